@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "api_server/text_util.h"
+#include "support/utf8.h"
 
 namespace qm::api {
 namespace {

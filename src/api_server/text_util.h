@@ -14,6 +14,5 @@ std::string_view trim_whitespace(std::string_view text);
 std::string ascii_lower(std::string_view text);
 std::string ascii_upper(std::string_view text);
 bool equals_ignore_ascii_case(std::string_view a, std::string_view b);
-bool is_valid_utf8(std::string_view text);
 
 }  // namespace qm::api

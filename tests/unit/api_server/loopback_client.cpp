@@ -10,7 +10,7 @@
 
 namespace qm::api::testing {
 
-RawReply send_raw(std::uint16_t port, const std::string& request) {
+int connect_loopback(std::uint16_t port) {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   if (fd < 0) throw std::runtime_error("socket");
   timeval tv{10, 0};
@@ -23,12 +23,19 @@ RawReply send_raw(std::uint16_t port, const std::string& request) {
     ::close(fd);
     throw std::runtime_error("connect");
   }
+  return fd;
+}
+
+void send_all(int fd, const std::string& bytes) {
   std::size_t sent = 0;
-  while (sent < request.size()) {
-    ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+  while (sent < bytes.size()) {
+    ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
     if (n <= 0) break;
     sent += static_cast<std::size_t>(n);
   }
+}
+
+std::string read_until_close(int fd) {
   std::string reply;
   char buffer[8192];
   for (;;) {
@@ -37,12 +44,22 @@ RawReply send_raw(std::uint16_t port, const std::string& request) {
     reply.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(fd);
+  return reply;
+}
+
+RawReply parse_reply(const std::string& reply) {
   RawReply result;
   std::size_t blank = reply.find("\r\n\r\n");
   result.head = reply.substr(0, blank);
   if (blank != std::string::npos) result.body = reply.substr(blank + 4);
   if (reply.size() > 12) result.status = std::stoi(reply.substr(9, 3));
   return result;
+}
+
+RawReply send_raw(std::uint16_t port, const std::string& request) {
+  int fd = connect_loopback(port);
+  send_all(fd, request);
+  return parse_reply(read_until_close(fd));
 }
 
 std::string http_request(const std::string& method, const std::string& target,

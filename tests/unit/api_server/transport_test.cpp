@@ -192,22 +192,10 @@ TEST_F(TransportTest, MalformedRequestsAreAnsweredWithoutToken) {
        "BAD_REQUEST unexpected EOF while reading body"},
   };
   for (const auto& [request, status, error] : cases) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port_);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    int fd = testing::connect_loopback(port_);
+    testing::send_all(fd, request);
     ::shutdown(fd, SHUT_WR);  // the truncated body ends here
-    std::string reply;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) reply.append(buffer, static_cast<std::size_t>(n));
-    ::close(fd);
-    testing::RawReply parsed;
-    parsed.status = std::stoi(reply.substr(9, 3));
-    parsed.body = reply.substr(reply.find("\r\n\r\n") + 4);
+    auto parsed = testing::parse_reply(testing::read_until_close(fd));
     EXPECT_EQ(parsed.status, status) << request;
     EXPECT_EQ(error_of(parsed), error) << request;
   }
@@ -215,29 +203,14 @@ TEST_F(TransportTest, MalformedRequestsAreAnsweredWithoutToken) {
 }
 
 TEST_F(TransportTest, SilentClientGetsTheReadTimeout) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port_);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  std::string reply;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) reply.append(buffer, static_cast<std::size_t>(n));
-  ::close(fd);
+  std::string reply = testing::read_until_close(testing::connect_loopback(port_));
   ASSERT_GT(reply.size(), 12u);
   EXPECT_EQ(reply.substr(0, 12), "HTTP/1.1 400");
   EXPECT_NE(reply.find(R"("message":"read request: )"), std::string::npos) << reply;
 }
 
 TEST_F(TransportTest, TricklingClientHitsTheRequestDeadline) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port_);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  int fd = testing::connect_loopback(port_);
   // One byte every 200 ms never trips the 400 ms read time-out, only the 1.5 s deadline.
   std::atomic<bool> done{false};
   std::thread trickle([&] {
@@ -246,13 +219,9 @@ TEST_F(TransportTest, TricklingClientHitsTheRequestDeadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
   });
-  std::string reply;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) reply.append(buffer, static_cast<std::size_t>(n));
+  std::string reply = testing::read_until_close(fd);
   done = true;
   trickle.join();
-  ::close(fd);
   EXPECT_NE(reply.find("read request: request deadline exceeded"), std::string::npos) << reply;
 }
 
