@@ -8,19 +8,6 @@ namespace qm {
 
 namespace {
 
-bool is_unicode_white_space(std::uint32_t cp) {
-  return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
-         (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
-         cp == 0x3000;
-}
-
-// Start of the code point that ends just before `end` (end > 0).
-std::size_t previous_start(std::string_view text, std::size_t end) {
-  std::size_t i = end - 1;
-  while (i > 0 && end - i < 4 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) --i;
-  return i;
-}
-
 std::uint32_t lower_code_point(std::uint32_t cp) {
   if (cp < 0x80) return (cp >= 'A' && cp <= 'Z') ? cp + 32 : cp;
   if ((cp >= 0xC0 && cp <= 0xDE && cp != 0xD7)) return cp + 32;
@@ -49,26 +36,6 @@ std::uint32_t lower_code_point(std::uint32_t cp) {
 }
 
 }  // namespace
-
-std::string_view trim_unicode(std::string_view text) {
-  std::size_t begin = 0;
-  while (begin < text.size()) {
-    std::size_t next = begin;
-    if (!is_unicode_white_space(utf8::decode(text, next))) break;
-    begin = next;
-  }
-  std::size_t end = text.size();
-  while (end > begin) {
-    std::size_t start = previous_start(text, end);
-    std::size_t probe = start;
-    std::uint32_t cp = utf8::decode(text, probe);
-    if (probe != end || !is_unicode_white_space(cp)) break;
-    end = start;
-  }
-  return text.substr(begin, end - begin);
-}
-
-bool is_blank_unicode(std::string_view text) { return trim_unicode(text).empty(); }
 
 std::string ascii_lower(std::string_view text) {
   std::string out(text);

@@ -3,12 +3,13 @@
 #include <string>
 #include <string_view>
 
+#include "support/unicode_trim.h"
+
 namespace qm {
 
-// Trims white space as Unicode defines it (White_Space: tabs, line breaks, U+0085, U+00A0,
-// U+1680, U+2000..U+200A, U+2028, U+2029, U+202F, U+205F, U+3000, blanks) at both ends.
-std::string_view trim_unicode(std::string_view text);
-bool is_blank_unicode(std::string_view text);  // empty after trimming
+// Trims white space as Unicode defines it at both ends (see unicode_trim.h).
+inline std::string_view trim_unicode(std::string_view text) { return trim_unicode_space(text); }
+inline bool is_blank_unicode(std::string_view text) { return trim_unicode_space(text).empty(); }
 
 // ASCII letters only; other bytes stay as they are.
 std::string ascii_lower(std::string_view text);

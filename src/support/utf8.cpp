@@ -1,56 +1,89 @@
 #include "support/utf8.h"
 
-namespace qm::utf8 {
+#include <cstddef>
+#include <cstdint>
 
+namespace qm {
 namespace {
 
-bool lead_byte(unsigned char c, std::size_t& len, std::uint32_t& cp) {
-  if (c < 0x80) {
-    len = 1;
-    cp = c;
-  } else if (c >= 0xC2 && c <= 0xDF) {
-    len = 2;
-    cp = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    len = 3;
-    cp = c & 0x0F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    len = 4;
-    cp = c & 0x07;
-  } else {
-    return false;
-  }
-  return true;
-}
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-std::size_t decode_at(std::string_view text, std::size_t i, std::uint32_t& cp) {
-  std::size_t len;
-  if (!lead_byte(static_cast<unsigned char>(text[i]), len, cp)) return 0;
-  if (i + len > text.size()) return 0;
-  for (std::size_t k = 1; k < len; ++k) {
-    auto b = static_cast<unsigned char>(text[i + k]);
-    if ((b & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (b & 0x3F);
+// Length of the well-formed sequence starting at `pos`, or the number of bytes that form its
+// maximal invalid subpart, negated (at least -1).
+int checked_length(std::string_view s, std::size_t pos) {
+  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(s[i]); };
+  const std::uint8_t lead = byte(pos);
+  if (lead < 0x80) return 1;
+  int need = 0;
+  std::uint8_t lo = 0x80;
+  std::uint8_t hi = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    need = 1;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    need = 2;
+    if (lead == 0xE0) lo = 0xA0;
+    if (lead == 0xED) hi = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    need = 3;
+    if (lead == 0xF0) lo = 0x90;
+    if (lead == 0xF4) hi = 0x8F;
+  } else {
+    return -1;
   }
-  if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))) return 0;
-  if (cp >= 0xD800 && cp <= 0xDFFF) return 0;
-  return len;
+  for (int k = 1; k <= need; ++k) {
+    const std::size_t i = pos + static_cast<std::size_t>(k);
+    if (i >= s.size()) return -k;
+    const std::uint8_t b = byte(i);
+    const std::uint8_t min = k == 1 ? lo : 0x80;
+    const std::uint8_t max = k == 1 ? hi : 0xBF;
+    if (b < min || b > max) return -k;
+  }
+  return need + 1;
 }
 
 }  // namespace
 
+bool is_valid_utf8(std::string_view bytes) {
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    const int len = checked_length(bytes, pos);
+    if (len < 0) return false;
+    pos += static_cast<std::size_t>(len);
+  }
+  return true;
+}
+
+std::string utf8_lossy(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    const int len = checked_length(bytes, pos);
+    if (len > 0) {
+      out.append(bytes.substr(pos, static_cast<std::size_t>(len)));
+      pos += static_cast<std::size_t>(len);
+    } else {
+      out.append(kReplacement);
+      pos += static_cast<std::size_t>(-len);
+    }
+  }
+  return out;
+}
+
+namespace utf8 {
+
 std::size_t sequence_length(std::string_view text, std::size_t i) {
-  std::uint32_t cp;
-  return decode_at(text, i, cp);
+  const int len = checked_length(text, i);
+  return len > 0 ? static_cast<std::size_t>(len) : 0;
 }
 
 std::uint32_t decode(std::string_view text, std::size_t& i) {
-  std::uint32_t cp;
-  std::size_t len = decode_at(text, i, cp);
+  const std::size_t len = sequence_length(text, i);
   if (len == 0) {
     ++i;
     return 0xFFFD;
   }
+  const auto byte = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<std::uint8_t>(text[i + k])); };
+  std::uint32_t cp = len == 1 ? byte(0) : len == 2 ? byte(0) & 0x1F : len == 3 ? byte(0) & 0x0F : byte(0) & 0x07;
+  for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (byte(k) & 0x3F);
   i += len;
   return cp;
 }
@@ -73,4 +106,5 @@ void append(std::string& out, std::uint32_t cp) {
   }
 }
 
-}  // namespace qm::utf8
+}  // namespace utf8
+}  // namespace qm
