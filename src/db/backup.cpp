@@ -77,6 +77,16 @@ bool connection_answers(sqlite3* conn) {
 
 }  // namespace
 
+const json::Record<BackupStatus>& json_record(const BackupStatus*) {
+  static const json::Record<BackupStatus> record("BackupStatus", {
+      json::field("dbOk", &BackupStatus::db_ok),
+      json::field("dbPath", &BackupStatus::db_path),
+      json::field("lastBackupAt", &BackupStatus::last_backup_at),
+      json::field("backupCount", &BackupStatus::backup_count),
+  });
+  return record;
+}
+
 std::string backup_file_name(std::string_view local_date) {
   return std::string(kPrefix) + std::string(local_date) + std::string(kSuffix);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/json_record.h"
 #include "support/result.h"
 
 struct sqlite3;
@@ -21,6 +22,9 @@ struct BackupStatus {
 
   bool operator==(const BackupStatus&) const = default;
 };
+
+// Written compact inside the day snapshot; nothing reads it back.
+const json::Record<BackupStatus>& json_record(const BackupStatus*);
 
 inline constexpr std::size_t kBackupsKept = 7;
 

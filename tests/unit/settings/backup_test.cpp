@@ -152,8 +152,10 @@ TEST_F(BackupTest, StatusOfMissingEmptyAndFilledFolders) {
 
   touch(backups / "quillmere-2026-01-02.db");
   touch(backups / "quillmere-2026-01-03.db");
-  EXPECT_EQ(read_backup_status(db.conn(), db.path(), backups),
-            (BackupStatus{true, db.path().string(), "2026-01-03", 2}));
+  const BackupStatus two = read_backup_status(db.conn(), db.path(), backups);
+  EXPECT_EQ(two, (BackupStatus{true, db.path().string(), "2026-01-03", 2}));
+  EXPECT_EQ(json::write_text(BackupStatus{false, "/d/q.db", std::nullopt, 0}),
+            R"({"dbOk":false,"dbPath":"/d/q.db","lastBackupAt":null,"backupCount":0})");
 }
 
 TEST_F(BackupTest, StatusWithoutAConnectionStillSummarisesTheFolder) {
