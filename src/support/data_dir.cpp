@@ -13,8 +13,10 @@ EnvLookup process_env() {
 }
 
 std::optional<std::string> home_dir(const EnvLookup& env) {
-  if (auto home = env("HOME")) return home;
-  return env("USERPROFILE");
+  // An empty value names no folder: it would turn the data folder into a relative path.
+  if (auto home = env("HOME"); home && !home->empty()) return home;
+  if (auto profile = env("USERPROFILE"); profile && !profile->empty()) return profile;
+  return std::nullopt;
 }
 
 std::optional<std::filesystem::path> app_data_dir(const EnvLookup& env) {

@@ -13,7 +13,7 @@ inline constexpr const char* kAppIdentifier = "com.quillmere.desktop";
 using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
 EnvLookup process_env();
 
-// The home folder: HOME, else USERPROFILE; nullopt when neither is set.
+// The home folder: HOME, else USERPROFILE; nullopt when neither is set and not empty.
 std::optional<std::string> home_dir(const EnvLookup& env);
 
 // The desktop application's data folder: $XDG_DATA_HOME/com.quillmere.desktop when XDG_DATA_HOME

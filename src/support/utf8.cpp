@@ -10,7 +10,7 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 // Length of the well-formed sequence starting at `pos`, or the number of bytes that form its
 // maximal invalid subpart, negated (at least -1).
-int sequence_length(std::string_view s, std::size_t pos) {
+int checked_length(std::string_view s, std::size_t pos) {
   const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(s[i]); };
   const std::uint8_t lead = byte(pos);
   if (lead < 0x80) return 1;
@@ -45,7 +45,7 @@ int sequence_length(std::string_view s, std::size_t pos) {
 
 bool is_valid_utf8(std::string_view bytes) {
   for (std::size_t pos = 0; pos < bytes.size();) {
-    const int len = sequence_length(bytes, pos);
+    const int len = checked_length(bytes, pos);
     if (len < 0) return false;
     pos += static_cast<std::size_t>(len);
   }
@@ -56,7 +56,7 @@ std::string utf8_lossy(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
   for (std::size_t pos = 0; pos < bytes.size();) {
-    const int len = sequence_length(bytes, pos);
+    const int len = checked_length(bytes, pos);
     if (len > 0) {
       out.append(bytes.substr(pos, static_cast<std::size_t>(len)));
       pos += static_cast<std::size_t>(len);
@@ -68,4 +68,43 @@ std::string utf8_lossy(std::string_view bytes) {
   return out;
 }
 
+namespace utf8 {
+
+std::size_t sequence_length(std::string_view text, std::size_t i) {
+  const int len = checked_length(text, i);
+  return len > 0 ? static_cast<std::size_t>(len) : 0;
+}
+
+std::uint32_t decode(std::string_view text, std::size_t& i) {
+  const std::size_t len = sequence_length(text, i);
+  if (len == 0) {
+    ++i;
+    return 0xFFFD;
+  }
+  const auto byte = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<std::uint8_t>(text[i + k])); };
+  std::uint32_t cp = len == 1 ? byte(0) : len == 2 ? byte(0) & 0x1F : len == 3 ? byte(0) & 0x0F : byte(0) & 0x07;
+  for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (byte(k) & 0x3F);
+  i += len;
+  return cp;
+}
+
+void append(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+}  // namespace utf8
 }  // namespace qm

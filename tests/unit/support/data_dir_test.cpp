@@ -31,6 +31,9 @@ TEST(DataDir, ResolvesTheSameFolderForDesktopAndClients) {
       {{{"HOME", "/h"}, {"QUILLMERE_DATA_DIR", ""}}, "/h/.local/share/com.quillmere.desktop",
        "/h/.local/share/com.quillmere.desktop"},
       {{}, std::nullopt, std::nullopt},
+      {{{"HOME", ""}, {"QUILLMERE_DATA_DIR", ""}}, std::nullopt, std::nullopt},
+      {{{"HOME", ""}, {"USERPROFILE", "/u"}}, "/u/.local/share/com.quillmere.desktop",
+       "/u/.local/share/com.quillmere.desktop"},
       {{{"QUILLMERE_DATA_DIR", "/d"}}, std::nullopt, "/d"},
   };
   for (const Case& c : cases) {

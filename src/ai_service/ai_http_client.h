@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ai_service/ai_client_error.h"
+#include "support/data_dir.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace qm::ai_service {
+
+// The client of the desktop application's local API. It finds the server through api.json
+// in the data folder, read again for every request, and makes one HTTP/1.1 exchange per
+// request on a fresh connection. It never retries.
+class AiHttpClient {
+ public:
+  explicit AiHttpClient(std::filesystem::path data_dir) : data_dir_(std::move(data_dir)) {}
+
+  // The data folder from QUILLMERE_DATA_DIR or the home folder; PROTOCOL_ERROR without either.
+  static ClientResult<AiHttpClient> from_env(const EnvLookup& env);
+
+  // `path` begins with "/api/v1" and is already percent-encoded. Gives the envelope's data
+  // (or the whole answer when it is not an ok envelope) or the client's error.
+  ClientResult<nlohmann::json> request(std::string_view method, std::string_view path,
+                                       const std::optional<nlohmann::json>& body) const;
+
+  const std::filesystem::path& data_dir() const { return data_dir_; }
+
+ private:
+  std::filesystem::path data_dir_;
+};
+
+}  // namespace qm::ai_service

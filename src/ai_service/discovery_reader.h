@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qm::ai_service {
+
+// The discovery record api.json as the clients demand it.
+struct ApiDiscoveryFile {
+  std::string host;
+  std::uint16_t port = 0;
+  std::string token;
+  std::uint32_t pid = 0;
+  std::string version;
+};
+
+// Reads the record from its JSON text: all five keys with their exact types, no key twice,
+// nothing after the object. nullopt for any fault; the caller reports them all alike.
+std::optional<ApiDiscoveryFile> parse_discovery_record(std::string_view text);
+
+// Reads <data_dir>/api.json whole; nullopt when it is missing, unreadable or not a valid record.
+std::optional<ApiDiscoveryFile> read_discovery_file(const std::filesystem::path& data_dir);
+
+}  // namespace qm::ai_service

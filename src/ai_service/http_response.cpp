@@ -1,0 +1,110 @@
+#include "ai_service/http_response.h"
+
+#include "support/unicode_trim.h"
+#include "support/utf8.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace qm::ai_service {
+namespace {
+
+using nlohmann::json;
+
+std::vector<std::string_view> split_lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  for (;;) {
+    const auto at = text.find("\r\n");
+    lines.push_back(text.substr(0, at));
+    if (at == std::string_view::npos) return lines;
+    text.remove_prefix(at + 2);
+  }
+}
+
+std::optional<std::string_view> second_word(std::string_view line) {
+  const auto words = split_unicode_space(line);
+  if (words.size() < 2) return std::nullopt;
+  return words[1];
+}
+
+// A decimal number, optionally preceded by "+", of at most `max`.
+std::optional<std::uint64_t> parse_decimal(std::string_view text, std::uint64_t max) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const auto digit = static_cast<std::uint64_t>(c - '0');
+    if (value > (max - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    return lower(x) == lower(y);
+  });
+}
+
+const std::string* text_member(const json& doc, const char* key) {
+  if (!doc.is_object()) return nullptr;
+  const auto it = doc.find(key);
+  if (it == doc.end() || !it->is_string()) return nullptr;
+  return it->get_ptr<const std::string*>();
+}
+
+std::string error_message(const json& doc, std::uint16_t status) {
+  if (doc.is_object()) {
+    if (const auto error = doc.find("error"); error != doc.end()) {
+      if (const std::string* message = text_member(*error, "message")) return *message;
+    }
+  }
+  if (const std::string* message = text_member(doc, "message")) return *message;
+  return "HTTP " + std::to_string(status);
+}
+
+}  // namespace
+
+ClientResult<ResponseHead> parse_response_head(std::string_view head) {
+  const std::string text = utf8_lossy(head);
+  const std::vector<std::string_view> lines = split_lines(text);
+  ResponseHead out;
+  const auto code = second_word(lines.front());
+  const auto status = code ? parse_decimal(*code, std::numeric_limits<std::uint16_t>::max()) : std::nullopt;
+  if (!status) return AiClientError::protocol_error("invalid status line: " + std::string(lines.front()));
+  out.status = static_cast<std::uint16_t>(*status);
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const auto colon = lines[i].find(':');
+    if (colon == std::string_view::npos) continue;
+    if (!equals_ignoring_ascii_case(trim_unicode_space(lines[i].substr(0, colon)), "content-length")) continue;
+    const auto value = parse_decimal(trim_unicode_space(lines[i].substr(colon + 1)),
+                                     std::numeric_limits<std::uint64_t>::max());
+    if (value) out.content_length = value;
+  }
+  return out;
+}
+
+ClientResult<json> interpret_response(std::uint16_t status, std::string_view body) {
+  json doc;
+  try {
+    doc = json::parse(body.begin(), body.end());
+  } catch (const json::exception& e) {
+    return AiClientError::protocol_error("invalid JSON response (" + std::to_string(status) + "): " + e.what() +
+                                         " (" + utf8_lossy(body) + ")");
+  }
+  if (status >= 200 && status <= 299) {
+    if (doc.is_object()) {
+      const auto ok = doc.find("ok");
+      const auto data = doc.find("data");
+      if (ok != doc.end() && ok->is_boolean() && ok->get<bool>() && data != doc.end()) return json(*data);
+    }
+    return doc;
+  }
+  return AiClientError::http_error(error_message(doc, status), status);
+}
+
+}  // namespace qm::ai_service

@@ -1,0 +1,346 @@
+#pragma once
+
+// Declaring a JSON record once gives its strict reader and its ordered writer:
+//
+//   const json::Record<Subtask>& json_record(const Subtask*) {   // in the type's namespace
+//     static const json::Record<Subtask> record("Subtask", {
+//         json::field("id", &Subtask::id),                 // plain type: required
+//         json::field("note", &Subtask::note),             // std::optional / ThreeState: may be absent
+//         json::field("state", &Subtask::state, [] { return std::string("focusing"); }),  // default
+//     });
+//     return record;
+//   }
+//   Result<Subtask> s = json::read_text<Subtask>(text);   // "... at line 1 column 5" on failure
+//   std::string out = json::write_text(s.value());         // compact, declared key order
+//
+// Field types: std::string, bool, double, the integer types (range-checked), std::optional<U>,
+// ThreeState<U>, std::vector<U>, and any record type with a json_record() of its own.
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/json_reader.h"
+#include "support/json_writer.h"
+#include "support/result.h"
+#include "support/three_state.h"
+
+namespace qm::json {
+
+template <class T>
+struct Codec;
+
+template <class T>
+concept HasRecord = requires { json_record(static_cast<const T*>(nullptr)); };
+
+template <>
+struct Codec<std::string> {
+  static std::string expected() { return "a string"; }
+  static bool read(JsonCursor& c, std::string& out) { return c.read_string(out, expected()); }
+  static void write(JsonWriter& w, const std::string& v) { w.string(v); }
+};
+
+template <>
+struct Codec<bool> {
+  static std::string expected() { return "a boolean"; }
+  static bool read(JsonCursor& c, bool& out) { return c.read_bool(out, expected()); }
+  static void write(JsonWriter& w, bool v) { w.boolean(v); }
+};
+
+template <>
+struct Codec<double> {
+  static std::string expected() { return "f64"; }
+  static bool read(JsonCursor& c, double& out) { return c.read_double(out, expected()); }
+  static void write(JsonWriter& w, double v) { w.floating(v); }
+};
+
+template <class I>
+constexpr const char* integer_type_name() {
+  if constexpr (std::is_same_v<I, std::int64_t>) return "i64";
+  else if constexpr (std::is_same_v<I, std::int32_t>) return "i32";
+  else if constexpr (std::is_same_v<I, std::int16_t>) return "i16";
+  else if constexpr (std::is_same_v<I, std::int8_t>) return "i8";
+  else if constexpr (std::is_same_v<I, std::uint64_t>) return "u64";
+  else if constexpr (std::is_same_v<I, std::uint32_t>) return "u32";
+  else if constexpr (std::is_same_v<I, std::uint16_t>) return "u16";
+  else return "u8";
+}
+
+template <class I>
+  requires(std::is_integral_v<I> && !std::is_same_v<I, bool>)
+struct Codec<I> {
+  static std::string expected() { return integer_type_name<I>(); }
+  static bool read(JsonCursor& c, I& out) {
+    if constexpr (std::is_signed_v<I>) {
+      std::int64_t v;
+      if (!c.read_integer(v, std::numeric_limits<I>::min(), std::numeric_limits<I>::max(), expected())) return false;
+      out = static_cast<I>(v);
+    } else {
+      std::uint64_t v;
+      if (!c.read_unsigned(v, std::numeric_limits<I>::max(), expected())) return false;
+      out = static_cast<I>(v);
+    }
+    return true;
+  }
+  static void write(JsonWriter& w, I v) {
+    if constexpr (std::is_signed_v<I>) w.integer(v);
+    else w.unsigned_integer(v);
+  }
+};
+
+template <class U>
+struct Codec<std::optional<U>> {
+  static std::string expected() { return Codec<U>::expected(); }
+  static bool read(JsonCursor& c, std::optional<U>& out) {
+    bool was_null;
+    if (!c.read_null_if_present(was_null)) return false;
+    if (was_null) {
+      out.reset();
+      return true;
+    }
+    U value{};
+    if (!Codec<U>::read(c, value)) return false;
+    out = std::move(value);
+    return true;
+  }
+  static void write(JsonWriter& w, const std::optional<U>& v) {
+    if (v) Codec<U>::write(w, *v);
+    else w.null();
+  }
+};
+
+template <class U>
+struct Codec<ThreeState<U>> {
+  static std::string expected() { return Codec<U>::expected(); }
+  static bool read(JsonCursor& c, ThreeState<U>& out) {
+    bool was_null;
+    if (!c.read_null_if_present(was_null)) return false;
+    if (was_null) {
+      out = ThreeState<U>::cleared();
+      return true;
+    }
+    U value{};
+    if (!Codec<U>::read(c, value)) return false;
+    out = ThreeState<U>::of(std::move(value));
+    return true;
+  }
+  static void write(JsonWriter& w, const ThreeState<U>& v) {
+    if (v.has_value()) Codec<U>::write(w, v.value());
+    else w.null();
+  }
+};
+
+template <class U>
+struct Codec<std::vector<U>> {
+  static std::string expected() { return "a sequence"; }
+  static bool read(JsonCursor& c, std::vector<U>& out) {
+    out.clear();
+    if (!c.begin_array(expected())) return false;
+    bool more;
+    while (c.next_element(more) && more) {
+      U value{};
+      if (!Codec<U>::read(c, value)) return false;
+      out.push_back(std::move(value));
+    }
+    return !c.failed();
+  }
+  static void write(JsonWriter& w, const std::vector<U>& v) {
+    w.begin_array();
+    for (const auto& item : v) Codec<U>::write(w, item);
+    w.end_array();
+  }
+};
+
+// What reading does with a field whose key is absent.
+enum class WhenAbsent {
+  Required,  // refuses with "missing field `k`"
+  NoValue,   // the field stays empty (optional, or a three-state "absent")
+  Default,   // the field takes its default; also where a record's array form ends early
+};
+
+template <class T>
+struct Field {
+  std::string_view key;
+  WhenAbsent when_absent;
+  std::function<bool(JsonCursor&, T&)> read;
+  std::function<void(T&)> fill_absent;
+  std::function<void(JsonWriter&, const T&)> write;
+};
+
+template <class M>
+constexpr bool may_be_absent = false;
+template <class U>
+constexpr bool may_be_absent<std::optional<U>> = true;
+template <class U>
+constexpr bool may_be_absent<ThreeState<U>> = true;
+
+// A field read and written through the member: required unless the member is optional.
+template <class T, class M>
+Field<T> field(std::string_view key, M T::*member) {
+  return Field<T>{key, may_be_absent<M> ? WhenAbsent::NoValue : WhenAbsent::Required,
+                  [member](JsonCursor& c, T& t) { return Codec<M>::read(c, t.*member); },
+                  [member](T& t) { t.*member = M{}; },
+                  [member](JsonWriter& w, const T& t) { Codec<M>::write(w, t.*member); }};
+}
+
+// A field that takes make_default() when its key is absent; null stays refused unless M is optional.
+template <class T, class M, class MakeDefault>
+Field<T> field(std::string_view key, M T::*member, MakeDefault make_default) {
+  return Field<T>{key, WhenAbsent::Default,
+                  [member](JsonCursor& c, T& t) { return Codec<M>::read(c, t.*member); },
+                  [member, make_default](T& t) { t.*member = M(make_default()); },
+                  [member](JsonWriter& w, const T& t) { Codec<M>::write(w, t.*member); }};
+}
+
+// A record: its name (for "struct Name") and its fields in declared order.
+template <class T>
+class Record {
+ public:
+  Record(std::string name, std::vector<Field<T>> fields) : name_(std::move(name)), fields_(std::move(fields)) {}
+
+  std::string expected() const { return "struct " + name_; }
+  const std::vector<Field<T>>& fields() const { return fields_; }
+
+  // An object, or an array of the values in field order.
+  bool read(JsonCursor& c, T& out) const {
+    switch (c.peek_kind()) {
+      case Next::Object: return read_object(c, out);
+      case Next::Array: return read_array(c, out);
+      default: return c.fail_unexpected(expected());
+    }
+  }
+
+  void write(JsonWriter& w, const T& value) const {
+    w.begin_object();
+    for (const auto& f : fields_) {
+      w.key(f.key);
+      f.write(w, value);
+    }
+    w.end_object();
+  }
+
+ private:
+  int find(std::string_view key) const {
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      if (fields_[i].key == key) return static_cast<int>(i);
+    }
+    return -1;
+  }
+
+  bool read_object(JsonCursor& c, T& out) const {
+    c.begin_object(expected());
+    std::vector<bool> seen(fields_.size(), false);
+    std::string key;
+    bool more;
+    while (c.next_member(key, more) && more) {
+      int i = find(key);
+      if (i < 0) {
+        if (!c.skip_value()) return false;
+        continue;
+      }
+      if (seen[static_cast<std::size_t>(i)]) return c.fail_at(c.key_end_offset(), "duplicate field `" + key + "`");
+      seen[static_cast<std::size_t>(i)] = true;
+      if (!fields_[static_cast<std::size_t>(i)].read(c, out)) return false;
+    }
+    if (c.failed()) return false;
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      if (seen[i]) continue;
+      if (fields_[i].when_absent == WhenAbsent::Required) {
+        return c.fail_here("missing field `" + std::string(fields_[i].key) + "`");
+      }
+      fields_[i].fill_absent(out);
+    }
+    return true;
+  }
+
+  bool read_array(JsonCursor& c, T& out) const {
+    c.begin_array(expected());
+    std::size_t given = 0;
+    bool ended = false;
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      if (!ended) {
+        bool more;
+        if (!c.next_element(more)) return false;
+        if (more) {
+          if (!fields_[i].read(c, out)) return false;
+          ++given;
+          continue;
+        }
+        ended = true;
+      }
+      if (fields_[i].when_absent != WhenAbsent::Default) {
+        std::size_t n = fields_.size();
+        return c.fail_here("invalid length " + std::to_string(given) + ", expected " + expected() + " with " +
+                           std::to_string(n) + (n == 1 ? " element" : " elements"));
+      }
+      fields_[i].fill_absent(out);
+    }
+    return ended || c.end_array_exactly();
+  }
+
+  std::string name_;
+  std::vector<Field<T>> fields_;
+};
+
+template <HasRecord T>
+struct Codec<T> {
+  static std::string expected() { return json_record(static_cast<const T*>(nullptr)).expected(); }
+  static bool read(JsonCursor& c, T& out) { return json_record(static_cast<const T*>(nullptr)).read(c, out); }
+  static void write(JsonWriter& w, const T& v) { json_record(static_cast<const T*>(nullptr)).write(w, v); }
+};
+
+// Reads one value of type T that fills the whole text. On failure gives the failure itself
+// (text and offset), for callers that compose their own message.
+template <class T>
+std::optional<ReadFailure> read_text_into(std::string_view text, T& out) {
+  JsonCursor c(text);
+  if (Codec<T>::read(c, out) && c.expect_end()) return std::nullopt;
+  return c.failure();
+}
+
+// Reads one value of type T from text; the error text ends with " at line L column C".
+template <class T>
+Result<T> read_text(std::string_view text) {
+  T out{};
+  if (auto failure = read_text_into(text, out)) return err(failure->text + position_suffix(text, failure->offset));
+  return out;
+}
+
+// Reads one value of type T from an already parsed value (keys are unique there); the error
+// text has no position.
+template <class T>
+Result<T> read_value(const nlohmann::json& value) {
+  std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  T out{};
+  if (auto failure = read_text_into(std::string_view(text), out)) return err(failure->text);
+  return out;
+}
+
+template <class T>
+void write_value(JsonWriter& w, const T& value) {
+  Codec<T>::write(w, value);
+}
+
+// Compact text for storage, results and events; indented for the export file.
+template <class T>
+std::string write_text(const T& value, Layout layout = Layout::Compact) {
+  JsonWriter w(layout);
+  Codec<T>::write(w, value);
+  return std::move(w).take();
+}
+
+// The value as a generic JSON value (its object keys then sort ascending).
+template <class T>
+nlohmann::json to_generic(const T& value) {
+  return nlohmann::json::parse(write_text(value), nullptr, false);
+}
+
+}  // namespace qm::json

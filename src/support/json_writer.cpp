@@ -1,0 +1,169 @@
+#include "support/json_writer.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "support/json_reader.h"
+#include "support/utf8.h"
+
+namespace qm::json {
+
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+}  // namespace
+
+void append_quoted(std::string& out, std::string_view text) {
+  out.push_back('"');
+  std::size_t i = 0;
+  while (i < text.size()) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      std::size_t len = utf8::sequence_length(text, i);
+      if (len == 0) {
+        out.append(kReplacement);
+        ++i;
+      } else {
+        out.append(text.substr(i, len));
+        i += len;
+      }
+      continue;
+    }
+    switch (c) {
+      case '"': out.append("\\\""); break;
+      case '\\': out.append("\\\\"); break;
+      case '\b': out.append("\\b"); break;
+      case '\t': out.append("\\t"); break;
+      case '\n': out.append("\\n"); break;
+      case '\f': out.append("\\f"); break;
+      case '\r': out.append("\\r"); break;
+      default:
+        if (c < 0x20) {
+          out.append("\\u00");
+          out.push_back(kHex[c >> 4]);
+          out.push_back(kHex[c & 0xF]);
+        } else {
+          out.push_back(static_cast<char>(c));
+        }
+    }
+    ++i;
+  }
+  out.push_back('"');
+}
+
+std::string quote_string(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  append_quoted(out, text);
+  return out;
+}
+
+void JsonWriter::newline_and_indent(std::size_t level) {
+  out_.push_back('\n');
+  out_.append(2 * (level + static_cast<std::size_t>(base_level_)), ' ');
+}
+
+void JsonWriter::before_value() {
+  if (after_key_) {
+    after_key_ = false;
+    return;
+  }
+  if (frames_.empty()) return;
+  Frame& f = frames_.back();
+  if (!f.empty) out_.push_back(',');
+  f.empty = false;
+  if (layout_ == Layout::Indented) newline_and_indent(frames_.size());
+}
+
+void JsonWriter::open(char bracket) {
+  before_value();
+  out_.push_back(bracket);
+  frames_.push_back(Frame{});
+}
+
+void JsonWriter::close(char bracket) {
+  bool was_empty = frames_.back().empty;
+  frames_.pop_back();
+  if (layout_ == Layout::Indented && !was_empty) newline_and_indent(frames_.size());
+  out_.push_back(bracket);
+}
+
+void JsonWriter::begin_object() { open('{'); }
+void JsonWriter::end_object() { close('}'); }
+void JsonWriter::begin_array() { open('['); }
+void JsonWriter::end_array() { close(']'); }
+
+void JsonWriter::key(std::string_view name) {
+  before_value();
+  append_quoted(out_, name);
+  out_.append(layout_ == Layout::Indented ? ": " : ":");
+  after_key_ = true;
+}
+
+void JsonWriter::null() {
+  before_value();
+  out_.append("null");
+}
+
+void JsonWriter::boolean(bool value) {
+  before_value();
+  out_.append(value ? "true" : "false");
+}
+
+void JsonWriter::integer(std::int64_t value) {
+  before_value();
+  out_.append(std::to_string(value));
+}
+
+void JsonWriter::unsigned_integer(std::uint64_t value) {
+  before_value();
+  out_.append(std::to_string(value));
+}
+
+void JsonWriter::floating(double value) {
+  before_value();
+  // JSON has no infinities or NaN.
+  if (!std::isfinite(value)) {
+    out_.append("null");
+    return;
+  }
+  out_.append(float_text(value));
+}
+
+void JsonWriter::string(std::string_view value) {
+  before_value();
+  append_quoted(out_, value);
+}
+
+void JsonWriter::raw(std::string_view json_text) {
+  before_value();
+  out_.append(json_text);
+}
+
+void JsonWriter::generic(const nlohmann::json& value) {
+  switch (value.type()) {
+    case nlohmann::json::value_t::object:
+      begin_object();
+      for (const auto& [k, v] : value.items()) {
+        key(k);
+        generic(v);
+      }
+      end_object();
+      break;
+    case nlohmann::json::value_t::array:
+      begin_array();
+      for (const auto& v : value) generic(v);
+      end_array();
+      break;
+    case nlohmann::json::value_t::string: string(value.get_ref<const std::string&>()); break;
+    case nlohmann::json::value_t::boolean: boolean(value.get<bool>()); break;
+    case nlohmann::json::value_t::number_integer: integer(value.get<std::int64_t>()); break;
+    case nlohmann::json::value_t::number_unsigned: unsigned_integer(value.get<std::uint64_t>()); break;
+    case nlohmann::json::value_t::number_float: floating(value.get<double>()); break;
+    default: null(); break;
+  }
+}
+
+}  // namespace qm::json

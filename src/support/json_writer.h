@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace qm::json {
+
+enum class Layout { Compact, Indented };
+
+// A JSON string literal: escapes only '"', '\' and control characters, writes everything else
+// as UTF-8. Bytes that are not valid UTF-8 become U+FFFD instead of failing.
+std::string quote_string(std::string_view text);
+void append_quoted(std::string& out, std::string_view text);
+
+// Writes JSON text token by token; keys come out in the order the caller writes them.
+// Indented: two blanks per level, one blank after each colon, empty containers as [] and {}.
+class JsonWriter {
+ public:
+  explicit JsonWriter(Layout layout = Layout::Compact, int base_level = 0)
+      : layout_(layout), base_level_(base_level) {}
+
+  void begin_object();
+  void end_object();
+  void begin_array();
+  void end_array();
+  void key(std::string_view name);
+  void null();
+  void boolean(bool value);
+  void integer(std::int64_t value);
+  void unsigned_integer(std::uint64_t value);
+  void floating(double value);
+  void string(std::string_view value);
+  void generic(const nlohmann::json& value);  // keys as the value holds them (sorted)
+  // Text already written as one JSON value by this writer's rules, placed as is.
+  void raw(std::string_view json_text);
+
+  const std::string& text() const& { return out_; }
+  std::string take() && { return std::move(out_); }
+
+ private:
+  void before_value();
+  void newline_and_indent(std::size_t level);
+  void open(char bracket);
+  void close(char bracket);
+
+  Layout layout_;
+  int base_level_;
+  std::string out_;
+  struct Frame {
+    bool empty = true;
+  };
+  std::vector<Frame> frames_;
+  bool after_key_ = false;
+};
+
+}  // namespace qm::json

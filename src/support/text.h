@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "support/unicode_trim.h"
+
+namespace qm {
+
+// Trims white space as Unicode defines it at both ends (see unicode_trim.h).
+inline std::string_view trim_unicode(std::string_view text) { return trim_unicode_space(text); }
+inline bool is_blank_unicode(std::string_view text) { return trim_unicode_space(text).empty(); }
+
+// ASCII letters only; other bytes stay as they are.
+std::string ascii_lower(std::string_view text);
+bool equals_ascii_ignore_case(std::string_view a, std::string_view b);
+
+// Lower-cases letters of the Latin, Greek, Cyrillic and Armenian scripts and the full-width
+// Latin letters; other characters stay. Used to compare texts ignoring letter case.
+std::string unicode_lower(std::string_view text);
+bool contains_ignore_case(std::string_view haystack, std::string_view needle);
+
+}  // namespace qm

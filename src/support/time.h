@@ -1,0 +1,48 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <date/date.h>
+#include <date/tz.h>
+
+#include "support/clock.h"
+
+namespace qm {
+
+// RFC 3339 in UTC with "+00:00" and 0, 3, 6 or 9 fractional digits, as few as the value needs:
+// "2026-03-01T08:00:00+00:00", "2026-03-01T08:00:00.250+00:00".
+std::string format_rfc3339_utc(Instant t);
+
+// Reads RFC 3339 with "Z"/"z" or a numeric offset, "T"/"t" between date and time, and any
+// number of fractional digits (beyond nanoseconds they are cut). nullopt when it is not one.
+std::optional<Instant> parse_rfc3339(std::string_view text);
+
+using Date = date::year_month_day;
+
+// "YYYY-MM-DD"; parse refuses anything else, impossible dates included.
+std::string format_date(Date d);
+std::optional<Date> parse_date(std::string_view text);
+Date add_days(Date d, int days);
+Date date_of(Instant t);  // the UTC calendar date
+
+// Local time in a zone, with its daylight-saving rules.
+using LocalTime = date::local_time<std::chrono::nanoseconds>;
+using TimeZone = const date::time_zone*;
+
+// The machine's zone: TZ when it names a known zone, else the system setting, else UTC.
+TimeZone machine_time_zone();
+// A zone by its database name ("Europe/Berlin"); nullptr when unknown.
+TimeZone find_time_zone(std::string_view name);
+
+LocalTime to_local(Instant t, TimeZone zone);
+Date local_date(Instant t, TimeZone zone);
+// A local time that occurs twice resolves to the earlier instant; one that does not occur
+// (skipped by a clock change) gives nullopt, never a silently moved instant.
+std::optional<Instant> from_local(LocalTime local, TimeZone zone);
+// Midnight plus `hour` hours of a local date.
+LocalTime local_at(Date d, int hour, int minute = 0, int second = 0);
+
+}  // namespace qm

@@ -1,0 +1,19 @@
+import { Suspense, useEffect, useState } from 'react';
+import { subscribeAppearance } from '../appearance/appearance.js';
+import MainWindowApp from '../screens/main/MainWindowApp.jsx';
+import { LAZY_SCREENS, screenKeyOf, viewFromSearch } from './screens.js';
+
+export default function ViewRouter() {
+  const [screenKey] = useState(() => screenKeyOf(viewFromSearch(window.location.search)));
+
+  // Applied before the screen's chunk arrives, so every window follows the theme at once.
+  useEffect(() => subscribeAppearance(() => {}), []);
+
+  if (screenKey === 'main') return <MainWindowApp />;
+  const Screen = LAZY_SCREENS[screenKey];
+  return (
+    <Suspense fallback={null}>
+      <Screen />
+    </Suspense>
+  );
+}

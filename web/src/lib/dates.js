@@ -1,0 +1,207 @@
+// Local-time date helpers. Day arithmetic is done at local noon so that daylight-saving
+// shifts never push a date across midnight.
+
+export const RECURRENCE_CYCLE = ['daily', 'weekdays', 'weekly'];
+
+// Monday first; value is the weekday number (0 = Sunday).
+export const WEEKDAY_TABLE = [
+  { value: 1, zh: '一', en: 'Mon' },
+  { value: 2, zh: '二', en: 'Tue' },
+  { value: 3, zh: '三', en: 'Wed' },
+  { value: 4, zh: '四', en: 'Thu' },
+  { value: 5, zh: '五', en: 'Fri' },
+  { value: 6, zh: '六', en: 'Sat' },
+  { value: 0, zh: '日', en: 'Sun' },
+];
+
+const DAY_MS = 86_400_000;
+
+function pad2(n) {
+  return String(n).padStart(2, '0');
+}
+
+export function formatLocalDate(date) {
+  return `${date.getFullYear()}-${pad2(date.getMonth() + 1)}-${pad2(date.getDate())}`;
+}
+
+export function logicalDate(now = new Date(), rolloverHour = 4) {
+  const local = new Date(now.getTime());
+  if (local.getHours() < rolloverHour) {
+    local.setHours(12, 0, 0, 0);
+    local.setDate(local.getDate() - 1);
+  }
+  return formatLocalDate(local);
+}
+
+export function parseDateAtNoon(date) {
+  const [y, m, d] = String(date).split('-').map((part) => Number.parseInt(part, 10));
+  return new Date(y, Number.isFinite(m) ? m - 1 : 0, Number.isFinite(d) ? d : 1, 12, 0, 0, 0);
+}
+
+export function addDaysToDate(date, days) {
+  const noon = parseDateAtNoon(date);
+  noon.setDate(noon.getDate() + days);
+  return formatLocalDate(noon);
+}
+
+// Whole days between two dates, measured between their noons.
+export function daysBetween(fromDate, toDate) {
+  return Math.round((parseDateAtNoon(toDate).getTime() - parseDateAtNoon(fromDate).getTime()) / DAY_MS);
+}
+
+export function weekdayOfDate(date) {
+  return parseDateAtNoon(date).getDay();
+}
+
+export function daysToWeekday(date, weekday) {
+  return ((((weekday % 7) + 7) % 7) - weekdayOfDate(date) + 7) % 7;
+}
+
+export function nextWeekdayOnOrAfter(date, weekday) {
+  return addDaysToDate(date, daysToWeekday(date, weekday));
+}
+
+function mondayBased(weekday) {
+  return (((weekday % 7) + 7) % 7 + 6) % 7;
+}
+
+export function daysToNextWeekWeekday(date, weekday) {
+  return 7 - mondayBased(weekdayOfDate(date)) + mondayBased(weekday);
+}
+
+export function normalizeRecurrence(text) {
+  if (text == null) return null;
+  const value = String(text).trim().toLowerCase();
+  return RECURRENCE_CYCLE.includes(value) ? value : null;
+}
+
+function parseInstant(text) {
+  if (text == null || text === '') return null;
+  const ms = Date.parse(text);
+  return Number.isNaN(ms) ? null : new Date(ms);
+}
+
+export function taskAnchorDate(instant) {
+  if (instant == null) return null;
+  const parsed = parseInstant(instant);
+  if (parsed) return formatLocalDate(parsed);
+  const text = String(instant);
+  return text.length >= 10 ? text.slice(0, 10) : null;
+}
+
+function anchorOfTask(task) {
+  return taskAnchorDate(task.startAt) ?? task.scheduledDate ?? null;
+}
+
+function isWeekend(date) {
+  const day = weekdayOfDate(date);
+  return day === 0 || day === 6;
+}
+
+export function nextOccurrenceDate(scheduledDate, recurrence, logicalToday) {
+  const base = logicalToday && logicalToday > scheduledDate ? logicalToday : scheduledDate;
+  if (recurrence === 'daily') return addDaysToDate(base, 1);
+  if (recurrence === 'weekdays') {
+    let next = addDaysToDate(base, 1);
+    while (isWeekend(next)) next = addDaysToDate(next, 1);
+    return next;
+  }
+  return addDaysToDate(base, 7);
+}
+
+export function recursOnDate(anchorDate, recurrence, date) {
+  if (!anchorDate || !date || !(date > anchorDate)) return false;
+  if (recurrence === 'daily') return true;
+  if (recurrence === 'weekdays') return !isWeekend(date);
+  const days = daysBetween(anchorDate, date);
+  return days > 0 && days % 7 === 0;
+}
+
+function titleKey(task) {
+  return String(task.title ?? '').trim().toLowerCase();
+}
+
+// The recurring tasks that would fall on the date, without a second copy of any title that
+// the date already has or that an earlier projection took.
+export function projectRecurringTasks(tasks, date) {
+  if (!date) return [];
+  const present = new Set(
+    tasks
+      .filter((t) => !t.deletedAt && t.status !== 'abandoned' && anchorOfTask(t) === date)
+      .map(titleKey),
+  );
+  const taken = new Set();
+  const result = [];
+  for (const task of tasks) {
+    if (task.deletedAt || task.status !== 'pending' || !task.recurrence) continue;
+    const anchor = anchorOfTask(task);
+    if (!anchor || !recursOnDate(anchor, task.recurrence, date)) continue;
+    const key = titleKey(task);
+    const pair = `${key}\u0000${task.recurrence}`;
+    if (present.has(key) || taken.has(pair)) continue;
+    taken.add(pair);
+    result.push(task);
+  }
+  return result;
+}
+
+function shiftInstant(instant, days) {
+  const parsed = parseInstant(instant);
+  if (!parsed) return null;
+  const moved = new Date(
+    parsed.getFullYear(),
+    parsed.getMonth(),
+    parsed.getDate() + days,
+    parsed.getHours(),
+    parsed.getMinutes(),
+    parsed.getSeconds(),
+    0,
+  );
+  return moved.toISOString();
+}
+
+export function shiftTimesToDate(startAt, dueAt, scheduledDate, newDate) {
+  const anchor = taskAnchorDate(startAt) ?? scheduledDate;
+  const days = anchor ? daysBetween(anchor, newDate) : 0;
+  return { startAt: shiftInstant(startAt, days), dueAt: shiftInstant(dueAt, days) };
+}
+
+const RECURRENCE_LABELS = {
+  en: { daily: 'Daily', weekdays: 'Weekdays', weekly: 'Weekly' },
+  zh: { daily: '每日', weekdays: '工作日', weekly: '每周' },
+};
+
+function labelsFor(locale) {
+  return locale === 'en' ? RECURRENCE_LABELS.en : RECURRENCE_LABELS.zh;
+}
+
+export function recurrenceLabel(recurrence, locale = 'zh-CN') {
+  if (!recurrence) return '';
+  const labels = labelsFor(locale);
+  return labels[recurrence] ?? labels.weekly;
+}
+
+export function weekdayEntry(weekday) {
+  return WEEKDAY_TABLE.find((entry) => entry.value === weekday);
+}
+
+export function recurrenceLabelWithWeekday(recurrence, date, locale = 'zh-CN') {
+  if (recurrence === 'weekly' && date) {
+    const entry = weekdayEntry(weekdayOfDate(date));
+    return locale === 'en' ? `Weekly · ${entry.en}` : `每周${entry.zh}`;
+  }
+  return recurrenceLabel(recurrence, locale);
+}
+
+export function relativeDayLabel(date, baseDate, locale = 'zh-CN') {
+  const days = daysBetween(baseDate, date);
+  const entry = weekdayEntry(weekdayOfDate(date));
+  const monthDay = date.slice(5, 10);
+  if (locale === 'en') {
+    if (days === 1) return 'tomorrow';
+    return `${entry.en} (${monthDay})`;
+  }
+  if (days === 1) return '明天';
+  if (days === 2) return '后天';
+  return `${monthDay} 周${entry.zh}`;
+}
