@@ -1,5 +1,7 @@
 #include "lib/command_args.h"
 
+#include "shell/app.h"
+
 #include <limits>
 
 namespace qm {
@@ -45,21 +47,25 @@ std::string invalid_value_reason(const nlohmann::json& found, std::string_view e
   return "invalid value: " + describe_json_value(found) + ", expected " + std::string(expected);
 }
 
-CommandArgs::CommandArgs(std::string_view command, const CallPayload& payload)
-    : command_(command), payload_(payload) {}
+CommandArgs::CommandArgs(const shell::Call& call)
+    : CommandArgs(call.command, call.args, false, call.app != nullptr ? &call.app->states() : nullptr) {}
+
+CommandArgs::CommandArgs(std::string_view command, const nlohmann::json& args, bool bytes_payload,
+                         const shell::StateRegistry* states)
+    : command_(command), args_(args), bytes_payload_(bytes_payload), states_(states) {}
 
 Error CommandArgs::invalid(std::string_view key, std::string_view reason) const {
   return err("invalid args `" + std::string(key) + "` for command `" + command_ + "`: " + std::string(reason));
 }
 
 Result<const nlohmann::json*> CommandArgs::lookup(std::string_view key) const {
-  if (payload_.is_bytes) {
+  if (bytes_payload_) {
     return invalid(key, "command " + command_ + " expected a value for key " + std::string(key) +
                             " but the IPC call used a bytes payload");
   }
-  if (!payload_.json.is_object()) return static_cast<const nlohmann::json*>(nullptr);
-  auto it = payload_.json.find(key);
-  if (it == payload_.json.end()) return static_cast<const nlohmann::json*>(nullptr);
+  if (!args_.is_object()) return static_cast<const nlohmann::json*>(nullptr);
+  auto it = args_.find(key);
+  if (it == args_.end()) return static_cast<const nlohmann::json*>(nullptr);
   return &*it;
 }
 

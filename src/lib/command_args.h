@@ -1,11 +1,14 @@
 #pragma once
 
+#include "shell/call.h"
+#include "shell/state_registry.h"
+#include "support/json_record.h"
 #include "support/result.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,21 +16,14 @@
 
 namespace qm {
 
-// What a page call carries besides its name: normally one JSON object of arguments; a call can
-// instead carry raw bytes, which no command of ours accepts.
-struct CallPayload {
-  nlohmann::json json;
-  bool is_bytes = false;
-
-  static CallPayload of_json(nlohmann::json value) { return CallPayload{std::move(value), false}; }
-  static CallPayload of_bytes() { return CallPayload{nullptr, true}; }
-};
-
-// Reads one command's parameters by their keys, with the bridge's failure texts. Every reader
-// refuses the first bad parameter; the caller stops there and runs nothing.
+// Reads one command's parameters by their keys, with the bridge's failure texts. The caller
+// stops at the first parameter that cannot be read: later ones are not read, nothing runs.
 class CommandArgs {
  public:
-  CommandArgs(std::string_view command, const CallPayload& payload);
+  explicit CommandArgs(const shell::Call& call);
+  // `bytes_payload`: the call carried raw bytes instead of a JSON object.
+  CommandArgs(std::string_view command, const nlohmann::json& args, bool bytes_payload = false,
+              const shell::StateRegistry* states = nullptr);
 
   Result<std::string> text(std::string_view key) const;
   Result<std::optional<std::string>> optional_text(std::string_view key) const;
@@ -41,13 +37,20 @@ class CommandArgs {
 
   // A record read by its own reader, whose refusal text becomes the reason.
   template <class T>
-  Result<T> record(std::string_view key,
-                   const std::function<Result<T>(const nlohmann::json&)>& read) const {
+  Result<T> record(std::string_view key) const {
     Result<const nlohmann::json*> value = required_value(key);
     if (!value) return std::move(value).take_error();
-    Result<T> parsed = read(**value);
+    Result<T> parsed = json::read_value<T>(**value);
     if (!parsed) return invalid(key, parsed.error());
     return parsed;
+  }
+
+  // A shared state looked up by its type.
+  template <class T>
+  Result<std::shared_ptr<T>> state(std::string_view key) const {
+    std::shared_ptr<T> found = states_ != nullptr ? states_->get<T>() : nullptr;
+    if (!found) return invalid(key, "state has not been registered");
+    return found;
   }
 
   const std::string& command() const { return command_; }
@@ -62,7 +65,9 @@ class CommandArgs {
   Error invalid(std::string_view key, std::string_view reason) const;
 
   std::string command_;
-  const CallPayload& payload_;
+  const nlohmann::json& args_;
+  bool bytes_payload_;
+  const shell::StateRegistry* states_;
 };
 
 // Serde-style descriptions used inside the "invalid type" and "invalid value" reasons.
