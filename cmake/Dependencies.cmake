@@ -4,6 +4,7 @@ find_package(nlohmann_json 3 REQUIRED)
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
 pkg_check_modules(BROTLIDEC REQUIRED IMPORTED_TARGET libbrotlidec)
+pkg_check_modules(BROTLIENC REQUIRED IMPORTED_TARGET libbrotlienc)   # build-time asset packer
 find_package(date REQUIRED)   # date::date and date::date-tz (system tz database)
 
 if(QUILLMERE_GUI)
@@ -35,3 +36,4 @@ function(qm_unit_test name)
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main qm_warnings)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
 endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/EmbedAssets.cmake)

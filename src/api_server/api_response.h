@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace qm::api {
+
+// nlohmann::json keeps object members in ascending byte order of their keys, at every level,
+// which is the order the envelope and everything inside it are written in.
+using Json = nlohmann::json;
+
+struct ApiResponse {
+  Json body;
+  std::uint16_t status = 200;
+  // The request changed data: run the change hooks.
+  bool notify = false;
+  // A failed request that still changed data (a batch that stored some items): announce the
+  // change so the windows do not show stale data, but run no activity or attention hook.
+  bool changed_despite_error = false;
+};
+
+ApiResponse ok_response(Json data, std::uint16_t status, bool notify);
+ApiResponse err_response(std::uint16_t status, std::string_view code, std::string_view message);
+
+// Classifies a store error text by its wording; the message is the text unchanged.
+ApiResponse map_db_error(std::string_view store_error);
+
+// Texts and codes used by several routes.
+inline constexpr std::string_view kBadRequest = "BAD_REQUEST";
+inline constexpr std::string_view kUnauthorized = "UNAUTHORIZED";
+inline constexpr std::string_view kForbidden = "FORBIDDEN";
+inline constexpr std::string_view kNotFound = "NOT_FOUND";
+inline constexpr std::string_view kInternalError = "INTERNAL_ERROR";
+inline constexpr std::string_view kDbLockPoisoned = "db lock poisoned";
+inline constexpr std::string_view kSquadLockPoisoned = "ai_squad lock poisoned";
+
+}  // namespace qm::api

@@ -1,0 +1,99 @@
+#include "api_server/discovery_file.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "api_server/socket.h"
+
+namespace qm::api {
+
+std::string render_discovery_file(const ApiDiscoveryFile& record) {
+  nlohmann::ordered_json json = nlohmann::ordered_json::object();
+  json["host"] = record.host;
+  json["port"] = record.port;
+  json["token"] = record.token;
+  json["pid"] = record.pid;
+  json["version"] = record.version;
+  return json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+namespace {
+
+std::string temporary_name() {
+  std::random_device device;
+  std::ostringstream name;
+  name << '.' << kDiscoveryFileName << '.' << ::getpid() << '.' << std::hex << device() << device();
+  return name.str();
+}
+
+Status write_text_exclusive(const std::filesystem::path& path, const std::string& text) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return err(system_error_text(errno));
+  Socket file(fd);  // closes the descriptor on every path
+  ::fchmod(fd, 0600);
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    ssize_t n = ::write(fd, rest.data(), rest.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return err(system_error_text(errno));
+    }
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return ok_status();
+}
+
+// The pid an existing discovery file names, if it can be read as one.
+std::optional<std::uint32_t> pid_named_in(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream text;
+  text << in.rdbuf();
+  auto json = nlohmann::json::parse(text.str(), nullptr, false);
+  if (!json.is_object() || !json.contains("pid") || !json["pid"].is_number_unsigned()) {
+    return std::nullopt;
+  }
+  return json["pid"].get<std::uint32_t>();
+}
+
+bool process_is_alive(std::uint32_t pid) {
+  if (pid == 0) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+}  // namespace
+
+Status write_discovery_file(const std::filesystem::path& data_dir, const ApiDiscoveryFile& record) {
+  std::string text = render_discovery_file(record);
+  std::filesystem::path temporary = data_dir / temporary_name();
+  if (auto written = write_text_exclusive(temporary, text); !written) {
+    ::unlink(temporary.c_str());
+    return written;
+  }
+  std::filesystem::path target = data_dir / kDiscoveryFileName;
+  if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    int error = errno;
+    ::unlink(temporary.c_str());
+    return err(system_error_text(error));
+  }
+  return ok_status();
+}
+
+void remove_discovery_file(const std::filesystem::path& data_dir, std::uint32_t own_pid) {
+  std::filesystem::path target = data_dir / kDiscoveryFileName;
+  auto named = pid_named_in(target);
+  if (named && *named != own_pid && process_is_alive(*named)) return;
+  std::error_code ignored;
+  std::filesystem::remove(target, ignored);
+}
+
+}  // namespace qm::api

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include <nlohmann/json.hpp>
+
+namespace qm::api {
+
+using JsonCallback = std::function<void(const nlohmann::json&)>;
+using ChangeCallback = std::function<void()>;
+
+// A replaceable callback behind its own mutex. A callback that throws while it runs poisons the
+// slot: from then on the slot is skipped and refuses new callbacks.
+class HandlerSlot {
+ public:
+  void set(JsonCallback callback) {
+    std::lock_guard lock(mutex_);
+    if (poisoned_) return;
+    callback_ = std::make_shared<JsonCallback>(std::move(callback));
+  }
+
+  // Runs `use(callback)` with the slot's lock held; false when the slot is empty or poisoned.
+  template <class Use>
+  bool with_callback(Use&& use) {
+    std::lock_guard lock(mutex_);
+    if (poisoned_ || !callback_ || !*callback_) return false;
+    try {
+      use(*callback_);
+    } catch (...) {
+      poisoned_ = true;
+      throw;
+    }
+    return true;
+  }
+
+  bool poisoned() const {
+    std::lock_guard lock(mutex_);
+    return poisoned_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::shared_ptr<JsonCallback> callback_;
+  bool poisoned_ = false;
+};
+
+using SharedHandlerSlot = std::shared_ptr<HandlerSlot>;
+
+}  // namespace qm::api

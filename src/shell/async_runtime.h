@@ -1,0 +1,88 @@
+#pragma once
+
+#include "support/result.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+namespace qm::shell {
+
+// A fixed set of threads running queued jobs in order of arrival. A job that throws is caught
+// at the thread's top; the thread goes on with the next job.
+class ThreadPool {
+ public:
+  ThreadPool(std::string name, std::size_t threads);
+  ~ThreadPool();  // finishes the queued jobs, then joins
+  ThreadPool(const ThreadPool&) = delete;
+  ThreadPool& operator=(const ThreadPool&) = delete;
+
+  // False when the pool is shutting down and the job was dropped.
+  bool submit(std::function<void()> job);
+  std::size_t size() const { return threads_.size(); }
+
+ private:
+  void work();
+
+  std::string name_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> jobs_;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
+// The text for a job that ended without a result; `what` is the exception's message.
+std::string job_failure_text(const std::string& what);
+
+// Worker threads for asynchronous command bodies, and a separate, larger pool for jobs that
+// block (dialogs, child processes, waiting on the main thread), so blocking never starves the
+// workers.
+class AsyncRuntime {
+ public:
+  explicit AsyncRuntime(std::size_t workers = 4, std::size_t blocking = 16);
+
+  // Runs the task on a worker; nobody waits for it. False when the runtime is shutting down.
+  bool spawn(std::function<void()> task);
+
+  // Runs the job on the blocking pool and waits for it. A job that throws, or that the pool
+  // drops at shut-down, ends without a result: the error is a description of what happened.
+  template <class F>
+  auto run_blocking(F&& job) -> Result<std::invoke_result_t<F>> {
+    using T = std::invoke_result_t<F>;
+    static_assert(!std::is_void_v<T>, "return a value (Unit) from a blocking job");
+    auto promise = std::make_shared<std::promise<T>>();
+    auto future = promise->get_future();
+    bool queued = blocking_.submit([promise, f = std::forward<F>(job)]() mutable {
+      try {
+        promise->set_value(f());
+      } catch (...) {
+        promise->set_exception(std::current_exception());
+      }
+    });
+    if (!queued) return err(job_failure_text("the runtime is shutting down"));
+    try {
+      return future.get();
+    } catch (const std::exception& e) {
+      return err(job_failure_text(e.what()));
+    } catch (...) {
+      return err(job_failure_text("unknown exception"));
+    }
+  }
+
+ private:
+  // Declared first so it outlives the workers, whose tasks may still wait on it.
+  ThreadPool blocking_;
+  ThreadPool workers_;
+};
+
+}  // namespace qm::shell

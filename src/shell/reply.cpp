@@ -1,0 +1,37 @@
+#include "shell/reply.h"
+
+#include <cstdio>
+#include <exception>
+#include <utility>
+
+namespace qm::shell {
+
+Reply::Reply(ReplySink sink, std::string unanswered_text)
+    : slot_(std::make_shared<Slot>()) {
+  slot_->sink = std::move(sink);
+  slot_->unanswered_text = std::move(unanswered_text);
+}
+
+bool Reply::Slot::send(bool ok, const nlohmann::json& value) {
+  if (done.exchange(true)) return false;
+  try {
+    if (sink) sink(ok, value);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quillmere: reply delivery failed: %s\n", e.what());
+  } catch (...) {
+    std::fputs("quillmere: reply delivery failed\n", stderr);
+  }
+  return true;
+}
+
+Reply::Slot::~Slot() { send(false, nlohmann::json(unanswered_text)); }
+
+bool Reply::resolve(const nlohmann::json& value) const { return slot_->send(true, value); }
+
+bool Reply::reject(const std::string& text) const {
+  return slot_->send(false, nlohmann::json(text));
+}
+
+bool Reply::answered() const { return slot_->done.load(); }
+
+}  // namespace qm::shell

@@ -1,0 +1,235 @@
+// Start, restart and stop of the server and its discovery file, on real loopback ports.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "api_server/discovery_file.h"
+#include "api_server/server_lifecycle.h"
+#include "api_server/socket.h"
+#include "loopback_client.h"
+
+namespace qm::api {
+namespace {
+
+constexpr const char* kTokenA = "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa";
+constexpr const char* kTokenB = "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb";
+
+ConnectionContext answering_context(const std::string& token, std::uint16_t port) {
+  ConnectionContext context;
+  context.dispatch = [](const RouteRequest& r) {
+    return ok_response(Json{{"port", r.port}}, 200, false);
+  };
+  context.token = token;
+  context.port = port;
+  return context;
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Finds a port p such that p..p+20 are all free right now.
+std::uint16_t free_port_range() {
+  const int start = 20000 + static_cast<int>(::getpid() % 997) * 37;
+  for (int base = start; base < 64000; base += 97) {
+    bool all_free = true;
+    for (int p = base; p <= base + 20 && all_free; ++p) {
+      all_free = bind_loopback_listener(static_cast<std::uint16_t>(p)).ok();
+    }
+    if (all_free) return static_cast<std::uint16_t>(base);
+  }
+  return 0;
+}
+
+class LifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("qm-lifecycle-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name()) / "data";
+    std::filesystem::remove_all(dir_.parent_path());
+    server_ = std::make_unique<ServerLifecycle>(dir_, answering_context);
+  }
+  void TearDown() override {
+    server_.reset();
+    std::filesystem::remove_all(dir_.parent_path());
+  }
+  std::filesystem::path discovery() const { return dir_ / "api.json"; }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<ServerLifecycle> server_;
+};
+
+TEST_F(LifecycleTest, DiscoveryFileIsPrivateOrderedAndNamesTheBoundPort) {
+  std::uint16_t base = free_port_range();
+  ASSERT_NE(base, 0);
+  auto blocker = bind_loopback_listener(base);  // another program holds the first port
+  ASSERT_TRUE(blocker.ok());
+
+  ASSERT_TRUE(server_->sync({true, base, kTokenA}).ok());
+  const std::uint16_t bound = static_cast<std::uint16_t>(base + 1);
+  EXPECT_EQ(server_->status().port, bound);
+  EXPECT_EQ(read_file(discovery()),
+            "{\n  \"host\": \"127.0.0.1\",\n  \"port\": " + std::to_string(bound) +
+                ",\n  \"token\": \"" + kTokenA + "\",\n  \"pid\": " + std::to_string(::getpid()) +
+                ",\n  \"version\": \"0.1.7\"\n}");
+  struct stat info{};
+  ASSERT_EQ(::stat(discovery().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  // Only the discovery file is left in the folder: no temporary behind it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
+
+  auto reply = testing::send_raw(bound, testing::http_request("GET", "/", kTokenA));
+  EXPECT_EQ(reply.json()["data"]["port"], bound);
+
+  // The same settings again: nothing restarts, the file is not rewritten.
+  ASSERT_EQ(::stat(discovery().c_str(), &info), 0);
+  const ino_t inode = info.st_ino;
+  ASSERT_TRUE(server_->sync({true, base, kTokenA}).ok());
+  ASSERT_EQ(::stat(discovery().c_str(), &info), 0);
+  EXPECT_EQ(info.st_ino, inode);
+  EXPECT_EQ(server_->status().port, bound);
+}
+
+TEST_F(LifecycleTest, WholeRangeTakenFailsWithTheRange) {
+  std::uint16_t base = free_port_range();
+  ASSERT_NE(base, 0);
+  std::vector<Socket> held;
+  for (int p = base; p <= base + 20; ++p) held.push_back(std::move(bind_loopback_listener(static_cast<std::uint16_t>(p)).value()));
+  auto failed = server_->sync({true, base, kTokenA});
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error(), "无法绑定本地 AI API 端口 (" + std::to_string(base) + "..=" +
+                                std::to_string(base + 20) + ")");
+  EXPECT_FALSE(server_->status().running);
+  EXPECT_FALSE(std::filesystem::exists(discovery()));
+}
+
+TEST_F(LifecycleTest, RangeNearTheTopStopsAt65535) {
+  std::vector<Socket> held;
+  for (int p = 65530; p <= 65535; ++p) {
+    auto s = bind_loopback_listener(static_cast<std::uint16_t>(p));
+    if (!s.ok()) GTEST_SKIP() << "port " << p << " busy";
+    held.push_back(std::move(s.value()));
+  }
+  auto failed = server_->sync({true, 65530, kTokenA});
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error(), "无法绑定本地 AI API 端口 (65530..=65535)");
+}
+
+TEST_F(LifecycleTest, TokenChangeRestartsAndBlankTokenKeepsTheOldServer) {
+  ASSERT_TRUE(server_->sync({true, 0, kTokenA}).ok());
+  std::uint16_t port = *server_->status().port;
+  // Port 0 with unchanged settings keeps the chosen port.
+  ASSERT_TRUE(server_->sync({true, 0, kTokenA}).ok());
+  EXPECT_EQ(server_->status().port, port);
+
+  ASSERT_TRUE(server_->sync({true, 0, kTokenB}).ok());
+  port = *server_->status().port;
+  EXPECT_EQ(testing::send_raw(port, testing::http_request("GET", "/", kTokenA)).status, 401);
+  EXPECT_EQ(testing::send_raw(port, testing::http_request("GET", "/", kTokenB)).status, 200);
+  EXPECT_NE(read_file(discovery()).find(kTokenB), std::string::npos);
+
+  for (const char* blank : {"", "   ", "\t\n"}) {
+    auto refused = server_->sync({true, 0, blank});
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), "AI API token cannot be empty");
+    EXPECT_EQ(server_->status().port, port);
+  }
+  EXPECT_EQ(testing::send_raw(port, testing::http_request("GET", "/", kTokenB)).status, 200);
+}
+
+TEST_F(LifecycleTest, TokenWithBlanksAroundIsAcceptedTrimmed) {
+  const std::string padded = std::string("  ") + kTokenA + " ";
+  ASSERT_TRUE(server_->sync({true, 0, padded}).ok());
+  std::uint16_t port = *server_->status().port;
+  EXPECT_EQ(testing::send_raw(port, testing::http_request("GET", "/", kTokenA)).status, 200);
+  // The discovery file carries the token as stored.
+  EXPECT_NE(read_file(discovery()).find("\"token\": \"" + padded + "\""), std::string::npos);
+}
+
+TEST_F(LifecycleTest, StopAndDisableRemoveTheFileAndStatusFollows) {
+  EXPECT_FALSE(server_->status().running);
+  ASSERT_TRUE(server_->sync({true, 0, kTokenA}).ok());
+  EXPECT_TRUE(server_->status().running);
+  ASSERT_TRUE(server_->sync({false, 0, kTokenA}).ok());
+  EXPECT_FALSE(server_->status().running);
+  EXPECT_FALSE(server_->status().port.has_value());
+  EXPECT_FALSE(std::filesystem::exists(discovery()));
+
+  // A file left by an earlier run (its process gone) is removed even with no server running.
+  std::filesystem::create_directories(dir_);
+  std::ofstream(discovery()) << R"({"host":"127.0.0.1","port":1,"token":"x","pid":999999999,"version":"0.1.7"})";
+  server_->stop();
+  EXPECT_FALSE(std::filesystem::exists(discovery()));
+}
+
+TEST_F(LifecycleTest, AnotherLiveProcesssFileSurvivesOurStop) {
+  ASSERT_TRUE(server_->sync({true, 0, kTokenA}).ok());
+  // A second desktop process (here: our parent) has since written its own file.
+  ApiDiscoveryFile other;
+  other.port = 1;
+  other.token = kTokenB;
+  other.pid = static_cast<std::uint32_t>(::getppid());
+  ASSERT_TRUE(write_discovery_file(dir_, other).ok());
+  server_->stop();
+  EXPECT_FALSE(server_->status().running);
+  EXPECT_NE(read_file(discovery()).find(kTokenB), std::string::npos);
+}
+
+TEST_F(LifecycleTest, DiscoveryWriteNeverFollowsALinkAndReplacesAWideFile) {
+  std::filesystem::create_directories(dir_);
+  // A leftover file readable by everyone is replaced by a private one.
+  std::ofstream(discovery()) << "old";
+  std::filesystem::permissions(discovery(), std::filesystem::perms(0644));
+  ASSERT_TRUE(server_->sync({true, 0, kTokenA}).ok());
+  struct stat info{};
+  ASSERT_EQ(::stat(discovery().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  server_->stop();
+
+  // A link planted at api.json is replaced by the rename, its target left untouched.
+  std::filesystem::path target = dir_.parent_path() / "elsewhere";
+  std::ofstream(target) << "keep";
+  std::filesystem::create_symlink(target, discovery());
+  ASSERT_TRUE(server_->sync({true, 0, kTokenA}).ok());
+  EXPECT_EQ(read_file(target), "keep");
+  EXPECT_FALSE(std::filesystem::is_symlink(discovery()));
+}
+
+TEST_F(LifecycleTest, UnwritableDataFolderFailsAndLeavesNoServer) {
+  std::filesystem::create_directories(dir_.parent_path());
+  std::ofstream(dir_) << "a file where the folder should be";
+  auto failed = server_->sync({true, 0, kTokenA});
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error().rfind("create app data dir: ", 0), 0u) << failed.error();
+  EXPECT_FALSE(server_->status().running);
+}
+
+TEST_F(LifecycleTest, RequestInProgressIsAnsweredAfterStop) {
+  ASSERT_TRUE(server_->sync({true, 0, kTokenA}).ok());
+  std::uint16_t port = *server_->status().port;
+  // Send the head now, stop the server, then finish the body.
+  int fd = testing::connect_loopback(port);
+  std::string head = std::string("POST / HTTP/1.1\r\nAuthorization: Bearer ") + kTokenA +
+                     "\r\nContent-Length: 2\r\n\r\n";
+  testing::send_all(fd, head);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // accepted by now
+  server_->stop();
+  testing::send_all(fd, "ok");
+  EXPECT_EQ(testing::parse_reply(testing::read_until_close(fd)).status, 200);
+}
+
+}  // namespace
+}  // namespace qm::api
