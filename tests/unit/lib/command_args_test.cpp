@@ -5,9 +5,17 @@
 namespace qm {
 namespace {
 
+struct Note {
+  std::string title;
+};
+const json::Record<Note>& json_record(const Note*) {
+  static const json::Record<Note> record("Note", {json::field("title", &Note::title)});
+  return record;
+}
+
 using nlohmann::json;
 
-CallPayload args(const char* text) { return CallPayload::of_json(json::parse(text)); }
+json args(const char* text) { return json::parse(text); }
 
 std::string failure_of(const Status& s) { return s.ok() ? std::string("<ok>") : s.error(); }
 
@@ -72,14 +80,14 @@ TEST(CommandArgs, KindsAcceptAndRefuseWithTheBridgeTexts) {
        p + "bytes` for command `cmd`: invalid type: floating point `1.0`, expected u8"},
   };
   for (const ArgCase& c : cases) {
-    const CallPayload payload = args(c.payload);
+    const json payload = args(c.payload);
     const Status got = c.read(CommandArgs("cmd", payload));
     EXPECT_EQ(c.failure.empty() ? std::string("<ok>") : c.failure, failure_of(got)) << c.name;
   }
 }
 
 TEST(CommandArgs, ReadValuesAreTheValuesSent) {
-  const CallPayload payload =
+  const json payload =
       args(R"({"id":"t1","days":365,"n":4,"ids":["b","a"],"bytes":[1,2],"msg":null,"extra":{"x":1}})");
   const CommandArgs a("cmd", payload);
   EXPECT_EQ(*a.text("id"), "t1");
@@ -91,8 +99,8 @@ TEST(CommandArgs, ReadValuesAreTheValuesSent) {
 }
 
 TEST(CommandArgs, BytesPayloadRefusesEveryJsonParameter) {
-  const CallPayload payload = CallPayload::of_bytes();
-  const CommandArgs a("toggle_focus", payload);
+  const json none;
+  const CommandArgs a("toggle_focus", none, true);
   const std::string expected =
       "invalid args `id` for command `toggle_focus`: command toggle_focus expected a value for key id "
       "but the IPC call used a bytes payload";
@@ -101,18 +109,24 @@ TEST(CommandArgs, BytesPayloadRefusesEveryJsonParameter) {
 }
 
 TEST(CommandArgs, RecordReaderRefusalBecomesTheReason) {
-  const std::function<Result<int>(const json&)> reader = [](const json& v) -> Result<int> {
-    if (!v.is_object() || !v.contains("title")) return err("missing field `title`");
-    return 1;
-  };
-  const CallPayload empty = args(R"({})");
-  EXPECT_EQ(CommandArgs("create_task", empty).record<int>("input", reader).error(),
+  const json empty = args(R"({})");
+  EXPECT_EQ(CommandArgs("create_task", empty).record<Note>("input").error(),
             "invalid args `input` for command `create_task`: command create_task missing required key input");
-  const CallPayload no_title = args(R"({"input":{}})");
-  EXPECT_EQ(CommandArgs("create_task", no_title).record<int>("input", reader).error(),
+  const json no_title = args(R"({"input":{}})");
+  EXPECT_EQ(CommandArgs("create_task", no_title).record<Note>("input").error(),
             "invalid args `input` for command `create_task`: missing field `title`");
-  const CallPayload good = args(R"({"input":{"title":"x"}})");
-  EXPECT_EQ(*CommandArgs("create_task", good).record<int>("input", reader), 1);
+  const json null_input = args(R"({"input":null})");
+  EXPECT_EQ(CommandArgs("create_task", null_input).record<Note>("input").error(),
+            "invalid args `input` for command `create_task`: invalid type: null, expected struct Note");
+  const json good = args(R"({"input":{"title":"x","extra":[1]}})");
+  EXPECT_EQ(CommandArgs("create_task", good).record<Note>("input")->title, "x");
+}
+
+TEST(CommandArgs, UnregisteredStateNamesKeyAndCommand) {
+  const json none;
+  const shell::StateRegistry empty;
+  EXPECT_EQ(CommandArgs("get_settings", none, false, &empty).state<int>("state").error(),
+            "invalid args `state` for command `get_settings`: state has not been registered");
 }
 
 }  // namespace
