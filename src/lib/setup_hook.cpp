@@ -22,7 +22,10 @@ Status setup_hook(shell::App& app, const SetupOptions& options) {
   const std::optional<std::filesystem::path> data_dir = app_data_dir(options.env);
   if (!data_dir) return err("app_data_dir: neither XDG_DATA_HOME nor HOME is set");
 
-  Result<Database> opened = Database::open(*data_dir);
+  Result<Database> opened = options.clock != nullptr
+                                ? Database::open(*data_dir, *options.clock, options.zone != nullptr ? options.zone
+                                                                                                    : machine_time_zone())
+                                : Database::open(*data_dir);
   if (!opened) return std::move(opened).take_error();
   const Settings settings = startup_settings(*opened);
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "shell/app.h"
+#include "support/clock.h"
 #include "support/data_dir.h"
+#include "support/time.h"
 
 #include <chrono>
 
@@ -9,6 +11,9 @@ namespace qm {
 
 struct SetupOptions {
   EnvLookup env = process_env();
+  // The store's clock and zone; the system's unless a test gives its own.
+  const Clock* clock = nullptr;
+  TimeZone zone = nullptr;
   std::chrono::milliseconds maintenance_delay = std::chrono::seconds(3);
 };
 

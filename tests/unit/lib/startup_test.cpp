@@ -1,0 +1,71 @@
+#include "desktop_fixture.h"
+#include "lib/db_state.h"
+#include "lib/shared_states.h"
+
+#include <sys/stat.h>
+
+namespace qm::testing_support {
+namespace {
+
+using Startup = DesktopFixture;
+
+TEST_F(Startup, FirstStartMakesAPrivateFolderDatabaseAndTokenThenShowsMain) {
+  ASSERT_FALSE(fs::exists(root_ / "data"));
+  ASSERT_TRUE(start().ok());
+  struct stat info {};
+  ASSERT_EQ(stat(data_dir().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_TRUE(fs::exists(data_dir() / "quillmere.db"));
+  const auto main = h_.platform->window_twin().window("main");
+  ASSERT_TRUE(main.has_value());
+  EXPECT_TRUE(main->visible);
+  EXPECT_EQ(main->size, (shell::Size{460, 680}));
+  // The twin's screen: 1920 wide, work area from the top; the panel's place without a saved one.
+  EXPECT_EQ(main->position, (shell::Position{1920 - 460 - 24, 52}));
+  EXPECT_NE(h_.app->states().get<DbState>(), nullptr);
+  EXPECT_NE(h_.app->states().get<ScreenMonitorStopState>(), nullptr);
+}
+
+TEST_F(Startup, RegistersTheNineStatesWithTheirInitialValues) {
+  ASSERT_TRUE(start().ok());
+  auto& states = h_.app->states();
+  EXPECT_FALSE(**states.get<ClickThroughState>()->lock());
+  EXPECT_FALSE(**states.get<PresentationDndState>()->lock());
+  EXPECT_TRUE((*states.get<TrayMenuState>()->lock())->empty());
+  EXPECT_EQ(**states.get<CapsuleLayoutState>()->lock(), 0.0);
+  EXPECT_FALSE(**states.get<CapsuleCollapsedState>()->lock());
+  EXPECT_FALSE(**states.get<PassiveEdgePeekState>()->lock());
+  EXPECT_FALSE((*states.get<ReminderPopupState>()->lock())->has_value());
+  EXPECT_FALSE((*states.get<CapsulePreviewState>()->lock())->has_value());
+  const RegisteredShortcuts shortcuts = **states.get<ShortcutStateStore>()->lock();
+  EXPECT_FALSE(shortcuts.quick_capture || shortcuts.click_through || shortcuts.toggle_mode);
+}
+
+TEST_F(Startup, ReadOnlyDataFolderEndsStartUpWithTheStoreError) {
+  const fs::path xdg_data = root_ / "data";
+  fs::create_directories(xdg_data);
+  fs::permissions(xdg_data, fs::perms::owner_read | fs::perms::owner_exec);
+  if (access(xdg_data.c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights that ignore folder modes";
+  const Status s = start();
+  ASSERT_FALSE(s.ok());
+  EXPECT_EQ(s.error().rfind("create app data dir: ", 0), 0u) << s.error();
+  EXPECT_EQ(h_.app->states().get<DbState>(), nullptr);
+}
+
+TEST_F(Startup, NoHomeAtAllIsTheDataFolderError) {
+  vars_.clear();
+  const Status s = start();
+  ASSERT_FALSE(s.ok());
+  EXPECT_EQ(s.error().rfind("app_data_dir: ", 0), 0u) << s.error();
+}
+
+TEST_F(Startup, ExitEventStopsTheScreenMonitor) {
+  ASSERT_TRUE(start().ok());
+  on_run_event(*h_.app, shell::RunEvent::ExitRequested);
+  EXPECT_FALSE(h_.app->states().get<ScreenMonitorStopState>()->stop);
+  on_run_event(*h_.app, shell::RunEvent::Exit);
+  EXPECT_TRUE(h_.app->states().get<ScreenMonitorStopState>()->stop);
+}
+
+}  // namespace
+}  // namespace qm::testing_support
