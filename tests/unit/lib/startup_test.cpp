@@ -9,6 +9,14 @@ namespace {
 
 using Startup = DesktopFixture;
 
+// A copy of a registered state's value.
+template <class State>
+auto value_of(shell::StateRegistry& states) {
+  auto guard = states.get<State>()->lock();
+  auto value = **guard;
+  return value;
+}
+
 TEST_F(Startup, FirstStartMakesAPrivateFolderDatabaseAndTokenThenShowsMain) {
   ASSERT_FALSE(fs::exists(root_ / "data"));
   ASSERT_TRUE(start().ok());
@@ -29,15 +37,15 @@ TEST_F(Startup, FirstStartMakesAPrivateFolderDatabaseAndTokenThenShowsMain) {
 TEST_F(Startup, RegistersTheNineStatesWithTheirInitialValues) {
   ASSERT_TRUE(start().ok());
   auto& states = h_.app->states();
-  EXPECT_FALSE(**states.get<ClickThroughState>()->lock());
-  EXPECT_FALSE(**states.get<PresentationDndState>()->lock());
-  EXPECT_TRUE((*states.get<TrayMenuState>()->lock())->empty());
-  EXPECT_EQ(**states.get<CapsuleLayoutState>()->lock(), 0.0);
-  EXPECT_FALSE(**states.get<CapsuleCollapsedState>()->lock());
-  EXPECT_FALSE(**states.get<PassiveEdgePeekState>()->lock());
-  EXPECT_FALSE((*states.get<ReminderPopupState>()->lock())->has_value());
-  EXPECT_FALSE((*states.get<CapsulePreviewState>()->lock())->has_value());
-  const RegisteredShortcuts shortcuts = **states.get<ShortcutStateStore>()->lock();
+  EXPECT_FALSE(value_of<ClickThroughState>(states));
+  EXPECT_FALSE(value_of<PresentationDndState>(states));
+  EXPECT_TRUE(value_of<TrayMenuState>(states).empty());
+  EXPECT_EQ(value_of<CapsuleLayoutState>(states), 0.0);
+  EXPECT_FALSE(value_of<CapsuleCollapsedState>(states));
+  EXPECT_FALSE(value_of<PassiveEdgePeekState>(states));
+  EXPECT_FALSE(value_of<ReminderPopupState>(states).has_value());
+  EXPECT_FALSE(value_of<CapsulePreviewState>(states).has_value());
+  const RegisteredShortcuts shortcuts = value_of<ShortcutStateStore>(states);
   EXPECT_FALSE(shortcuts.quick_capture || shortcuts.click_through || shortcuts.toggle_mode);
 }
 
