@@ -2,7 +2,10 @@
 #include "lib/db_state.h"
 #include "lib/shared_states.h"
 
+#include <fstream>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace qm::testing_support {
 namespace {
@@ -53,7 +56,12 @@ TEST_F(Startup, ReadOnlyDataFolderEndsStartUpWithTheStoreError) {
   const fs::path xdg_data = root_ / "data";
   fs::create_directories(xdg_data);
   fs::permissions(xdg_data, fs::perms::owner_read | fs::perms::owner_exec);
-  if (access(xdg_data.c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights that ignore folder modes";
+  if (access(xdg_data.c_str(), W_OK) == 0) {
+    // Folder modes do not bind this user (root): a file in the folder's place fails the same step.
+    fs::permissions(xdg_data, fs::perms::owner_all);
+    fs::remove(xdg_data);
+    std::ofstream(xdg_data) << "not a folder";
+  }
   const Status s = start();
   ASSERT_FALSE(s.ok());
   EXPECT_EQ(s.error().rfind("create app data dir: ", 0), 0u) << s.error();
