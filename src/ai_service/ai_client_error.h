@@ -1,9 +1,10 @@
 #pragma once
 
+#include "support/expected.h"
+
 #include <cstdint>
 #include <string>
-#include <utility>
-#include <variant>
+#include <string_view>
 
 namespace qm::ai_service {
 
@@ -22,19 +23,6 @@ struct AiClientError {
 
 // A value of the client or its error.
 template <class T>
-class [[nodiscard]] ClientResult {
- public:
-  ClientResult(T value) : v_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit by design
-  ClientResult(AiClientError e) : v_(std::in_place_index<1>, std::move(e)) {}  // NOLINT
-
-  bool ok() const { return v_.index() == 0; }
-  T& value() & { return std::get<0>(v_); }
-  const T& value() const& { return std::get<0>(v_); }
-  T&& value() && { return std::get<0>(std::move(v_)); }
-  const AiClientError& error() const { return std::get<1>(v_); }
-
- private:
-  std::variant<T, AiClientError> v_;
-};
+using ClientResult = Expected<T, AiClientError>;
 
 }  // namespace qm::ai_service

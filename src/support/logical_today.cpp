@@ -3,20 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 
 namespace qm {
-namespace {
-
-LocalDateHour local_now() {
-  const std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  localtime_r(&now, &parts);
-  return LocalDateHour{parts.tm_year + 1900, static_cast<unsigned>(parts.tm_mon + 1),
-                       static_cast<unsigned>(parts.tm_mday), parts.tm_hour};
-}
-
-}  // namespace
 
 std::string logical_date_at(const LocalDateHour& local, std::int64_t rollover_hour) {
   using namespace std::chrono;
@@ -30,8 +18,18 @@ std::string logical_date_at(const LocalDateHour& local, std::int64_t rollover_ho
   return text;
 }
 
+std::string logical_date_of(Instant t, TimeZone zone, std::int64_t rollover_hour) {
+  const LocalTime local = to_local(t, zone);
+  const auto midnight = date::floor<date::days>(local);
+  const date::year_month_day ymd{midnight};
+  const auto hour = std::chrono::duration_cast<std::chrono::hours>(local - midnight).count();
+  return logical_date_at(LocalDateHour{static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                                       static_cast<unsigned>(ymd.day()), static_cast<int>(hour)},
+                         rollover_hour);
+}
+
 std::string logical_today_for_hour(std::int64_t rollover_hour) {
-  return logical_date_at(local_now(), rollover_hour);
+  return logical_date_of(system_clock().now(), machine_time_zone(), rollover_hour);
 }
 
 }  // namespace qm

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/time.h"
+
 #include <cstdint>
 #include <string>
 
@@ -15,6 +17,9 @@ struct LocalDateHour {
 
 // The logical date ("YYYY-MM-DD") of a local time: days begin at `rollover_hour`, clamped to 0..23.
 std::string logical_date_at(const LocalDateHour& local, std::int64_t rollover_hour);
+
+// The logical date of an instant in a zone.
+std::string logical_date_of(Instant t, TimeZone zone, std::int64_t rollover_hour);
 
 // Today's logical date in the machine's time zone.
 std::string logical_today_for_hour(std::int64_t rollover_hour);
