@@ -19,16 +19,20 @@ std::string page_bootstrap_script(const std::string& window_label) {
          "    queue: queue,\n"
          "    dispatch: function (name, payload) { queue.push([name, payload]); }\n"
          "  };\n"
-         // The engine rejects a failed call with an Error; pages get the plain error text.
+         // The engine rejects a failed call with an Error; pages get the plain error text. The
+         // wrapper sits on the handlers' prototype: the engine may replace the handler object.
          "  var handlers = window.webkit && window.webkit.messageHandlers;\n"
          "  var bridge = handlers && handlers.quillmere;\n"
-         "  if (bridge && typeof bridge.postMessage === 'function') {\n"
-         "    var post = bridge.postMessage.bind(bridge);\n"
-         "    bridge.postMessage = function (message) {\n"
-         "      return post(message).catch(function (e) {\n"
+         "  var proto = bridge && Object.getPrototypeOf(bridge);\n"
+         "  if (proto && typeof proto.postMessage === 'function' && !proto.postMessage.__quillmere) {\n"
+         "    var post = proto.postMessage;\n"
+         "    var wrapped = function (message) {\n"
+         "      return post.call(this, message).catch(function (e) {\n"
          "        throw e && typeof e.message === 'string' ? e.message : e;\n"
          "      });\n"
          "    };\n"
+         "    wrapped.__quillmere = true;\n"
+         "    proto.postMessage = wrapped;\n"
          "  }\n"
          "})();\n";
 }
