@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "db/app_snapshot.h"
+#include "db/backup.h"
 #include "db/settings.h"
 #include "db/source_window_meta.h"
 #include "db/sqlite.h"
@@ -87,10 +88,9 @@ class Database {
   Status rollover_tasks(std::string_view action, const std::vector<std::string>& ids, std::string_view target_date);
   Result<Task> defer_task(std::string_view task_id, std::string_view mode, std::string_view logical_today);
 
-  // ----- trash and start-up maintenance -----
+  // ----- trash (the start-up purge is run_startup_maintenance below) -----
   Status soft_delete_task(std::string_view task_id);
   Result<Task> restore_task(std::string_view task_id);
-  void run_startup_maintenance();
 
   // ----- notification target and day snapshot -----
   Result<std::string> resolve_notify_target(const std::optional<std::string>& task_id,
@@ -98,7 +98,26 @@ class Database {
   Result<AppSnapshot> get_snapshot(std::string_view logical_today);
 
   // ===== settings store, access token, backups, export/import, day report =====
-  // (declared below by their owner)
+  // The stored settings as they are; the defaults when none are stored (nothing is written).
+  Result<Settings> get_settings();
+  // Normalises, stores and gives back the whole record.
+  Result<Settings> save_settings(Settings settings);
+  // The settings with a usable access token, making and storing one only when it is blank.
+  Result<Settings> ensure_ai_api_token();
+  Result<Settings> regenerate_ai_api_token();
+
+  // Copies the database into the backups folder once per local calendar day; keeps the newest 7.
+  Status ensure_daily_backup();
+  BackupStatus get_backup_status();
+  // Purges tasks trashed more than 30 days ago, then makes the day's backup; reports nothing.
+  void run_startup_maintenance();
+
+  // Every task not in the trash and the settings (token blanked), as an indented document.
+  Result<std::string> export_json();
+  // Merges a file's tasks in one transaction, then stores its settings; gives the file's task count.
+  Result<std::uint64_t> import_json(std::string_view text);
+  // The Markdown plan of one logical day.
+  Result<std::string> export_markdown(std::string_view logical_date);
 
  private:
   // Settles the running interval and runs the write that stops the timer as one unit: when
@@ -107,11 +126,13 @@ class Database {
   // Whether another task may become focused.
   Status check_focus_limit();
   void make_next_occurrence(const Task& completed, Instant now);
-  // The settings as the day rules and the snapshot read them.
-  Result<Settings> settings_for_store();
-
   // After a tick: completes or reopens the owning task when its checklist says so.
   Status follow_subtasks_with_task(const std::string& task_id);
+
+  // Export and import helpers.
+  Result<std::vector<Task>> tasks_for_export();
+  Status import_tasks(const std::vector<Task>& tasks);
+  void settle_running_timer_before_import(std::string_view task_id);
 
   Database(std::filesystem::path db_path, std::filesystem::path backup_dir, db::Connection conn, const Clock& clock,
            TimeZone zone);
@@ -122,6 +143,9 @@ class Database {
   const Clock* clock_;
   TimeZone zone_;
 };
+
+// A new access token: a random version-4 UUID as 32 lower-case hexadecimal digits.
+std::string new_ai_api_token();
 
 // The 25 expressions through which every query reads whole tasks, in row-mapping order.
 extern const char* const kTaskColumns;

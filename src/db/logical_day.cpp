@@ -33,13 +33,8 @@ std::optional<std::string> shift_rfc3339_by_days(const std::optional<std::string
 
 namespace qm {
 
-Result<Settings> Database::settings_for_store() {
-  // The stored settings record arrives with the settings store; until then the defaults.
-  return default_settings();
-}
-
 unsigned Database::effective_rollover_hour() {
-  auto settings = settings_for_store();
+  auto settings = get_settings();
   if (!settings) return 4;
   std::int64_t hour = settings->rollover_hour;
   return static_cast<unsigned>(hour < 0 ? 0 : hour > 6 ? 6 : hour);

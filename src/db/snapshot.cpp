@@ -72,10 +72,10 @@ Result<AppSnapshot> Database::get_snapshot(std::string_view logical_today) {
   snap.upcoming_tasks = std::move(upcoming).value();
   snap.today_focused_sec = get_daily_focused_sec(snap.logical_today);
 
-  auto settings = settings_for_store();
+  auto settings = get_settings();
   if (!settings) return std::move(settings).take_error();
   snap.settings = std::move(settings).value();
-  snap.backup_status = read_backup_status(conn_.handle(), db_path_, backup_dir_);
+  snap.backup_status = get_backup_status();
   return snap;
 }
 

@@ -84,7 +84,7 @@ Status Database::reorder_subtasks(std::string_view task_id, const std::vector<st
 namespace qm {
 
 Status Database::follow_subtasks_with_task(const std::string& task_id) {
-  auto settings = settings_for_store();
+  auto settings = get_settings();
   if (settings && !settings->auto_complete_on_subtasks_done) return ok_status();
   auto count = db::Statement::prepare(
       conn_, "SELECT COUNT(*), COALESCE(SUM(CASE WHEN completed = 0 THEN 1 ELSE 0 END), 0) FROM subtasks WHERE task_id = ?1");

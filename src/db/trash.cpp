@@ -7,8 +7,6 @@ namespace {
 
 using db::with_context;
 
-constexpr auto kPurgeAge = std::chrono::seconds{2'592'000};  // 30 days in the trash
-
 }  // namespace
 
 Status Database::soft_delete_task(std::string_view task_id) {
@@ -38,17 +36,6 @@ Result<Task> Database::restore_task(std::string_view task_id) {
   stmt->bind(2, task_id);
   if (auto done = db::run(*stmt); !done) return with_context("restore task", done.error());
   return get_task_by_id(task_id);
-}
-
-void Database::run_startup_maintenance() {
-  std::string cutoff = format_rfc3339_utc(clock_->now() - kPurgeAge);
-  if (auto stmt = db::Statement::prepare(conn_, "DELETE FROM tasks WHERE deleted_at IS NOT NULL AND deleted_at < ?1")) {
-    stmt->bind(1, cutoff);
-    (void)db::run(*stmt);  // the next start tries again
-  }
-  if (backup_dir_) {
-    (void)make_daily_backup(conn_.handle(), db_path_, *backup_dir_, format_date(local_date(clock_->now(), zone_)));
-  }
 }
 
 }  // namespace qm
