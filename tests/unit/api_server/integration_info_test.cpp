@@ -20,7 +20,7 @@ TEST(IntegrationInfo, TextsForAPlainPath) {
   EXPECT_EQ(info.cli_example,
             "\"/usr/bin/quillmere\" cli summary\n\"/usr/bin/quillmere\" cli add \"完成周报\" --priority P1 --est 30");
   EXPECT_EQ(info.curl_example, "curl -H \"Authorization: Bearer tok\" http://127.0.0.1:21740/api/v1/summary");
-  EXPECT_EQ(json::write_text(info).substr(0, 62),
+  EXPECT_EQ(json::write_text(info).substr(0, 63),
             R"({"enabled":true,"running":true,"host":"127.0.0.1","port":21740,)");
 }
 

@@ -34,7 +34,7 @@ TEST_F(Routes, HealthAndUnknownRoutes) {
 }
 
 TEST_F(Routes, CreateTrimsTitleAndDateAndAnnounces) {
-  RawReply reply = call("POST", "/api/v1/tasks",
+  testing::RawReply reply = call("POST", "/api/v1/tasks",
                         R"({"title":"  Write  ","scheduledDate":"  2025-03-01 ","subtasks":["a"," ",""],)"
                         R"("recurrence":"daily","sourceApp":"x","estimatedMin":30})");
   ASSERT_EQ(reply.status, 201) << reply.body;
@@ -46,7 +46,7 @@ TEST_F(Routes, CreateTrimsTitleAndDateAndAnnounces) {
   EXPECT_EQ(task["sourceApp"], nullptr);
   EXPECT_EQ(task["subtasks"].size(), 1u);
   // Keys come sorted at every level.
-  EXPECT_EQ(reply.body.substr(0, 30), R"({"data":{"actualSec":0,"create)");
+  EXPECT_EQ(reply.body.substr(0, 48), R"({"data":{"actualSec":0,"attentionMessage":null,")");
   auto events = take_events();
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0], "tasks-updated");
@@ -145,7 +145,7 @@ TEST_F(Routes, SubtasksAndEscapedIdentifiers) {
   EXPECT_EQ(error_of("POST", "/api/v1/subtasks/nope/toggle").substr(0, 32), "404 NOT_FOUND subtask not found:");
   EXPECT_EQ(data_of("DELETE", "/api/v1/subtasks/" + sid), (Json{{"deleted", true}, {"id", sid}}));
   EXPECT_EQ(data_of("DELETE", "/api/v1/subtasks/a%2Fb"), (Json{{"deleted", true}, {"id", "a/b"}}));
-  EXPECT_EQ(error_of("PATCH", "/api/v1/tasks/a+b", "{}").substr(0, 37), "404 NOT_FOUND task not found (a+b): ");
+  EXPECT_EQ(error_of("PATCH", "/api/v1/tasks/a+b", "{}").substr(0, 36), "404 NOT_FOUND task not found (a+b): ");
 }
 
 TEST_F(Routes, BatchCreation) {
