@@ -1,0 +1,15 @@
+#include "lib/command_bridge.h"
+
+#include "lib/settings_commands.h"
+#include "lib/task_commands.h"
+
+namespace qm {
+
+shell::CommandTable build_command_table() {
+  shell::CommandTable table;
+  add_task_commands(table);
+  add_settings_commands(table);
+  return table;
+}
+
+}  // namespace qm
