@@ -167,19 +167,17 @@ TimeZone find_time_zone(std::string_view name) {
 }
 
 TimeZone machine_time_zone() {
-  static const TimeZone zone = [] {
-    if (const char* tz = std::getenv("TZ"); tz != nullptr && *tz != '\0') {
-      std::string_view name(tz);
-      if (name.front() == ':') name.remove_prefix(1);
-      if (auto found = find_time_zone(name)) return found;
-    }
-    try {
-      return date::current_zone();
-    } catch (const std::exception&) {
-      return find_time_zone("UTC");
-    }
-  }();
-  return zone;
+  // Read each time, so a changed TZ is followed like the C library does after tzset().
+  if (const char* tz = std::getenv("TZ"); tz != nullptr && *tz != '\0') {
+    std::string_view name(tz);
+    if (name.front() == ':') name.remove_prefix(1);
+    if (auto found = find_time_zone(name)) return found;
+  }
+  try {
+    return date::current_zone();
+  } catch (const std::exception&) {
+    return find_time_zone("UTC");
+  }
 }
 
 LocalTime to_local(Instant t, TimeZone zone) { return zone->to_local(t); }

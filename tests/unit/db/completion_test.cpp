@@ -163,5 +163,18 @@ TEST_F(Completion, TickingTheChecklistCompletesAndReopensTheTask) {
   EXPECT_EQ(db().get_task_by_id(other.id)->status, "abandoned");
 }
 
+TEST_F(Completion, TheChecklistRuleFollowsTheSetting) {
+  Task t = make("list", "2026-03-02", std::nullopt);
+  auto a = db().add_subtask(t.id, "a");
+  store_raw_settings(settings_with(R"("autoCompleteOnSubtasksDone":false)"));
+  ASSERT_TRUE(db().toggle_subtask(a->id).ok());
+  EXPECT_EQ(db().get_task_by_id(t.id)->status, "pending");
+  ASSERT_TRUE(db().toggle_subtask(a->id).ok());
+
+  store_raw_settings("{\"broken\":");  // unreadable settings: the rule applies
+  ASSERT_TRUE(db().toggle_subtask(a->id).ok());
+  EXPECT_EQ(db().get_task_by_id(t.id)->status, "completed");
+}
+
 }  // namespace
 }  // namespace qm

@@ -1,6 +1,9 @@
 #include "db/logical_day.h"
 #include "db_fixture.h"
 
+#include <cstdlib>
+#include <ctime>
+
 namespace qm {
 namespace {
 
@@ -52,6 +55,43 @@ TEST(LogicalDay, CalendarShiftKeepsTheLocalClockTime) {
   for (const auto& c : cases) {
     EXPECT_EQ(shift_rfc3339_by_days(c.in, c.days, c.zone), c.out) << c.in.value_or("none") << " " << c.days;
   }
+}
+
+class RolloverHour : public testing::StoreTest {};
+
+TEST_F(RolloverHour, ComesFromTheSettingsClampedOrFour) {
+  EXPECT_EQ(db().effective_rollover_hour(), 4u);  // nothing stored: the defaults
+  struct Case {
+    std::string document;
+    unsigned want;
+  };
+  const Case cases[] = {
+      {settings_with("", 9), 6},
+      {settings_with("", -3), 0},
+      {settings_with("", 2), 2},
+      {"{}", 4},
+      {"not json", 4},
+  };
+  for (const auto& c : cases) {
+    store_raw_settings(c.document);
+    EXPECT_EQ(db().effective_rollover_hour(), c.want) << c.document;
+  }
+}
+
+TEST(MachineZone, FollowsTz) {
+  const char* old = std::getenv("TZ");
+  std::string saved = old != nullptr ? old : "";
+  for (const char* name : {"America/New_York", "Europe/Berlin", "UTC"}) {
+    setenv("TZ", name, 1);
+    tzset();
+    TimeZone zone = machine_time_zone();
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(zone->name(), name);
+    EXPECT_EQ(logical_date_of(local_instant(zone, "2025-05-02 03:59:59"), 4, zone), "2025-05-01");
+  }
+  if (old != nullptr) setenv("TZ", saved.c_str(), 1);
+  else unsetenv("TZ");
+  tzset();
 }
 
 class FocusLog : public testing::StoreTest {

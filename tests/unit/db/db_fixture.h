@@ -79,6 +79,20 @@ class StoreTest : public ::testing::Test {
 
   void set_local_now(const std::string& text) { clock_.set(local_instant(zone_, text)); }
 
+  // Stores a settings document as another version of the program might have left it.
+  void store_raw_settings(const std::string& document) {
+    auto stmt = db::Statement::prepare(db().conn(), "INSERT OR REPLACE INTO settings (key, value) VALUES ('app_settings', ?1)");
+    ASSERT_TRUE(stmt.ok());
+    stmt->bind(1, document);
+    ASSERT_TRUE(db::run(*stmt).ok());
+  }
+  // The eight required keys, then `extra`.
+  static std::string settings_with(const std::string& extra, int rollover_hour = 4) {
+    return R"({"opacity":0.92,"dailyCapacityMin":480,"rolloverHour":)" + std::to_string(rollover_hour) +
+           R"(,"sortMode":"smart","showCapsuleTimer":false,"soundEnabled":true,"autostartEnabled":false,"windowMode":"panel")" +
+           (extra.empty() ? std::string() : "," + extra) + "}";
+  }
+
   std::int64_t booked(const std::string& date) { return db().get_daily_focused_sec(date); }
 
   Database& db() { return *db_; }

@@ -104,5 +104,13 @@ TEST_F(Snapshot, CarriesSubtasksFocusedSecondsSettingsAndBackupStatus) {
   EXPECT_EQ(text.find(": "), std::string::npos);
 }
 
+TEST_F(Snapshot, UnreadableSettingsFailTheCall) {
+  create("a");
+  store_raw_settings(R"({"opacity":"high"})");
+  auto snap = db().get_snapshot("2026-03-02");
+  ASSERT_FALSE(snap.ok());
+  EXPECT_EQ(snap.error().rfind("parse settings: invalid type: string \"high\", expected f64", 0), 0u) << snap.error();
+}
+
 }  // namespace
 }  // namespace qm
