@@ -1,0 +1,88 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/sqlite.h"
+#include "db/task.h"
+#include "db/task_inputs.h"
+#include "support/clock.h"
+#include "support/result.h"
+#include "support/time.h"
+
+namespace qm {
+
+// The task store: the program's one SQLite connection and every operation on it. Not
+// thread-safe by itself; the application holds it behind one lock for whole operations.
+class Database {
+ public:
+  // Opens <data_dir>/quillmere.db, creating folders, schema and missing columns.
+  static Result<Database> open(const std::filesystem::path& data_dir);
+  // The same with the clock that gives "now" and the zone that local days are counted in.
+  static Result<Database> open(const std::filesystem::path& data_dir, const Clock& clock, TimeZone zone);
+
+  Database(Database&&) noexcept = default;
+  Database& operator=(Database&&) noexcept = default;
+
+  const std::filesystem::path& db_path() const { return db_path_; }
+  const std::optional<std::filesystem::path>& backup_dir() const { return backup_dir_; }
+  db::Connection& conn() { return conn_; }
+  const Clock& clock() const { return *clock_; }
+  TimeZone time_zone() const { return zone_; }
+  // The current instant as the store writes it; take it once per operation.
+  std::string now_text() const { return format_rfc3339_utc(clock_->now()); }
+
+  // Adds one column to `tasks` when no column has exactly that name.
+  Status ensure_task_column(std::string_view column, std::string_view sql_type);
+
+  // ----- tasks -----
+  Result<Task> create_task(const CreateTaskInput& input);
+  Result<Task> create_task_with_subtasks(const CreateTaskInput& input, const std::vector<std::string>& subtask_titles);
+  Result<Task> update_task(const UpdateTaskInput& input);
+  // Finds tasks in the trash too; any failure reads "task not found ({id}): {error}".
+  Result<Task> get_task_by_id(std::string_view id);
+  Result<std::map<std::string, std::vector<Subtask>>> load_subtasks_map();
+  Result<std::vector<Task>> list_tasks_filtered(const TaskFilter& filter);
+  Status reorder_tasks(const std::vector<std::string>& ids);
+
+  // ----- subtasks -----
+  Result<Subtask> add_subtask(std::string_view task_id, std::string_view title);
+  Result<Subtask> toggle_subtask(std::string_view subtask_id);
+  Status delete_subtask(std::string_view subtask_id);
+  Status reorder_subtasks(std::string_view task_id, const std::vector<std::string>& subtask_ids);
+
+  // ===== settings store, access token, backups, export/import, day report =====
+  // (declared below by their owner)
+
+ private:
+  // After a tick: completes or reopens the owning task when its checklist says so.
+  Status follow_subtasks_with_task(const std::string& task_id);
+
+  Database(std::filesystem::path db_path, std::filesystem::path backup_dir, db::Connection conn, const Clock& clock,
+           TimeZone zone);
+
+  std::filesystem::path db_path_;
+  std::optional<std::filesystem::path> backup_dir_;
+  db::Connection conn_;
+  const Clock* clock_;
+  TimeZone zone_;
+};
+
+// The 25 expressions through which every query reads whole tasks, in row-mapping order.
+extern const char* const kTaskColumns;
+
+// Maps one row selected with kTaskColumns to a Task without subtasks.
+Result<Task> task_from_row(const db::Statement& row);
+// Maps one row of (id, task_id, title, completed, sort_order, created_at).
+Result<Subtask> subtask_from_row(const db::Statement& row);
+
+// "P0".."P3" after raising ASCII letters, no trimming; anything else "P2".
+std::string normalize_priority(std::string_view priority);
+// "daily", "weekdays" or "weekly" after trimming and lowering ASCII; anything else none.
+std::optional<std::string> normalize_recurrence(const std::optional<std::string>& recurrence);
+
+}  // namespace qm

@@ -1,0 +1,137 @@
+#include "db/sqlite.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+namespace qm::db {
+
+Connection::Connection(Connection&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+
+Connection& Connection::operator=(Connection&& other) noexcept {
+  if (this != &other) {
+    if (handle_ != nullptr) sqlite3_close_v2(handle_);
+    handle_ = std::exchange(other.handle_, nullptr);
+  }
+  return *this;
+}
+
+Connection::~Connection() {
+  if (handle_ != nullptr) sqlite3_close_v2(handle_);
+}
+
+Result<Connection> Connection::open(const std::string& path) {
+  sqlite3* handle = nullptr;
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+  int rc = sqlite3_open_v2(path.c_str(), &handle, flags, nullptr);
+  Connection conn(handle);
+  if (rc != SQLITE_OK) {
+    return err(handle != nullptr ? std::string(sqlite3_errmsg(handle)) : std::string(sqlite3_errstr(rc)));
+  }
+  sqlite3_extended_result_codes(handle, 1);
+  return conn;
+}
+
+std::string Connection::last_error() const { return sqlite3_errmsg(handle_); }
+
+Status Connection::exec(const char* sql) {
+  char* message = nullptr;
+  int rc = sqlite3_exec(handle_, sql, nullptr, nullptr, &message);
+  if (rc == SQLITE_OK) return ok_status();
+  std::string text = message != nullptr ? message : sqlite3_errstr(rc);
+  sqlite3_free(message);
+  return err(text);
+}
+
+bool Connection::in_transaction() const { return sqlite3_get_autocommit(handle_) == 0; }
+
+std::int64_t Connection::changes() const { return sqlite3_changes64(handle_); }
+
+Statement::Statement(Statement&& other) noexcept
+    : conn_(other.conn_), stmt_(std::exchange(other.stmt_, nullptr)) {}
+
+Statement::~Statement() {
+  if (stmt_ != nullptr) sqlite3_finalize(stmt_);
+}
+
+Result<Statement> Statement::prepare(const Connection& conn, std::string_view sql) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(conn.handle(), sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
+  if (rc != SQLITE_OK) {
+    if (stmt != nullptr) sqlite3_finalize(stmt);
+    return err(conn.last_error());
+  }
+  return Statement(conn, stmt);
+}
+
+void Statement::bind(int index, std::int64_t value) { sqlite3_bind_int64(stmt_, index, value); }
+
+void Statement::bind(int index, std::string_view value) {
+  sqlite3_bind_text64(stmt_, index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+void Statement::bind(int index, const std::optional<std::string>& value) {
+  if (value) bind(index, std::string_view(*value));
+  else bind_null(index);
+}
+
+void Statement::bind(int index, const std::optional<std::int64_t>& value) {
+  if (value) bind(index, *value);
+  else bind_null(index);
+}
+
+void Statement::bind_null(int index) { sqlite3_bind_null(stmt_, index); }
+
+StepResult Statement::step() {
+  int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return StepResult::Row;
+  if (rc == SQLITE_DONE) return StepResult::Done;
+  return StepResult::Error;
+}
+
+std::string Statement::error() const { return conn_->last_error(); }
+
+void Statement::reset() {
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+}
+
+std::string Statement::type_error(int column) const {
+  static constexpr const char* kTypes[] = {"", "Integer", "Real", "Text", "Blob", "Null"};
+  int type = sqlite3_column_type(stmt_, column);
+  const char* name = sqlite3_column_name(stmt_, column);
+  return std::string("invalid column type ") + kTypes[type] + " at index: " + std::to_string(column) +
+         ", name: " + (name != nullptr ? name : "");
+}
+
+Result<std::string> Statement::text(int column) const {
+  if (sqlite3_column_type(stmt_, column) != SQLITE_TEXT) return err(type_error(column));
+  const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  return std::string(data, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+}
+
+Result<std::optional<std::string>> Statement::optional_text(int column) const {
+  if (sqlite3_column_type(stmt_, column) == SQLITE_NULL) return std::optional<std::string>();
+  auto value = text(column);
+  if (!value) return std::move(value).take_error();
+  return std::optional<std::string>(std::move(value).value());
+}
+
+Result<std::int64_t> Statement::integer(int column) const {
+  if (sqlite3_column_type(stmt_, column) != SQLITE_INTEGER) return err(type_error(column));
+  return static_cast<std::int64_t>(sqlite3_column_int64(stmt_, column));
+}
+
+Result<std::optional<std::int64_t>> Statement::optional_integer(int column) const {
+  if (sqlite3_column_type(stmt_, column) == SQLITE_NULL) return std::optional<std::int64_t>();
+  auto value = integer(column);
+  if (!value) return std::move(value).take_error();
+  return std::optional<std::int64_t>(value.value());
+}
+
+Status run(Statement& stmt) {
+  if (stmt.step() == StepResult::Error) return err(stmt.error());
+  return ok_status();
+}
+
+}  // namespace qm::db

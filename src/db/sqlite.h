@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "support/result.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace qm::db {
+
+// One SQLite connection, closed when dropped. Every value goes in through bound parameters.
+class Connection {
+ public:
+  Connection() = default;
+  explicit Connection(sqlite3* handle) : handle_(handle) {}
+  Connection(Connection&& other) noexcept;
+  Connection& operator=(Connection&& other) noexcept;
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  ~Connection();
+
+  // Opens read-write, creating the file, URI names allowed, no SQLite mutex, extended codes.
+  static Result<Connection> open(const std::string& path);
+
+  sqlite3* handle() const { return handle_; }
+  std::string last_error() const;
+  // Runs statements that take no parameters (the schema, transaction words).
+  Status exec(const char* sql);
+  bool in_transaction() const;
+  std::int64_t changes() const;
+
+ private:
+  sqlite3* handle_ = nullptr;
+};
+
+enum class StepResult { Row, Done, Error };
+
+// A prepared statement. Column readers refuse a value of the wrong storage type with a
+// conversion text ("invalid column type Null at index: 1, name: title").
+class Statement {
+ public:
+  Statement(Statement&& other) noexcept;
+  Statement& operator=(Statement&&) = delete;
+  Statement(const Statement&) = delete;
+  ~Statement();
+
+  static Result<Statement> prepare(const Connection& conn, std::string_view sql);
+
+  // Parameters count from 1.
+  void bind(int index, std::int64_t value);
+  void bind(int index, std::string_view value);
+  void bind(int index, const std::string& value) { bind(index, std::string_view(value)); }
+  void bind(int index, const char* value) { bind(index, std::string_view(value)); }
+  void bind(int index, const std::optional<std::string>& value);
+  void bind(int index, const std::optional<std::int64_t>& value);
+  void bind_null(int index);
+
+  StepResult step();
+  std::string error() const;  // after a failed step
+  void reset();
+
+  Result<std::string> text(int column) const;  // columns count from 0
+  Result<std::optional<std::string>> optional_text(int column) const;
+  Result<std::int64_t> integer(int column) const;
+  Result<std::optional<std::int64_t>> optional_integer(int column) const;
+
+ private:
+  Statement(const Connection& conn, sqlite3_stmt* stmt) : conn_(&conn), stmt_(stmt) {}
+  std::string type_error(int column) const;
+  const Connection* conn_;
+  sqlite3_stmt* stmt_;
+};
+
+// Reads the columns of one row in order; the first value that does not fit is kept as the
+// error and the later reads do nothing.
+class RowReader {
+ public:
+  explicit RowReader(const Statement& row) : row_(row) {}
+  void text(std::string& out) { take(row_.text(next_++), out); }
+  void optional_text(std::optional<std::string>& out) { take(row_.optional_text(next_++), out); }
+  void integer(std::int64_t& out) { take(row_.integer(next_++), out); }
+  void optional_integer(std::optional<std::int64_t>& out) { take(row_.optional_integer(next_++), out); }
+  void flag(bool& out) {  // 0 is false, any other value true
+    std::int64_t v = 0;
+    integer(v);
+    out = v != 0;
+  }
+  const std::optional<std::string>& error() const { return error_; }
+
+ private:
+  template <class T>
+  void take(Result<T> value, T& out) {
+    if (error_) return;
+    if (!value) error_ = value.error();
+    else out = std::move(value).value();
+  }
+  const Statement& row_;
+  int next_ = 0;
+  std::optional<std::string> error_;
+};
+
+// Runs one statement to completion (no rows expected), or gives SQLite's message.
+Status run(Statement& stmt);
+
+// "query returned no rows": the text of a lookup that found nothing.
+inline constexpr const char* kNoRows = "query returned no rows";
+
+}  // namespace qm::db

@@ -1,0 +1,97 @@
+#include "db/database.h"
+#include "db/task_texts.h"
+#include "db/transaction.h"
+#include "support/text.h"
+#include "support/uuid.h"
+
+namespace qm {
+
+namespace {
+
+using db::with_context;
+
+// One more than the task's highest sort order; 0 when that cannot be read.
+std::int64_t next_sort_order(db::Connection& conn, std::string_view task_id) {
+  auto stmt = db::Statement::prepare(conn, "SELECT COALESCE(MAX(sort_order), -1) + 1 FROM subtasks WHERE task_id = ?1");
+  if (!stmt) return 0;
+  stmt->bind(1, task_id);
+  if (stmt->step() != db::StepResult::Row) return 0;
+  auto value = stmt->integer(0);
+  return value ? *value : 0;
+}
+
+}  // namespace
+
+Result<Subtask> Database::add_subtask(std::string_view task_id, std::string_view title) {
+  std::string trimmed(trim_unicode(title));
+  if (trimmed.empty()) return err(texts::kSubtaskTitleEmpty);
+  if (auto owner = get_task_by_id(task_id); !owner) return std::move(owner).take_error();
+  Subtask sub{new_uuid_v4(), std::string(task_id), trimmed, false, next_sort_order(conn_, task_id), now_text()};
+  auto stmt = db::Statement::prepare(
+      conn_, "INSERT INTO subtasks (id, task_id, title, completed, sort_order, created_at) VALUES (?1, ?2, ?3, 0, ?4, ?5)");
+  if (!stmt) return with_context("add subtask", stmt.error());
+  stmt->bind(1, sub.id);
+  stmt->bind(2, sub.task_id);
+  stmt->bind(3, sub.title);
+  stmt->bind(4, sub.sort_order);
+  stmt->bind(5, sub.created_at);
+  if (auto done = db::run(*stmt); !done) return with_context("add subtask", done.error());
+  return sub;
+}
+
+Result<Subtask> Database::toggle_subtask(std::string_view subtask_id) {
+  auto stmt = db::Statement::prepare(
+      conn_, "SELECT id, task_id, title, completed, sort_order, created_at FROM subtasks WHERE id = ?1");
+  if (!stmt) return with_context("subtask not found", stmt.error());
+  stmt->bind(1, subtask_id);
+  db::StepResult step = stmt->step();
+  if (step == db::StepResult::Error) return with_context("subtask not found", stmt->error());
+  if (step == db::StepResult::Done) return with_context("subtask not found", db::kNoRows);
+  auto read = subtask_from_row(*stmt);
+  if (!read) return with_context("subtask not found", read.error());
+  Subtask sub = std::move(read).value();
+  sub.completed = !sub.completed;
+
+  auto write = db::Statement::prepare(conn_, "UPDATE subtasks SET completed = ?1 WHERE id = ?2");
+  if (!write) return with_context("toggle subtask", write.error());
+  write->bind(1, std::int64_t{sub.completed ? 1 : 0});
+  write->bind(2, subtask_id);
+  if (auto done = db::run(*write); !done) return with_context("toggle subtask", done.error());
+
+  if (auto followed = follow_subtasks_with_task(sub.task_id); !followed) return std::move(followed).take_error();
+  return sub;
+}
+
+Status Database::delete_subtask(std::string_view subtask_id) {
+  auto stmt = db::Statement::prepare(conn_, "DELETE FROM subtasks WHERE id = ?1");
+  if (!stmt) return with_context("delete subtask", stmt.error());
+  stmt->bind(1, subtask_id);
+  if (auto done = db::run(*stmt); !done) return with_context("delete subtask", done.error());
+  return ok_status();
+}
+
+Status Database::reorder_subtasks(std::string_view task_id, const std::vector<std::string>& subtask_ids) {
+  return db::in_transaction(conn_, "begin reorder_subtasks tx", "commit reorder_subtasks", [&]() -> Status {
+    auto stmt = db::Statement::prepare(conn_, "UPDATE subtasks SET sort_order = ?1 WHERE id = ?2 AND task_id = ?3");
+    for (std::size_t i = 0; i < subtask_ids.size(); ++i) {
+      if (!stmt) return with_context("reorder subtask " + subtask_ids[i], stmt.error());
+      stmt->reset();
+      stmt->bind(1, static_cast<std::int64_t>(i));
+      stmt->bind(2, subtask_ids[i]);
+      stmt->bind(3, task_id);
+      if (auto done = db::run(*stmt); !done) return with_context("reorder subtask " + subtask_ids[i], done.error());
+    }
+    return ok_status();
+  });
+}
+
+}  // namespace qm
+
+namespace qm {
+
+Status Database::follow_subtasks_with_task(const std::string& task_id) {
+  (void)task_id;
+  return ok_status();
+}
+
+}  // namespace qm

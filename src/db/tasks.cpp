@@ -1,0 +1,262 @@
+#include <utility>
+
+#include "db/database.h"
+#include "db/task_texts.h"
+#include "db/transaction.h"
+#include "support/text.h"
+#include "support/uuid.h"
+
+namespace qm {
+
+namespace {
+
+using db::with_context;
+
+const char* const kInsertTask =
+    "INSERT INTO tasks (id, title, priority, estimated_min, start_at, due_at, notes, scheduled_date, source_app, "
+    "recurrence, status, is_focused, focus_started_at, actual_sec, manual_order, created_at, updated_at) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, 'pending', 0, NULL, 0, ?11, ?12, ?12)";
+
+const char* const kSelectSubtasksOfTask =
+    "SELECT id, task_id, title, completed, sort_order, created_at FROM subtasks WHERE task_id = ?1 "
+    "ORDER BY sort_order ASC, created_at ASC";
+
+const char* const kSelectAllSubtasks =
+    "SELECT id, task_id, title, completed, sort_order, created_at FROM subtasks ORDER BY sort_order ASC, created_at ASC";
+
+// One more than the highest manual order outside the trash; 0 when that cannot be read.
+std::int64_t next_manual_order(db::Connection& conn) {
+  auto stmt = db::Statement::prepare(conn, "SELECT COALESCE(MAX(manual_order), -1) + 1 FROM tasks WHERE deleted_at IS NULL");
+  if (!stmt || stmt->step() != db::StepResult::Row) return 0;
+  auto value = stmt->integer(0);
+  return value ? *value : 0;
+}
+
+Status insert_task_row(db::Connection& conn, const std::string& id, const std::string& title,
+                       const CreateTaskInput& input, const std::string& now) {
+  auto stmt = db::Statement::prepare(conn, kInsertTask);
+  if (!stmt) return with_context("create task", stmt.error());
+  stmt->bind(1, std::string_view(id));
+  stmt->bind(2, std::string_view(title));
+  stmt->bind(3, std::string_view(normalize_priority(input.priority.value_or("P2"))));
+  stmt->bind(4, input.estimated_min);
+  stmt->bind(5, input.start_at);
+  stmt->bind(6, input.due_at);
+  stmt->bind(7, input.notes);
+  stmt->bind(8, std::string_view(input.scheduled_date));
+  stmt->bind(9, input.source_app);
+  stmt->bind(10, normalize_recurrence(input.recurrence));
+  stmt->bind(11, next_manual_order(conn));
+  stmt->bind(12, std::string_view(now));
+  if (auto done = db::run(*stmt); !done) return with_context("create task", done.error());
+  return ok_status();
+}
+
+Result<std::vector<Subtask>> read_subtasks(db::Statement& stmt, std::string_view query_context) {
+  std::vector<Subtask> out;
+  while (true) {
+    db::StepResult step = stmt.step();
+    if (step == db::StepResult::Done) return out;
+    if (step == db::StepResult::Error) {
+      // A failure on the first step is the query failing to start; later ones are rows.
+      return with_context(out.empty() ? query_context : "read subtask", stmt.error());
+    }
+    auto sub = subtask_from_row(stmt);
+    if (!sub) return with_context("read subtask", sub.error());
+    out.push_back(std::move(sub).value());
+  }
+}
+
+// A filter text that takes part: trimmed, and not empty.
+std::optional<std::string> active_filter(const std::optional<std::string>& value) {
+  if (!value) return std::nullopt;
+  std::string_view trimmed = trim_unicode(*value);
+  if (trimmed.empty()) return std::nullopt;
+  return std::string(trimmed);
+}
+
+struct PreparedFilter {
+  std::optional<std::string> date, status, priority, query_lower;
+  bool keeps(const Task& t) const {
+    if (date && t.scheduled_date != *date) return false;
+    if (status && !equals_ascii_ignore_case(t.status, *status)) return false;
+    if (priority && !equals_ascii_ignore_case(t.priority, *priority)) return false;
+    if (query_lower && unicode_lower(t.title).find(*query_lower) == std::string::npos) return false;
+    return true;
+  }
+};
+
+PreparedFilter prepare_filter(const TaskFilter& filter) {
+  PreparedFilter p{active_filter(filter.date), active_filter(filter.status), active_filter(filter.priority),
+                   active_filter(filter.query)};
+  if (p.query_lower) p.query_lower = unicode_lower(*p.query_lower);
+  return p;
+}
+
+}  // namespace
+
+std::string normalize_priority(std::string_view priority) {
+  std::string upper(priority);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  if (upper == "P0" || upper == "P1" || upper == "P2" || upper == "P3") return upper;
+  return "P2";
+}
+
+std::optional<std::string> normalize_recurrence(const std::optional<std::string>& recurrence) {
+  if (!recurrence) return std::nullopt;
+  std::string word = ascii_lower(trim_unicode(*recurrence));
+  if (word == "daily" || word == "weekdays" || word == "weekly") return word;
+  return std::nullopt;
+}
+
+Result<Task> Database::create_task(const CreateTaskInput& input) {
+  std::string title(trim_unicode(input.title));
+  if (title.empty()) return err(texts::kTaskTitleEmpty);
+  std::string now = now_text();
+  std::string id = new_uuid_v4();
+  if (auto inserted = insert_task_row(conn_, id, title, input, now); !inserted) return std::move(inserted).take_error();
+  return get_task_by_id(id);
+}
+
+Result<Task> Database::create_task_with_subtasks(const CreateTaskInput& input,
+                                                 const std::vector<std::string>& subtask_titles) {
+  std::string title(trim_unicode(input.title));
+  if (title.empty()) return err(texts::kTaskTitleEmpty);
+  std::vector<std::string> titles;
+  for (const auto& raw : subtask_titles) {
+    std::string_view trimmed = trim_unicode(raw);
+    if (!trimmed.empty()) titles.emplace_back(trimmed);
+  }
+  std::string now = now_text();
+  std::string id = new_uuid_v4();
+  auto written = db::in_transaction(conn_, "begin create task tx", "commit create task tx", [&]() -> Status {
+    if (auto inserted = insert_task_row(conn_, id, title, input, now); !inserted) return inserted;
+    auto stmt = db::Statement::prepare(
+        conn_, "INSERT INTO subtasks (id, task_id, title, completed, sort_order, created_at) VALUES (?1, ?2, ?3, 0, ?4, ?5)");
+    if (!stmt) return with_context("create subtask", stmt.error());
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+      stmt->reset();
+      stmt->bind(1, std::string_view(new_uuid_v4()));
+      stmt->bind(2, std::string_view(id));
+      stmt->bind(3, std::string_view(titles[i]));
+      stmt->bind(4, static_cast<std::int64_t>(i));
+      stmt->bind(5, std::string_view(now));
+      if (auto done = db::run(*stmt); !done) return with_context("create subtask", done.error());
+    }
+    return ok_status();
+  });
+  if (!written) return std::move(written).take_error();
+  return get_task_by_id(id);
+}
+
+Result<Task> Database::get_task_by_id(std::string_view id) {
+  auto not_found = [&](const std::string& error) {
+    return err("task not found (" + std::string(id) + "): " + error);
+  };
+  auto stmt = db::Statement::prepare(conn_, std::string("SELECT ") + kTaskColumns + " FROM tasks WHERE id = ?1");
+  if (!stmt) return not_found(stmt.error());
+  stmt->bind(1, id);
+  db::StepResult step = stmt->step();
+  if (step == db::StepResult::Error) return not_found(stmt->error());
+  if (step == db::StepResult::Done) return not_found(db::kNoRows);
+  auto task = task_from_row(*stmt);
+  if (!task) return not_found(task.error());
+
+  auto subs = db::Statement::prepare(conn_, kSelectSubtasksOfTask);
+  if (!subs) return with_context("prepare task subtasks", subs.error());
+  subs->bind(1, id);
+  auto list = read_subtasks(*subs, "query task subtasks");
+  if (!list) return std::move(list).take_error();
+  task->subtasks = std::move(list).value();
+  return task;
+}
+
+Result<std::map<std::string, std::vector<Subtask>>> Database::load_subtasks_map() {
+  auto stmt = db::Statement::prepare(conn_, kSelectAllSubtasks);
+  if (!stmt) return with_context("prepare subtasks", stmt.error());
+  auto list = read_subtasks(*stmt, "query subtasks");
+  if (!list) return std::move(list).take_error();
+  std::map<std::string, std::vector<Subtask>> by_task;
+  for (auto& sub : list.value()) {
+    std::string key = sub.task_id;
+    by_task[key].push_back(std::move(sub));
+  }
+  return by_task;
+}
+
+Result<Task> Database::update_task(const UpdateTaskInput& input) {
+  auto stored = get_task_by_id(input.id);
+  if (!stored) return stored;
+  const Task& t = stored.value();
+  std::string title = t.title;
+  if (input.title) {
+    title = std::string(trim_unicode(*input.title));
+    if (title.empty()) return err(texts::kTaskTitleEmpty);
+  }
+  std::string priority = input.priority ? normalize_priority(*input.priority) : t.priority;
+  std::optional<std::string> recurrence =
+      input.recurrence.has_value() ? normalize_recurrence(input.recurrence.value()) : input.recurrence.applied_to(t.recurrence);
+  std::string now = now_text();
+  auto stmt = db::Statement::prepare(
+      conn_,
+      "UPDATE tasks SET title = ?1, priority = ?2, estimated_min = ?3, start_at = ?4, due_at = ?5, notes = ?6, "
+      "scheduled_date = ?7, recurrence = ?8, updated_at = ?9 WHERE id = ?10");
+  if (!stmt) return with_context("update task", stmt.error());
+  stmt->bind(1, std::string_view(title));
+  stmt->bind(2, std::string_view(priority));
+  stmt->bind(3, input.estimated_min.applied_to(t.estimated_min));
+  stmt->bind(4, input.start_at.applied_to(t.start_at));
+  stmt->bind(5, input.due_at.applied_to(t.due_at));
+  stmt->bind(6, input.notes.applied_to(t.notes));
+  stmt->bind(7, std::string_view(input.scheduled_date.value_or(t.scheduled_date)));
+  stmt->bind(8, recurrence);
+  stmt->bind(9, std::string_view(now));
+  stmt->bind(10, std::string_view(input.id));
+  if (auto done = db::run(*stmt); !done) return with_context("update task", done.error());
+  return get_task_by_id(input.id);
+}
+
+Result<std::vector<Task>> Database::list_tasks_filtered(const TaskFilter& filter) {
+  auto subtasks = load_subtasks_map();
+  if (!subtasks) return std::move(subtasks).take_error();
+  std::string sql = std::string("SELECT ") + kTaskColumns + " FROM tasks" +
+                    (filter.include_deleted ? "" : " WHERE deleted_at IS NULL") +
+                    " ORDER BY manual_order ASC, created_at ASC";
+  auto stmt = db::Statement::prepare(conn_, sql);
+  if (!stmt) return with_context("prepare list tasks", stmt.error());
+  PreparedFilter keep = prepare_filter(filter);
+  std::vector<Task> out;
+  bool first = true;
+  while (true) {
+    db::StepResult step = stmt->step();
+    if (step == db::StepResult::Done) break;
+    if (step == db::StepResult::Error) return with_context(first ? "query list tasks" : "read task row", stmt->error());
+    first = false;
+    auto task = task_from_row(*stmt);
+    if (!task) return with_context("read task row", task.error());
+    if (!keep.keeps(*task)) continue;
+    if (auto found = subtasks->find(task->id); found != subtasks->end()) task->subtasks = found->second;
+    out.push_back(std::move(task).value());
+  }
+  return out;
+}
+
+Status Database::reorder_tasks(const std::vector<std::string>& ids) {
+  std::string now = now_text();
+  return db::in_transaction(conn_, "begin reorder tx", "commit reorder", [&]() -> Status {
+    auto stmt = db::Statement::prepare(conn_, "UPDATE tasks SET manual_order = ?1, updated_at = ?2 WHERE id = ?3");
+    if (!stmt) return with_context("reorder task", stmt.error());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      stmt->reset();
+      stmt->bind(1, static_cast<std::int64_t>(i));
+      stmt->bind(2, std::string_view(now));
+      stmt->bind(3, std::string_view(ids[i]));
+      if (auto done = db::run(*stmt); !done) return with_context("reorder task", done.error());
+    }
+    return ok_status();
+  });
+}
+
+}  // namespace qm

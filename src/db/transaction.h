@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "db/sqlite.h"
+#include "support/result.h"
+
+namespace qm::db {
+
+// Runs body between "BEGIN DEFERRED" and "COMMIT", rolling back after any failure (a failed
+// ROLLBACK is ignored). Failures of the two words read "{context}: {error}".
+Status in_transaction(Connection& conn, std::string_view begin_context, std::string_view commit_context,
+                      const std::function<Status()>& body);
+
+// "{context}: {error}"
+inline Error with_context(std::string_view context, const std::string& error) {
+  return err(std::string(context) + ": " + error);
+}
+
+}  // namespace qm::db

@@ -1,0 +1,16 @@
+// The interface locale: "zh-CN" or "en".
+export function browserLanguage() {
+  return typeof navigator === 'undefined' ? '' : navigator.language ?? '';
+}
+
+export function resolveLocale(language, fromBrowser = browserLanguage()) {
+  if (language === 'en') return 'en';
+  if (language === 'zh-CN') return 'zh-CN';
+  if (!fromBrowser) return 'zh-CN';
+  return String(fromBrowser).toLowerCase().startsWith('zh') ? 'zh-CN' : 'en';
+}
+
+// For the texts kept beside the code as a Chinese and English pair.
+export function pick(locale, zh, en) {
+  return locale === 'en' ? en : zh;
+}

@@ -1,0 +1,2 @@
+// Texts of the quickCapture section; the screen that shows them adds its entries here.
+export default { zh: {}, en: {} };

@@ -1,0 +1,20 @@
+// The two-language dictionary: one section file per screen area, merged here.
+import app from './sections/app.js';
+import capsule from './sections/capsule.js';
+import panel from './sections/panel.js';
+import quickCapture from './sections/quickCapture.js';
+import settings from './sections/settings.js';
+import timeRange from './sections/timeRange.js';
+
+export const UI_TEXT_SECTIONS = { app, panel, capsule, quickCapture, timeRange, settings };
+
+function dictionaryFor(language) {
+  return Object.fromEntries(Object.entries(UI_TEXT_SECTIONS).map(([name, table]) => [name, table[language]]));
+}
+
+const DICTIONARIES = { en: dictionaryFor('en'), zh: dictionaryFor('zh') };
+
+// "en" gives English; any other value gives Chinese.
+export function uiText(locale) {
+  return locale === 'en' ? DICTIONARIES.en : DICTIONARIES.zh;
+}
