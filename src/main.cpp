@@ -8,15 +8,8 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv, argv + argc);
-  const qm::ModeChoice choice = qm::choose_mode(args);
-  switch (choice.mode) {
-    case qm::Mode::Mcp:
-      std::exit(qm::run_mcp_stdio());
-    case qm::Mode::Cli:
-      std::exit(qm::run_cli(choice.client_words));
-    case qm::Mode::Desktop:
-      break;
-  }
-  return qm::run();
+  const std::vector<std::string> args(argv, argv + argc);
+  const qm::ModeRunners runners{qm::run_mcp_stdio, qm::run_cli, qm::run};
+  // Every mode ends the process itself with its status; nothing runs after it.
+  std::exit(qm::run_mode(qm::choose_mode(args), runners));
 }

@@ -1,5 +1,6 @@
 #include "ai_service/http_response.h"
 
+#include "ai_service/json_text.h"
 #include "support/unicode_trim.h"
 #include "support/utf8.h"
 
@@ -89,13 +90,12 @@ ClientResult<ResponseHead> parse_response_head(std::string_view head) {
 }
 
 ClientResult<json> interpret_response(std::uint16_t status, std::string_view body) {
-  json doc;
-  try {
-    doc = json::parse(body.begin(), body.end());
-  } catch (const json::exception& e) {
-    return AiClientError::protocol_error("invalid JSON response (" + std::to_string(status) + "): " + e.what() +
+  auto parsed = parse_json_text(body);
+  if (!parsed.ok()) {
+    return AiClientError::protocol_error("invalid JSON response (" + std::to_string(status) + "): " + parsed.error() +
                                          " (" + utf8_lossy(body) + ")");
   }
+  const json& doc = parsed.value();
   if (status >= 200 && status <= 299) {
     if (doc.is_object()) {
       const auto ok = doc.find("ok");

@@ -1,5 +1,6 @@
 #include "cli/batch_and_subtask.h"
 
+#include "ai_service/json_text.h"
 #include "support/percent_coding.h"
 #include "support/utf8.h"
 
@@ -46,11 +47,9 @@ CliResult<CliRequest> parse_batch_add(const Words& words, bool json_mode, const 
     if (!content.ok()) return CliError{"IO_ERROR", "Failed to read stdin: " + content.error(), json_mode};
     text = std::move(content.value());
   }
-  try {
-    return CliRequest{"POST", "/api/v1/tasks/batch", json::parse(text)};
-  } catch (const json::exception& e) {
-    return CliError::invalid_args(std::string("Invalid JSON input: ") + e.what(), json_mode);
-  }
+  auto value = ai_service::parse_json_text(text);
+  if (!value.ok()) return CliError::invalid_args("Invalid JSON input: " + value.error(), json_mode);
+  return CliRequest{"POST", "/api/v1/tasks/batch", std::move(value).value()};
 }
 
 CliResult<CliRequest> parse_subtask(const Words& words, bool json_mode) {

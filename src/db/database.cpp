@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "db/transaction.h"
+#include "support/private_files.h"
 
 namespace qm {
 
@@ -121,9 +122,7 @@ Result<Database> Database::open(const std::filesystem::path& data_dir, const Clo
   if (auto made = create_private_dir(data_dir); !made) return db::with_context("create app data dir", made.error());
   std::filesystem::path db_path = data_dir / "quillmere.db";
   std::filesystem::path backup_dir = data_dir / "backups";
-  std::error_code ec;
-  std::filesystem::create_directories(backup_dir, ec);
-  if (ec) return db::with_context("create backup dir", ec.message());
+  if (auto made = create_private_dirs(backup_dir); !made) return db::with_context("create backup dir", made.error());
   make_private_file(db_path);
   auto conn = db::Connection::open(db_path.string());
   if (!conn) return db::with_context("open sqlite", conn.error());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -7,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "db/backup.h"
+#include "db/settings.h"
 #include "db/sqlite.h"
 #include "db/task.h"
 #include "db/task_inputs.h"
@@ -56,11 +59,35 @@ class Database {
   Status reorder_subtasks(std::string_view task_id, const std::vector<std::string>& subtask_ids);
 
   // ===== settings store, access token, backups, export/import, day report =====
-  // (declared below by their owner)
+  // The stored settings as they are; the defaults when none are stored (nothing is written).
+  Result<Settings> get_settings();
+  // Normalises, stores and gives back the whole record.
+  Result<Settings> save_settings(Settings settings);
+  // The settings with a usable access token, making and storing one only when it is blank.
+  Result<Settings> ensure_ai_api_token();
+  Result<Settings> regenerate_ai_api_token();
+
+  // Copies the database into the backups folder once per local calendar day; keeps the newest 7.
+  Status ensure_daily_backup();
+  BackupStatus get_backup_status();
+  // Purges tasks trashed more than 30 days ago, then makes the day's backup; reports nothing.
+  void run_startup_maintenance();
+
+  // Every task not in the trash and the settings (token blanked), as an indented document.
+  Result<std::string> export_json();
+  // Merges a file's tasks in one transaction, then stores its settings; gives the file's task count.
+  Result<std::uint64_t> import_json(std::string_view text);
+  // The Markdown plan of one logical day.
+  Result<std::string> export_markdown(std::string_view logical_date);
 
  private:
   // After a tick: completes or reopens the owning task when its checklist says so.
   Status follow_subtasks_with_task(const std::string& task_id);
+
+  // Export and import helpers.
+  Result<std::vector<Task>> tasks_for_export();
+  Status import_tasks(const std::vector<Task>& tasks);
+  void settle_running_timer_before_import(std::string_view task_id);
 
   Database(std::filesystem::path db_path, std::filesystem::path backup_dir, db::Connection conn, const Clock& clock,
            TimeZone zone);
@@ -71,6 +98,9 @@ class Database {
   const Clock* clock_;
   TimeZone zone_;
 };
+
+// A new access token: a random version-4 UUID as 32 lower-case hexadecimal digits.
+std::string new_ai_api_token();
 
 // The 25 expressions through which every query reads whole tasks, in row-mapping order.
 extern const char* const kTaskColumns;

@@ -20,3 +20,19 @@ ModeChoice choose_mode(const std::vector<std::string>& args) {
 }
 
 }  // namespace qm
+
+namespace qm {
+
+int run_mode(const ModeChoice& choice, const ModeRunners& runners) {
+  switch (choice.mode) {
+    case Mode::Mcp:
+      return runners.mcp();
+    case Mode::Cli:
+      return runners.cli(choice.client_words);
+    case Mode::Desktop:
+      break;
+  }
+  return runners.desktop();
+}
+
+}  // namespace qm

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,5 +16,15 @@ struct ModeChoice {
 // Picks the mode from the process arguments (element 0 is the program path).
 // Comparisons are byte-exact: "MCP" or " cli" start the desktop application.
 ModeChoice choose_mode(const std::vector<std::string>& args);
+
+// What each mode runs; each returns the process exit status.
+struct ModeRunners {
+  std::function<int()> mcp;
+  std::function<int(const std::vector<std::string>&)> cli;
+  std::function<int()> desktop;
+};
+
+// Runs the chosen mode and gives its exit status unchanged.
+int run_mode(const ModeChoice& choice, const ModeRunners& runners);
 
 }  // namespace qm

@@ -1,12 +1,23 @@
 #include "mcp_server/run_mcp_stdio.h"
 
-#include <cstdio>
+#include "mcp_server/stdio_loop.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <iostream>
 
 namespace qm {
 
 int run_mcp_stdio() {
-  std::fputs("[quillmere-mcp] the MCP server is not built yet\n", stderr);
-  return 1;
+  // A client that closes its end early must get the write error and status 1, not a signal.
+  std::signal(SIGPIPE, SIG_IGN);
+  auto client = ai_service::AiHttpClient::from_env(process_env());
+  if (!client.ok()) {
+    std::cerr << "[quillmere-mcp] warning resolving data dir: " << client.error().display() << std::endl;
+    return mcp_server::serve_mcp(STDIN_FILENO, STDOUT_FILENO, std::cerr, ai_service::AiHttpClient(""));
+  }
+  return mcp_server::serve_mcp(STDIN_FILENO, STDOUT_FILENO, std::cerr, client.value());
 }
 
 }  // namespace qm

@@ -33,3 +33,24 @@ TEST(ChooseMode, FollowsTheFirstArgumentByteForByte) {
 
 }  // namespace
 }  // namespace qm
+
+namespace qm {
+namespace {
+
+TEST(RunMode, RunsOnlyTheChosenModeAndGivesItsStatus) {
+  std::vector<std::string> ran;
+  std::vector<std::string> words;
+  const ModeRunners runners{
+      [&] { ran.push_back("mcp"); return 3; },
+      [&](const std::vector<std::string>& w) { ran.push_back("cli"); words = w; return 1; },
+      [&] { ran.push_back("desktop"); return 0; },
+  };
+  EXPECT_EQ(run_mode(choose_mode({"q", "mcp", "x"}), runners), 3);
+  EXPECT_EQ(run_mode(choose_mode({"q", "notify", "--title", "x"}), runners), 1);
+  EXPECT_EQ(words, (std::vector<std::string>{"notify", "--title", "x"}));
+  EXPECT_EQ(run_mode(choose_mode({"q", "Cli"}), runners), 0);
+  EXPECT_EQ(ran, (std::vector<std::string>{"mcp", "cli", "desktop"}));
+}
+
+}  // namespace
+}  // namespace qm

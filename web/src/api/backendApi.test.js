@@ -50,9 +50,12 @@ describe('inside the shell', () => {
     ]);
   });
 
-  it('passes error texts through unchanged', async () => {
+  it('passes error texts through unchanged, as plain text', async () => {
     installShell({ create_task: new Error('任务标题不能为空') });
     await expect(backendApi.createTask({ title: ' ' })).rejects.toBe('任务标题不能为空');
+    // WebKit hands the reply's error over as an exception object
+    window.webkit.messageHandlers.quillmere.postMessage = () => Promise.reject(new DOMException('Command nope not found', 'UnknownError'));
+    await expect(backendApi.stopFocus('x')).rejects.toBe('Command nope not found');
   });
 
   it.each([

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "support/expected.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace qm::ai_service {
+
+// Parses a whole text as one JSON value (white space around it allowed); the error is the
+// reader's text with its position.
+Expected<nlohmann::json, std::string> parse_json_text(std::string_view text);
+
+}  // namespace qm::ai_service

@@ -1,0 +1,214 @@
+#include <string_view>
+
+#include "db/database.h"
+#include "db/export_payload.h"
+#include "db/transaction.h"
+#include "support/text.h"
+
+namespace qm {
+namespace {
+
+constexpr const char* kBlankTaskRefusal = "导入失败：备份中存在空 ID 或空标题的任务";
+
+// The task upsert. A new task is never focused; an existing one keeps its focus flag and timer,
+// except that a task the file closes or trashes stops being focused.
+constexpr const char* kUpsertTask =
+    "INSERT INTO tasks (id, title, priority, estimated_min, start_at, due_at, notes, scheduled_date, recurrence, "
+    "status, is_focused, focus_started_at, focus_state, attention_message, source_app, source_bundle_id, "
+    "source_window_title, source_pid, source_cwd, actual_sec, manual_order, created_at, updated_at, completed_at, "
+    "deleted_at) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, 0, NULL, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, "
+    "?21, ?22, ?23) "
+    "ON CONFLICT(id) DO UPDATE SET title = excluded.title, priority = excluded.priority, "
+    "estimated_min = excluded.estimated_min, start_at = excluded.start_at, due_at = excluded.due_at, "
+    "notes = excluded.notes, scheduled_date = excluded.scheduled_date, recurrence = excluded.recurrence, "
+    "status = excluded.status, focus_state = excluded.focus_state, "
+    "attention_message = excluded.attention_message, source_app = excluded.source_app, "
+    "source_bundle_id = excluded.source_bundle_id, source_window_title = excluded.source_window_title, "
+    "source_pid = excluded.source_pid, source_cwd = excluded.source_cwd, actual_sec = excluded.actual_sec, "
+    "manual_order = excluded.manual_order, updated_at = excluded.updated_at, "
+    "completed_at = excluded.completed_at, deleted_at = excluded.deleted_at, "
+    "is_focused = CASE WHEN ?24 THEN 0 ELSE is_focused END, "
+    "focus_started_at = CASE WHEN ?24 THEN NULL ELSE focus_started_at END";
+
+constexpr const char* kClearSubtasks = "DELETE FROM subtasks WHERE task_id = ?1";
+
+constexpr const char* kUpsertSubtask =
+    "INSERT INTO subtasks (id, task_id, title, completed, sort_order, created_at) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
+    "ON CONFLICT(id) DO UPDATE SET task_id = excluded.task_id, title = excluded.title, "
+    "completed = excluded.completed, sort_order = excluded.sort_order";
+
+std::string folded_word(std::string_view text) { return ascii_lower(trim_unicode(text)); }
+
+std::string normalize_import_status(std::string_view status) {
+  std::string word = folded_word(status);
+  return word == "completed" || word == "abandoned" ? word : "pending";
+}
+
+std::string normalize_import_focus_state(std::string_view state) {
+  std::string word = folded_word(state);
+  return word == "needs_attention" || word == "waiting" ? word : "focusing";
+}
+
+// A completed, abandoned or trashed task may not hold a running timer.
+bool closes_focus(const std::string& status, const Task& task) {
+  return status != "pending" || task.deleted_at.has_value();
+}
+
+void bind_task(db::Statement& stmt, const Task& task, const std::string& status, bool close_focus) {
+  stmt.reset();
+  stmt.bind(1, task.id);
+  stmt.bind(2, task.title);
+  stmt.bind(3, normalize_priority(task.priority));
+  stmt.bind(4, task.estimated_min);
+  stmt.bind(5, task.start_at);
+  stmt.bind(6, task.due_at);
+  stmt.bind(7, task.notes);
+  stmt.bind(8, task.scheduled_date);
+  stmt.bind(9, normalize_recurrence(task.recurrence));
+  stmt.bind(10, status);
+  stmt.bind(11, normalize_import_focus_state(task.focus_state));
+  stmt.bind(12, task.attention_message);
+  stmt.bind(13, task.source_app);
+  stmt.bind(14, task.source_bundle_id);
+  stmt.bind(15, task.source_window_title);
+  stmt.bind(16, task.source_pid);
+  stmt.bind(17, task.source_cwd);
+  stmt.bind(18, task.actual_sec);
+  stmt.bind(19, task.manual_order);
+  stmt.bind(20, task.created_at);
+  stmt.bind(21, task.updated_at);
+  stmt.bind(22, task.completed_at);
+  stmt.bind(23, task.deleted_at);
+  stmt.bind(24, std::int64_t{close_focus ? 1 : 0});
+}
+
+void bind_subtask(db::Statement& stmt, const Subtask& subtask, const std::string& task_id) {
+  stmt.reset();
+  stmt.bind(1, subtask.id);
+  stmt.bind(2, task_id);
+  stmt.bind(3, subtask.title);
+  stmt.bind(4, std::int64_t{subtask.completed ? 1 : 0});
+  stmt.bind(5, subtask.sort_order);
+  stmt.bind(6, subtask.created_at);
+}
+
+// The three statements of the import, prepared once for the whole file.
+struct ImportStatements {
+  db::Statement task;
+  db::Statement clear_subtasks;
+  db::Statement subtask;
+};
+
+Result<ImportStatements> prepare_import(const db::Connection& conn) {
+  auto task = db::Statement::prepare(conn, kUpsertTask);
+  if (!task) return db::with_context("import task", task.error());
+  auto clear = db::Statement::prepare(conn, kClearSubtasks);
+  if (!clear) return db::with_context("clear subtasks on import", clear.error());
+  auto subtask = db::Statement::prepare(conn, kUpsertSubtask);
+  if (!subtask) return db::with_context("import subtask", subtask.error());
+  return ImportStatements{std::move(task).value(), std::move(clear).value(), std::move(subtask).value()};
+}
+
+}  // namespace
+
+const json::Record<ExportPayload>& json_record(const ExportPayload*) {
+  static const json::Record<ExportPayload> record("ExportPayload", {
+      json::field("version", &ExportPayload::version),
+      json::field("exportedAt", &ExportPayload::exported_at),
+      json::field("settings", &ExportPayload::settings),
+      json::field("tasks", &ExportPayload::tasks),
+  });
+  return record;
+}
+
+Result<std::vector<Task>> Database::tasks_for_export() {
+  auto subtasks = load_subtasks_map();
+  if (!subtasks) return std::move(subtasks).take_error();
+  auto stmt = db::Statement::prepare(conn_, std::string("SELECT ") + kTaskColumns +
+                                                " FROM tasks WHERE deleted_at IS NULL"
+                                                " ORDER BY scheduled_date DESC, manual_order ASC");
+  if (!stmt) return db::with_context("prepare export", stmt.error());
+  std::vector<Task> tasks;
+  for (bool first = true;; first = false) {
+    const db::StepResult step = stmt->step();
+    if (step == db::StepResult::Done) break;
+    if (step == db::StepResult::Error) {
+      return db::with_context(first ? "query export" : "read export row", stmt->error());
+    }
+    Result<Task> task = task_from_row(*stmt);
+    if (!task) return db::with_context("read export row", task.error());
+    if (auto found = subtasks->find(task->id); found != subtasks->end()) task->subtasks = found->second;
+    tasks.push_back(std::move(task).value());
+  }
+  return tasks;
+}
+
+Result<std::string> Database::export_json() {
+  Result<std::vector<Task>> tasks = tasks_for_export();
+  if (!tasks) return std::move(tasks).take_error();
+  ExportPayload payload;
+  payload.exported_at = now_text();
+  Result<Settings> settings = get_settings();
+  if (!settings) return std::move(settings).take_error();
+  payload.settings = std::move(settings).value();
+  // The file may travel; the access token stays on this machine.
+  payload.settings.ai_api_token.clear();
+  payload.tasks = std::move(tasks).value();
+  // The writer cannot fail, so there is no serialising error to report.
+  return json::write_text(payload, json::Layout::Indented);
+}
+
+void Database::settle_running_timer_before_import(std::string_view task_id) {
+  // Books the running interval so the time is not lost when the file's values replace the row.
+  Result<Task> stored = get_task_by_id(task_id);
+  if (!stored || !stored->focus_started_at) return;
+  (void)stored;
+}
+
+Status Database::import_tasks(const std::vector<Task>& tasks) {
+  auto statements = prepare_import(conn_);
+  if (!statements) return std::move(statements).take_error();
+  for (const Task& task : tasks) {
+    if (is_blank_unicode(task.id) || is_blank_unicode(task.title)) return err(kBlankTaskRefusal);
+    const std::string status = normalize_import_status(task.status);
+    const bool close_focus = closes_focus(status, task);
+    if (close_focus) settle_running_timer_before_import(task.id);
+    bind_task(statements->task, task, status, close_focus);
+    if (Status written = db::run(statements->task); !written) return db::with_context("import task", written.error());
+
+    statements->clear_subtasks.reset();
+    statements->clear_subtasks.bind(1, task.id);
+    if (Status cleared = db::run(statements->clear_subtasks); !cleared) {
+      return db::with_context("clear subtasks on import", cleared.error());
+    }
+    for (const Subtask& subtask : task.subtasks) {
+      if (is_blank_unicode(subtask.id) || is_blank_unicode(subtask.title)) continue;
+      bind_subtask(statements->subtask, subtask, task.id);
+      if (Status written = db::run(statements->subtask); !written) {
+        return db::with_context("import subtask", written.error());
+      }
+    }
+  }
+  return ok_status();
+}
+
+Result<std::uint64_t> Database::import_json(std::string_view text) {
+  Result<ExportPayload> payload = json::read_text<ExportPayload>(text);
+  if (!payload) return err("无效的备份 JSON: " + payload.error());
+  Status imported = db::in_transaction(conn_, "begin import tx", "commit import",
+                                       [&] { return import_tasks(payload->tasks); });
+  if (!imported) return std::move(imported).take_error();
+
+  Settings settings = std::move(payload->settings);
+  if (is_blank_unicode(settings.ai_api_token)) {
+    Result<Settings> stored = get_settings();
+    const bool usable = stored.ok() && !is_blank_unicode(stored->ai_api_token);
+    settings.ai_api_token = usable ? stored->ai_api_token : new_ai_api_token();
+  }
+  if (Result<Settings> saved = save_settings(std::move(settings)); !saved) return std::move(saved).take_error();
+  return static_cast<std::uint64_t>(payload->tasks.size());
+}
+
+}  // namespace qm

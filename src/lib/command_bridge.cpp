@@ -1,0 +1,13 @@
+#include "lib/command_bridge.h"
+
+#include "lib/task_commands.h"
+
+namespace qm {
+
+shell::CommandTable build_command_table() {
+  shell::CommandTable table;
+  add_task_commands(table);
+  return table;
+}
+
+}  // namespace qm

@@ -1,0 +1,33 @@
+#include "lib/desktop_app.h"
+
+#include "lib/shared_states.h"
+
+namespace qm {
+
+void register_shared_states(shell::App& app) {
+  app.manage(std::make_shared<ClickThroughState>());
+  app.manage(std::make_shared<PresentationDndState>());
+  app.manage(std::make_shared<TrayMenuState>());
+  app.manage(std::make_shared<CapsuleLayoutState>());
+  app.manage(std::make_shared<CapsuleCollapsedState>());
+  app.manage(std::make_shared<PassiveEdgePeekState>());
+  app.manage(std::make_shared<ReminderPopupState>());
+  app.manage(std::make_shared<CapsulePreviewState>());
+  app.manage(std::make_shared<ShortcutStateStore>());
+}
+
+void configure_desktop_app(shell::App& app, const shell::CommandTable& commands, SetupOptions options) {
+  app.add_plugin(shell::Plugin::Notifications);
+  app.add_plugin(shell::Plugin::Dialogs);
+  app.add_plugin(shell::Plugin::Autostart);
+  register_shared_states(app);
+  app.set_setup_hook([options = std::move(options)](shell::App& a) { return setup_hook(a, options); });
+  app.set_command_handler(commands.handler());
+}
+
+void on_run_event(shell::App& app, shell::RunEvent event) {
+  if (event != shell::RunEvent::Exit) return;
+  if (auto stop = app.states().get<ScreenMonitorStopState>()) stop->stop = true;
+}
+
+}  // namespace qm

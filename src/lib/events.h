@@ -1,0 +1,18 @@
+#pragma once
+
+#include "db/settings.h"
+#include "shell/app.h"
+
+namespace qm {
+
+inline constexpr const char* kTasksUpdated = "tasks-updated";
+inline constexpr const char* kSettingsUpdated = "settings-updated";
+
+// Tells every window that the task list changed (null payload). A failed emit is ignored: the
+// change it announces has happened.
+void emit_tasks_updated(shell::App& app);
+
+// Sends the stored settings record to every window; a failed emit is ignored.
+void emit_settings_updated(shell::App& app, const Settings& stored);
+
+}  // namespace qm

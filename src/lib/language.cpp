@@ -1,0 +1,47 @@
+#include "lib/language.h"
+
+#include "support/utf8.h"
+
+#include <optional>
+#include <string>
+
+namespace qm {
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string trimmed_lower(std::string_view text) {
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+bool starts_with(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
+
+// The first locale variable that holds text decides; nullopt when none does.
+std::optional<bool> english_from_environment(const EnvLookup& env) {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const std::optional<std::string> raw = env(name);
+    if (!raw || !is_valid_utf8(*raw)) continue;
+    const std::string value = trimmed_lower(*raw);
+    if (value.empty()) continue;
+    return value.size() >= 2 && starts_with(value, "en");
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool is_english_locale(std::string_view language, const EnvLookup& env) {
+  const std::string setting = trimmed_lower(language);
+  if (setting == "en") return true;
+  if (setting.size() > 2 && (starts_with(setting, "en-") || starts_with(setting, "en_"))) return true;
+  if (setting == "zh-cn" || starts_with(setting, "zh")) return false;
+  return english_from_environment(env).value_or(false);
+}
+
+}  // namespace qm

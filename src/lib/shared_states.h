@@ -1,0 +1,70 @@
+#pragma once
+
+// The window, menu, shortcut and do-not-disturb states registered before the event loop starts.
+// Each is a small value behind a mutex of its own, always taken after the database lock, never
+// before it. Distinct types, because the shell's registry finds states by type.
+
+#include "lib/window_payloads.h"
+#include "shell/ports/tray.h"
+#include "support/poisonable_mutex.h"
+
+#include <atomic>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qm {
+
+template <class T>
+struct SmallState : PoisonableMutex<T> {
+  explicit SmallState(T initial) : PoisonableMutex<T>(std::move(initial), "window state lock poisoned") {}
+};
+
+// true while the main window lets clicks pass through.
+struct ClickThroughState : SmallState<bool> {
+  ClickThroughState() : SmallState(false) {}
+};
+// true while presentation do-not-disturb is on.
+struct PresentationDndState : SmallState<bool> {
+  PresentationDndState() : SmallState(false) {}
+};
+// The status-bar menu's items, for relabelling; empty until the tray is built.
+struct TrayMenuState : SmallState<std::vector<shell::TrayItem>> {
+  TrayMenuState() : SmallState({}) {}
+};
+// The height of the top drawer added above the capsule.
+struct CapsuleLayoutState : SmallState<double> {
+  CapsuleLayoutState() : SmallState(0.0) {}
+};
+struct CapsuleCollapsedState : SmallState<bool> {
+  CapsuleCollapsedState() : SmallState(false) {}
+};
+// true while the collapsed capsule peeks out of its edge.
+struct PassiveEdgePeekState : SmallState<bool> {
+  PassiveEdgePeekState() : SmallState(false) {}
+};
+// The payload on screen in the reminder popup.
+struct ReminderPopupState : SmallState<std::optional<ReminderPopupPayload>> {
+  ReminderPopupState() : SmallState(std::nullopt) {}
+};
+// The payload on screen in the capsule preview.
+struct CapsulePreviewState : SmallState<std::optional<CapsulePreviewPayload>> {
+  CapsulePreviewState() : SmallState(std::nullopt) {}
+};
+
+struct RegisteredShortcuts {
+  std::optional<std::string> quick_capture;
+  std::optional<std::string> click_through;
+  std::optional<std::string> toggle_mode;
+};
+// The three global shortcuts as registered.
+struct ShortcutStateStore : SmallState<RegisteredShortcuts> {
+  ShortcutStateStore() : SmallState({}) {}
+};
+
+// The screen-state monitor's stop flag: written once, at exit.
+struct ScreenMonitorStopState {
+  std::atomic<bool> stop{false};
+};
+
+}  // namespace qm

@@ -1,0 +1,68 @@
+#include "mcp_server/jsonrpc.h"
+
+#include "ai_service/json_text.h"
+#include "mcp_server/tool_definitions.h"
+#include "mcp_server/tool_dispatch.h"
+
+namespace qm::mcp_server {
+namespace {
+
+using nlohmann::json;
+
+std::string compact(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+std::string result_reply(json id, json result) {
+  return compact(json{{"id", std::move(id)}, {"jsonrpc", "2.0"}, {"result", std::move(result)}});
+}
+
+json initialize_result(const json& params) {
+  json version = kDefaultProtocolVersion;
+  if (params.is_object()) {
+    if (const auto it = params.find("protocolVersion"); it != params.end() && it->is_string()) version = *it;
+  }
+  return json{{"capabilities", {{"tools", {{"listChanged", false}}}}},
+              {"protocolVersion", version},
+              {"serverInfo", {{"name", "quillmere"}, {"version", kServerVersion}}}};
+}
+
+std::string answer_method(const std::string& method, json id, const json& params,
+                          const ai_service::AiHttpClient& client) {
+  if (method == "ping") return result_reply(std::move(id), json::object());
+  if (method == "initialize") return result_reply(std::move(id), initialize_result(params));
+  if (method == "tools/list") return result_reply(std::move(id), json{{"tools", mcp_tool_definitions()}});
+  if (method == "tools/call") {
+    const bool named = params.is_object() && params.contains("name") && params["name"].is_string();
+    if (!named) return jsonrpc_error(std::move(id), -32602, "Invalid params: missing tool name");
+    const json args = params.contains("arguments") ? params["arguments"] : json::object();
+    return result_reply(std::move(id), dispatch_tool_call(client, params["name"].get<std::string>(), args));
+  }
+  return jsonrpc_error(std::move(id), -32601, "Method not found: " + method);
+}
+
+}  // namespace
+
+std::string jsonrpc_error(json id, std::int64_t code, std::string_view message) {
+  return compact(json{{"error", {{"code", code}, {"message", std::string(message)}}},
+                      {"id", std::move(id)},
+                      {"jsonrpc", "2.0"}});
+}
+
+std::optional<std::string> handle_line(std::string_view line, const ai_service::AiHttpClient& client) {
+  auto parsed = ai_service::parse_json_text(line);
+  if (!parsed.ok()) return jsonrpc_error(nullptr, -32700, "Parse error: " + parsed.error());
+  const json& message = parsed.value();
+  // Only objects carry an id and a method; anything else (batches included) is dropped.
+  if (!message.is_object()) return std::nullopt;
+  const bool has_id = message.contains("id");
+  const auto method = message.find("method");
+  if (method == message.end() || !method->is_string()) {
+    if (!has_id) return std::nullopt;
+    return jsonrpc_error(message["id"], -32600, "Invalid Request: missing method");
+  }
+  const std::string& name = method->get_ref<const std::string&>();
+  if (!has_id || name.starts_with("notifications/")) return std::nullopt;
+  const json params = message.contains("params") ? message["params"] : json::object();
+  return answer_method(name, message["id"], params, client);
+}
+
+}  // namespace qm::mcp_server

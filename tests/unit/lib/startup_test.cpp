@@ -1,0 +1,87 @@
+#include "desktop_fixture.h"
+#include "lib/db_state.h"
+#include "lib/shared_states.h"
+
+#include <fstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qm::testing_support {
+namespace {
+
+using Startup = DesktopFixture;
+
+// A copy of a registered state's value.
+template <class State>
+auto value_of(shell::StateRegistry& states) {
+  auto guard = states.get<State>()->lock();
+  auto value = **guard;
+  return value;
+}
+
+TEST_F(Startup, FirstStartMakesAPrivateFolderDatabaseAndTokenThenShowsMain) {
+  ASSERT_FALSE(fs::exists(root_ / "data"));
+  ASSERT_TRUE(start().ok());
+  struct stat info {};
+  ASSERT_EQ(stat(data_dir().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_TRUE(fs::exists(data_dir() / "quillmere.db"));
+  const auto main = h_.platform->window_twin().window("main");
+  ASSERT_TRUE(main.has_value());
+  EXPECT_TRUE(main->visible);
+  EXPECT_EQ(main->size, (shell::Size{460, 680}));
+  // The twin's screen: 1920 wide, work area from the top; the panel's place without a saved one.
+  EXPECT_EQ(main->position, (shell::Position{1920 - 460 - 24, 52}));
+  EXPECT_NE(h_.app->states().get<DbState>(), nullptr);
+  EXPECT_NE(h_.app->states().get<ScreenMonitorStopState>(), nullptr);
+}
+
+TEST_F(Startup, RegistersTheNineStatesWithTheirInitialValues) {
+  ASSERT_TRUE(start().ok());
+  auto& states = h_.app->states();
+  EXPECT_FALSE(value_of<ClickThroughState>(states));
+  EXPECT_FALSE(value_of<PresentationDndState>(states));
+  EXPECT_TRUE(value_of<TrayMenuState>(states).empty());
+  EXPECT_EQ(value_of<CapsuleLayoutState>(states), 0.0);
+  EXPECT_FALSE(value_of<CapsuleCollapsedState>(states));
+  EXPECT_FALSE(value_of<PassiveEdgePeekState>(states));
+  EXPECT_FALSE(value_of<ReminderPopupState>(states).has_value());
+  EXPECT_FALSE(value_of<CapsulePreviewState>(states).has_value());
+  const RegisteredShortcuts shortcuts = value_of<ShortcutStateStore>(states);
+  EXPECT_FALSE(shortcuts.quick_capture || shortcuts.click_through || shortcuts.toggle_mode);
+}
+
+TEST_F(Startup, ReadOnlyDataFolderEndsStartUpWithTheStoreError) {
+  const fs::path xdg_data = root_ / "data";
+  fs::create_directories(xdg_data);
+  fs::permissions(xdg_data, fs::perms::owner_read | fs::perms::owner_exec);
+  if (access(xdg_data.c_str(), W_OK) == 0) {
+    // Folder modes do not bind this user (root): a file in the folder's place fails the same step.
+    fs::permissions(xdg_data, fs::perms::owner_all);
+    fs::remove(xdg_data);
+    std::ofstream(xdg_data) << "not a folder";
+  }
+  const Status s = start();
+  ASSERT_FALSE(s.ok());
+  EXPECT_EQ(s.error().rfind("create app data dir: ", 0), 0u) << s.error();
+  EXPECT_EQ(h_.app->states().get<DbState>(), nullptr);
+}
+
+TEST_F(Startup, NoHomeAtAllIsTheDataFolderError) {
+  vars_.clear();
+  const Status s = start();
+  ASSERT_FALSE(s.ok());
+  EXPECT_EQ(s.error().rfind("app_data_dir: ", 0), 0u) << s.error();
+}
+
+TEST_F(Startup, ExitEventStopsTheScreenMonitor) {
+  ASSERT_TRUE(start().ok());
+  on_run_event(*h_.app, shell::RunEvent::ExitRequested);
+  EXPECT_FALSE(h_.app->states().get<ScreenMonitorStopState>()->stop);
+  on_run_event(*h_.app, shell::RunEvent::Exit);
+  EXPECT_TRUE(h_.app->states().get<ScreenMonitorStopState>()->stop);
+}
+
+}  // namespace
+}  // namespace qm::testing_support
