@@ -144,8 +144,12 @@ export function useMainController() {
   }, [loadSnapshot]);
 
   // Loads at start and again when the rollover hour changes, so the day follows the new hour.
+  const loadedHour = useRef(undefined);
   useEffect(() => {
-    loadSnapshot();
+    const changed = loadedHour.current !== undefined && rolloverHour !== undefined && rolloverHour !== loadedHour.current;
+    const first = loadedHour.current === undefined && !loadedOnce.current;
+    if (rolloverHour !== undefined) loadedHour.current = rolloverHour;
+    if (first || changed) loadSnapshot();
   }, [loadSnapshot, rolloverHour]);
 
   useEffect(
@@ -618,14 +622,15 @@ export function useMainController() {
         if (snap) commitSnapshot({ ...snap, settings: { ...snap.settings, windowMode: mode } });
         setModeTransition(null);
         await loadSnapshot();
-      } catch {
-        // A failed switch leaves the window as it is.
+      } catch (error) {
+        // The shell may not offer the mode yet: say so and stay as we are.
+        showErrorToast(errorText(error));
       } finally {
         setModeTransition(null);
         switching.current = false;
       }
     },
-    [commitSnapshot, loadSnapshot],
+    [commitSnapshot, loadSnapshot, showErrorToast],
   );
 
   const onSaveSettings = useCallback(
