@@ -1,5 +1,6 @@
 #include "lib/command_bridge.h"
 
+#include "lib/settings_commands.h"
 #include "lib/task_commands.h"
 
 namespace qm {
@@ -7,6 +8,7 @@ namespace qm {
 shell::CommandTable build_command_table() {
   shell::CommandTable table;
   add_task_commands(table);
+  add_settings_commands(table);
   return table;
 }
 

@@ -3,8 +3,21 @@
 #include "lib/db_state.h"
 #include "lib/main_window_placement.h"
 #include "lib/shared_states.h"
+#include "lib/startup_maintenance.h"
 
 namespace qm {
+namespace {
+
+// The settings the rest of the start-up works with; on the very first start this writes the
+// first settings record with its token. Failures fall back silently.
+Settings startup_settings(Database& db) {
+  if (Result<Settings> ensured = db.ensure_ai_api_token()) return std::move(ensured).value();
+  if (Result<Settings> read = db.get_settings()) return std::move(read).value();
+  return Settings{};
+}
+
+}  // namespace
+
 Status setup_hook(shell::App& app, const SetupOptions& options) {
   const std::optional<std::filesystem::path> data_dir = app_data_dir(options.env);
   if (!data_dir) return err("app_data_dir: neither XDG_DATA_HOME nor HOME is set");
@@ -14,12 +27,15 @@ Status setup_hook(shell::App& app, const SetupOptions& options) {
                                                                                                     : machine_time_zone())
                                 : Database::open(*data_dir);
   if (!opened) return std::move(opened).take_error();
+  const Settings settings = startup_settings(*opened);
 
   std::shared_ptr<DbState> db = make_db_state(std::move(opened).value());
   app.manage<DbState>(db);
 
+  (void)settings;  // for the API server, shortcuts and tray when they are wired in
   (void)show_main_window_as_panel(app);
 
+  start_maintenance_thread(db, options.maintenance_delay);
   app.manage<ScreenMonitorStopState>(std::make_shared<ScreenMonitorStopState>());
   return ok_status();
 }

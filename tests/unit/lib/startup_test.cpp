@@ -3,6 +3,7 @@
 #include "lib/shared_states.h"
 
 #include <fstream>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,6 +82,39 @@ TEST_F(Startup, ExitEventStopsTheScreenMonitor) {
   EXPECT_FALSE(h_.app->states().get<ScreenMonitorStopState>()->stop);
   on_run_event(*h_.app, shell::RunEvent::Exit);
   EXPECT_TRUE(h_.app->states().get<ScreenMonitorStopState>()->stop);
+}
+
+}  // namespace
+}  // namespace qm::testing_support
+
+namespace qm::testing_support {
+namespace {
+
+bool has_backup(const fs::path& backups) {
+  std::error_code ec;
+  return fs::exists(backups, ec) && !fs::is_empty(backups, ec);
+}
+
+bool wait_for_backup(const fs::path& backups, std::chrono::milliseconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < until) {
+    if (has_backup(backups)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return has_backup(backups);
+}
+
+TEST_F(Startup, MaintenanceThreadMakesTheDaysBackupAfterItsDelay) {
+  maintenance_delay_ = std::chrono::milliseconds(0);
+  ASSERT_TRUE(start().ok());
+  EXPECT_TRUE(wait_for_backup(data_dir() / "backups", std::chrono::seconds(10)));
+}
+
+TEST_F(Startup, MaintenanceSkipsAPoisonedLock) {
+  maintenance_delay_ = std::chrono::milliseconds(300);
+  ASSERT_TRUE(start().ok());
+  poison_db_lock();
+  EXPECT_FALSE(wait_for_backup(data_dir() / "backups", std::chrono::seconds(1)));
 }
 
 }  // namespace

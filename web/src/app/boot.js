@@ -37,7 +37,7 @@ export function suppressContextMenu(win = window) {
 
 export function isReloadKey(event) {
   if (event.key === 'F5') return true;
-  return (event.metaKey || event.ctrlKey) && String(event.key).toLowerCase() === 'r';
+  return Boolean(event.metaKey || event.ctrlKey) && String(event.key).toLowerCase() === 'r';
 }
 
 // A shell window never reloads itself: its screen is chosen once per load.

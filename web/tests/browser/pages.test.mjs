@@ -113,6 +113,63 @@ describe('routing by view', () => {
   });
 });
 
+// dispatchEvent answers false when a listener cancelled the key.
+const PRESS_RELOAD_KEYS = () =>
+  [
+    { key: 'F5' },
+    { key: 'r', ctrlKey: true },
+    { key: 'R', metaKey: true },
+    { key: 'F6' },
+  ].map((init) => document.body.dispatchEvent(new KeyboardEvent('keydown', { ...init, bubbles: true, cancelable: true })));
+
+describe('a page that finds the shell', () => {
+  // Stands in for the shell's document-start script and its message handler with reply.
+  const FAKE_SHELL = `
+    window.__qmSent = [];
+    window.__quillmere = { windowLabel: 'main', queue: [['tasks-updated', null]], dispatch(n, p) { this.queue.push([n, p]); } };
+    window.webkit = { messageHandlers: { quillmere: { postMessage(m) {
+      window.__qmSent.push(m);
+      return m.cmd === 'stop_focus' ? Promise.reject(new Error('task not found (x): none')) : Promise.resolve({ echoed: m.cmd });
+    } } } };
+  `;
+
+  it('marks the runtime, swallows the reload keys and takes over the event queue', async () => {
+    const page = await context.newPage();
+    await page.addInitScript(FAKE_SHELL);
+    await page.goto(`${origin}/index.html`, { waitUntil: 'networkidle' });
+    assert.equal(await page.evaluate(() => document.documentElement.getAttribute('data-runtime')), 'webkitgtk');
+    assert.equal(await page.evaluate(() => document.documentElement.hasAttribute('data-reduced-effects')), false);
+    assert.deepEqual(await page.evaluate(() => window.__quillmere.queue), []);
+    // Chromium's own reload accelerator does not run headless: ask whether the page cancels the key.
+    assert.deepEqual(await page.evaluate(PRESS_RELOAD_KEYS), [false, false, false, true]);
+    await page.close();
+  });
+
+  it('sends commands through the message handler and hands back plain error texts', async () => {
+    const page = await context.newPage();
+    await page.addInitScript(FAKE_SHELL);
+    await page.goto(`${origin}/__harness/index.html`, { waitUntil: 'networkidle' });
+    await page.waitForSelector('html[data-harness-ready="true"]');
+    assert.deepEqual(await harnessCall(page, 'getSnapshot', '2026-03-11'), { echoed: 'get_snapshot' });
+    const failure = await page.evaluate(() =>
+      window.qmHarness.backendApi.stopFocus('x').catch((e) => (typeof e === 'string' ? e : `not text: ${e}`)),
+    );
+    assert.equal(failure, 'task not found (x): none');
+    assert.deepEqual(await page.evaluate(() => window.__qmSent), [
+      { cmd: 'get_snapshot', args: { logicalToday: '2026-03-11' } },
+      { cmd: 'stop_focus', args: { id: 'x' } },
+    ]);
+    assert.deepEqual(await violations(page), []);
+    await page.close();
+  });
+
+  it('leaves the reload keys alone in a plain browser', async () => {
+    const { page } = await openPage('/index.html');
+    assert.deepEqual(await page.evaluate(PRESS_RELOAD_KEYS), [true, true, true, true]);
+    await page.close();
+  });
+});
+
 describe('preview store', () => {
   it('keeps a created, focused and completed task across a reload', async () => {
     const { page, errors } = await openHarness();
