@@ -83,7 +83,7 @@ async function openMainWindow(fixture, { locale = 'zh-CN' } = {}) {
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
-  await page.clock.install({ time: NOW });
+  await page.clock.install({ time: new Date(NOW.getTime() - 60_000) });
   await page.clock.pauseAt(NOW);
   await page.addInitScript(installRecordingBridge, fixture);
   await page.goto(`${origin}/index.html`);
