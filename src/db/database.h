@@ -2,14 +2,17 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "db/app_snapshot.h"
 #include "db/backup.h"
 #include "db/settings.h"
+#include "db/source_window_meta.h"
 #include "db/sqlite.h"
 #include "db/task.h"
 #include "db/task_inputs.h"
@@ -58,6 +61,42 @@ class Database {
   Status delete_subtask(std::string_view subtask_id);
   Status reorder_subtasks(std::string_view task_id, const std::vector<std::string>& subtask_ids);
 
+  // ----- logical day -----
+  // The settings' rolloverHour clamped to 0..6; 4 when the settings cannot be read.
+  unsigned effective_rollover_hour();
+  // Today's logical date at the store's "now".
+  std::string logical_today();
+
+  // ----- focus timers and the daily focus log -----
+  Result<Task> toggle_focus(std::string_view task_id);
+  Result<Task> stop_focus(std::string_view task_id);
+  Result<Task> set_focus_state(std::string_view task_id, std::string_view state,
+                               const std::optional<std::string>& attention_message,
+                               const std::optional<SourceWindowMeta>& source, bool auto_focus);
+  Result<std::vector<std::string>> pause_running_focus_at(Instant at);
+  Result<std::vector<std::string>> resume_focus_after_screen_unlock(const std::vector<std::string>& ids);
+  Result<std::uint64_t> pause_all_running_focus();
+  // Books the running interval per logical day and gives actualSec plus the settled seconds.
+  std::int64_t settle_elapsed_and_log(const Task& task, Instant now);
+  std::int64_t get_daily_focused_sec(std::string_view logical_date);
+
+  // ----- completion and recurrence -----
+  Result<Task> toggle_complete(std::string_view task_id);
+  Result<Task> set_task_completed(std::string_view task_id, bool completed);
+
+  // ----- rollover and deferral -----
+  Status rollover_tasks(std::string_view action, const std::vector<std::string>& ids, std::string_view target_date);
+  Result<Task> defer_task(std::string_view task_id, std::string_view mode, std::string_view logical_today);
+
+  // ----- trash (the start-up purge is run_startup_maintenance below) -----
+  Status soft_delete_task(std::string_view task_id);
+  Result<Task> restore_task(std::string_view task_id);
+
+  // ----- notification target and day snapshot -----
+  Result<std::string> resolve_notify_target(const std::optional<std::string>& task_id,
+                                            const std::optional<std::string>& title);
+  Result<AppSnapshot> get_snapshot(std::string_view logical_today);
+
   // ===== settings store, access token, backups, export/import, day report =====
   // The stored settings as they are; the defaults when none are stored (nothing is written).
   Result<Settings> get_settings();
@@ -81,6 +120,12 @@ class Database {
   Result<std::string> export_markdown(std::string_view logical_date);
 
  private:
+  // Settles the running interval and runs the write that stops the timer as one unit: when
+  // the write fails, the bookings are undone with it.
+  Status settle_and_write(const Task& task, Instant now, const std::function<Status(std::int64_t total)>& write);
+  // Whether another task may become focused.
+  Status check_focus_limit();
+  void make_next_occurrence(const Task& completed, Instant now);
   // After a tick: completes or reopens the owning task when its checklist says so.
   Status follow_subtasks_with_task(const std::string& task_id);
 

@@ -1,4 +1,5 @@
 #include "db/database.h"
+#include "db/task_rows.h"
 #include "db/task_texts.h"
 #include "db/transaction.h"
 #include "support/text.h"
@@ -27,15 +28,8 @@ Result<Subtask> Database::add_subtask(std::string_view task_id, std::string_view
   if (trimmed.empty()) return err(texts::kSubtaskTitleEmpty);
   if (auto owner = get_task_by_id(task_id); !owner) return std::move(owner).take_error();
   Subtask sub{new_uuid_v4(), std::string(task_id), trimmed, false, next_sort_order(conn_, task_id), now_text()};
-  auto stmt = db::Statement::prepare(
-      conn_, "INSERT INTO subtasks (id, task_id, title, completed, sort_order, created_at) VALUES (?1, ?2, ?3, 0, ?4, ?5)");
-  if (!stmt) return with_context("add subtask", stmt.error());
-  stmt->bind(1, sub.id);
-  stmt->bind(2, sub.task_id);
-  stmt->bind(3, sub.title);
-  stmt->bind(4, sub.sort_order);
-  stmt->bind(5, sub.created_at);
-  if (auto done = db::run(*stmt); !done) return with_context("add subtask", done.error());
+  auto done = db::insert_subtask_row(conn_, sub.id, sub.task_id, sub.title, sub.sort_order, sub.created_at);
+  if (!done) return with_context("add subtask", done.error());
   return sub;
 }
 
@@ -90,7 +84,22 @@ Status Database::reorder_subtasks(std::string_view task_id, const std::vector<st
 namespace qm {
 
 Status Database::follow_subtasks_with_task(const std::string& task_id) {
-  (void)task_id;
+  auto settings = get_settings();
+  if (settings && !settings->auto_complete_on_subtasks_done) return ok_status();
+  auto count = db::Statement::prepare(
+      conn_, "SELECT COUNT(*), COALESCE(SUM(CASE WHEN completed = 0 THEN 1 ELSE 0 END), 0) FROM subtasks WHERE task_id = ?1");
+  if (!count) return ok_status();
+  count->bind(1, task_id);
+  if (count->step() != db::StepResult::Row) return ok_status();
+  auto total = count->integer(0);
+  auto open = count->integer(1);
+  if (!total || !open || *total == 0) return ok_status();
+  auto task = get_task_by_id(task_id);
+  if (!task) return ok_status();
+  bool all_done = *open == 0;
+  if ((all_done && task->status == "pending") || (!all_done && task->status == "completed")) {
+    if (auto toggled = toggle_complete(task_id); !toggled) return std::move(toggled).take_error();
+  }
   return ok_status();
 }
 

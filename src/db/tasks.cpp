@@ -1,6 +1,7 @@
 #include <utility>
 
 #include "db/database.h"
+#include "db/task_rows.h"
 #include "db/task_texts.h"
 #include "db/transaction.h"
 #include "support/text.h"
@@ -12,11 +13,6 @@ namespace {
 
 using db::with_context;
 
-const char* const kInsertTask =
-    "INSERT INTO tasks (id, title, priority, estimated_min, start_at, due_at, notes, scheduled_date, source_app, "
-    "recurrence, status, is_focused, focus_started_at, actual_sec, manual_order, created_at, updated_at) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, 'pending', 0, NULL, 0, ?11, ?12, ?12)";
-
 const char* const kSelectSubtasksOfTask =
     "SELECT id, task_id, title, completed, sort_order, created_at FROM subtasks WHERE task_id = ?1 "
     "ORDER BY sort_order ASC, created_at ASC";
@@ -24,31 +20,21 @@ const char* const kSelectSubtasksOfTask =
 const char* const kSelectAllSubtasks =
     "SELECT id, task_id, title, completed, sort_order, created_at FROM subtasks ORDER BY sort_order ASC, created_at ASC";
 
-// One more than the highest manual order outside the trash; 0 when that cannot be read.
-std::int64_t next_manual_order(db::Connection& conn) {
-  auto stmt = db::Statement::prepare(conn, "SELECT COALESCE(MAX(manual_order), -1) + 1 FROM tasks WHERE deleted_at IS NULL");
-  if (!stmt || stmt->step() != db::StepResult::Row) return 0;
-  auto value = stmt->integer(0);
-  return value ? *value : 0;
-}
-
-Status insert_task_row(db::Connection& conn, const std::string& id, const std::string& title,
-                       const CreateTaskInput& input, const std::string& now) {
-  auto stmt = db::Statement::prepare(conn, kInsertTask);
-  if (!stmt) return with_context("create task", stmt.error());
-  stmt->bind(1, std::string_view(id));
-  stmt->bind(2, std::string_view(title));
-  stmt->bind(3, std::string_view(normalize_priority(input.priority.value_or("P2"))));
-  stmt->bind(4, input.estimated_min);
-  stmt->bind(5, input.start_at);
-  stmt->bind(6, input.due_at);
-  stmt->bind(7, input.notes);
-  stmt->bind(8, std::string_view(input.scheduled_date));
-  stmt->bind(9, input.source_app);
-  stmt->bind(10, normalize_recurrence(input.recurrence));
-  stmt->bind(11, next_manual_order(conn));
-  stmt->bind(12, std::string_view(now));
-  if (auto done = db::run(*stmt); !done) return with_context("create task", done.error());
+Status insert_created_task(db::Connection& conn, const std::string& id, const std::string& title,
+                         const CreateTaskInput& input, const std::string& now) {
+  db::NewTaskRow row{id,
+                     title,
+                     normalize_priority(input.priority.value_or("P2")),
+                     input.estimated_min,
+                     input.start_at,
+                     input.due_at,
+                     input.notes,
+                     input.scheduled_date,
+                     input.source_app,
+                     normalize_recurrence(input.recurrence),
+                     db::next_manual_order(conn),
+                     now};
+  if (auto done = db::insert_task_row(conn, row); !done) return with_context("create task", done.error());
   return ok_status();
 }
 
@@ -116,7 +102,7 @@ Result<Task> Database::create_task(const CreateTaskInput& input) {
   if (title.empty()) return err(texts::kTaskTitleEmpty);
   std::string now = now_text();
   std::string id = new_uuid_v4();
-  if (auto inserted = insert_task_row(conn_, id, title, input, now); !inserted) return std::move(inserted).take_error();
+  if (auto inserted = insert_created_task(conn_, id, title, input, now); !inserted) return std::move(inserted).take_error();
   return get_task_by_id(id);
 }
 
@@ -132,18 +118,10 @@ Result<Task> Database::create_task_with_subtasks(const CreateTaskInput& input,
   std::string now = now_text();
   std::string id = new_uuid_v4();
   auto written = db::in_transaction(conn_, "begin create task tx", "commit create task tx", [&]() -> Status {
-    if (auto inserted = insert_task_row(conn_, id, title, input, now); !inserted) return inserted;
-    auto stmt = db::Statement::prepare(
-        conn_, "INSERT INTO subtasks (id, task_id, title, completed, sort_order, created_at) VALUES (?1, ?2, ?3, 0, ?4, ?5)");
-    if (!stmt) return with_context("create subtask", stmt.error());
+    if (auto inserted = insert_created_task(conn_, id, title, input, now); !inserted) return inserted;
     for (std::size_t i = 0; i < titles.size(); ++i) {
-      stmt->reset();
-      stmt->bind(1, std::string_view(new_uuid_v4()));
-      stmt->bind(2, std::string_view(id));
-      stmt->bind(3, std::string_view(titles[i]));
-      stmt->bind(4, static_cast<std::int64_t>(i));
-      stmt->bind(5, std::string_view(now));
-      if (auto done = db::run(*stmt); !done) return with_context("create subtask", done.error());
+      auto done = db::insert_subtask_row(conn_, new_uuid_v4(), id, titles[i], static_cast<std::int64_t>(i), now);
+      if (!done) return with_context("create subtask", done.error());
     }
     return ok_status();
   });

@@ -43,10 +43,11 @@ std::optional<Date> read_date(std::string_view text, std::size_t& pos) {
 
 }  // namespace
 
-std::string format_rfc3339_utc(Instant t) {
-  auto day = date::floor<date::days>(t);
+std::string format_rfc3339(Instant t, int offset_minutes) {
+  Instant local = t + std::chrono::minutes{offset_minutes};
+  auto day = date::floor<date::days>(local);
   Date ymd{day};
-  auto in_day = t - day;
+  auto in_day = local - day;
   auto secs = std::chrono::duration_cast<std::chrono::seconds>(in_day);
   long long nanos = (in_day - secs).count();
   long long s = secs.count();
@@ -62,11 +63,22 @@ std::string format_rfc3339_utc(Instant t) {
     out.push_back('.');
     out.append(frac, len);
   }
-  out.append("+00:00");
+  int magnitude = offset_minutes < 0 ? -offset_minutes : offset_minutes;
+  char offset[16];
+  std::snprintf(offset, sizeof offset, "%c%02d:%02d", offset_minutes < 0 ? '-' : '+', magnitude / 60, magnitude % 60);
+  out.append(offset);
   return out;
 }
 
+std::string format_rfc3339_utc(Instant t) { return format_rfc3339(t, 0); }
+
 std::optional<Instant> parse_rfc3339(std::string_view text) {
+  auto parsed = parse_rfc3339_with_offset(text);
+  if (!parsed) return std::nullopt;
+  return parsed->instant;
+}
+
+std::optional<OffsetInstant> parse_rfc3339_with_offset(std::string_view text) {
   std::size_t pos = 0;
   auto d = read_date(text, pos);
   if (!d) return std::nullopt;
@@ -112,7 +124,7 @@ std::optional<Instant> parse_rfc3339(std::string_view text) {
   if (pos != text.size()) return std::nullopt;
   Instant t = date::sys_days{*d} + std::chrono::hours{*hh} + std::chrono::minutes{*mm} + std::chrono::seconds{*ss} +
               std::chrono::nanoseconds{nanos} - std::chrono::minutes{offset_min};
-  return t;
+  return OffsetInstant{t, offset_min};
 }
 
 std::string format_date(Date d) {
@@ -129,6 +141,19 @@ std::optional<Date> parse_date(std::string_view text) {
   return d;
 }
 
+std::string describe_date_error(std::string_view text) {
+  // Walks the pattern "dddd-dd-dd" the way a format parser would.
+  constexpr std::string_view kPattern = "dddd-dd-dd";
+  for (std::size_t i = 0; i < kPattern.size(); ++i) {
+    if (i >= text.size()) return "premature end of input";
+    bool fits = kPattern[i] == 'd' ? is_digit(text[i]) : text[i] == kPattern[i];
+    if (!fits) return "input contains invalid characters";
+  }
+  if (!parse_date(text.substr(0, kPattern.size()))) return "input is out of range";
+  if (text.size() > kPattern.size()) return "trailing input";
+  return "";
+}
+
 Date add_days(Date d, int days) { return Date{date::sys_days{d} + date::days{days}}; }
 
 Date date_of(Instant t) { return Date{date::floor<date::days>(t)}; }
@@ -142,19 +167,17 @@ TimeZone find_time_zone(std::string_view name) {
 }
 
 TimeZone machine_time_zone() {
-  static const TimeZone zone = [] {
-    if (const char* tz = std::getenv("TZ"); tz != nullptr && *tz != '\0') {
-      std::string_view name(tz);
-      if (name.front() == ':') name.remove_prefix(1);
-      if (auto found = find_time_zone(name)) return found;
-    }
-    try {
-      return date::current_zone();
-    } catch (const std::exception&) {
-      return find_time_zone("UTC");
-    }
-  }();
-  return zone;
+  // Read each time, so a changed TZ is followed like the C library does after tzset().
+  if (const char* tz = std::getenv("TZ"); tz != nullptr && *tz != '\0') {
+    std::string_view name(tz);
+    if (name.front() == ':') name.remove_prefix(1);
+    if (auto found = find_time_zone(name)) return found;
+  }
+  try {
+    return date::current_zone();
+  } catch (const std::exception&) {
+    return find_time_zone("UTC");
+  }
 }
 
 LocalTime to_local(Instant t, TimeZone zone) { return zone->to_local(t); }
@@ -168,6 +191,12 @@ std::optional<Instant> from_local(LocalTime local, TimeZone zone) {
     case date::local_info::ambiguous: return Instant{local.time_since_epoch() - info.first.offset};
     default: return std::nullopt;
   }
+}
+
+Instant from_local_or_after_gap(LocalTime local, TimeZone zone) {
+  if (auto found = from_local(local, zone)) return *found;
+  auto info = zone->get_info(date::floor<std::chrono::seconds>(local));
+  return Instant{info.second.begin};
 }
 
 LocalTime local_at(Date d, int hour, int minute, int second) {

@@ -16,6 +16,15 @@ namespace qm {
 // "2026-03-01T08:00:00+00:00", "2026-03-01T08:00:00.250+00:00".
 std::string format_rfc3339_utc(Instant t);
 
+// The same moment written with a numeric offset in minutes ("+08:00"; 0 gives "+00:00").
+std::string format_rfc3339(Instant t, int offset_minutes);
+
+struct OffsetInstant {
+  Instant instant;
+  int offset_minutes = 0;  // "Z" reads as 0
+};
+std::optional<OffsetInstant> parse_rfc3339_with_offset(std::string_view text);
+
 // Reads RFC 3339 with "Z"/"z" or a numeric offset, "T"/"t" between date and time, and any
 // number of fractional digits (beyond nanoseconds they are cut). nullopt when it is not one.
 std::optional<Instant> parse_rfc3339(std::string_view text);
@@ -25,6 +34,9 @@ using Date = date::year_month_day;
 // "YYYY-MM-DD"; parse refuses anything else, impossible dates included.
 std::string format_date(Date d);
 std::optional<Date> parse_date(std::string_view text);
+// Why text is not a "YYYY-MM-DD" date: "premature end of input", "input contains invalid
+// characters", "input is out of range" or "trailing input"; empty when it is one.
+std::string describe_date_error(std::string_view text);
 Date add_days(Date d, int days);
 Date date_of(Instant t);  // the UTC calendar date
 
@@ -42,6 +54,8 @@ Date local_date(Instant t, TimeZone zone);
 // A local time that occurs twice resolves to the earlier instant; one that does not occur
 // (skipped by a clock change) gives nullopt, never a silently moved instant.
 std::optional<Instant> from_local(LocalTime local, TimeZone zone);
+// As from_local, but a local time skipped by a clock change gives the first instant after the gap.
+Instant from_local_or_after_gap(LocalTime local, TimeZone zone);
 // Midnight plus `hour` hours of a local date.
 LocalTime local_at(Date d, int hour, int minute = 0, int second = 0);
 

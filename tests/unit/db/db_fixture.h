@@ -50,14 +50,50 @@ inline std::int64_t query_int(Database& db, const std::string& sql) {
   return v.ok() ? *v : -1;
 }
 
+// A local wall-clock reading ("2026-03-07 22:00[:ss[.fff]]") in a zone, as an instant.
+inline Instant local_instant(TimeZone zone, const std::string& text) {
+  auto date = parse_date(text.substr(0, 10));
+  int h = std::stoi(text.substr(11, 2));
+  int m = std::stoi(text.substr(14, 2));
+  double s = text.size() > 16 ? std::stod(text.substr(17)) : 0.0;
+  auto whole = static_cast<int>(s);
+  auto t = from_local(local_at(*date, h, m, whole), zone);
+  EXPECT_TRUE(t.has_value()) << text;
+  return *t + std::chrono::nanoseconds{static_cast<long long>((s - whole) * 1e9 + 0.5)};
+}
+
 class StoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { open_in("UTC"); }
+
+  // Reopens the store with its local days counted in another zone.
+  void open_in(const std::string& zone_name) {
+    zone_ = find_time_zone(zone_name);
+    ASSERT_NE(zone_, nullptr) << zone_name;
+    db_.reset();
     clock_.set(*parse_rfc3339("2026-03-02T09:15:00Z"));
-    auto opened = Database::open(dir_.path(), clock_, find_time_zone("UTC"));
+    auto opened = Database::open(dir_.path(), clock_, zone_);
     ASSERT_TRUE(opened.ok()) << opened.error();
     db_.emplace(std::move(opened).value());
   }
+
+  void set_local_now(const std::string& text) { clock_.set(local_instant(zone_, text)); }
+
+  // Stores a settings document as another version of the program might have left it.
+  void store_raw_settings(const std::string& document) {
+    auto stmt = db::Statement::prepare(db().conn(), "INSERT OR REPLACE INTO settings (key, value) VALUES ('app_settings', ?1)");
+    ASSERT_TRUE(stmt.ok());
+    stmt->bind(1, document);
+    ASSERT_TRUE(db::run(*stmt).ok());
+  }
+  // The eight required keys, then `extra`.
+  static std::string settings_with(const std::string& extra, int rollover_hour = 4) {
+    return R"({"opacity":0.92,"dailyCapacityMin":480,"rolloverHour":)" + std::to_string(rollover_hour) +
+           R"(,"sortMode":"smart","showCapsuleTimer":false,"soundEnabled":true,"autostartEnabled":false,"windowMode":"panel")" +
+           (extra.empty() ? std::string() : "," + extra) + "}";
+  }
+
+  std::int64_t booked(const std::string& date) { return db().get_daily_focused_sec(date); }
 
   Database& db() { return *db_; }
 
@@ -72,6 +108,7 @@ class StoreTest : public ::testing::Test {
 
   TempDir dir_;
   ManualClock clock_;
+  TimeZone zone_ = nullptr;
   std::optional<Database> db_;
 };
 

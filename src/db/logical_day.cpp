@@ -1,0 +1,45 @@
+#include "db/logical_day.h"
+
+#include "db/database.h"
+
+namespace qm {
+
+Date logical_day_of(Instant moment, unsigned rollover_hour, TimeZone zone) {
+  return local_date(moment - std::chrono::hours{rollover_hour}, zone);
+}
+
+std::string logical_date_of(Instant moment, unsigned rollover_hour, TimeZone zone) {
+  return format_date(logical_day_of(moment, rollover_hour, zone));
+}
+
+std::optional<Instant> next_logical_day_start(const Date& logical_date, unsigned rollover_hour, TimeZone zone) {
+  if (!logical_date.ok()) return std::nullopt;
+  return from_local_or_after_gap(local_at(add_days(logical_date, 1), static_cast<int>(rollover_hour)), zone);
+}
+
+std::optional<std::string> shift_rfc3339_by_days(const std::optional<std::string>& instant, std::int64_t days,
+                                                 TimeZone zone) {
+  if (!instant) return std::nullopt;
+  auto t = parse_rfc3339(*instant);
+  if (!t) return std::nullopt;
+  LocalTime local = to_local(*t, zone);
+  auto day = date::floor<date::days>(local);
+  LocalTime moved = LocalTime{day + date::days{days}} + (local - day);
+  if (auto found = from_local(moved, zone)) return format_rfc3339_utc(*found);
+  return format_rfc3339_utc(*t + std::chrono::hours{24 * days});
+}
+
+}  // namespace qm
+
+namespace qm {
+
+unsigned Database::effective_rollover_hour() {
+  auto settings = get_settings();
+  if (!settings) return 4;
+  std::int64_t hour = settings->rollover_hour;
+  return static_cast<unsigned>(hour < 0 ? 0 : hour > 6 ? 6 : hour);
+}
+
+std::string Database::logical_today() { return logical_date_of(clock_->now(), effective_rollover_hour(), zone_); }
+
+}  // namespace qm

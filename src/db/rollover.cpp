@@ -1,0 +1,107 @@
+#include "db/database.h"
+#include "db/transaction.h"
+
+namespace qm {
+
+namespace {
+
+using db::with_context;
+
+// Runs one statement per id with (id, now, extra) bound as ?1, ?2, ?3 (a statement without
+// ?3 ignores extra).
+Status update_each(db::Connection& conn, const char* sql, const std::vector<std::string>& ids, const std::string& now,
+                   std::string_view extra, std::string_view context) {
+  auto stmt = db::Statement::prepare(conn, sql);
+  if (!stmt) return with_context(context, stmt.error());
+  for (const auto& id : ids) {
+    stmt->reset();
+    stmt->bind(1, id);
+    stmt->bind(2, now);
+    stmt->bind(3, extra);
+    if (auto done = db::run(*stmt); !done) return with_context(context, done.error());
+  }
+  return ok_status();
+}
+
+// Moves an instant by exactly one day and writes it with the offset it had.
+std::optional<std::string> one_day_later(const std::optional<std::string>& value) {
+  if (!value) return std::nullopt;
+  auto parsed = parse_rfc3339_with_offset(*value);
+  if (!parsed) return std::nullopt;
+  return format_rfc3339(parsed->instant + std::chrono::hours{24}, parsed->offset_minutes);
+}
+
+}  // namespace
+
+Status Database::rollover_tasks(std::string_view action, const std::vector<std::string>& ids,
+                                std::string_view target_date) {
+  std::string now = now_text();
+  return db::in_transaction(conn_, "begin tx", "commit rollover", [&]() -> Status {
+    if (action == "abandon_all") {
+      // The running interval is dropped, not booked: abandoned time is not focus time.
+      return update_each(conn_,
+                         "UPDATE tasks SET status = 'abandoned', is_focused = 0, focus_started_at = NULL, "
+                         "updated_at = ?2 WHERE id = ?1 AND status = 'pending'",
+                         ids, now, "", "rollover abandon_all");
+    }
+    if (action == "move_all") {
+      return update_each(conn_,
+                         "UPDATE tasks SET scheduled_date = ?3, updated_at = ?2 WHERE id = ?1 AND status = 'pending'", ids,
+                         now, target_date, "rollover move_all");
+    }
+    return err("unknown rollover action: " + std::string(action));
+  });
+}
+
+Result<Task> Database::defer_task(std::string_view task_id, std::string_view mode, std::string_view logical_today) {
+  auto loaded = get_task_by_id(task_id);
+  if (!loaded) return loaded;
+  const Task& t = *loaded;
+  Instant now = clock_->now();
+  std::string now_s = format_rfc3339_utc(now);
+
+  if (mode == "today") {
+    auto stmt = db::Statement::prepare(conn_, "UPDATE tasks SET scheduled_date = ?1, updated_at = ?2 WHERE id = ?3");
+    if (!stmt) return with_context("defer today", stmt.error());
+    stmt->bind(1, logical_today);
+    stmt->bind(2, now_s);
+    stmt->bind(3, t.id);
+    if (auto done = db::run(*stmt); !done) return with_context("defer today", done.error());
+  } else if (mode == "+1h" || mode == "plus_1h") {
+    Instant base = now;
+    if (t.due_at) {
+      if (auto due = parse_rfc3339(*t.due_at); due && *due > now) base = *due;
+    }
+    auto stmt = db::Statement::prepare(
+        conn_, "UPDATE tasks SET due_at = ?1, scheduled_date = ?2, updated_at = ?3 WHERE id = ?4");
+    if (!stmt) return with_context("defer +1h", stmt.error());
+    stmt->bind(1, format_rfc3339_utc(base + std::chrono::hours{1}));
+    stmt->bind(2, logical_today);
+    stmt->bind(3, now_s);
+    stmt->bind(4, t.id);
+    if (auto done = db::run(*stmt); !done) return with_context("defer +1h", done.error());
+  } else if (mode == "tomorrow") {
+    auto today = parse_date(logical_today);
+    if (!today) return err("invalid logical_today: " + describe_date_error(logical_today));
+    std::string next = format_date(add_days(*today, 1));
+    auto deferred = settle_and_write(t, now, [&](std::int64_t total) -> Status {
+      auto stmt = db::Statement::prepare(conn_,
+                                         "UPDATE tasks SET scheduled_date = ?1, start_at = ?2, due_at = ?3, is_focused = 0, "
+                                         "focus_started_at = NULL, actual_sec = ?4, updated_at = ?5 WHERE id = ?6");
+      if (!stmt) return err(stmt.error());
+      stmt->bind(1, next);
+      stmt->bind(2, one_day_later(t.start_at));
+      stmt->bind(3, one_day_later(t.due_at));
+      stmt->bind(4, total);
+      stmt->bind(5, now_s);
+      stmt->bind(6, t.id);
+      return db::run(*stmt);
+    });
+    if (!deferred) return with_context("defer tomorrow", deferred.error());
+  } else {
+    return err("unknown defer mode: " + std::string(mode));
+  }
+  return get_task_by_id(t.id);
+}
+
+}  // namespace qm

@@ -1,0 +1,82 @@
+#include "db/database.h"
+#include "db/transaction.h"
+
+namespace qm {
+
+namespace {
+
+using db::with_context;
+using SubtaskMap = std::map<std::string, std::vector<Subtask>>;
+
+struct QueryTexts {
+  std::string_view prepare, query, row;
+};
+
+Result<std::vector<Task>> read_day_tasks(db::Connection& conn, const std::string& sql,
+                                         const std::vector<std::string>& params, const SubtaskMap& subtasks,
+                                         const QueryTexts& texts) {
+  auto stmt = db::Statement::prepare(conn, sql);
+  if (!stmt) return with_context(texts.prepare, stmt.error());
+  for (std::size_t i = 0; i < params.size(); ++i) stmt->bind(static_cast<int>(i + 1), params[i]);
+  std::vector<Task> out;
+  bool first = true;
+  while (true) {
+    db::StepResult step = stmt->step();
+    if (step == db::StepResult::Done) return out;
+    if (step == db::StepResult::Error) return with_context(first ? texts.query : texts.row, stmt->error());
+    first = false;
+    auto task = task_from_row(*stmt);
+    if (!task) return with_context(texts.row, task.error());
+    if (auto found = subtasks.find(task->id); found != subtasks.end()) task->subtasks = found->second;
+    out.push_back(std::move(task).value());
+  }
+}
+
+// A pending task of an earlier day stays on today's list while its due date (local calendar
+// date, no rollover hour) is today or later.
+bool due_today_or_later(const Task& t, const std::string& logical_today, TimeZone zone) {
+  if (t.status != "pending" || !t.due_at) return false;
+  auto due = parse_rfc3339(*t.due_at);
+  if (!due) return false;
+  return format_date(local_date(*due, zone)) >= logical_today;
+}
+
+}  // namespace
+
+Result<AppSnapshot> Database::get_snapshot(std::string_view logical_today) {
+  auto subtasks = load_subtasks_map();
+  if (!subtasks) return std::move(subtasks).take_error();
+  AppSnapshot snap;
+  snap.logical_today = std::string(logical_today);
+
+  auto day = read_day_tasks(conn_,
+                            std::string("SELECT ") + kTaskColumns +
+                                " FROM tasks WHERE deleted_at IS NULL AND ((scheduled_date = ?1 AND status != 'abandoned') "
+                                "OR (scheduled_date < ?1 AND status = 'pending')) ORDER BY manual_order ASC, created_at ASC",
+                            {snap.logical_today}, *subtasks, {"prepare snapshot", "query snapshot", "read task row"});
+  if (!day) return std::move(day).take_error();
+  for (Task& t : *day) {
+    bool today = t.scheduled_date == snap.logical_today || due_today_or_later(t, snap.logical_today, zone_);
+    (today ? snap.today_tasks : snap.rollover_tasks).push_back(std::move(t));
+  }
+
+  std::string horizon = snap.logical_today;
+  if (auto d = parse_date(snap.logical_today)) horizon = format_date(add_days(*d, 7));
+  auto upcoming = read_day_tasks(conn_,
+                                 std::string("SELECT ") + kTaskColumns +
+                                     " FROM tasks WHERE deleted_at IS NULL AND status = 'pending' AND scheduled_date > ?1 "
+                                     "AND scheduled_date <= ?2 ORDER BY scheduled_date ASC, manual_order ASC, created_at ASC",
+                                 {snap.logical_today, horizon}, *subtasks,
+                                 {"prepare upcoming", "query upcoming", "read upcoming row"});
+  if (!upcoming) return std::move(upcoming).take_error();
+  snap.upcoming_tasks = std::move(upcoming).value();
+  snap.today_focused_sec = get_daily_focused_sec(snap.logical_today);
+
+  auto settings = get_settings();
+  if (!settings) return std::move(settings).take_error();
+  snap.settings = std::move(settings).value();
+  snap.backup_status = get_backup_status();
+  return snap;
+}
+
+}  // namespace qm

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "db/sqlite.h"
+#include "support/result.h"
+
+namespace qm::db {
+
+// The values of a new pending, idle task row; the other columns take their defaults.
+struct NewTaskRow {
+  std::string id;
+  std::string title;
+  std::string priority;
+  std::optional<std::int64_t> estimated_min;
+  std::optional<std::string> start_at;
+  std::optional<std::string> due_at;
+  std::optional<std::string> notes;
+  std::string scheduled_date;
+  std::optional<std::string> source_app;
+  std::optional<std::string> recurrence;
+  std::int64_t manual_order = 0;
+  std::string now;  // created_at and updated_at
+};
+
+// Both give the database's own error text; callers add their context.
+Status insert_task_row(Connection& conn, const NewTaskRow& row);
+Status insert_subtask_row(Connection& conn, const std::string& id, const std::string& task_id, const std::string& title,
+                          std::int64_t sort_order, const std::string& created_at);
+
+// One more than the highest manual order outside the trash; 0 when that cannot be read.
+std::int64_t next_manual_order(Connection& conn);
+
+}  // namespace qm::db
