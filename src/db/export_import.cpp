@@ -164,7 +164,7 @@ void Database::settle_running_timer_before_import(std::string_view task_id) {
   // Books the running interval so the time is not lost when the file's values replace the row.
   Result<Task> stored = get_task_by_id(task_id);
   if (!stored || !stored->focus_started_at) return;
-  (void)stored;
+  (void)settle_elapsed_and_log(*stored, clock_->now());
 }
 
 Status Database::import_tasks(const std::vector<Task>& tasks) {

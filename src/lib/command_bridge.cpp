@@ -1,5 +1,6 @@
 #include "lib/command_bridge.h"
 
+#include "lib/quit_app.h"
 #include "lib/settings_commands.h"
 #include "lib/task_commands.h"
 
@@ -9,6 +10,7 @@ shell::CommandTable build_command_table() {
   shell::CommandTable table;
   add_task_commands(table);
   add_settings_commands(table);
+  add_quit_command(table);
   return table;
 }
 

@@ -35,6 +35,11 @@ Reply change_under_lock(App& app, DbState& state, Op op) {
 }
 
 void add_reading_commands(shell::CommandTable& t) {
+  t.add_sync("get_snapshot", param::bind(
+                                 [](App&, const Db& db, const std::string& today) {
+                                   return read_under_lock(*db, [&](Database& d) { return d.get_snapshot(today); });
+                                 },
+                                 kDb, param::Text{"logicalToday"}));
   // `days` is read (so a wrong type is refused) but does not narrow the list.
   t.add_sync("list_recent_tasks", param::bind(
                                       [](App&, const Db& db, const std::optional<std::int64_t>&) {
@@ -59,9 +64,71 @@ void add_task_record_commands(shell::CommandTable& t) {
                                   });
                                 },
                                 kDb, param::Record<UpdateTaskInput>{"input"}));
+  t.add_sync("toggle_complete", param::bind(
+                                    [](App& app, const Db& db, const std::string& id) {
+                                      return change_under_lock(app, *db,
+                                                               [&](Database& d) { return d.toggle_complete(id); });
+                                    },
+                                    kDb, param::Text{"id"}));
+  t.add_sync("set_task_completed",
+             param::bind(
+                 [](App& app, const Db& db, const std::string& id, bool completed) {
+                   return change_under_lock(app, *db,
+                                            [&](Database& d) { return d.set_task_completed(id, completed); });
+                 },
+                 kDb, param::Text{"id"}, param::Boolean{"completed"}));
+  t.add_sync("soft_delete_task", param::bind(
+                                     [](App& app, const Db& db, const std::string& id) {
+                                       return change_under_lock(app, *db,
+                                                                [&](Database& d) { return d.soft_delete_task(id); });
+                                     },
+                                     kDb, param::Text{"id"}));
+  t.add_sync("restore_task", param::bind(
+                                 [](App& app, const Db& db, const std::string& id) {
+                                   return change_under_lock(app, *db, [&](Database& d) { return d.restore_task(id); });
+                                 },
+                                 kDb, param::Text{"id"}));
+}
+
+void add_focus_commands(shell::CommandTable& t) {
+  t.add_sync("toggle_focus", param::bind(
+                                 [](App& app, const Db& db, const std::string& id) {
+                                   return change_under_lock(app, *db, [&](Database& d) { return d.toggle_focus(id); });
+                                 },
+                                 kDb, param::Text{"id"}));
+  t.add_sync("stop_focus", param::bind(
+                               [](App& app, const Db& db, const std::string& id) {
+                                 return change_under_lock(app, *db, [&](Database& d) { return d.stop_focus(id); });
+                               },
+                               kDb, param::Text{"id"}));
+  // From the pages: no source window and no auto-focus; those are the local API's.
+  t.add_sync("set_focus_state",
+             param::bind(
+                 [](App& app, const Db& db, const std::string& id, const std::string& state,
+                    const std::optional<std::string>& message) {
+                   return change_under_lock(app, *db, [&](Database& d) {
+                     return d.set_focus_state(id, state, message, std::nullopt, false);
+                   });
+                 },
+                 kDb, param::Text{"id"}, param::Text{"focusState"}, param::OptionalText{"attentionMessage"}));
 }
 
 void add_day_commands(shell::CommandTable& t) {
+  t.add_sync("defer_task", param::bind(
+                               [](App& app, const Db& db, const std::string& id, const std::string& mode,
+                                  const std::string& today) {
+                                 return change_under_lock(app, *db,
+                                                          [&](Database& d) { return d.defer_task(id, mode, today); });
+                               },
+                               kDb, param::Text{"id"}, param::Text{"mode"}, param::Text{"logicalToday"}));
+  t.add_sync("rollover_tasks",
+             param::bind(
+                 [](App& app, const Db& db, const std::string& action, const std::vector<std::string>& ids,
+                    const std::string& today) {
+                   return change_under_lock(app, *db,
+                                            [&](Database& d) { return d.rollover_tasks(action, ids, today); });
+                 },
+                 kDb, param::Text{"action"}, param::TextList{"ids"}, param::Text{"logicalToday"}));
   t.add_sync("reorder_tasks", param::bind(
                                   [](App& app, const Db& db, const std::vector<std::string>& ids) {
                                     return change_under_lock(app, *db,
@@ -100,6 +167,7 @@ void add_subtask_commands(shell::CommandTable& t) {
 void add_task_commands(shell::CommandTable& table) {
   add_reading_commands(table);
   add_task_record_commands(table);
+  add_focus_commands(table);
   add_day_commands(table);
   add_subtask_commands(table);
 }

@@ -1,5 +1,7 @@
 #include "shell/headless/headless_platform.h"
 
+#include "shell/post_and_wait.h"
+
 #include <exception>
 #include <future>
 #include <string>
@@ -25,22 +27,10 @@ Status HeadlessMainThread::run_and_wait(std::function<void()> task) {
     task();
     return ok_status();
   }
-  auto done = std::make_shared<std::promise<void>>();
-  auto finished = done->get_future();
-  post([task = std::move(task), done] {
-    try {
-      task();
-      done->set_value();
-    } catch (...) {
-      done->set_exception(std::current_exception());
-    }
+  return post_and_wait(*this, std::move(task), [this] {
+    std::lock_guard lock(mutex_);
+    return !loop_thread_.has_value();
   });
-  try {
-    finished.get();
-  } catch (const std::exception& e) {
-    return err(std::string("main-thread task failed: ") + e.what());
-  }
-  return ok_status();
 }
 
 std::size_t HeadlessMainThread::drain() {

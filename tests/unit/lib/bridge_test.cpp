@@ -24,6 +24,22 @@ TEST_F(Bridge, FirstFailingParameterOnlyWithTheExactTexts) {
     std::string failure;
   };
   const std::vector<Case> cases = {
+      {"toggle_focus", json::object(),
+       "invalid args `id` for command `toggle_focus`: command toggle_focus missing required key id"},
+      {"toggle_focus", {{"id", nullptr}},
+       "invalid args `id` for command `toggle_focus`: invalid type: null, expected a string"},
+      {"defer_task", json::object(),
+       "invalid args `id` for command `defer_task`: command defer_task missing required key id"},
+      {"defer_task", {{"id", "a"}, {"logicalToday", 5}},
+       "invalid args `mode` for command `defer_task`: command defer_task missing required key mode"},
+      {"set_task_completed", {{"id", "a"}, {"completed", "yes"}},
+       "invalid args `completed` for command `set_task_completed`: invalid type: string \"yes\", expected a "
+       "boolean"},
+      {"rollover_tasks", {{"action", "move_all"}, {"ids", {"a", 2}}, {"logicalToday", "2026-03-10"}},
+       "invalid args `ids` for command `rollover_tasks`: invalid type: integer `2`, expected a string"},
+      {"save_settings", json::object(),
+       "invalid args `settings` for command `save_settings`: command save_settings missing required key "
+       "settings"},
       {"add_subtask", json::object(),
        "invalid args `taskId` for command `add_subtask`: command add_subtask missing required key taskId"},
       {"add_subtask", nullptr,
@@ -56,11 +72,24 @@ TEST_F(Bridge, FirstFailingParameterOnlyWithTheExactTexts) {
 TEST_F(Bridge, DaysIsReadButNeverNarrowsTheList) {
   create_task("one");
   create_task("two", "2025-01-01");
+  const json trashed = create_task("three");
+  ok("soft_delete_task", {{"id", trashed["id"]}});
   const json all = ok("list_recent_tasks");
   ASSERT_EQ(all.size(), 2u);
+  for (const json& t : all) EXPECT_NE(t["id"], trashed["id"]);
   for (const json& days : {json(nullptr), json(1), json(30), json(365)}) {
     EXPECT_EQ(ok("list_recent_tasks", {{"days", days}}), all) << days.dump();
   }
+}
+
+TEST_F(Bridge, AbsentAndNullOptionalTextAreAlike) {
+  const json task = create_task("t");
+  const json absent = ok("set_focus_state", {{"id", task["id"]}, {"focusState", "waiting"}});
+  const json with_null =
+      ok("set_focus_state", {{"id", task["id"]}, {"focusState", "waiting"}, {"attentionMessage", nullptr}});
+  EXPECT_EQ(absent["attentionMessage"], nullptr);
+  EXPECT_EQ(with_null["attentionMessage"], nullptr);
+  EXPECT_EQ(with_null["focusState"], "waiting");
 }
 
 TEST_F(Bridge, ExtraKeysAreIgnored) {

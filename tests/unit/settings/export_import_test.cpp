@@ -270,6 +270,8 @@ TEST_F(ExportImportTest, FocusSurvivesAnImportUnlessTheFileClosesTheTask) {
     EXPECT_EQ(scalar(db(), "SELECT is_focused || ' ' || IFNULL(focus_started_at, '-') FROM tasks WHERE id = '" + id + "'"),
               "0 -");
   }
+  // The hour each closed timer ran is booked before its timer is cleared; the open one runs on.
+  EXPECT_EQ(scalar(db(), "SELECT focused_sec FROM daily_focus_logs WHERE logical_date = '2026-03-06'"), "7200");
 }
 
 }  // namespace

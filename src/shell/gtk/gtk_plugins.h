@@ -1,0 +1,138 @@
+#pragma once
+
+#include "shell/gtk/gtk_main_thread.h"
+#include "shell/ports/clipboard.h"
+#include "shell/ports/dialogs.h"
+#include "shell/ports/hotkeys.h"
+#include "shell/ports/notifier.h"
+#include "shell/ports/process_runner.h"
+#include "shell/ports/screen_probe.h"
+#include "shell/ports/tray.h"
+#include "shell/ports/url_opener.h"
+
+#include <gtk/gtk.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace qm::shell::gtk {
+
+class GtkWindows;
+
+// Desktop notifications through libnotify (the freedesktop notification service on D-Bus).
+class LibnotifyNotifier final : public Notifier {
+ public:
+  explicit LibnotifyNotifier(std::string app_name);
+  std::string permission_state() override;
+  Result<std::string> request_permission() override;
+  Status notify(const std::string& title, const std::string& body) override;
+
+ private:
+  bool ensure_init();
+  bool service_running();
+  std::mutex mutex_;
+  std::string app_name_;
+  bool initialised_ = false;
+};
+
+// GTK file choosers and message dialogs, run on the main thread while the caller waits.
+// The open dialog can be answered programmatically (the test hook does).
+class GtkDialogs final : public Dialogs {
+ public:
+  GtkDialogs(GtkMainThread& main, GtkWindows& windows);
+  Result<std::optional<std::string>> open_file(const FileDialogOptions& options) override;
+  Result<std::optional<std::string>> save_file(const FileDialogOptions& options) override;
+  Result<bool> message(const MessageDialogOptions& options) override;
+
+  // Main thread: answers the dialog on screen. `accept` with a path for file dialogs.
+  Status answer(bool accept, const std::optional<std::string>& path);
+  // Main thread: what is open ("open", "save", "message") or empty.
+  std::string open_kind() const;
+
+ private:
+  struct Outcome {
+    int response;
+    std::optional<std::string> path;
+  };
+  // Makes the dialog on the main thread, shows it and waits for its answer.
+  Result<Outcome> show_and_wait(std::function<GtkWidget*()> make, const char* kind);
+  Result<std::optional<std::string>> file_dialog(const FileDialogOptions& options, bool save);
+  GtkWindow* parent_of(const std::optional<std::string>& label);
+
+  GtkMainThread& main_;
+  GtkWindows& windows_;
+  GtkWidget* current_ = nullptr;  // main thread only
+  std::string current_kind_;
+  std::optional<std::string> forced_path_;
+  friend struct DialogResponse;
+};
+
+// The status-bar icon (Ayatana AppIndicator) with its menu.
+class AppIndicatorTray final : public Tray {
+ public:
+  explicit AppIndicatorTray(GtkMainThread& main);
+  Status create(const std::string& icon_id, const std::string& tooltip,
+                const std::vector<TrayItem>& items, TrayClickHandler on_click) override;
+  Status set_label(const std::string& item_id, const std::string& label) override;
+  Status set_checked(const std::string& item_id, bool checked) override;
+
+ private:
+  GtkMainThread& main_;
+  void* indicator_ = nullptr;
+  std::map<std::string, GtkWidget*> items_;  // main thread only
+  TrayClickHandler on_click_;
+  bool syncing_ = false;  // set_checked must not look like a click
+};
+
+// Global shortcuts through keybinder (X11 key grabs on the root window).
+class KeybinderHotkeys final : public Hotkeys {
+ public:
+  explicit KeybinderHotkeys(GtkMainThread& main);
+  Status init(HotkeyHandler handler) override;
+  Status register_hotkey(const Hotkey& hotkey) override;
+  Status unregister_hotkey(const Hotkey& hotkey) override;
+  Status unregister_all() override;
+
+  struct Binding {
+    KeybinderHotkeys* owner;
+    Hotkey hotkey;
+  };
+
+ private:
+  GtkMainThread& main_;
+  bool initialised_ = false;
+  HotkeyHandler handler_;
+  std::map<std::string, Binding*> bound_;  // by accelerator text; main thread only
+  friend void on_hotkey(const char*, void*);
+};
+
+// keybinder's accelerator text for a combination ("<Ctrl><Shift>space").
+std::string keybinder_accelerator(const Hotkey& hotkey);
+
+class GtkClipboardReader final : public Clipboard {
+ public:
+  explicit GtkClipboardReader(GtkMainThread& main);
+  Result<std::string> read_text() override;
+
+ private:
+  GtkMainThread& main_;
+};
+
+// Web addresses go to xdg-open, started and not waited for.
+class XdgUrlOpener final : public UrlOpener {
+ public:
+  explicit XdgUrlOpener(ProcessRunner& processes);
+  Status open_url(const std::string& url) override;
+
+ private:
+  ProcessRunner& processes_;
+};
+
+// Screen lock from the session's screensaver service on D-Bus; no service means unlocked.
+class DbusScreenProbe final : public ScreenProbe {
+ public:
+  Result<ScreenState> probe() override;
+};
+
+}  // namespace qm::shell::gtk

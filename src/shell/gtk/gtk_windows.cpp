@@ -1,0 +1,560 @@
+#include "shell/gtk/gtk_windows.h"
+
+#include "shell/app.h"
+#include "shell/gtk/app_scheme.h"
+#include "shell/gtk/gtk_bridge.h"
+#include "shell/page_bootstrap.h"
+
+#include <algorithm>
+
+namespace qm::shell::gtk {
+
+namespace {
+
+Error not_found(const std::string& label) { return err("window not found: " + label); }
+
+void apply_size_limits(GtkWindow* w, std::optional<Size> min, std::optional<Size> max) {
+  GdkGeometry g{};
+  int hints = 0;
+  if (min) {
+    g.min_width = static_cast<int>(min->width);
+    g.min_height = static_cast<int>(min->height);
+    hints |= GDK_HINT_MIN_SIZE;
+  }
+  if (max) {
+    g.max_width = static_cast<int>(max->width);
+    g.max_height = static_cast<int>(max->height);
+    hints |= GDK_HINT_MAX_SIZE;
+  }
+  gtk_window_set_geometry_hints(w, nullptr, &g, static_cast<GdkWindowHints>(hints));
+}
+
+Monitor to_monitor(GdkMonitor* m, int index) {
+  GdkRectangle geo{}, work{};
+  gdk_monitor_get_geometry(m, &geo);
+  gdk_monitor_get_workarea(m, &work);
+  const double s = gdk_monitor_get_scale_factor(m);
+  const char* model = gdk_monitor_get_model(m);
+  Monitor out;
+  out.name = model != nullptr ? model : "monitor-" + std::to_string(index);
+  out.bounds = {{geo.x * s, geo.y * s}, {geo.width * s, geo.height * s}};
+  out.work_area = {{work.x * s, work.y * s}, {work.width * s, work.height * s}};
+  out.scale_factor = s;
+  return out;
+}
+
+int monitor_index(GdkDisplay* d, GdkMonitor* m) {
+  for (int i = 0; i < gdk_display_get_n_monitors(d); ++i) {
+    if (gdk_display_get_monitor(d, i) == m) return i;
+  }
+  return 0;
+}
+
+// Only app:// pages; the app opens no windows of its own from a page.
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                          WebKitPolicyDecisionType type, gpointer) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+    auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    if (!is_app_address(webkit_uri_request_get_uri(request))) {
+      g_printerr("quillmere: navigation refused: %s\n", webkit_uri_request_get_uri(request));
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+GtkWidget* on_create_web_view(WebKitWebView*, WebKitNavigationAction*, gpointer) {
+  return nullptr;  // refuse window.open
+}
+
+void on_web_process_terminated(WebKitWebView* web, WebKitWebProcessTerminationReason reason,
+                               gpointer) {
+  g_printerr("quillmere: web process ended (%d); reloading the page\n", static_cast<int>(reason));
+  webkit_web_view_reload(web);
+}
+
+}  // namespace
+
+GtkWindows::GtkWindows(GtkMainThread& main) : main_(main) {}
+
+GtkWindows::~GtkWindows() = default;  // windows live until the process ends
+
+void GtkWindows::attach(App& app) {
+  app_ = &app;
+  web_context_ = webkit_web_context_new();
+  webkit_web_context_set_cache_model(web_context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  register_app_scheme(web_context_, app.context());
+}
+
+View* GtkWindows::find(const std::string& label) {
+  auto it = views_.find(label);
+  return it == views_.end() ? nullptr : it->second.get();
+}
+
+bool GtkWindows::exists(const std::string& label) {
+  std::lock_guard lock(labels_mutex_);
+  return std::find(labels_.begin(), labels_.end(), label) != labels_.end();
+}
+
+std::vector<std::string> GtkWindows::labels() {
+  std::lock_guard lock(labels_mutex_);
+  return labels_;
+}
+
+void GtkWindows::forget(const std::string& label) {
+  auto it = views_.find(label);
+  if (it == views_.end()) return;
+  std::unique_ptr<View> view = std::move(it->second);
+  views_.erase(it);
+  {
+    std::lock_guard lock(labels_mutex_);
+    labels_.erase(std::remove(labels_.begin(), labels_.end(), label), labels_.end());
+  }
+  fire(*view, {WindowEventKind::Destroyed, label, {}, {}});
+  if (first_view_ == view->web) first_view_ = nullptr;
+  g_object_unref(view->content);
+  // The last window gone ends the application, as closing it would anywhere else.
+  if (views_.empty() && app_ != nullptr) app_->exit(0);
+}
+
+WebKitWebView* GtkWindows::new_web_view(View& view) {
+  view.content = webkit_user_content_manager_new();
+  WebKitUserScript* script = webkit_user_script_new(
+      page_bootstrap_script(view.label).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(view.content, script);
+  webkit_user_script_unref(script);
+  install_bridge(view);
+
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+
+  GObject* web = nullptr;
+  if (first_view_ != nullptr) {
+    web = G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", first_view_,
+                                "user-content-manager", view.content, "settings", settings,
+                                nullptr));
+  } else {
+    web = G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_,
+                                "user-content-manager", view.content, "settings", settings,
+                                nullptr));
+  }
+  g_object_unref(settings);
+  auto* wv = WEBKIT_WEB_VIEW(web);
+  g_signal_connect(wv, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+  g_signal_connect(wv, "create", G_CALLBACK(on_create_web_view), nullptr);
+  g_signal_connect(wv, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
+  if (first_view_ == nullptr) first_view_ = wv;
+  return wv;
+}
+
+Status GtkWindows::create(const WindowConfig& config) {
+  if (main_.is_main_thread()) return create_on_main(config);
+  Result<Status> r = main_.invoke_and_wait([&] { return create_on_main(config); });
+  if (!r) return std::move(r).take_error();
+  return std::move(*r);
+}
+
+Status GtkWindows::create_on_main(const WindowConfig& config) {
+  if (app_ == nullptr) return err("the shell is not built");
+  if (find(config.label) != nullptr) return err("a window labelled " + config.label + " exists");
+  auto view = std::make_unique<View>();
+  view->label = config.label;
+  view->owner = this;
+  GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  auto* w = GTK_WINDOW(widget);
+  view->window = w;
+  gtk_window_set_title(w, config.title.c_str());
+  gtk_window_set_default_size(w, static_cast<int>(config.size.width),
+                              static_cast<int>(config.size.height));
+  view->min_size = config.min_size;
+  view->max_size = config.max_size;
+  apply_size_limits(w, config.min_size, config.max_size);
+  gtk_window_set_resizable(w, config.resizable);
+  gtk_window_set_decorated(w, config.decorations);
+  gtk_window_set_keep_above(w, config.always_on_top);
+  gtk_window_set_skip_taskbar_hint(w, config.skip_taskbar);
+  gtk_window_set_skip_pager_hint(w, config.skip_taskbar);
+  gtk_window_set_accept_focus(w, config.focusable);
+  gtk_window_set_focus_on_map(w, config.focus && config.focusable);
+  if (config.position) {
+    gtk_window_move(w, static_cast<int>(config.position->x),
+                    static_cast<int>(config.position->y));
+  }
+  if (config.transparent) {
+    GdkScreen* screen = gtk_widget_get_screen(widget);
+    GdkVisual* rgba = gdk_screen_get_rgba_visual(screen);
+    if (rgba != nullptr) gtk_widget_set_visual(widget, rgba);
+    gtk_widget_set_app_paintable(widget, TRUE);
+  }
+  const auto& icon = app_->context().default_window_icon;
+  if (!icon.empty()) {
+    const int n = app_->context().default_window_icon_size;
+    GdkPixbuf* pix = gdk_pixbuf_new_from_data(icon.data(), GDK_COLORSPACE_RGB, TRUE, 8, n, n,
+                                              n * 4, nullptr, nullptr);
+    gtk_window_set_icon(w, pix);
+    g_object_unref(pix);
+  }
+
+  view->web = new_web_view(*view);
+  if (config.transparent) {
+    const GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(view->web, &clear);
+  }
+  gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(view->web));
+  gtk_widget_show(GTK_WIDGET(view->web));
+  connect_window_signals(*view);
+
+  const std::size_t first = config.url.find_first_not_of('/');
+  const std::string url =
+      "app://localhost/" + (first == std::string::npos ? std::string() : config.url.substr(first));
+  webkit_web_view_load_uri(view->web, url.c_str());
+  View* raw = view.get();
+  views_.emplace(config.label, std::move(view));
+  {
+    std::lock_guard lock(labels_mutex_);
+    labels_.push_back(config.label);
+  }
+  if (config.visible) gtk_widget_show(GTK_WIDGET(raw->window));
+  return ok_status();
+}
+
+void GtkWindows::connect_window_signals(View& view) {
+  auto* widget = GTK_WIDGET(view.window);
+  g_signal_connect(widget, "configure-event",
+                   G_CALLBACK((+[](GtkWidget*, GdkEventConfigure*, gpointer data) -> gboolean {
+                     auto* v = static_cast<View*>(data);
+                     int x = 0, y = 0, w = 0, h = 0;
+                     gtk_window_get_position(v->window, &x, &y);
+                     gtk_window_get_size(v->window, &w, &h);
+                     const double s = gtk_widget_get_scale_factor(GTK_WIDGET(v->window));
+                     const Position p{x * s, y * s};
+                     const Size sz{w * s, h * s};
+                     if (!(p == v->last_position)) {
+                       v->last_position = p;
+                       v->owner->fire(*v, {WindowEventKind::Moved, v->label, p, sz});
+                     }
+                     if (!(sz == v->last_size)) {
+                       v->last_size = sz;
+                       v->owner->fire(*v, {WindowEventKind::Resized, v->label, p, sz});
+                     }
+                     return FALSE;
+                   })),
+                   &view);
+  g_signal_connect(widget, "focus-in-event",
+                   G_CALLBACK((+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+                     auto* v = static_cast<View*>(data);
+                     v->owner->fire(*v, {WindowEventKind::Focused, v->label, {}, {}});
+                     return FALSE;
+                   })),
+                   &view);
+  g_signal_connect(widget, "focus-out-event",
+                   G_CALLBACK((+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+                     auto* v = static_cast<View*>(data);
+                     v->owner->fire(*v, {WindowEventKind::Unfocused, v->label, {}, {}});
+                     return FALSE;
+                   })),
+                   &view);
+  g_signal_connect(widget, "delete-event",
+                   G_CALLBACK((+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+                     auto* v = static_cast<View*>(data);
+                     v->owner->fire(*v, {WindowEventKind::CloseRequested, v->label, {}, {}});
+                     return FALSE;  // the close goes ahead
+                   })),
+                   &view);
+  g_signal_connect(widget, "map-event",
+                   G_CALLBACK((+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+                     apply_input_shape(*static_cast<View*>(data));
+                     return FALSE;
+                   })),
+                   &view);
+  g_signal_connect(widget, "destroy", G_CALLBACK((+[](GtkWidget*, gpointer data) {
+                     auto* v = static_cast<View*>(data);
+                     const std::string label = v->label;
+                     v->owner->forget(label);
+                   })),
+                   &view);
+}
+
+void GtkWindows::apply_input_shape(View& view) {
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(view.window));
+  if (gdk == nullptr) return;
+  if (view.ignore_cursor) {
+    cairo_region_t* empty = cairo_region_create();
+    gdk_window_input_shape_combine_region(gdk, empty, 0, 0);
+    cairo_region_destroy(empty);
+  } else {
+    gdk_window_input_shape_combine_region(gdk, nullptr, 0, 0);
+  }
+}
+
+void GtkWindows::fire(View& view, const WindowEvent& event) {
+  const auto handlers = view.handlers;  // a handler may add another
+  for (const auto& h : handlers) {
+    try {
+      h(event);
+    } catch (...) {
+      g_printerr("quillmere: a window event handler failed\n");
+    }
+  }
+}
+
+Status GtkWindows::change(const std::string& label, std::function<Status(View&)> f) {
+  if (main_.is_main_thread()) {
+    View* v = find(label);
+    if (v == nullptr) return not_found(label);
+    return f(*v);
+  }
+  if (!exists(label)) return not_found(label);
+  main_.post([this, label, f = std::move(f)] {
+    if (View* v = find(label)) {
+      Status ignored = f(*v);
+      (void)ignored;
+    }
+  });
+  return ok_status();
+}
+
+template <class T>
+Result<T> GtkWindows::query(const std::string& label, std::function<Result<T>(View&)> f) {
+  auto run = [&]() -> Result<T> {
+    View* v = find(label);
+    if (v == nullptr) return not_found(label);
+    return f(*v);
+  };
+  if (main_.is_main_thread()) return run();
+  Result<Result<T>> r = main_.invoke_and_wait(run);
+  if (!r) return std::move(r).take_error();
+  return std::move(*r);
+}
+
+Status GtkWindows::show(const std::string& label) {
+  return change(label, [](View& v) {
+    gtk_widget_show(GTK_WIDGET(v.window));
+    return ok_status();
+  });
+}
+
+Status GtkWindows::hide(const std::string& label) {
+  return change(label, [](View& v) {
+    gtk_widget_hide(GTK_WIDGET(v.window));
+    return ok_status();
+  });
+}
+
+Status GtkWindows::focus(const std::string& label) {
+  return change(label, [](View& v) {
+    gtk_window_present_with_time(v.window, gtk_get_current_event_time());
+    return ok_status();
+  });
+}
+
+Status GtkWindows::set_size(const std::string& label, Size logical) {
+  return change(label, [logical](View& v) {
+    const int w = static_cast<int>(logical.width), h = static_cast<int>(logical.height);
+    gtk_window_set_default_size(v.window, w, h);
+    gtk_window_resize(v.window, w, h);
+    return ok_status();
+  });
+}
+
+Status GtkWindows::set_min_size(const std::string& label, std::optional<Size> logical) {
+  return change(label, [logical](View& v) {
+    v.min_size = logical;
+    apply_size_limits(v.window, v.min_size, v.max_size);
+    return ok_status();
+  });
+}
+
+Status GtkWindows::set_max_size(const std::string& label, std::optional<Size> logical) {
+  return change(label, [logical](View& v) {
+    v.max_size = logical;
+    apply_size_limits(v.window, v.min_size, v.max_size);
+    return ok_status();
+  });
+}
+
+Status GtkWindows::set_position(const std::string& label, Position logical) {
+  return change(label, [logical](View& v) {
+    gtk_window_move(v.window, static_cast<int>(logical.x), static_cast<int>(logical.y));
+    return ok_status();
+  });
+}
+
+Status GtkWindows::set_resizable(const std::string& label, bool resizable) {
+  return change(label, [resizable](View& v) {
+    gtk_window_set_resizable(v.window, resizable);
+    return ok_status();
+  });
+}
+
+Status GtkWindows::set_focusable(const std::string& label, bool focusable) {
+  return change(label, [focusable](View& v) {
+    gtk_window_set_accept_focus(v.window, focusable);
+    gtk_window_set_focus_on_map(v.window, focusable);
+    return ok_status();
+  });
+}
+
+Status GtkWindows::set_always_on_top(const std::string& label, bool on_top) {
+  return change(label, [on_top](View& v) {
+    gtk_window_set_keep_above(v.window, on_top);
+    return ok_status();
+  });
+}
+
+Status GtkWindows::set_ignore_cursor_events(const std::string& label, bool ignore) {
+  return change(label, [ignore](View& v) {
+    v.ignore_cursor = ignore;
+    apply_input_shape(v);
+    return ok_status();
+  });
+}
+
+Status GtkWindows::start_dragging(const std::string& label) {
+  return change(label, [](View& v) -> Status {
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(v.window));
+    GdkSeat* seat = gdk_display_get_default_seat(display);
+    GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+    if (pointer == nullptr) return err("start_dragging: no pointer");
+    int x = 0, y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    gtk_window_begin_move_drag(v.window, 1, x, y, gtk_get_current_event_time());
+    return ok_status();
+  });
+}
+
+Result<double> GtkWindows::scale_factor(const std::string& label) {
+  return query<double>(label, [](View& v) -> Result<double> {
+    return static_cast<double>(gtk_widget_get_scale_factor(GTK_WIDGET(v.window)));
+  });
+}
+
+Result<Position> GtkWindows::outer_position(const std::string& label) {
+  return query<Position>(label, [](View& v) -> Result<Position> {
+    int x = 0, y = 0;
+    gtk_window_get_position(v.window, &x, &y);
+    const double s = gtk_widget_get_scale_factor(GTK_WIDGET(v.window));
+    return Position{x * s, y * s};
+  });
+}
+
+Result<Position> GtkWindows::inner_position(const std::string& label) {
+  return query<Position>(label, [](View& v) -> Result<Position> {
+    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(v.window));
+    int x = 0, y = 0;
+    if (gdk != nullptr) {
+      gdk_window_get_origin(gdk, &x, &y);
+    } else {
+      gtk_window_get_position(v.window, &x, &y);
+    }
+    const double s = gtk_widget_get_scale_factor(GTK_WIDGET(v.window));
+    return Position{x * s, y * s};
+  });
+}
+
+Result<Size> GtkWindows::outer_size(const std::string& label) {
+  return query<Size>(label, [](View& v) -> Result<Size> {
+    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(v.window));
+    const double s = gtk_widget_get_scale_factor(GTK_WIDGET(v.window));
+    if (gdk != nullptr && gtk_widget_get_mapped(GTK_WIDGET(v.window))) {
+      GdkRectangle r{};
+      gdk_window_get_frame_extents(gdk, &r);
+      return Size{r.width * s, r.height * s};
+    }
+    int w = 0, h = 0;
+    gtk_window_get_size(v.window, &w, &h);
+    return Size{w * s, h * s};
+  });
+}
+
+Result<Size> GtkWindows::inner_size(const std::string& label) {
+  return query<Size>(label, [](View& v) -> Result<Size> {
+    int w = 0, h = 0;
+    gtk_window_get_size(v.window, &w, &h);
+    const double s = gtk_widget_get_scale_factor(GTK_WIDGET(v.window));
+    return Size{w * s, h * s};
+  });
+}
+
+Result<bool> GtkWindows::is_visible(const std::string& label) {
+  return query<bool>(label, [](View& v) -> Result<bool> {
+    return static_cast<bool>(gtk_widget_get_visible(GTK_WIDGET(v.window)));
+  });
+}
+
+Result<std::optional<Monitor>> GtkWindows::current_monitor(const std::string& label) {
+  return query<std::optional<Monitor>>(label, [](View& v) -> Result<std::optional<Monitor>> {
+    GdkDisplay* d = gtk_widget_get_display(GTK_WIDGET(v.window));
+    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(v.window));
+    GdkMonitor* m = nullptr;
+    if (gdk != nullptr) {
+      m = gdk_display_get_monitor_at_window(d, gdk);
+    } else {
+      int x = 0, y = 0;
+      gtk_window_get_position(v.window, &x, &y);
+      m = gdk_display_get_monitor_at_point(d, x, y);
+    }
+    if (m == nullptr) return std::optional<Monitor>();
+    return std::optional<Monitor>(to_monitor(m, monitor_index(d, m)));
+  });
+}
+
+Result<std::optional<Monitor>> GtkWindows::primary_monitor() {
+  auto run = []() -> std::optional<Monitor> {
+    GdkDisplay* d = gdk_display_get_default();
+    if (d == nullptr) return std::nullopt;
+    GdkMonitor* m = gdk_display_get_primary_monitor(d);
+    if (m == nullptr && gdk_display_get_n_monitors(d) > 0) m = gdk_display_get_monitor(d, 0);
+    if (m == nullptr) return std::nullopt;
+    return to_monitor(m, monitor_index(d, m));
+  };
+  if (main_.is_main_thread()) return run();
+  return main_.invoke_and_wait(run);
+}
+
+void GtkWindows::on_window_event(const std::string& label, WindowEventHandler handler) {
+  auto add = [this, label, handler = std::move(handler)]() mutable {
+    if (View* v = find(label)) v->handlers.push_back(std::move(handler));
+  };
+  if (main_.is_main_thread()) {
+    add();
+  } else {
+    main_.post(std::move(add));
+  }
+}
+
+Status GtkWindows::emit(const std::string& event, const nlohmann::json& payload) {
+  std::string script = event_dispatch_script(event, payload);
+  main_.post([this, script = std::move(script)] {
+    for (auto& [label, view] : views_) {
+      webkit_web_view_evaluate_javascript(view->web, script.c_str(), -1, nullptr, nullptr,
+                                          nullptr, nullptr, nullptr);
+    }
+  });
+  return ok_status();
+}
+
+Status GtkWindows::emit_to(const std::string& label, const std::string& event,
+                           const nlohmann::json& payload) {
+  if (!exists(label)) return not_found(label);
+  std::string script = event_dispatch_script(event, payload);
+  main_.post([this, label, script = std::move(script)] {
+    if (View* v = find(label)) {
+      webkit_web_view_evaluate_javascript(v->web, script.c_str(), -1, nullptr, nullptr, nullptr,
+                                          nullptr, nullptr);
+    }
+  });
+  return ok_status();
+}
+
+}  // namespace qm::shell::gtk

@@ -1,0 +1,45 @@
+#include "shell/page_bootstrap.h"
+
+namespace qm::shell {
+
+namespace {
+// Page script text of a JSON value; bytes that are not UTF-8 become U+FFFD instead of throwing.
+std::string js_literal(const nlohmann::json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+}  // namespace
+
+std::string page_bootstrap_script(const std::string& window_label) {
+  // The label goes in as a JSON string, so no label can break out of the literal.
+  return "(function () {\n"
+         "  if (window.__quillmere) return;\n"
+         "  var queue = [];\n"
+         "  window.__quillmere = {\n"
+         "    windowLabel: " + js_literal(window_label) + ",\n"
+         "    queue: queue,\n"
+         "    dispatch: function (name, payload) { queue.push([name, payload]); }\n"
+         "  };\n"
+         // The engine rejects a failed call with an Error; pages get the plain error text. The
+         // wrapper sits on the handlers' prototype: the engine may replace the handler object.
+         "  var handlers = window.webkit && window.webkit.messageHandlers;\n"
+         "  var bridge = handlers && handlers.quillmere;\n"
+         "  var proto = bridge && Object.getPrototypeOf(bridge);\n"
+         "  if (proto && typeof proto.postMessage === 'function' && !proto.postMessage.__quillmere) {\n"
+         "    var post = proto.postMessage;\n"
+         "    var wrapped = function (message) {\n"
+         "      return post.call(this, message).catch(function (e) {\n"
+         "        throw e && typeof e.message === 'string' ? e.message : e;\n"
+         "      });\n"
+         "    };\n"
+         "    wrapped.__quillmere = true;\n"
+         "    proto.postMessage = wrapped;\n"
+         "  }\n"
+         "})();\n";
+}
+
+std::string event_dispatch_script(const std::string& event, const nlohmann::json& payload) {
+  return "window.__quillmere && window.__quillmere.dispatch(" + js_literal(event) +
+         ", " + js_literal(payload) + ");";
+}
+
+}  // namespace qm::shell

@@ -1,0 +1,99 @@
+"""The desktop application on a real X server: first start in an empty home, the window "main",
+a page call that reaches the real database file, and an orderly end on SIGTERM."""
+import json
+import os
+import re
+import sqlite3
+import stat
+import subprocess
+import unittest
+
+from quillmere_harness import Desktop, DesktopCase, exe_from_argv, run_cases
+
+APP_ID = "com.quillmere.desktop"
+
+
+def data_dir(desktop):
+    return os.path.join(desktop.env["XDG_DATA_HOME"], APP_ID)
+
+
+def query(db_path, sql, *params):
+    """Reads the application's database file as another program would (sqlite3 CLI)."""
+    out = subprocess.run(["sqlite3", "-json", db_path, sql, *params], capture_output=True,
+                         text=True, timeout=15, check=True).stdout
+    return json.loads(out) if out.strip() else []
+
+
+class FirstStart(DesktopCase):
+
+    def test_private_folder_database_and_token(self):
+        folder = data_dir(self.d)
+        self.assertEqual(stat.S_IMODE(os.stat(folder).st_mode), 0o700)
+        db = os.path.join(folder, "quillmere.db")
+        self.assertTrue(os.path.exists(db))
+        rows = query(db, "SELECT value FROM settings WHERE key = 'app_settings'")
+        self.assertEqual(len(rows), 1)
+        token = json.loads(rows[0]["value"])["aiApiToken"]
+        self.assertRegex(token, r"^[0-9a-f]{32}$")
+
+    def test_main_is_shown_at_its_size_where_a_panel_goes(self):
+        main = self.d.windows()["main"]
+        self.assertTrue(main["visible"])
+        info = self.d.x("xwininfo", "-id", str(main["xid"]))
+        self.assertIn("Width: 460", info)
+        self.assertIn("Height: 680", info)
+        x = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+        y = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+        self.assertEqual((x, y), (1920 - 460 - 24, 52))
+
+    def test_page_call_stores_a_task_in_the_real_file(self):
+        created = self.d.invoke("create_task", {"input": {"title": "  e2e task ",
+                                                          "scheduledDate": "2026-03-10"}})
+        self.assertTrue(created["ok"], created)
+        self.assertEqual(created["value"]["title"], "e2e task")
+        db = os.path.join(data_dir(self.d), "quillmere.db")
+        rows = query(db, "SELECT id, title, scheduled_date FROM tasks")
+        self.assertIn({"id": created["value"]["id"], "title": "e2e task",
+                       "scheduled_date": "2026-03-10"}, rows)
+
+    def test_bridge_refusals_reach_the_page_as_text(self):
+        missing = self.d.invoke("create_task", {})
+        self.assertEqual(missing, {"ok": False, "kind": "string", "error":
+                                   "invalid args `input` for command `create_task`: "
+                                   "command create_task missing required key input"})
+        unknown = self.d.invoke("Create_task", {})
+        self.assertEqual(unknown["error"], "Command Create_task not found")
+
+    def test_zz_sigterm_exits_cleanly(self):
+        self.assertEqual(self.d.stop(), 0)
+
+
+class BlockedDataFolder(Desktop):
+    """Starts the app where its data folder cannot be made (a file is in its place)."""
+
+    def launch(self):
+        with open(data_dir(self), "w") as blocker:
+            blocker.write("not a folder")
+        self.stderr_path = os.path.join(self.tmp, "app.stderr")
+        self.stderr_file = open(self.stderr_path, "wb")
+        self.app = subprocess.Popen([self.exe], stdin=subprocess.DEVNULL,
+                                    stdout=subprocess.DEVNULL, stderr=self.stderr_file,
+                                    env=dict(self.env), cwd=self.home)
+
+
+class UnusableDataFolder(unittest.TestCase):
+
+    def test_start_up_ends_with_the_store_error(self):
+        d = BlockedDataFolder(exe_from_argv()[0])
+        try:
+            d.start()
+            status = d.app.wait(60)
+            d.stderr_file.close()
+            self.assertNotEqual(status, 0)
+            self.assertIn("create app data dir: ", d.stderr())
+        finally:
+            d.close()
+
+
+if __name__ == "__main__":
+    run_cases()

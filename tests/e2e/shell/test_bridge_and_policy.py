@@ -1,0 +1,84 @@
+"""Page calls and events through the real web views, and what the pages may not do."""
+import time
+
+from quillmere_harness import DesktopCase, run_cases
+
+
+class BridgeAndPolicy(DesktopCase):
+
+    def test_calls_answer_with_the_result_or_the_plain_error_text(self):
+        cases = [
+            ("echo", {"a": [1, "二"]}, {"ok": True, "value": {"a": [1, "二"]}}),
+            ("slow_echo", {"b": None}, {"ok": True, "value": {"b": None}}),
+            ("nope", {}, {"ok": False, "error": "Command nope not found", "kind": "string"}),
+            ("fail", {}, {"ok": False, "error": "db lock poisoned", "kind": "string"}),
+        ]
+        for cmd, args, expected in cases:
+            with self.subTest(cmd=cmd):
+                self.assertEqual(self.d.invoke(cmd, args), expected)
+
+    def test_calls_in_flight_answer_each_once_in_any_order(self):
+        got = self.d.eval(
+            "const post = (cmd, args) => window.webkit.messageHandlers.quillmere.postMessage("
+            "{cmd, args});"
+            "const order = [];"
+            "const slow = post('slow_echo', {n: 1}).then(v => { order.push('slow'); return v; });"
+            "const fast = post('echo', {n: 2}).then(v => { order.push('fast'); return v; });"
+            "const values = await Promise.all([slow, fast]);"
+            "return {values, order};")
+        self.assertEqual(got["values"], [{"n": 1}, {"n": 2}])
+        self.assertEqual(got["order"], ["fast", "slow"])
+
+    def test_events_reach_the_page_dispatcher(self):
+        self.d.eval("window.__got = []; window.__quillmere.dispatch = "
+                    "(name, payload) => window.__got.push([name, payload]);")
+        self.d.call("emit", event="tasks-updated", payload=None)
+        self.d.invoke("emit", {"event": "settings-updated", "payload": {"theme": "夜"}})
+        deadline = time.monotonic() + 5
+        got = []
+        while time.monotonic() < deadline and len(got) < 2:
+            got = self.d.eval("return window.__got")
+            time.sleep(0.05)
+        self.assertEqual(got, [["tasks-updated", None], ["settings-updated", {"theme": "夜"}]])
+
+    def test_eval_and_injected_inline_scripts_are_blocked(self):
+        verdict = self.d.eval("try { eval('1 + 1'); return 'ran'; } catch (e) { return e.name; }")
+        self.assertEqual(verdict, "EvalError")
+        ran = self.d.eval(
+            "window.__inline = 'no'; const s = document.createElement('script');"
+            "s.textContent = \"window.__inline = 'yes'\"; document.head.appendChild(s);"
+            "await new Promise(r => setTimeout(r, 200)); return window.__inline;")
+        self.assertEqual(ran, "no")
+
+    def test_navigation_away_and_new_windows_are_refused(self):
+        before = set(self.d.windows())
+        self.d.eval("location.href = 'https://example.org/'; return null")
+        time.sleep(0.5)
+        self.assertEqual(self.d.eval("return location.href"), "app://localhost/index.html")
+        self.assertIsNone(self.d.eval("return window.open('app://localhost/index.html')"))
+        time.sleep(0.3)
+        self.assertEqual(set(self.d.windows()), before)
+
+    def test_pages_are_served_by_path_and_unknown_paths_are_404(self):
+        got = self.d.eval(
+            "const a = await fetch('/index.html?view=quick-capture');"
+            "const b = await fetch('/no-such-file.js');"
+            "return [a.status, a.headers.get('content-type'),"
+            " !!a.headers.get('content-security-policy'), b.status];")
+        self.assertEqual(got, [200, "text/html; charset=utf-8", True, 404])
+
+    def test_later_windows_have_their_own_label_and_permissions(self):
+        self.d.invoke("open_window", {"label": "second", "url": "index.html?view=quick-capture"})
+        self.d.wait_page("second")
+        self.assertEqual(self.d.eval("return window.__quillmere.windowLabel", window="second"),
+                         "second")
+        self.assertEqual(self.d.eval("return location.search", window="second"),
+                         "?view=quick-capture")
+        refused = self.d.invoke("shell:start_dragging", window="second")
+        self.assertEqual(refused["error"], "shell:start_dragging not allowed in window second")
+        self.assertEqual(self.d.invoke("echo", {"x": 1}, window="second")["value"], {"x": 1})
+        self.assertTrue(self.d.invoke("shell:start_dragging", window="main")["ok"])
+
+
+if __name__ == "__main__":
+    run_cases()

@@ -1,0 +1,58 @@
+"""The declared window "main" on a real X server: size, limits, no decorations, above others,
+a snapshot of its page, and an orderly end on SIGTERM."""
+import os
+import re
+
+from quillmere_harness import DesktopCase, read_png, run_cases
+
+
+class MainWindow(DesktopCase):
+
+    def test_size_and_limits(self):
+        info = self.d.x("xwininfo", "-id", str(self.main["xid"]))
+        self.assertIn("Width: 460", info)
+        self.assertIn("Height: 680", info)
+        hints = self.d.xprop(self.main["xid"], "WM_NORMAL_HINTS")
+        self.assertIn("program specified minimum size: 440 by 540", hints)
+        self.assertIn("program specified maximum size: 720 by 960", hints)
+
+    def test_undecorated_and_above(self):
+        props = self.d.xprop(self.main["xid"], "_MOTIF_WM_HINTS", "_NET_WM_STATE")
+        # Motif hints: flags has "decorations" (0x2) and the decorations field is 0.
+        motif = re.search(r"_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = (.*)", props)
+        self.assertIsNotNone(motif, props)
+        fields = [int(v, 16) for v in motif.group(1).split(", ")]
+        self.assertTrue(fields[0] & 0x2)
+        self.assertEqual(fields[2], 0)
+        self.assertIn("_NET_WM_STATE_ABOVE", props)
+        # The window manager draws no title bar: its frame is the size of the window.
+        frame = self.d.x("xwininfo", "-id", self.d.frame_of(self.main["xid"]))
+        self.assertIn("Width: 460", frame)
+        self.assertIn("Height: 680", frame)
+
+    def test_title_and_page_address(self):
+        self.assertEqual(self.main["title"], "Quillmere")
+        self.assertEqual(self.d.eval("return location.href"), "app://localhost/index.html")
+        self.assertEqual(self.d.eval("return window.__quillmere.windowLabel"), "main")
+
+    def test_snapshot_shows_the_page(self):
+        self.d.eval("const m = document.createElement('div'); m.id = 'qm-mark';"
+                    "m.style.cssText = 'position:fixed;left:0;top:0;width:100px;height:80px;"
+                    "background:rgb(255,0,0);z-index:99999'; document.body.appendChild(m);"
+                    "await new Promise(r => requestAnimationFrame(() => setTimeout(r, 100)));")
+        path = os.path.join(self.d.tmp, "main.png")
+        shot = self.d.call("snapshot", window="main", path=path)
+        self.assertEqual((shot["width"], shot["height"]), (460, 680))
+        width, height, rows = read_png(path)
+        self.assertEqual((width, height), (460, 680))
+        self.assertEqual(rows[40][50][:3], (255, 0, 0))    # the page's element
+        self.assertNotEqual(rows[400][300][:3], (255, 0, 0))
+
+    def test_zz_sigterm_ends_the_loop_in_order(self):
+        status = self.d.stop()
+        self.assertEqual(status, 0)
+        self.assertIn("exit event", self.d.stderr())
+
+
+if __name__ == "__main__":
+    run_cases()

@@ -1,0 +1,80 @@
+// A stand-in application for checking the shell alone: the real windows and pages with a few
+// fake commands, so the bridge, dialogs and notifications can be driven through the test hook.
+#include "shell/app.h"
+#include "shell/builtin_context.h"
+#include "shell/command_table.h"
+#include "shell/embedded_assets.h"
+#include "shell/gtk/gtk_platform.h"
+
+#include <cstdio>
+#include <thread>
+
+using nlohmann::json;
+using qm::Result;
+using qm::Status;
+using namespace qm::shell;
+
+int main() {
+  Result<std::unique_ptr<Platform>> platform = gtk::make_gtk_platform();
+  if (!platform) {
+    std::fprintf(stderr, "shell_probe: %s\n", platform.error().c_str());
+    return 1;
+  }
+  App app(std::move(*platform));
+  app.add_plugin(Plugin::Notifications);
+  app.add_plugin(Plugin::Dialogs);
+
+  CommandTable commands;
+  commands.add_sync("echo", [](const Call& c) -> Result<json> { return c.args; });
+  commands.add_sync("fail", [](const Call&) -> Result<json> { return qm::err("db lock poisoned"); });
+  commands.add_async("slow_echo", [](const Call& c) -> Result<json> {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    return c.args;
+  });
+  commands.add_async("save_dialog", [](const Call& c) -> Result<json> {
+    App& a = *c.app;
+    Result<Result<std::optional<std::string>>> r = a.runtime().run_blocking([&a] {
+      return a.dialogs().save_file({"Export", "quillmere.json", {{"JSON", {"json"}}}, "main"});
+    });
+    if (!r) return qm::err("export dialog task failed: " + r.error());
+    if (!*r) return qm::err(r->error());
+    return **r ? json(***r) : json(nullptr);
+  });
+  commands.add_async("confirm", [](const Call& c) -> Result<json> {
+    App& a = *c.app;
+    Result<Result<bool>> r = a.runtime().run_blocking([&a] {
+      return a.dialogs().message({"Quillmere", "Continue?", MessageKind::Info,
+                                  MessageButtons::OkCancel, "main"});
+    });
+    if (!r) return qm::err(r.error());
+    if (!*r) return qm::err(r->error());
+    return json(**r);
+  });
+  commands.add_sync("open_window", [](const Call& c) -> Result<json> {
+    WindowConfig w;
+    w.label = c.args.value("label", "second");
+    w.url = c.args.value("url", "index.html?view=quick-capture");
+    w.title = w.label;
+    w.size = {320, 200};
+    Status s = c.app->windows().create(w);
+    if (!s) return qm::err(s.error());
+    return json(nullptr);
+  });
+  commands.add_sync("emit", [](const Call& c) -> Result<json> {
+    Status s = c.app->events().emit(c.args.value("event", "ping"), c.args.value("payload", json()));
+    if (!s) return qm::err(s.error());
+    return json(nullptr);
+  });
+  app.set_command_handler(commands.handler());
+  app.set_setup_hook([](App& a) -> Status { return a.windows().show("main"); });
+
+  Status built = app.build(build_builtin_context(embedded_assets()));
+  if (!built) {
+    std::fprintf(stderr, "error while building Quillmere: %s\n", built.error().c_str());
+    return 1;
+  }
+  const int status = app.run([](App&, RunEvent e) {
+    if (e == RunEvent::Exit) std::fputs("shell_probe: exit event\n", stderr);
+  });
+  return status;
+}
