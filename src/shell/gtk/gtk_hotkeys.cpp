@@ -27,7 +27,12 @@ Status KeybinderHotkeys::init(HotkeyHandler handler) {
   Result<Status> r = main_.invoke_and_wait([&]() -> Status {
     GdkDisplay* d = gdk_display_get_default();
     if (d == nullptr || !GDK_IS_X11_DISPLAY(d)) return err("global shortcuts need an X11 display");
-    if (!initialised_) keybinder_init();
+    if (!initialised_) {
+      keybinder_init();
+      // Match raw key codes and modifiers: the "cooked" matching drops Shift when it changes
+      // the key's symbol, so Ctrl+Shift+letter would never fire.
+      keybinder_set_use_cooked_accelerators(FALSE);
+    }
     initialised_ = true;
     handler_ = std::move(handler);
     return ok_status();

@@ -65,6 +65,48 @@ int main() {
     if (!s) return qm::err(s.error());
     return json(nullptr);
   });
+  commands.add_sync("hotkey", [](const Call& c) -> Result<json> {
+    App& a = *c.app;
+    static bool initialised = false;
+    if (!initialised) {
+      Status s = a.hotkeys().init([&a](const Hotkey& h, HotkeyState) {
+        (void)a.events().emit("hotkey", {{"key", h.key}, {"ctrl", h.ctrl}, {"shift", h.shift}});
+      });
+      if (!s) return qm::err(s.error());
+      initialised = true;
+    }
+    Hotkey h{c.args.value("ctrl", false), c.args.value("alt", false),
+             c.args.value("shift", false), false, c.args.value("key", "")};
+    Status s = c.args.value("unregister", false) ? a.hotkeys().unregister_hotkey(h)
+                                                 : a.hotkeys().register_hotkey(h);
+    if (!s) return qm::err(s.error());
+    return json(nullptr);
+  });
+  commands.add_async("tray", [](const Call& c) -> Result<json> {
+    App& a = *c.app;
+    std::vector<TrayItem> items = {
+        {"primary_window_action", "Show", TrayItem::Kind::Normal, false, true},
+        {"presentation_dnd", "Do not disturb", TrayItem::Kind::Check, false, true},
+        {"sep", "", TrayItem::Kind::Separator, false, true},
+        {"quit", "Quit", TrayItem::Kind::Normal, false, true},
+    };
+    Status s = a.tray().create("main-tray", "Quillmere", items, [&a](const std::string& id) {
+      (void)a.events().emit("tray-click", id);
+    });
+    if (!s) return qm::err(s.error());
+    if (Status l = a.tray().set_label("primary_window_action", "Hide"); !l) return qm::err(l.error());
+    if (Status k = a.tray().set_checked("presentation_dnd", true); !k) return qm::err(k.error());
+    Status missing = a.tray().set_label("nope", "x");
+    return json(missing ? "" : missing.error());
+  });
+  commands.add_sync("autostart", [](const Call& c) -> Result<json> {
+    Autostart& a = c.app->autostart();
+    Status s = c.args.value("enable", false) ? a.enable() : a.disable();
+    if (!s) return qm::err(s.error());
+    Result<bool> on = a.is_enabled();
+    if (!on) return qm::err(on.error());
+    return json(*on);
+  });
   app.set_command_handler(commands.handler());
   app.set_setup_hook([](App& a) -> Status { return a.windows().show("main"); });
 

@@ -1,8 +1,3 @@
-#include <algorithm>
-#include <array>
-#include <cstdio>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,26 +7,6 @@
 
 namespace qm {
 namespace {
-
-namespace fs = std::filesystem;
-
-// The rows of the task tables as the sqlite3 shell dumps them, sorted (row order follows
-// insertion, which an import does not keep).
-std::vector<std::string> dump_rows(const fs::path& db_file) {
-  const std::string command = "sqlite3 '" + db_file.string() + "' '.dump tasks subtasks'";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-  std::vector<std::string> rows;
-  if (!pipe) return rows;
-  std::array<char, 4096> buffer{};
-  std::string all;
-  while (std::fgets(buffer.data(), buffer.size(), pipe.get()) != nullptr) all += buffer.data();
-  std::istringstream lines(all);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.starts_with("INSERT INTO")) rows.push_back(line);
-  }
-  std::sort(rows.begin(), rows.end());
-  return rows;
-}
 
 class ExportImportTest : public testing::StoreTest {
  protected:
@@ -77,9 +52,9 @@ TEST_F(ExportImportTest, ExportThenImportIntoAFreshDatabaseGivesTheSameRows) {
   Result<std::uint64_t> count = fresh.import_json(*exported);
   ASSERT_TRUE(count.ok()) << count.error();
   EXPECT_EQ(*count, 3u);
-  const std::vector<std::string> rows = dump_rows(db().db_path());
+  const std::vector<std::string> rows = testing::dump_rows(db().db_path());
   EXPECT_EQ(rows.size(), 5u);
-  EXPECT_EQ(dump_rows(fresh.db_path()), rows);
+  EXPECT_EQ(testing::dump_rows(fresh.db_path()), rows);
 
   Result<Settings> imported = fresh.get_settings();
   ASSERT_TRUE(imported.ok()) << imported.error();
@@ -92,7 +67,7 @@ TEST_F(ExportImportTest, ExportThenImportIntoAFreshDatabaseGivesTheSameRows) {
   // Back into the same store: nothing changes, the token included.
   Result<std::uint64_t> again = db().import_json(*exported);
   ASSERT_TRUE(again.ok()) << again.error();
-  EXPECT_EQ(dump_rows(db().db_path()), rows);
+  EXPECT_EQ(testing::dump_rows(db().db_path()), rows);
   EXPECT_EQ(db().get_settings()->ai_api_token, settings.ai_api_token);
 }
 

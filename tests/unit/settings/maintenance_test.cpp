@@ -52,6 +52,10 @@ TEST_F(MaintenanceTest, BackupIsNamedByTheLocalCalendarDateNotTheLogicalDay) {
   sqlite3_finalize(stmt);
   sqlite3_close(conn);
 
+  // The sqlite3 shell reads the copy like the live file.
+  EXPECT_EQ(testing::dump_rows(backup), testing::dump_rows(db().db_path()));
+  EXPECT_EQ(testing::dump_rows(backup).size(), 2u);
+
   const BackupStatus status = db().get_backup_status();
   EXPECT_TRUE(status.db_ok);
   EXPECT_EQ(status.db_path, (tmp_.path() / "data" / "quillmere.db").string());

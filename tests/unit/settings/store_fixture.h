@@ -3,14 +3,38 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "db/database.h"
 #include "db/sqlite.h"
 #include "temp_dir.h"
 
 namespace qm::testing {
+
+// The rows of the task tables as the sqlite3 shell dumps them, sorted (row order follows
+// insertion, which an import does not keep).
+inline std::vector<std::string> dump_rows(const std::filesystem::path& db_file) {
+  const std::string command = "sqlite3 '" + db_file.string() + "' '.dump tasks subtasks'";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+  std::vector<std::string> rows;
+  if (!pipe) return rows;
+  std::array<char, 4096> buffer{};
+  std::string all;
+  while (std::fgets(buffer.data(), buffer.size(), pipe.get()) != nullptr) all += buffer.data();
+  std::istringstream lines(all);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("INSERT INTO")) rows.push_back(line);
+  }
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
 
 // A real database file in a fresh folder, with a clock the test sets.
 class StoreTest : public ::testing::Test {
