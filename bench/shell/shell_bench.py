@@ -91,7 +91,7 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     args = parser.parse_args()
     probe = os.path.join(args.build, "tests", "e2e", "shell_probe")
-    bare = os.path.join(args.build, "bench", "bare_webview")
+    bare = os.path.join(args.build, "bench", "shell", "bare_webview")
     results = {}
     with Desktop(probe, window_manager=False, launch=False) as desktop:
         for windows in (1, 4):

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "api_server/source_window_meta.h"
+#include "db/source_window_meta.h"
 #include "support/json_record.h"
 #include "support/poisonable_mutex.h"
 

@@ -8,7 +8,7 @@
 namespace qm::api {
 namespace {
 
-constexpr std::chrono::milliseconds kIdleSleep{25};
+constexpr std::chrono::milliseconds kIdleWait{25};
 constexpr std::size_t kConnectionStackBytes = 2u << 20;
 
 struct ConnectionJob {
@@ -56,15 +56,20 @@ void run_listener(Socket listener, ShutdownFlag shutdown, ConnectionCount live,
                   std::shared_ptr<const ConnectionContext> context) {
   while (!shutdown->load()) {
     try {
-      std::optional<Socket> connection = accept_nonblocking(listener);
-      if (!connection) {
-        std::this_thread::sleep_for(kIdleSleep);
+      auto accepted = accept_nonblocking(listener);
+      if (!accepted) {
+        std::this_thread::sleep_for(kIdleWait);
         continue;
       }
-      start_connection_thread(std::move(*connection), live, context);
+      if (!accepted->has_value()) {
+        // Idle: wake for a new connection at once, or after the interval to look at the flag.
+        wait_for_connection(listener, kIdleWait);
+        continue;
+      }
+      start_connection_thread(std::move(**accepted), live, context);
     } catch (...) {
       // Keep serving: a failure with one connection must not end the listener.
-      std::this_thread::sleep_for(kIdleSleep);
+      std::this_thread::sleep_for(kIdleWait);
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -92,10 +93,18 @@ Status set_nonblocking(const Socket& socket, bool nonblocking) {
   return ok_status();
 }
 
-std::optional<Socket> accept_nonblocking(const Socket& listener) {
+bool wait_for_connection(const Socket& listener, std::chrono::milliseconds timeout) {
+  pollfd entry{listener.fd(), POLLIN, 0};
+  return ::poll(&entry, 1, static_cast<int>(timeout.count())) > 0;
+}
+
+Result<std::optional<Socket>> accept_nonblocking(const Socket& listener) {
   int fd = ::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  return Socket(fd);
+  if (fd >= 0) return std::optional<Socket>(Socket(fd));
+  if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED) {
+    return std::optional<Socket>();
+  }
+  return err(system_error_text(errno));
 }
 
 void set_read_timeout(const Socket& socket, std::chrono::milliseconds timeout) {

@@ -43,8 +43,12 @@ Result<std::uint16_t> local_port(const Socket& socket);
 
 Status set_nonblocking(const Socket& socket, bool nonblocking);
 
-// Accepts one waiting connection without waiting; nullopt when none is waiting or accept failed.
-std::optional<Socket> accept_nonblocking(const Socket& listener);
+// Waits at most `timeout` for a connection to be waiting on the listener.
+bool wait_for_connection(const Socket& listener, std::chrono::milliseconds timeout);
+
+// Accepts one waiting connection without waiting; nullopt when none is waiting, an error when
+// accept failed otherwise (out of descriptors, for instance).
+Result<std::optional<Socket>> accept_nonblocking(const Socket& listener);
 
 void set_read_timeout(const Socket& socket, std::chrono::milliseconds timeout);
 void set_write_timeout(const Socket& socket, std::chrono::milliseconds timeout);

@@ -98,7 +98,9 @@ class TransportTest : public ::testing::Test {
   }
 
   std::filesystem::path dir_;
-  HttpReadLimits limits_{std::chrono::milliseconds(400), std::chrono::milliseconds(1500)};
+  // The per-read time-out is longer than the deadline, so only the deadline can end a trickle,
+  // however late a loaded machine runs the trickling thread.
+  HttpReadLimits limits_{std::chrono::milliseconds(2000), std::chrono::milliseconds(1500)};
   SharedHandlerSlot attention_ = std::make_shared<HandlerSlot>();
   SharedHandlerSlot activity_ = std::make_shared<HandlerSlot>();
   Recorded recorded_;
@@ -203,15 +205,18 @@ TEST_F(TransportTest, MalformedRequestsAreAnsweredWithoutToken) {
 }
 
 TEST_F(TransportTest, SilentClientGetsTheReadTimeout) {
+  limits_ = {std::chrono::milliseconds(300), std::chrono::milliseconds(10000)};
+  ASSERT_TRUE(lifecycle_->sync({true, 0, "restart-with-the-short-read-time-out"}).ok());
+  port_ = *lifecycle_->status().port;
   std::string reply = testing::read_until_close(testing::connect_loopback(port_));
   ASSERT_GT(reply.size(), 12u);
   EXPECT_EQ(reply.substr(0, 12), "HTTP/1.1 400");
-  EXPECT_NE(reply.find(R"("message":"read request: )"), std::string::npos) << reply;
+  EXPECT_NE(reply.find(R"("message":"read request: Resource temporarily unavailable)"), std::string::npos) << reply;
 }
 
 TEST_F(TransportTest, TricklingClientHitsTheRequestDeadline) {
   int fd = testing::connect_loopback(port_);
-  // One byte every 200 ms never trips the 400 ms read time-out, only the 1.5 s deadline.
+  // A byte every 200 ms keeps every single read short; only the 1.5 s deadline ends it.
   std::atomic<bool> done{false};
   std::thread trickle([&] {
     for (int i = 0; i < 40 && !done; ++i) {

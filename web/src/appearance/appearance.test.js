@@ -115,7 +115,7 @@ describe('language', () => {
     expect(uiText('zh-CN').app.completedUndo('写周报')).toBe('已完成「写周报」');
     expect(uiText('en').app.deletedUndo('Plan')).toBe('Deleted "Plan"');
     expect(uiText('en').settings.languageOptions.map((o) => o.label)).toEqual(['Auto', '中文', 'English']);
-    expect(Object.keys(uiText('en'))).toEqual(['app', 'panel', 'capsule', 'quickCapture', 'timeRange', 'settings']);
+    expect(Object.keys(uiText('en'))).toEqual(['app', 'panel', 'capsule', 'quickCapture', 'timeRange', 'settings', 'mainWindow', 'mainPanel', 'taskCard']);
   });
 
   it('names the priority choices by code in both languages', () => {

@@ -1,12 +1,15 @@
 // The two-language dictionary: one section file per screen area, merged here.
 import app from './sections/app.js';
 import capsule from './sections/capsule.js';
+import mainPanel from './sections/mainPanel.js';
+import mainWindow from './sections/mainWindow.js';
 import panel from './sections/panel.js';
 import quickCapture from './sections/quickCapture.js';
 import settings from './sections/settings.js';
+import taskCard from './sections/taskCard.js';
 import timeRange from './sections/timeRange.js';
 
-export const UI_TEXT_SECTIONS = { app, panel, capsule, quickCapture, timeRange, settings };
+export const UI_TEXT_SECTIONS = { app, panel, capsule, quickCapture, timeRange, settings, mainWindow, mainPanel, taskCard };
 
 function dictionaryFor(language) {
   return Object.fromEntries(Object.entries(UI_TEXT_SECTIONS).map(([name, table]) => [name, table[language]]));

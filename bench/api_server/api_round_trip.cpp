@@ -1,0 +1,181 @@
+// Round trips of the local API beside a bare loopback TCP exchange of the same size.
+//
+// Sequential: one connection per request, as the API's clients make them. Concurrent: wrk with
+// 64 connections against the health and list routes. Prints one line per measurement and the
+// ratios; exits 0 whatever the numbers (targets are read by people, not asserted).
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "api_server/api_server_state.h"
+#include "api_server/listener.h"
+#include "api_server/socket.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr const char* kToken = "0123456789abcdef0123456789abcdef";
+
+int connect_to(std::uint16_t port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  int on = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// One request on a fresh connection, read until the server closes; the reply's size.
+std::size_t round_trip(std::uint16_t port, const std::string& request) {
+  int fd = connect_to(port);
+  if (fd < 0) return 0;
+  (void)::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+  char buffer[65536];
+  std::size_t total = 0;
+  for (;;) {
+    ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    total += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  return total;
+}
+
+// A server that answers every connection with fixed bytes after reading one request head:
+// the floor any HTTP server on loopback with one connection per request can reach.
+class BareServer {
+ public:
+  explicit BareServer(std::string reply) : reply_(std::move(reply)) {
+    auto bound = qm::api::bind_loopback_listener(0);
+    listener_ = std::move(bound.value());
+    port_ = *qm::api::local_port(listener_);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~BareServer() {
+    stop_ = true;
+    ::shutdown(listener_.fd(), SHUT_RDWR);
+    thread_.join();
+  }
+  std::uint16_t port() const { return port_; }
+
+ private:
+  void serve() {
+    while (!stop_) {
+      int fd = ::accept(listener_.fd(), nullptr, nullptr);
+      if (fd < 0) continue;
+      std::thread([this, fd] {
+        int on = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        std::string head;
+        char buffer[4096];
+        while (head.find("\r\n\r\n") == std::string::npos) {
+          ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+          if (n <= 0) break;
+          head.append(buffer, static_cast<std::size_t>(n));
+        }
+        (void)::send(fd, reply_.data(), reply_.size(), MSG_NOSIGNAL);
+        ::close(fd);
+      }).detach();
+    }
+  }
+  std::string reply_;
+  qm::api::Socket listener_;
+  std::uint16_t port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+std::string request_for(const std::string& target) {
+  return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + std::string(kToken) + "\r\n\r\n";
+}
+
+double mean_micros(std::uint16_t port, const std::string& request, int count) {
+  for (int i = 0; i < 200; ++i) round_trip(port, request);  // warm up
+  auto start = Clock::now();
+  for (int i = 0; i < count; ++i) round_trip(port, request);
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / count;
+}
+
+double wrk_requests_per_second(std::uint16_t port, const std::string& target) {
+  std::string command = "wrk -t4 -c64 -d5s -H 'Authorization: Bearer " + std::string(kToken) +
+                        "' http://127.0.0.1:" + std::to_string(port) + target + " 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return 0;
+  char line[512];
+  double rate = 0;
+  while (std::fgets(line, sizeof line, pipe) != nullptr) {
+    std::sscanf(line, "Requests/sec: %lf", &rate);
+  }
+  ::pclose(pipe);
+  return rate;
+}
+
+}  // namespace
+
+int main() {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("qm-api-bench-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  auto opened = qm::Database::open(dir);
+  if (!opened) {
+    std::fprintf(stderr, "open database: %s\n", opened.error().c_str());
+    return 1;
+  }
+  auto db = std::make_shared<qm::PoisonableMutex<qm::Database>>(std::move(opened.value()), "db lock poisoned");
+  {
+    auto guard = db->lock();
+    for (int i = 0; i < 20; ++i) {
+      qm::CreateTaskInput input;
+      input.title = "Task " + std::to_string(i);
+      input.scheduled_date = "2025-03-01";
+      (void)(*guard)->create_task_with_subtasks(input, {"step one", "step two"});
+    }
+  }
+  qm::api::ApiServerState api(dir, db, [] {});
+  qm::Settings settings;
+  settings.ai_api_port = 0;
+  settings.ai_api_token = kToken;
+  if (auto started = api.sync(settings); !started) {
+    std::fprintf(stderr, "start: %s\n", started.error().c_str());
+    return 1;
+  }
+  const std::uint16_t port = *api.status().port;
+
+  struct Target {
+    const char* name;
+    std::string path;
+  };
+  const Target targets[] = {{"health", "/api/v1/health"}, {"list one day", "/api/v1/tasks?date=2025-03-01"}};
+  constexpr int kSequential = 2000;
+  for (const Target& t : targets) {
+    const std::string request = request_for(t.path);
+    std::size_t reply_size = round_trip(port, request);
+    BareServer bare(std::string(reply_size, 'x'));
+    double api_us = mean_micros(port, request, kSequential);
+    double bare_us = mean_micros(bare.port(), request, kSequential);
+    std::printf("%-13s sequential: api %.1f us, bare %.1f us, ratio %.2f (reply %zu bytes)\n", t.name, api_us, bare_us,
+                api_us / bare_us, reply_size);
+    double api_rate = wrk_requests_per_second(port, t.path);
+    double bare_rate = wrk_requests_per_second(bare.port(), t.path);
+    std::printf("%-13s 64 connections: api %.0f req/s, bare %.0f req/s, ratio %.2f\n", t.name, api_rate, bare_rate,
+                bare_rate > 0 ? bare_rate / api_rate : 0.0);
+  }
+  api.stop();
+  fs::remove_all(dir);
+  return 0;
+}

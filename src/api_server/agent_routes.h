@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string_view>
+
+#include "api_server/ai_squad.h"
+#include "api_server/api_response.h"
+#include "api_server/task_routes.h"
+
+namespace qm::api {
+
+ApiResponse list_agents_route(const SharedAiSquad& ai_squad, const QueryMap& query);
+ApiResponse agent_event_route(const SharedAiSquad& ai_squad, std::string_view body);
+
+}  // namespace qm::api

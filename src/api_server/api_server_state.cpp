@@ -1,0 +1,42 @@
+#include "api_server/api_server_state.h"
+
+#include "api_server/dispatch.h"
+
+namespace qm::api {
+
+ApiServerState::ApiServerState(std::filesystem::path data_dir, SharedDb db, ChangeCallback notifier)
+    : db_(std::move(db)), notifier_(std::move(notifier)) {
+  lifecycle_ = std::make_unique<ServerLifecycle>(
+      std::move(data_dir),
+      [this](const std::string& token, std::uint16_t port) { return context_for(token, port); });
+}
+
+ApiServerState::~ApiServerState() { lifecycle_.reset(); }
+
+void ApiServerState::set_attention_handler(JsonCallback callback) { attention_->set(std::move(callback)); }
+
+void ApiServerState::set_activity_handler(JsonCallback callback) { activity_->set(std::move(callback)); }
+
+Status ApiServerState::sync(const Settings& settings) {
+  return lifecycle_->sync({settings.ai_api_enabled, settings.ai_api_port, settings.ai_api_token});
+}
+
+void ApiServerState::stop() { lifecycle_->stop(); }
+
+ApiStatus ApiServerState::status() const { return lifecycle_->status(); }
+
+ConnectionContext ApiServerState::context_for(const std::string& token, std::uint16_t port) const {
+  ConnectionContext context;
+  // Connections keep their own copies of the handles: they may outlive a restart or this state.
+  context.dispatch = [db = db_, ai_squad = ai_squad_](const RouteRequest& request) {
+    return dispatch_route(request, db, ai_squad);
+  };
+  context.notifier = notifier_;
+  context.attention = attention_;
+  context.activity = activity_;
+  context.token = token;
+  context.port = port;
+  return context;
+}
+
+}  // namespace qm::api

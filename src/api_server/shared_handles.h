@@ -1,0 +1,14 @@
+#pragma once
+
+#include <memory>
+
+#include "api_server/ai_squad.h"
+#include "db/database.h"
+#include "support/poisonable_mutex.h"
+
+namespace qm::api {
+
+// The one Database behind its lock: the same object the application core's DbState is.
+using SharedDb = std::shared_ptr<PoisonableMutex<Database>>;
+
+}  // namespace qm::api

@@ -1,0 +1,91 @@
+// Many concurrent connections and slow clients against a running server.
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "api_fixture.h"
+
+namespace qm::api {
+namespace {
+
+std::size_t thread_count() {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+// Waits (bounded) until the process is back at `baseline` threads.
+bool returns_to(std::size_t baseline) {
+  for (int i = 0; i < 200; ++i) {
+    if (thread_count() <= baseline) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+void raise_descriptor_limit(rlim_t wanted) {
+  rlimit limit{};
+  ::getrlimit(RLIMIT_NOFILE, &limit);
+  if (limit.rlim_cur < wanted) {
+    limit.rlim_cur = std::min(wanted, limit.rlim_max);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+  }
+}
+
+class Load : public testing::ApiFixture {};
+
+TEST_F(Load, ThousandConcurrentConnectionsEachGetTheirAnswer) {
+  raise_descriptor_limit(4096);
+  const std::size_t baseline = thread_count();
+  constexpr int kConnections = 1000;
+  std::vector<int> sockets;
+  const std::string request = testing::http_request("GET", "/api/v1/health", testing::kFixtureToken);
+  for (int i = 0; i < kConnections; ++i) {
+    int fd = testing::connect_loopback(port_);
+    testing::send_all(fd, request);
+    sockets.push_back(fd);
+  }
+  int answered = 0;
+  for (int fd : sockets) {
+    if (testing::parse_reply(testing::read_until_close(fd)).status == 200) ++answered;
+  }
+  EXPECT_EQ(answered, kConnections);
+  EXPECT_TRUE(returns_to(baseline)) << thread_count() << " threads, baseline " << baseline;
+  EXPECT_EQ(api_->live_connections(), 0u);
+}
+
+TEST_F(Load, SlowHeaderClientsDoNotHoldUpOthers) {
+  const std::size_t baseline = thread_count();
+  std::vector<int> slow;
+  for (int i = 0; i < 50; ++i) {
+    int fd = testing::connect_loopback(port_);
+    testing::send_all(fd, "GET /api/v1/health HTTP/1.1\r\nX-Slow: ");
+    slow.push_back(fd);
+  }
+  // Keep them trickling for a while; meanwhile a normal request is answered at once.
+  std::atomic<bool> stop{false};
+  std::thread trickle([&] {
+    while (!stop) {
+      for (int fd : slow) ::send(fd, "a", 1, MSG_NOSIGNAL);
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  auto reply = call("GET", "/api/v1/health");
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_GE(api_->live_connections(), 50u);  // the slow ones are still being read
+  stop = true;
+  trickle.join();
+  for (int fd : slow) ::close(fd);
+  EXPECT_TRUE(returns_to(baseline)) << thread_count() << " threads, baseline " << baseline;
+}
+
+}  // namespace
+}  // namespace qm::api

@@ -1,0 +1,20 @@
+// Notice of unfinished tasks from earlier days, with one move-all and one dismiss.
+import { History } from 'lucide-react';
+import { uiText } from '../../i18n/uiText.js';
+
+export function RolloverBanner({ rolloverTasks, locale, onMoveAll, onAbandonAll }) {
+  if (!rolloverTasks?.length) return null;
+  const text = uiText(locale).timeRange;
+  return (
+    <div className="qm-banner qm-rollover" data-no-drag="true" data-rollover-banner="">
+      <History size={13} />
+      <span className="qm-grow">
+        {text.rolloverLead}
+        <b className="qm-mono">{rolloverTasks.length}</b>
+        {text.rolloverTail}
+      </span>
+      <button type="button" className="qm-accent-button" data-rollover="move_all" onClick={onMoveAll}>{text.moveAll}</button>
+      <button type="button" className="qm-chip" data-rollover="abandon_all" onClick={onAbandonAll}>{text.dismiss}</button>
+    </div>
+  );
+}

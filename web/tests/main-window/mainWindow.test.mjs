@@ -1,0 +1,382 @@
+// The built main window in headless Chromium against a recording bridge, under a fixed clock
+// (Wednesday 2026-03-11 10:00 in Asia/Shanghai).
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { chromium } from 'playwright-core';
+import { frontendDefaultSettings } from '../../src/api/defaults.js';
+import { startServer } from '../browser/server.mjs';
+import { clearCalls, dispatchNative, installRecordingBridge, recordedCalls } from './recordingBridge.mjs';
+
+const CHROMIUM = process.env.QM_CHROMIUM || '/usr/bin/chromium';
+const NOW = new Date('2026-03-11T10:00:00+08:00');
+const TODAY = '2026-03-11';
+const FOCUS_LIMIT_TEXT = '最多同时专注 4 项任务，请先移出或完成其中一项';
+
+let server;
+let origin;
+let browser;
+
+before(async () => {
+  ({ server, origin } = await startServer());
+  browser = await chromium.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    chromiumSandbox: process.getuid?.() !== 0,
+    args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  await new Promise((ok) => server?.close(ok));
+});
+
+const minutesBefore = (m) => new Date(NOW.getTime() - m * 60_000).toISOString();
+
+function task(id, over = {}) {
+  return {
+    id,
+    title: `Task ${id}`,
+    priority: 'P2',
+    estimatedMin: null,
+    startAt: null,
+    dueAt: null,
+    notes: null,
+    scheduledDate: TODAY,
+    recurrence: null,
+    status: 'pending',
+    isFocused: false,
+    focusStartedAt: null,
+    focusState: 'focusing',
+    attentionMessage: null,
+    sourceApp: null,
+    sourceBundleId: null,
+    sourceWindowTitle: null,
+    sourcePid: null,
+    sourceCwd: null,
+    actualSec: 0,
+    manualOrder: 0,
+    createdAt: '2026-03-10T01:00:00.000Z',
+    updatedAt: '2026-03-10T01:00:00.000Z',
+    completedAt: null,
+    deletedAt: null,
+    subtasks: [],
+    ...over,
+  };
+}
+
+function snapshotOf(todayTasks, { settings = {}, rolloverTasks = [], upcomingTasks = [] } = {}) {
+  return {
+    logicalToday: TODAY,
+    todayTasks,
+    rolloverTasks,
+    upcomingTasks,
+    todayFocusedSec: 0,
+    settings: { ...frontendDefaultSettings, periodicReminders: [], soundEnabled: false, ...settings },
+    backupStatus: null,
+  };
+}
+
+// A page in the main window's role, its clock paused at NOW unless `running` is set.
+async function openMainWindow(fixture, { locale = 'zh-CN' } = {}) {
+  const context = await browser.newContext({ timezoneId: 'Asia/Shanghai', locale, viewport: { width: 420, height: 680 } });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.clock.install({ time: new Date(NOW.getTime() - 60_000) });
+  await page.clock.pauseAt(NOW);
+  await page.addInitScript(installRecordingBridge, fixture);
+  await page.goto(`${origin}/index.html`);
+  return { page, errors, close: () => context.close() };
+}
+
+async function waitForPanel(page) {
+  await page.clock.runFor(50);
+  await page.waitForSelector('#qm-main-panel-card');
+}
+
+describe('loading the snapshot', () => {
+  it('retries 250, 500, 1000, 1500 and 2000 ms apart, then shows the failure with Retry', async () => {
+    const fixture = { snapshot: snapshotOf([task('a')]), failures: { get_snapshot: Array(6).fill('db lock poisoned') } };
+    const { page, errors, close } = await openMainWindow(fixture);
+    await page.waitForSelector('[data-main-status="loading"]');
+    await page.clock.runFor(5_300);
+    await page.waitForSelector('[data-main-status="failed"]');
+    const stamps = await page.evaluate(() => window.__qmBridge.calls.filter((c) => c.cmd === 'get_snapshot').map((c) => c.at));
+    assert.deepEqual(stamps.slice(1).map((t, i) => t - stamps[i]), [250, 500, 1000, 1500, 2000]);
+    const calls = await recordedCalls(page);
+    assert.deepEqual(calls[0], { cmd: 'get_snapshot', args: { logicalToday: TODAY } });
+    assert.equal(await page.textContent('[data-load-error]'), 'db lock poisoned');
+    assert.match(await page.textContent('[data-main-status]'), /Quillmere加载失败/);
+
+    await page.getByRole('button', { name: '重试' }).click();
+    await waitForPanel(page);
+    assert.equal(await page.locator('[data-task-card="a"]').count(), 1);
+    assert.deepEqual(errors, []);
+    await close();
+  });
+});
+
+describe('focus rules', () => {
+  it('starting a fifth task stops the paused one first, pauses the running one, then focuses', async () => {
+    const tasks = [
+      task('a', { isFocused: true, focusStartedAt: minutesBefore(10), updatedAt: '2026-03-10T05:00:00.000Z' }),
+      task('b', { isFocused: true, updatedAt: '2026-03-10T04:00:00.000Z' }),
+      task('c', { isFocused: true, updatedAt: '2026-03-10T02:00:00.000Z' }),
+      task('d', { isFocused: true, updatedAt: '2026-03-10T01:00:00.000Z' }),
+      task('e'),
+    ];
+    const { page, errors, close } = await openMainWindow({ snapshot: snapshotOf(tasks) });
+    await waitForPanel(page);
+    await clearCalls(page);
+    await page.click('[data-focus="e"]');
+    await page.clock.runFor(50);
+    assert.deepEqual(await recordedCalls(page), [
+      { cmd: 'stop_focus', args: { id: 'd' } },
+      { cmd: 'toggle_focus', args: { id: 'a' } },
+      { cmd: 'toggle_focus', args: { id: 'e' } },
+      { cmd: 'get_snapshot', args: { logicalToday: TODAY } },
+    ]);
+    assert.deepEqual(errors, []);
+    await close();
+  });
+
+  it('a refused toggle_focus rolls back, reloads and shows the store text', async () => {
+    const tasks = [task('a'), task('b', { isFocused: true })];
+    const fixture = { snapshot: snapshotOf(tasks), failures: { toggle_focus: [FOCUS_LIMIT_TEXT] } };
+    const { page, close } = await openMainWindow(fixture);
+    await waitForPanel(page);
+    await clearCalls(page);
+    // Hold the reload back so that only the roll-back can bring the card back.
+    await page.evaluate(() => {
+      window.__qmBridge.delays.get_snapshot = 1_000;
+    });
+    await page.click('[data-focus="a"]');
+    await page.clock.runFor(50);
+    assert.equal(await page.textContent('[data-toast="error"]'), FOCUS_LIMIT_TEXT);
+    assert.equal(await page.locator('[data-task-card="a"]').count(), 1, 'the card is back in the next list');
+    assert.deepEqual(await recordedCalls(page), [
+      { cmd: 'toggle_focus', args: { id: 'a' } },
+      { cmd: 'get_snapshot', args: { logicalToday: TODAY } },
+    ]);
+    await page.clock.runFor(3_100);
+    assert.equal(await page.locator('[data-toast="error"]').count(), 0, 'the notice goes after 3 s');
+    await close();
+  });
+
+  it('queueing a task for focus toggles it twice and evicts nobody below four', async () => {
+    const tasks = [task('a', { isFocused: true, focusStartedAt: minutesBefore(5) }), task('b')];
+    const { page, close } = await openMainWindow({ snapshot: snapshotOf(tasks) });
+    await waitForPanel(page);
+    await clearCalls(page);
+    await page.click('[data-add-to-focus="b"]');
+    await page.clock.runFor(50);
+    assert.deepEqual(await recordedCalls(page, { skipSnapshots: true }), [
+      { cmd: 'toggle_focus', args: { id: 'b' } },
+      { cmd: 'toggle_focus', args: { id: 'b' } },
+    ]);
+    await close();
+  });
+});
+
+describe('the today tab', () => {
+  it('the add line sends create_task with exactly the parsed fields', async () => {
+    const { page, close } = await openMainWindow({ snapshot: snapshotOf([]) });
+    await waitForPanel(page);
+    await clearCalls(page);
+    await page.fill('[data-add-input]', '写周报 P1 30m 明天 14:00-16:00');
+    await page.press('[data-add-input]', 'Enter');
+    await page.clock.runFor(50);
+    assert.deepEqual(await recordedCalls(page), [
+      {
+        cmd: 'create_task',
+        args: {
+          input: {
+            title: '写周报',
+            priority: 'P1',
+            estimatedMin: 30,
+            startAt: '2026-03-12T06:00:00.000Z',
+            dueAt: '2026-03-12T08:00:00.000Z',
+            scheduledDate: '2026-03-12',
+            recurrence: null,
+          },
+        },
+      },
+      { cmd: 'get_snapshot', args: { logicalToday: TODAY } },
+    ]);
+    assert.equal(await page.inputValue('[data-add-input]'), '', 'the line is cleared after a successful add');
+    await close();
+  });
+
+  it('a picked priority and repeat win over the text; a failed add keeps the text', async () => {
+    const fixture = { snapshot: snapshotOf([]), failures: { create_task: ['create task: disk full'] } };
+    const { page, close } = await openMainWindow(fixture, { locale: 'en' });
+    await waitForPanel(page);
+    await clearCalls(page);
+    await page.fill('[data-add-input]', 'standup notes');
+    await page.click('[data-add-priority="P0"]');
+    await page.click('[data-add-repeat]');
+    await page.press('[data-add-input]', 'Enter');
+    await page.clock.runFor(50);
+    const [call] = await recordedCalls(page);
+    assert.deepEqual(call, {
+      cmd: 'create_task',
+      args: {
+        input: {
+          title: 'standup notes',
+          priority: 'P0',
+          estimatedMin: null,
+          startAt: '2026-03-11T01:30:00.000Z',
+          dueAt: null,
+          scheduledDate: TODAY,
+          recurrence: 'daily',
+        },
+      },
+    });
+    assert.equal(await page.inputValue('[data-add-input]'), 'standup notes');
+    await close();
+  });
+
+  it('completing a task shows the undo notice; Undo toggles it back', async () => {
+    const { page, close } = await openMainWindow({ snapshot: snapshotOf([task('a', { title: 'Write report' })]) });
+    await waitForPanel(page);
+    await clearCalls(page);
+    await page.click('[data-complete="a"]');
+    await page.clock.runFor(400);
+    await page.waitForSelector('[data-toast="complete"]');
+    assert.match(await page.textContent('[data-toast="complete"]'), /Write report/);
+    await page.click('[data-undo]');
+    await page.clock.runFor(50);
+    assert.deepEqual(await recordedCalls(page), [
+      { cmd: 'toggle_complete', args: { id: 'a' } },
+      { cmd: 'get_snapshot', args: { logicalToday: TODAY } },
+      { cmd: 'toggle_complete', args: { id: 'a' } },
+      { cmd: 'get_snapshot', args: { logicalToday: TODAY } },
+    ]);
+    assert.equal(await page.locator('[data-toast]').count(), 0);
+    await close();
+  });
+
+  it('the undo notice stays while hovered and leaves 3.6 s after the pointer goes', async () => {
+    const { page, close } = await openMainWindow({ snapshot: snapshotOf([task('a')]) });
+    await waitForPanel(page);
+    await page.click('[data-complete="a"]');
+    await page.clock.runFor(400);
+    await page.hover('[data-toast="complete"]');
+    await page.clock.runFor(5_000);
+    assert.equal(await page.locator('[data-toast="complete"]').count(), 1);
+    await page.mouse.move(5, 5);
+    await page.clock.runFor(3_500);
+    assert.equal(await page.locator('[data-toast="complete"]').count(), 1);
+    await page.clock.runFor(200);
+    assert.equal(await page.locator('[data-toast="complete"]').count(), 0);
+    await close();
+  });
+
+  it('in manual order, dropping A on C sends reorder_tasks [B, C, A, D]; smart order sends nothing', async () => {
+    const tasks = ['A', 'B', 'C', 'D'].map((id, i) => task(id, { manualOrder: i }));
+    const { page, close } = await openMainWindow({ snapshot: snapshotOf(tasks, { settings: { sortMode: 'manual' } }) });
+    await waitForPanel(page);
+    await clearCalls(page);
+    await page.dragAndDrop('[data-task-card="A"]', '[data-task-card="C"]');
+    await page.clock.runFor(50);
+    assert.deepEqual(await recordedCalls(page), [
+      { cmd: 'reorder_tasks', args: { orderedIds: ['B', 'C', 'A', 'D'] } },
+      { cmd: 'get_snapshot', args: { logicalToday: TODAY } },
+    ]);
+    await close();
+
+    const smart = await openMainWindow({ snapshot: snapshotOf(tasks) });
+    await waitForPanel(smart.page);
+    assert.equal(await smart.page.locator('[data-card-grip]').count(), 0);
+    await clearCalls(smart.page);
+    await smart.page.dragAndDrop('[data-task-card="A"]', '[data-task-card="C"]');
+    await smart.page.clock.runFor(50);
+    assert.deepEqual(await recordedCalls(smart.page), []);
+    await smart.close();
+  });
+
+  it('the rollover banner moves every carried-over task', async () => {
+    const rollover = [task('old1', { scheduledDate: '2026-03-10' }), task('old2', { scheduledDate: '2026-03-09' })];
+    const { page, close } = await openMainWindow({ snapshot: snapshotOf([], { rolloverTasks: rollover }) });
+    await waitForPanel(page);
+    await clearCalls(page);
+    assert.match(await page.textContent('[data-rollover-banner]'), /昨日遗留 2 项未完成/);
+    await page.click('[data-rollover="move_all"]');
+    await page.clock.runFor(50);
+    assert.deepEqual((await recordedCalls(page))[0], {
+      cmd: 'rollover_tasks',
+      args: { action: 'move_all', ids: ['old1', 'old2'], logicalToday: TODAY },
+    });
+    await close();
+  });
+
+  it('deleting a task offers it in the recently deleted list and restores it', async () => {
+    const { page, close } = await openMainWindow({ snapshot: snapshotOf([task('a', { title: 'Old plan' })]) });
+    await waitForPanel(page);
+    await clearCalls(page);
+    await page.hover('[data-task-card="a"]');
+    await page.click('[data-delete="a"]');
+    await page.clock.runFor(50);
+    assert.match(await page.textContent('[data-toast="delete"]'), /已删除「Old plan」/);
+    const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('quillmere_recent_deleted_v1')));
+    assert.deepEqual(stored.map(({ id, title }) => ({ id, title })), [{ id: 'a', title: 'Old plan' }]);
+    assert.ok(Math.abs(stored[0].deletedAt - NOW.getTime()) < 1_000);
+    await page.click('[data-undo]');
+    await page.clock.runFor(50);
+    assert.deepEqual(await recordedCalls(page, { skipSnapshots: true }), [
+      { cmd: 'soft_delete_task', args: { id: 'a' } },
+      { cmd: 'restore_task', args: { id: 'a' } },
+    ]);
+    assert.deepEqual(await page.evaluate(() => JSON.parse(localStorage.getItem('quillmere_recent_deleted_v1'))), []);
+    await close();
+  });
+});
+
+describe('native events and reminders', () => {
+  it('an "ai-activity" event reloads, shows the ribbon for 4.2 s; one without a title adds nothing', async () => {
+    const { page, close } = await openMainWindow({ snapshot: snapshotOf([task('a')]) });
+    await waitForPanel(page);
+    await clearCalls(page);
+    await dispatchNative(page, 'ai-activity', { kind: 'created', taskId: 'a', title: 'Draft notes', sourceApp: 'Codex', detail: null });
+    await page.clock.runFor(50);
+    assert.equal(await page.textContent('[data-ai-ribbon]'), 'AI (Codex) 新增了「Draft notes」撤销');
+    assert.deepEqual(await recordedCalls(page), [{ cmd: 'get_snapshot', args: { logicalToday: TODAY } }]);
+    await page.clock.runFor(4_200);
+    assert.equal(await page.locator('[data-ai-ribbon]').count(), 0);
+
+    await dispatchNative(page, 'ai-activity', { kind: 'updated', taskId: 'a', title: '', sourceApp: null, detail: null });
+    await page.clock.runFor(50);
+    assert.equal(await page.locator('[data-ai-ribbon]').count(), 0);
+    assert.equal((await recordedCalls(page)).length, 2, 'still reloads');
+    await close();
+  });
+
+  it('a P2 task at its due time raises one banner and one desktop notification', async () => {
+    const due = new Date(NOW.getTime() + 60_000).toISOString();
+    const { page, close } = await openMainWindow({ snapshot: snapshotOf([task('a', { title: 'Ship it', dueAt: due })]) });
+    await waitForPanel(page);
+    assert.equal(await page.locator('[data-task-alert]').count(), 0);
+    await page.clock.runFor(60_000);
+    await page.waitForSelector('[data-task-alert]');
+    assert.match(await page.textContent('[data-task-alert]'), /Quillmere 紧急提醒.*「Ship it」已到达或超过截止时间/);
+    const notify = (await recordedCalls(page)).filter((c) => c.cmd === 'shell:notify');
+    assert.deepEqual(notify, [{ cmd: 'shell:notify', args: { title: 'Quillmere 紧急提醒', body: '「Ship it」已到达或超过截止时间' } }]);
+    await page.clock.runFor(120_000);
+    assert.equal((await recordedCalls(page)).filter((c) => c.cmd === 'shell:notify').length, 1, 'raised once');
+    await close();
+  });
+
+  it('a window mode the shell does not offer yet shows its refusal and keeps the panel', async () => {
+    const fixture = { snapshot: snapshotOf([task('a')]), failures: { set_window_mode: ['Command set_window_mode not found'] } };
+    const { page, close } = await openMainWindow(fixture);
+    await waitForPanel(page);
+    await clearCalls(page);
+    await page.click('[data-collapse]');
+    await page.clock.runFor(200);
+    assert.deepEqual((await recordedCalls(page))[0], { cmd: 'set_window_mode', args: { mode: 'capsule' } });
+    assert.equal(await page.textContent('[data-toast="error"]'), 'Command set_window_mode not found');
+    assert.equal(await page.locator('[data-face="panel"]').count(), 1);
+    await close();
+  });
+});

@@ -1,0 +1,69 @@
+// A stand-in for the desktop shell inside the page: the early user script's window.__quillmere
+// and a script message handler "quillmere" that records every {cmd, args} it is sent and
+// answers like the native side (a JSON value, or a rejection with the error text).
+
+// Runs in the page before any of its scripts; `fixture` = { snapshot, replies, failures }.
+// failures: { [cmd]: [errorText, ...] } — each call of cmd takes the next text and rejects.
+// delays: { [cmd]: ms } — answers of cmd wait that long (on the page's clock).
+export function installRecordingBridge(fixture) {
+  const calls = [];
+  const failures = structuredClone(fixture.failures ?? {});
+  const state = { snapshot: structuredClone(fixture.snapshot) };
+  const replies = fixture.replies ?? {};
+
+  function answer(cmd, args) {
+    if (Object.hasOwn(replies, cmd)) return structuredClone(replies[cmd]);
+    switch (cmd) {
+      case 'get_snapshot':
+        return { ...structuredClone(state.snapshot), logicalToday: args.logicalToday };
+      case 'create_task':
+        return { id: 'created-1', status: 'pending', subtasks: [], ...args.input };
+      case 'shell:notification_permission':
+        return 'granted';
+      case 'list_recent_tasks':
+        return [];
+      default:
+        return null;
+    }
+  }
+
+  const delays = fixture.delays ?? {};
+  window.__qmBridge = { calls, state, failures, delays };
+  window.__quillmere = {
+    windowLabel: 'main',
+    queue: [],
+    dispatch(name, payload) {
+      this.queue.push([name, payload]);
+    },
+  };
+  window.webkit = {
+    messageHandlers: {
+      quillmere: {
+        postMessage(message) {
+          calls.push({ cmd: message.cmd, args: structuredClone(message.args), at: Date.now() });
+          const queued = failures[message.cmd];
+          const refusal = queued && queued.length > 0 ? queued.shift() : null;
+          const outcome = () => (refusal !== null ? Promise.reject(refusal) : Promise.resolve(answer(message.cmd, message.args)));
+          const wait = delays[message.cmd];
+          if (!wait) return outcome();
+          return new Promise((ok) => setTimeout(ok, wait)).then(outcome);
+        },
+      },
+    },
+  };
+}
+
+export async function recordedCalls(page, { skipSnapshots = false } = {}) {
+  const calls = await page.evaluate(() => window.__qmBridge.calls.map(({ cmd, args }) => ({ cmd, args })));
+  return skipSnapshots ? calls.filter((c) => c.cmd !== 'get_snapshot') : calls;
+}
+
+export async function clearCalls(page) {
+  await page.evaluate(() => {
+    window.__qmBridge.calls.length = 0;
+  });
+}
+
+export function dispatchNative(page, name, payload) {
+  return page.evaluate(([n, p]) => window.__quillmere.dispatch(n, p), [name, payload ?? null]);
+}
