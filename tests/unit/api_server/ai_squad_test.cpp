@@ -198,6 +198,8 @@ TEST(AiSquadEventReader, RefusalsAndForms) {
 
   auto from_value = read_ai_squad_event(nlohmann::json::array({"a"}));
   EXPECT_EQ(from_value.error(), "invalid length 1, expected struct AiSquadEventInput with 14 elements");
+  auto surplus = read_ai_squad_event(nlohmann::json(std::vector<std::string>(15, "x")));
+  EXPECT_EQ(surplus.error(), "invalid length 15, expected fewer elements in array");
   auto nulls = read_ai_squad_event(nlohmann::json{{"sessionId", "a"}, {"tool", "t"}, {"repo", nullptr}});
   ASSERT_TRUE(nulls.ok());
   EXPECT_FALSE(nulls->repo.has_value());
