@@ -46,6 +46,8 @@ CREATE TABLE IF NOT EXISTS tasks (
 );
 CREATE INDEX IF NOT EXISTS idx_tasks_scheduled_date ON tasks(scheduled_date);
 CREATE INDEX IF NOT EXISTS idx_tasks_status ON tasks(status);
+CREATE INDEX IF NOT EXISTS idx_tasks_status_scheduled_date ON tasks(status, scheduled_date);
+CREATE INDEX IF NOT EXISTS idx_tasks_live_manual_order ON tasks(manual_order) WHERE deleted_at IS NULL;
 CREATE TABLE IF NOT EXISTS subtasks (
   id TEXT PRIMARY KEY,
   task_id TEXT NOT NULL REFERENCES tasks(id) ON DELETE CASCADE,

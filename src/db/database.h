@@ -126,6 +126,9 @@ class Database {
   // Whether another task may become focused.
   Status check_focus_limit();
   void make_next_occurrence(const Task& completed, Instant now);
+  // The subtasks of the tasks matching a built-in condition (never outside text), bound to params.
+  Result<std::map<std::string, std::vector<Subtask>>> load_subtasks_of_tasks(std::string_view task_condition,
+                                                                               const std::vector<std::string>& params);
   // After a tick: completes or reopens the owning task when its checklist says so.
   Status follow_subtasks_with_task(const std::string& task_id);
 

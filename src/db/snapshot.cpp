@@ -8,6 +8,14 @@ namespace {
 using db::with_context;
 using SubtaskMap = std::map<std::string, std::vector<Subtask>>;
 
+// The day's tasks: pending and completed ones of the day, pending ones of earlier days (?1 = the day).
+constexpr const char* kDayCondition =
+    "deleted_at IS NULL AND ((scheduled_date = ?1 AND status != 'abandoned') OR (scheduled_date < ?1 AND status = "
+    "'pending'))";
+// Pending tasks of the seven days after it (?2 = the horizon).
+constexpr const char* kUpcomingCondition =
+    "deleted_at IS NULL AND status = 'pending' AND scheduled_date > ?1 AND scheduled_date <= ?2";
+
 struct QueryTexts {
   std::string_view prepare, query, row;
 };
@@ -44,15 +52,19 @@ bool due_today_or_later(const Task& t, const std::string& logical_today, TimeZon
 }  // namespace
 
 Result<AppSnapshot> Database::get_snapshot(std::string_view logical_today) {
-  auto subtasks = load_subtasks_map();
-  if (!subtasks) return std::move(subtasks).take_error();
   AppSnapshot snap;
   snap.logical_today = std::string(logical_today);
+  std::string horizon = snap.logical_today;
+  if (auto d = parse_date(snap.logical_today)) horizon = format_date(add_days(*d, 7));
+
+  // One query for the subtasks of the listed tasks only: the call's cost follows the day, not the table.
+  auto subtasks = load_subtasks_of_tasks(
+      std::string("(") + kDayCondition + ") OR (" + kUpcomingCondition + ")", {snap.logical_today, horizon});
+  if (!subtasks) return std::move(subtasks).take_error();
 
   auto day = read_day_tasks(conn_,
-                            std::string("SELECT ") + kTaskColumns +
-                                " FROM tasks WHERE deleted_at IS NULL AND ((scheduled_date = ?1 AND status != 'abandoned') "
-                                "OR (scheduled_date < ?1 AND status = 'pending')) ORDER BY manual_order ASC, created_at ASC",
+                            std::string("SELECT ") + kTaskColumns + " FROM tasks WHERE " + kDayCondition +
+                                " ORDER BY manual_order ASC, created_at ASC",
                             {snap.logical_today}, *subtasks, {"prepare snapshot", "query snapshot", "read task row"});
   if (!day) return std::move(day).take_error();
   for (Task& t : *day) {
@@ -60,12 +72,9 @@ Result<AppSnapshot> Database::get_snapshot(std::string_view logical_today) {
     (today ? snap.today_tasks : snap.rollover_tasks).push_back(std::move(t));
   }
 
-  std::string horizon = snap.logical_today;
-  if (auto d = parse_date(snap.logical_today)) horizon = format_date(add_days(*d, 7));
   auto upcoming = read_day_tasks(conn_,
-                                 std::string("SELECT ") + kTaskColumns +
-                                     " FROM tasks WHERE deleted_at IS NULL AND status = 'pending' AND scheduled_date > ?1 "
-                                     "AND scheduled_date <= ?2 ORDER BY scheduled_date ASC, manual_order ASC, created_at ASC",
+                                 std::string("SELECT ") + kTaskColumns + " FROM tasks WHERE " + kUpcomingCondition +
+                                     " ORDER BY scheduled_date ASC, manual_order ASC, created_at ASC",
                                  {snap.logical_today, horizon}, *subtasks,
                                  {"prepare upcoming", "query upcoming", "read upcoming row"});
   if (!upcoming) return std::move(upcoming).take_error();

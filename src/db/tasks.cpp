@@ -151,9 +151,19 @@ Result<Task> Database::get_task_by_id(std::string_view id) {
   return task;
 }
 
-Result<std::map<std::string, std::vector<Subtask>>> Database::load_subtasks_map() {
-  auto stmt = db::Statement::prepare(conn_, kSelectAllSubtasks);
+Result<std::map<std::string, std::vector<Subtask>>> Database::load_subtasks_map() { return load_subtasks_of_tasks("", {}); }
+
+Result<std::map<std::string, std::vector<Subtask>>> Database::load_subtasks_of_tasks(
+    std::string_view task_condition, const std::vector<std::string>& params) {
+  std::string sql = kSelectAllSubtasks;
+  if (!task_condition.empty()) {
+    sql = std::string("SELECT id, task_id, title, completed, sort_order, created_at FROM subtasks WHERE task_id IN "
+                      "(SELECT id FROM tasks WHERE ") +
+          std::string(task_condition) + ") ORDER BY sort_order ASC, created_at ASC";
+  }
+  auto stmt = db::Statement::prepare(conn_, sql);
   if (!stmt) return with_context("prepare subtasks", stmt.error());
+  for (std::size_t i = 0; i < params.size(); ++i) stmt->bind(static_cast<int>(i + 1), params[i]);
   auto list = read_subtasks(*stmt, "query subtasks");
   if (!list) return std::move(list).take_error();
   std::map<std::string, std::vector<Subtask>> by_task;

@@ -110,7 +110,7 @@ bool JsonCursor::parse_escape(std::string& out) {
     case 't': out.push_back('\t'); break;
     case 'u': {
       ++pos_;
-      std::uint32_t cp;
+      std::uint32_t cp = 0;
       if (!parse_hex4(cp)) return false;
       if (cp >= 0xDC00 && cp <= 0xDFFF) return fail_at(pos_, "lone leading surrogate in hex escape");
       if (cp >= 0xD800 && cp <= 0xDBFF) {
@@ -120,7 +120,7 @@ bool JsonCursor::parse_escape(std::string& out) {
         if (peek_byte() == -1) return fail_at(text_.size(), "EOF while parsing a string");
         if (peek_byte() != 'u') return fail_syntax("unexpected end of hex escape");
         ++pos_;
-        std::uint32_t low;
+        std::uint32_t low = 0;
         if (!parse_hex4(low)) return false;
         if (low < 0xDC00 || low > 0xDFFF) return fail_at(pos_, "lone leading surrogate in hex escape");
         cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
@@ -433,7 +433,7 @@ bool JsonCursor::skip_value() {
     }
     // Move to the next value inside the open containers, closing the finished ones.
     while (!open.empty()) {
-      bool more;
+      bool more = false;
       if (open.back() == '{') {
         if (!next_member(scratch, more)) return false;
       } else {
@@ -454,7 +454,7 @@ bool JsonCursor::read_generic_at(nlohmann::json& out, int depth, int max_depth) 
     if (kind == Next::Object) {
       out = nlohmann::json::object();
       std::string key;
-      bool more;
+      bool more = false;
       while (next_member(key, more) && more) {
         nlohmann::json value;
         if (!read_generic_at(value, depth + 1, max_depth)) return false;
@@ -462,7 +462,7 @@ bool JsonCursor::read_generic_at(nlohmann::json& out, int depth, int max_depth) 
       }
     } else {
       out = nlohmann::json::array();
-      bool more;
+      bool more = false;
       while (next_element(more) && more) {
         nlohmann::json value;
         if (!read_generic_at(value, depth + 1, max_depth)) return false;
@@ -477,7 +477,7 @@ bool JsonCursor::read_generic_at(nlohmann::json& out, int depth, int max_depth) 
       out = nullptr;
       return parse_ident("ull");
     case Next::Bool: {
-      bool v;
+      bool v = false;
       if (!read_bool(v)) return false;
       out = v;
       return true;

@@ -80,11 +80,11 @@ struct Codec<I> {
   static std::string expected() { return integer_type_name<I>(); }
   static bool read(JsonCursor& c, I& out) {
     if constexpr (std::is_signed_v<I>) {
-      std::int64_t v;
+      std::int64_t v = 0;
       if (!c.read_integer(v, std::numeric_limits<I>::min(), std::numeric_limits<I>::max(), expected())) return false;
       out = static_cast<I>(v);
     } else {
-      std::uint64_t v;
+      std::uint64_t v = 0;
       if (!c.read_unsigned(v, std::numeric_limits<I>::max(), expected())) return false;
       out = static_cast<I>(v);
     }
@@ -100,7 +100,7 @@ template <class U>
 struct Codec<std::optional<U>> {
   static std::string expected() { return Codec<U>::expected(); }
   static bool read(JsonCursor& c, std::optional<U>& out) {
-    bool was_null;
+    bool was_null = false;
     if (!c.read_null_if_present(was_null)) return false;
     if (was_null) {
       out.reset();
@@ -121,7 +121,7 @@ template <class U>
 struct Codec<ThreeState<U>> {
   static std::string expected() { return Codec<U>::expected(); }
   static bool read(JsonCursor& c, ThreeState<U>& out) {
-    bool was_null;
+    bool was_null = false;
     if (!c.read_null_if_present(was_null)) return false;
     if (was_null) {
       out = ThreeState<U>::cleared();
@@ -144,7 +144,7 @@ struct Codec<std::vector<U>> {
   static bool read(JsonCursor& c, std::vector<U>& out) {
     out.clear();
     if (!c.begin_array(expected())) return false;
-    bool more;
+    bool more = false;
     while (c.next_element(more) && more) {
       U value{};
       if (!Codec<U>::read(c, value)) return false;
@@ -239,7 +239,7 @@ class Record {
     c.begin_object(expected());
     std::vector<bool> seen(fields_.size(), false);
     std::string key;
-    bool more;
+    bool more = false;
     while (c.next_member(key, more) && more) {
       int i = find(key);
       if (i < 0) {
@@ -267,7 +267,7 @@ class Record {
     bool ended = false;
     for (std::size_t i = 0; i < fields_.size(); ++i) {
       if (!ended) {
-        bool more;
+        bool more = false;
         if (!c.next_element(more)) return false;
         if (more) {
           if (!fields_[i].read(c, out)) return false;

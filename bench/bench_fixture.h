@@ -1,0 +1,93 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "db/database.h"
+
+namespace qm::bench {
+
+// A throw-away data folder.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qm-bench-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Microseconds per call of `op`, run `count` times.
+inline double micros_per_op(int count, const std::function<void(int)>& op) {
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < count; ++i) op(i);
+  std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
+  return spent.count() / count;
+}
+
+inline void must(bool ok, const std::string& what) {
+  if (!ok) {
+    std::fprintf(stderr, "bench setup failed: %s\n", what.c_str());
+    std::exit(1);
+  }
+}
+
+// A bare connection with the store's pragmas, for the baseline figures.
+inline sqlite3* open_bare(const std::filesystem::path& file) {
+  sqlite3* db = nullptr;
+  must(sqlite3_open(file.c_str(), &db) == SQLITE_OK, "open bare");
+  must(sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA busy_timeout = 5000; "
+                        "PRAGMA foreign_keys = ON;", nullptr, nullptr, nullptr) == SQLITE_OK, "pragmas");
+  return db;
+}
+
+// Fills `tasks` with `count` rows spread over the year before and after `today`: days before it
+// completed (a handful left pending), days after it pending; every fourth task has a subtask.
+inline void fill_year(Database& db, int count, const std::string& today) {
+  Date center = *parse_date(today);
+  must(db.conn().exec("BEGIN").ok(), "begin");
+  auto task = db::Statement::prepare(
+      db.conn(),
+      "INSERT INTO tasks (id, title, priority, scheduled_date, status, manual_order, created_at, updated_at) "
+      "VALUES (?1, ?2, 'P2', ?3, ?4, ?5, '2026-01-01T00:00:00+00:00', '2026-01-01T00:00:00+00:00')");
+  auto sub = db::Statement::prepare(
+      db.conn(),
+      "INSERT INTO subtasks (id, task_id, title, completed, sort_order, created_at) "
+      "VALUES (?1, ?2, 'step', 0, 0, '2026-01-01T00:00:00+00:00')");
+  must(task.ok() && sub.ok(), "prepare fill");
+  for (int i = 0; i < count; ++i) {
+    int offset = (i % 365) - 182;
+    std::string id = "task-" + std::to_string(i);
+    bool past = offset < 0;
+    task->reset();
+    task->bind(1, id);
+    task->bind(2, "Task number " + std::to_string(i));
+    task->bind(3, format_date(add_days(center, offset)));
+    task->bind(4, past && i >= 5 ? "completed" : "pending");  // five tasks wait for rollover
+    task->bind(5, static_cast<std::int64_t>(i));
+    must(db::run(*task).ok(), "insert task");
+    if (i % 4 == 0) {
+      sub->reset();
+      sub->bind(1, "sub-" + std::to_string(i));
+      sub->bind(2, id);
+      must(db::run(*sub).ok(), "insert subtask");
+    }
+  }
+  must(db.conn().exec("COMMIT").ok(), "commit");
+  must(db.conn().exec("ANALYZE").ok(), "analyze");
+}
+
+}  // namespace qm::bench

@@ -1,0 +1,78 @@
+// Creating tasks one by one, and reading one day from a large table, beside bare SQLite.
+#include "bench_fixture.h"
+
+using namespace qm;
+using namespace qm::bench;
+
+int main() {
+  const int creates = 10000;
+  const std::string today = "2026-03-02";
+
+  ScratchDir store_dir;
+  auto db = Database::open(store_dir.path());
+  must(db.ok(), db.ok() ? "" : db.error());
+  double store_create = micros_per_op(creates, [&](int i) {
+    CreateTaskInput in;
+    in.title = "Task " + std::to_string(i);
+    in.scheduled_date = today;
+    must(db->create_task(in).ok(), "create_task");
+  });
+
+  ScratchDir bare_dir;
+  auto schema = Database::open(bare_dir.path());  // the same schema, then a bare connection
+  must(schema.ok(), "schema");
+  sqlite3* bare = open_bare(schema->db_path());
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(bare,
+                     "INSERT INTO tasks (id, title, priority, scheduled_date, status, is_focused, actual_sec, "
+                     "manual_order, created_at, updated_at) VALUES (?1, ?2, 'P2', ?3, 'pending', 0, 0, ?4, "
+                     "'2026-03-02T00:00:00+00:00', '2026-03-02T00:00:00+00:00')",
+                     -1, &insert, nullptr);
+  double bare_create = micros_per_op(creates, [&](int i) {
+    std::string id = "bare-" + std::to_string(i);
+    std::string title = "Task " + std::to_string(i);
+    sqlite3_reset(insert);
+    sqlite3_bind_text(insert, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 2, title.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 3, today.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_int64(insert, 4, i);
+    must(sqlite3_step(insert) == SQLITE_DONE, "bare insert");
+  });
+  sqlite3_finalize(insert);
+  sqlite3_close(bare);
+
+  ScratchDir big_dir;
+  auto big = Database::open(big_dir.path());
+  must(big.ok(), "open big");
+  fill_year(*big, 100000, today);
+  const int reads = 20;
+  std::size_t day_count = 0;
+  double store_list = micros_per_op(reads, [&](int) {
+    auto listed = big->list_tasks_filtered(TaskFilter{.date = today});
+    must(listed.ok(), "list");
+    day_count = listed->size();
+  });
+  double store_snapshot = micros_per_op(reads, [&](int) { must(big->get_snapshot(today).ok(), "snapshot"); });
+  sqlite3* bare_big = open_bare(big->db_path());
+  sqlite3_stmt* select = nullptr;
+  std::string sql = std::string("SELECT ") + kTaskColumns +
+                    " FROM tasks WHERE deleted_at IS NULL AND scheduled_date = ?1 ORDER BY manual_order, created_at";
+  sqlite3_prepare_v2(bare_big, sql.c_str(), -1, &select, nullptr);
+  double bare_select = micros_per_op(reads, [&](int) {
+    sqlite3_reset(select);
+    sqlite3_bind_text(select, 1, today.c_str(), -1, SQLITE_STATIC);
+    while (sqlite3_step(select) == SQLITE_ROW) {
+      for (int c = 0; c < 25; ++c) (void)sqlite3_column_text(select, c);
+    }
+  });
+  sqlite3_finalize(select);
+  sqlite3_close(bare_big);
+
+  std::printf("create one task (10,000 one by one): store %.1f us, bare insert %.1f us, ratio %.1fx\n", store_create,
+              bare_create, store_create / bare_create);
+  std::printf("read one day (%zu of 100,000 tasks): list_tasks_filtered %.0f us, bare select %.0f us, ratio %.1fx\n",
+              day_count, store_list, bare_select, store_list / bare_select);
+  std::printf("read one day (100,000 tasks): get_snapshot %.0f us, ratio to bare select %.1fx\n", store_snapshot,
+              store_snapshot / bare_select);
+  return 0;
+}
