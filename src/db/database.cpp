@@ -1,9 +1,5 @@
 #include "db/database.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <system_error>
 
 #include "db/transaction.h"
@@ -86,21 +82,12 @@ constexpr UpgradeColumn kUpgradeColumns[] = {
     {"recurrence", "TEXT"},
 };
 
-// The folder and the database file hold the user's data: readable by the user only.
-Status create_private_dir(const std::filesystem::path& dir) {
+// The database holds the user's data: readable by the user only, WAL companions included (SQLite
+// gives them the main file's mode).
+void make_private_database_file(const std::filesystem::path& file) {
   std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) return err(ec.message());
-  std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
-  return ok_status();
-}
-
-void make_private_file(const std::filesystem::path& file) {
-  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd >= 0) {
-    ::fchmod(fd, 0600);
-    ::close(fd);
-  }
+  if (std::filesystem::exists(file, ec)) (void)restrict_to_user(file);
+  else (void)create_private_file(file);
 }
 
 }  // namespace
@@ -121,11 +108,11 @@ Result<Database> Database::open(const std::filesystem::path& data_dir) {
 }
 
 Result<Database> Database::open(const std::filesystem::path& data_dir, const Clock& clock, TimeZone zone) {
-  if (auto made = create_private_dir(data_dir); !made) return db::with_context("create app data dir", made.error());
+  if (auto made = create_private_dirs(data_dir); !made) return db::with_context("create app data dir", made.error());
   std::filesystem::path db_path = data_dir / "quillmere.db";
   std::filesystem::path backup_dir = data_dir / "backups";
   if (auto made = create_private_dirs(backup_dir); !made) return db::with_context("create backup dir", made.error());
-  make_private_file(db_path);
+  make_private_database_file(db_path);
   auto conn = db::Connection::open(db_path.string());
   if (!conn) return db::with_context("open sqlite", conn.error());
   if (auto schema = conn->exec(kSchema); !schema) return db::with_context("init schema", schema.error());
@@ -139,10 +126,12 @@ Result<Database> Database::open(const std::filesystem::path& data_dir, const Clo
 Status Database::ensure_task_column(std::string_view column, std::string_view sql_type) {
   auto stmt = db::Statement::prepare(conn_, "PRAGMA table_info(tasks)");
   if (!stmt) return db::with_context("pragma table_info(tasks)", stmt.error());
-  while (true) {
+  for (bool first = true;; first = false) {
     db::StepResult step = stmt->step();
     if (step == db::StepResult::Done) break;
-    if (step == db::StepResult::Error) return db::with_context("next pragma row", stmt->error());
+    if (step == db::StepResult::Error) {
+      return db::with_context(first ? "query pragma table_info" : "next pragma row", stmt->error());
+    }
     auto name = stmt->text(1);
     if (!name) return db::with_context("read column name", name.error());
     if (*name == column) return ok_status();
