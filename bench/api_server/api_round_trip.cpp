@@ -100,6 +100,15 @@ class BareServer {
   std::thread thread_;
 };
 
+// A minimal valid HTTP reply of exactly `size` bytes, so wrk can count it.
+std::string bare_reply_of_size(std::size_t size) {
+  std::string head = "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: ";
+  for (std::size_t body = size > head.size() + 8 ? size - head.size() - 8 : 0;; ++body) {
+    std::string reply = head + std::to_string(body) + "\r\n\r\n" + std::string(body, 'x');
+    if (reply.size() >= size) return reply;
+  }
+}
+
 std::string request_for(const std::string& target) {
   return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + std::string(kToken) + "\r\n\r\n";
 }
@@ -165,7 +174,7 @@ int main() {
   for (const Target& t : targets) {
     const std::string request = request_for(t.path);
     std::size_t reply_size = round_trip(port, request);
-    BareServer bare(std::string(reply_size, 'x'));
+    BareServer bare(bare_reply_of_size(reply_size));
     double api_us = mean_micros(port, request, kSequential);
     double bare_us = mean_micros(bare.port(), request, kSequential);
     std::printf("%-13s sequential: api %.1f us, bare %.1f us, ratio %.2f (reply %zu bytes)\n", t.name, api_us, bare_us,
