@@ -114,7 +114,7 @@ std::string request_for(const std::string& target) {
 }
 
 double mean_micros(std::uint16_t port, const std::string& request, int count) {
-  for (int i = 0; i < 200; ++i) round_trip(port, request);  // warm up
+  for (int i = 0; i < 50; ++i) round_trip(port, request);  // warm up
   auto start = Clock::now();
   for (int i = 0; i < count; ++i) round_trip(port, request);
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / count;
@@ -137,6 +137,7 @@ double wrk_requests_per_second(std::uint16_t port, const std::string& target) {
 }  // namespace
 
 int main() {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is measured
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("qm-api-bench-" + std::to_string(::getpid()));
   fs::remove_all(dir);
@@ -170,7 +171,7 @@ int main() {
     std::string path;
   };
   const Target targets[] = {{"health", "/api/v1/health"}, {"list one day", "/api/v1/tasks?date=2025-03-01"}};
-  constexpr int kSequential = 2000;
+  constexpr int kSequential = 500;
   for (const Target& t : targets) {
     const std::string request = request_for(t.path);
     std::size_t reply_size = round_trip(port, request);
