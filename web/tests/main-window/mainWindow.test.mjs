@@ -77,14 +77,14 @@ function snapshotOf(todayTasks, { settings = {}, rolloverTasks = [], upcomingTas
   };
 }
 
-// A page in the main window's role, its clock paused at NOW unless `running` is set.
-async function openMainWindow(fixture, { locale = 'zh-CN' } = {}) {
+// A page in the main window's role, its clock paused at `now` and moved on by the test.
+async function openMainWindow(fixture, { locale = 'zh-CN', now = NOW } = {}) {
   const context = await browser.newContext({ timezoneId: 'Asia/Shanghai', locale, viewport: { width: 420, height: 680 } });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
-  await page.clock.install({ time: new Date(NOW.getTime() - 60_000) });
-  await page.clock.pauseAt(NOW);
+  await page.clock.install({ time: new Date(now.getTime() - 60_000) });
+  await page.clock.pauseAt(now);
   await page.addInitScript(installRecordingBridge, fixture);
   await page.goto(`${origin}/index.html`);
   return { page, errors, close: () => context.close() };
@@ -296,6 +296,37 @@ describe('the today tab', () => {
     await smart.close();
   });
 
+  it('the property editor saves exactly the seven fields, leaving title and notes alone', async () => {
+    const t = task('a', { estimatedMin: 30, startAt: '2026-03-11T06:00:00.000Z', recurrence: 'daily', notes: 'keep' });
+    const { page, close } = await openMainWindow({ snapshot: snapshotOf([t]) });
+    await waitForPanel(page);
+    await clearCalls(page);
+    await page.hover('[data-task-card="a"]');
+    await page.click('[data-edit="a"]');
+    await page.click('[data-card-editor] [data-priority="P0"]');
+    await page.click('[data-editor-save]');
+    await page.clock.runFor(50);
+    assert.deepEqual(await recordedCalls(page), [
+      {
+        cmd: 'update_task',
+        args: {
+          input: {
+            id: 'a',
+            priority: 'P0',
+            estimatedMin: 30,
+            startAt: '2026-03-11T06:00:00.000Z',
+            dueAt: null,
+            scheduledDate: TODAY,
+            recurrence: 'daily',
+          },
+        },
+      },
+      { cmd: 'get_snapshot', args: { logicalToday: TODAY } },
+    ]);
+    assert.equal(await page.locator('[data-card-editor]').count(), 0, 'the editor closes after saving');
+    await close();
+  });
+
   it('the rollover banner moves every carried-over task', async () => {
     const rollover = [task('old1', { scheduledDate: '2026-03-10' }), task('old2', { scheduledDate: '2026-03-09' })];
     const { page, close } = await openMainWindow({ snapshot: snapshotOf([], { rolloverTasks: rollover }) });
@@ -364,6 +395,54 @@ describe('native events and reminders', () => {
     assert.deepEqual(notify, [{ cmd: 'shell:notify', args: { title: 'Quillmere 紧急提醒', body: '「Ship it」已到达或超过截止时间' } }]);
     await page.clock.runFor(120_000);
     assert.equal((await recordedCalls(page)).filter((c) => c.cmd === 'shell:notify').length, 1, 'raised once');
+    await close();
+  });
+
+  it('a periodic rule first seen waits one interval; snoozing brings it back 10 minutes later', async () => {
+    const rule = { id: 'r', title: 'Stretch', intervalMin: 30, startTime: '09:00', endTime: '18:00', weekdaysOnly: true, enabled: true, quietRanges: [] };
+    const { page, close } = await openMainWindow({ snapshot: snapshotOf([], { settings: { periodicReminders: [rule] } }) });
+    await waitForPanel(page);
+    await page.clock.runFor(29 * 60_000);
+    assert.equal(await page.locator('[data-periodic-banner]').count(), 0);
+    await page.clock.runFor(60_000);
+    assert.match(await page.textContent('[data-periodic-banner]'), /定期提醒 · 每 30 分钟Stretch/);
+    await page.getByRole('button', { name: '延后 10m' }).click();
+    await page.clock.runFor(9 * 60_000);
+    assert.equal(await page.locator('[data-periodic-banner]').count(), 0);
+    await page.clock.runFor(60_000);
+    assert.equal(await page.locator('[data-periodic-banner]').count(), 1);
+    await close();
+  });
+
+  it('the first tick after the logical day changes reloads before any reminder', async () => {
+    const night = new Date('2026-03-12T03:59:00+08:00');
+    const due = new Date('2026-03-12T03:59:50+08:00').toISOString();
+    const fixture = { snapshot: snapshotOf([task('late', { title: 'Late', dueAt: due })]) };
+    const { page, close } = await openMainWindow(fixture, { now: night, locale: 'en' });
+    await waitForPanel(page);
+    await clearCalls(page);
+    await page.clock.runFor(61_000);
+    await page.waitForSelector('[data-task-alert]');
+    const calls = (await recordedCalls(page)).map((c) => (c.cmd === 'get_snapshot' ? `get_snapshot ${c.args.logicalToday}` : c.cmd));
+    assert.equal(calls[0], 'get_snapshot 2026-03-12');
+    assert.ok(calls.indexOf('shell:notify') > 0, calls.join(', '));
+    assert.match(await page.textContent('[data-task-alert]'), /"Late" is past its deadline/);
+    await close();
+  });
+
+  it('presentation do-not-disturb silences reminders; an attention pulse still reloads', async () => {
+    const due = new Date(NOW.getTime() + 30_000).toISOString();
+    const { page, close } = await openMainWindow({ snapshot: snapshotOf([task('a', { dueAt: due })]) });
+    await waitForPanel(page);
+    await dispatchNative(page, 'presentation-dnd-changed', true);
+    await page.clock.runFor(50);
+    assert.match(await page.textContent('#qm-main-panel-card'), /投屏免打扰已开启/);
+    await clearCalls(page);
+    await page.clock.runFor(90_000);
+    assert.equal(await page.locator('[data-task-alert]').count(), 0);
+    await dispatchNative(page, 'focus-attention-pulse', { taskId: 'a', title: 'Task a', focusState: 'needs_attention', message: null, sourceApp: null });
+    await page.clock.runFor(50);
+    assert.deepEqual(await recordedCalls(page), [{ cmd: 'get_snapshot', args: { logicalToday: TODAY } }]);
     await close();
   });
 

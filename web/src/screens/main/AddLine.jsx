@@ -5,42 +5,15 @@ import { forwardRef, useMemo, useState } from 'react';
 import { useImeGuard } from '../../components/shared/useImeGuard.js';
 import { uiText } from '../../i18n/uiText.js';
 import { parseQuickCapture, replacePriorityTokens, stripTimeTokens } from '../../lib/capture.js';
-import { RECURRENCE_CYCLE, WEEKDAY_TABLE, nextWeekdayOnOrAfter, recurrenceLabelWithWeekday, weekdayOfDate } from '../../lib/dates.js';
+import { WEEKDAY_TABLE, nextWeekdayOnOrAfter, recurrenceLabelWithWeekday, weekdayOfDate } from '../../lib/dates.js';
 import { priorityOptions } from '../../lib/taskRules.js';
 import { hoursLabel } from '../../lib/timeFormat.js';
-import { localDateTimeToIso } from '../../timeRange/localDateTime.js';
 import { TimeRangePicker } from '../../timeRange/TimeRangePicker.jsx';
+import { createInputOf, nextRecurrence, tokenOf } from './addLineRules.js';
 import { badgeStyleOf } from './priorityStyles.js';
 
 const BORDER_BY_PRIORITY = { P0: 'var(--qm-rose-border)', P1: 'var(--qm-amber-border)', P2: 'var(--qm-accent-border)' };
 const EMPTY_PICKS = { startDate: '', startTime: '', dueDate: '', dueTime: '' };
-
-const tokenOf = (parsed, kind) => parsed.tokens.find((t) => t.kind === kind) ?? null;
-
-export function nextRecurrence(current) {
-  if (!current) return RECURRENCE_CYCLE[0];
-  const i = RECURRENCE_CYCLE.indexOf(current);
-  return i < 0 || i === RECURRENCE_CYCLE.length - 1 ? null : RECURRENCE_CYCLE[i + 1];
-}
-
-// The create_task input of a submitted line: picked instants win over parsed ones.
-export function createInputOf(parsed, picks, priorityOverride, recurrenceOverride, logicalToday) {
-  const startAt = picks.startTime ? localDateTimeToIso(picks.startDate || logicalToday, picks.startTime) : null;
-  const dueAt = picks.dueTime ? localDateTimeToIso(picks.dueDate || picks.startDate || logicalToday, picks.dueTime) : null;
-  let scheduledDate = parsed.scheduledDate;
-  if (picks.startDate) scheduledDate = picks.startDate;
-  else if (dueAt && picks.dueDate) scheduledDate = picks.dueDate;
-  const hasPriorityToken = Boolean(tokenOf(parsed, 'priority'));
-  return {
-    title: parsed.title,
-    priority: priorityOverride ?? (hasPriorityToken ? parsed.priority : 'P2'),
-    estimatedMin: parsed.estimatedMin ?? null,
-    startAt: startAt ?? parsed.startAt ?? null,
-    dueAt: dueAt ?? parsed.dueAt ?? null,
-    scheduledDate,
-    recurrence: recurrenceOverride ?? parsed.recurrence ?? null,
-  };
-}
 
 export const AddLine = forwardRef(function AddLine({ locale, logicalToday, rolloverHour, onCreate }, inputRef) {
   const text = uiText(locale).mainPanel;

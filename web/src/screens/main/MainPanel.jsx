@@ -25,11 +25,11 @@ import { FocusStrip } from '../../components/shared/FocusStrip.jsx';
 import { AppMark, SailIllustration, SproutMark } from '../../components/shared/marks.jsx';
 import { uiText } from '../../i18n/uiText.js';
 import { recurrenceLabelWithWeekday } from '../../lib/dates.js';
-import { clockTimeOf, formatFocusMinutes, localDateOfInstant, minutesToHoursText } from '../../lib/timeFormat.js';
+import { clockTimeOf, formatFocusMinutes } from '../../lib/timeFormat.js';
 import { muteFields, remindersMutedNow } from '../../reminders/reminderRules.js';
 import { formatShortcut, isMacPlatform } from '../../shortcuts/shortcutText.js';
-import { localDateTimeToIso } from '../../timeRange/localDateTime.js';
 import { AddLine } from './AddLine.jsx';
+import { EMPTY_EDIT_DRAFT, editDraftOf, editSaveInput } from './editDraft.js';
 import { reorderedIds } from './focusPlan.js';
 import { focusBoardFigures, panelLists, upcomingGroups, urgentTask } from './panelLists.js';
 import { badgeStyleOf, taskCopyText } from './priorityStyles.js';
@@ -40,53 +40,6 @@ import { TaskCard } from './TaskCard.jsx';
 const COPIED_MS = 1_500;
 const LANDING_MS = 1_750;
 const RELAY_MS = 6_200;
-
-export const EMPTY_EDIT_DRAFT = Object.freeze({
-  priority: 'P2',
-  estMin: null,
-  hoursText: '',
-  startDate: '',
-  startTime: '',
-  dueDate: '',
-  dueTime: '',
-  recurrence: null,
-});
-
-function instantParts(instant, fallbackDate) {
-  const date = localDateOfInstant(instant);
-  return date ? { date, time: clockTimeOf(instant) } : { date: fallbackDate, time: '' };
-}
-
-export function editDraftOf(task, logicalToday) {
-  const start = instantParts(task.startAt, task.scheduledDate || logicalToday);
-  const due = instantParts(task.dueAt, task.scheduledDate || logicalToday);
-  return {
-    priority: task.priority,
-    estMin: task.estimatedMin ?? null,
-    hoursText: minutesToHoursText(task.estimatedMin),
-    startDate: start.date,
-    startTime: start.time,
-    dueDate: due.date,
-    dueTime: due.time,
-    recurrence: task.recurrence ?? null,
-  };
-}
-
-// The update_task input of an editor save: title and notes stay absent.
-export function editSaveInput(task, draft, logicalToday) {
-  const base = task.scheduledDate || logicalToday;
-  const startAt = draft.startTime.trim() ? localDateTimeToIso(draft.startDate || base, draft.startTime) : null;
-  const dueAt = draft.dueTime.trim() ? localDateTimeToIso(draft.dueDate || draft.startDate || base, draft.dueTime) : null;
-  return {
-    id: task.id,
-    priority: draft.priority,
-    estimatedMin: draft.estMin,
-    startAt,
-    dueAt,
-    scheduledDate: draft.startDate || task.scheduledDate,
-    recurrence: draft.recurrence,
-  };
-}
 
 function useTimedSet(ms) {
   const [ids, setIds] = useState(() => new Set());
