@@ -327,6 +327,58 @@ describe('the today tab', () => {
     await close();
   });
 
+  it('notes that are one address open through open_external_url; other notes stay text', async () => {
+    const tasks = [task('a', { notes: ' https://example.com/spec ' }), task('b', { notes: 'see https://example.com/spec' })];
+    const { page, close } = await openMainWindow({ snapshot: snapshotOf(tasks) });
+    await waitForPanel(page);
+    await clearCalls(page);
+    assert.equal(await page.locator('[data-task-card="b"] [data-notes-link]').count(), 0);
+    await page.click('[data-task-card="a"] [data-notes-link]');
+    await page.clock.runFor(50);
+    assert.deepEqual(await recordedCalls(page), [{ cmd: 'open_external_url', args: { url: 'https://example.com/spec' } }]);
+    await close();
+  });
+
+  it('checking a step sends toggle_subtask and says how far the task is', async () => {
+    const steps = [
+      { id: 's1', taskId: 'a', title: 'Outline', completed: false, sortOrder: 0, createdAt: '2026-03-10T01:00:00.000Z' },
+      { id: 's2', taskId: 'a', title: 'Draft', completed: false, sortOrder: 1, createdAt: '2026-03-10T01:00:00.000Z' },
+    ];
+    const { page, close } = await openMainWindow({ snapshot: snapshotOf([task('a', { subtasks: steps })]) }, { locale: 'en' });
+    await waitForPanel(page);
+    await clearCalls(page);
+    await page.click('[data-task-card="a"] .qm-card-title');
+    await page.click('[data-step-toggle="s1"]');
+    await page.clock.runFor(50);
+    assert.equal(await page.textContent('[data-progress-message]'), 'First step lit 🌱');
+    assert.deepEqual(await recordedCalls(page), [
+      { cmd: 'toggle_subtask', args: { subtaskId: 's1' } },
+      { cmd: 'get_snapshot', args: { logicalToday: TODAY } },
+    ]);
+    await page.clock.runFor(2_400);
+    assert.equal(await page.locator('[data-progress-message]').count(), 0);
+    await close();
+  });
+
+  it('muting for an hour saves the whole settings record with the two mute fields', async () => {
+    const fixture = { snapshot: snapshotOf([]) };
+    const { page, close } = await openMainWindow(fixture);
+    await waitForPanel(page);
+    await clearCalls(page);
+    const pageNow = await page.evaluate(() => Date.now());
+    await page.click('[data-mute-button]');
+    await page.getByRole('button', { name: '静音 1 小时' }).click();
+    await page.clock.runFor(50);
+    const [save] = await recordedCalls(page);
+    assert.equal(save.cmd, 'save_settings');
+    assert.deepEqual(save.args.settings, {
+      ...fixture.snapshot.settings,
+      remindersMuted: false,
+      remindersMutedUntil: new Date(pageNow + 3_600_000).toISOString(),
+    });
+    await close();
+  });
+
   it('the rollover banner moves every carried-over task', async () => {
     const rollover = [task('old1', { scheduledDate: '2026-03-10' }), task('old2', { scheduledDate: '2026-03-09' })];
     const { page, close } = await openMainWindow({ snapshot: snapshotOf([], { rolloverTasks: rollover }) });
