@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api_server/source_window_meta.h"
 #include "support/data_dir.h"
 
 #include <cstdint>
@@ -8,14 +9,8 @@
 
 namespace qm::source_window {
 
-// Where an agent works, as the notify command reports it.
-struct SourceWindowMeta {
-  std::optional<std::string> source_app;
-  std::optional<std::string> source_bundle_id;
-  std::optional<std::string> source_window_title;
-  std::optional<std::int64_t> source_pid;
-  std::optional<std::string> source_cwd;
-};
+// Where an agent works: the one record the server, the sessions and the notify command share.
+using SourceWindowMeta = api::SourceWindowMeta;
 
 // The variable's value trimmed; nullopt when unset, not UTF-8 or blank.
 std::optional<std::string> non_empty_env(const EnvLookup& env, const char* name);
