@@ -153,6 +153,14 @@ WebKitWebView* GtkWindows::new_web_view(View& view) {
   g_signal_connect(wv, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(wv, "create", G_CALLBACK(on_create_web_view), nullptr);
   g_signal_connect(wv, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
+  g_signal_connect(wv, "load-changed",
+                   G_CALLBACK((+[](WebKitWebView* w, WebKitLoadEvent event, gpointer data) {
+                     if (event == WEBKIT_LOAD_FINISHED && is_app_address(webkit_web_view_get_uri(w))) {
+                       auto* v = static_cast<View*>(data);
+                       v->owner->page_loaded(*v);
+                     }
+                   })),
+                   &view);
   if (first_view_ == nullptr) first_view_ = wv;
   return wv;
 }
@@ -283,6 +291,10 @@ void GtkWindows::connect_window_signals(View& view) {
                      v->owner->forget(label);
                    })),
                    &view);
+}
+
+void GtkWindows::page_loaded(View& view) {
+  if (page_loaded_) page_loaded_(view.label, view.web);
 }
 
 void GtkWindows::apply_input_shape(View& view) {

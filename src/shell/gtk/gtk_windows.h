@@ -81,6 +81,10 @@ class GtkWindows final : public WindowHost, public EventSink {
   GtkMainThread& main() { return main_; }
   // Main thread: called from the window's destroy handler.
   void forget(const std::string& label);
+  // Main thread: told when a window has finished loading an app:// page (the test hook uses it).
+  using PageLoadedHandler = std::function<void(const std::string& label, WebKitWebView* web)>;
+  void on_page_loaded(PageLoadedHandler handler) { page_loaded_ = std::move(handler); }
+  void page_loaded(View& view);
 
  private:
   Status create_on_main(const WindowConfig& config);
@@ -97,6 +101,7 @@ class GtkWindows final : public WindowHost, public EventSink {
   WebKitWebContext* web_context_ = nullptr;
   WebKitWebView* first_view_ = nullptr;  // later views share its web process
   std::map<std::string, std::unique_ptr<View>> views_;  // main thread only
+  PageLoadedHandler page_loaded_;
   mutable std::mutex labels_mutex_;
   std::vector<std::string> labels_;  // creation order; readable from any thread
 };

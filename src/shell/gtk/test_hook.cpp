@@ -9,6 +9,8 @@
 //   {"id":5,"op":"answer_dialog","accept":true,"path":"/tmp/x"}     answers the open dialog
 //   {"id":6,"op":"snapshot","window":"main","path":"/tmp/main.png"} PNG of the page
 //   {"id":7,"op":"window","window":"main","action":"show"}          show, hide or focus
+// Unasked lines: {"event":"hook-ready"} at start, and {"event":"painted","window":label} each time
+// a window's page has loaded and painted two animation frames.
 #include "shell/gtk/test_hook.h"
 
 #ifdef QUILLMERE_TEST_HOOK
@@ -167,7 +169,24 @@ void handle(App& app, GtkWindows& windows, GtkDialogs& dialogs, const json& req)
 
 }  // namespace
 
+static void report_painted(const std::string& label, WebKitWebView* web) {
+  webkit_web_view_call_async_javascript_function(
+      web, "await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));", -1,
+      nullptr, nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::string> window(static_cast<std::string*>(data));
+        GError* error = nullptr;
+        JSCValue* v = webkit_web_view_call_async_javascript_function_finish(
+            WEBKIT_WEB_VIEW(source), result, &error);
+        if (v != nullptr) g_object_unref(v);
+        g_clear_error(&error);
+        write_line({{"event", "painted"}, {"window", *window}});
+      },
+      new std::string(label));
+}
+
 void start_test_hook(App& app, GtkWindows& windows, GtkDialogs& dialogs) {
+  windows.on_page_loaded(report_painted);
   std::thread([&app, &windows, &dialogs] {
     std::string line;
     while (std::getline(std::cin, line)) {

@@ -50,7 +50,7 @@ def _wait(predicate, timeout, what):
 
 class Desktop:
     def __init__(self, exe, args=(), window_manager=True, notifications=False,
-                 screen="1920x1080x24", extra_env=None, keep_temp=False):
+                 screen="1920x1080x24", extra_env=None, keep_temp=False, launch=True):
         self.exe = os.path.abspath(exe)
         self.args = list(args)
         self.window_manager = window_manager
@@ -58,6 +58,8 @@ class Desktop:
         self.screen = screen
         self.extra_env = dict(extra_env or {})
         self.keep_temp = keep_temp
+        self.launch_on_start = launch
+        self.launched_at = None
         self.procs = []
         self.app = None
         self.answers = {}
@@ -124,7 +126,8 @@ class Desktop:
             self.procs.append(nd)
             _wait(lambda: self._bus_has("org.freedesktop.Notifications"), 10,
                   "the notification service")
-        self.launch()
+        if self.launch_on_start:
+            self.launch()
 
     def _start_xvfb(self):
         # Xvfb picks a free display itself and writes its number to the pipe: no races
@@ -152,6 +155,9 @@ class Desktop:
         env.update(self.extra_env)
         self.stderr_path = os.path.join(self.tmp, "app.stderr")
         self.stderr_file = open(self.stderr_path, "wb")
+        self.answers = {}
+        self.events = queue.Queue()
+        self.launched_at = time.monotonic()
         self.app = subprocess.Popen([self.exe, *self.args], stdin=subprocess.PIPE,
                                     stdout=subprocess.PIPE, stderr=self.stderr_file, env=env,
                                     cwd=self.home)

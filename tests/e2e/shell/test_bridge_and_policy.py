@@ -50,6 +50,33 @@ class BridgeAndPolicy(DesktopCase):
             "await new Promise(r => setTimeout(r, 200)); return window.__inline;")
         self.assertEqual(ran, "no")
 
+    def test_policy_sources(self):
+        """data: and blob: images show; loopback HTTP, foreign images and fonts are blocked."""
+        got = self.d.eval(
+            "const violations = [];"
+            "document.addEventListener('securitypolicyviolation',"
+            " e => violations.push([e.effectiveDirective, e.blockedURI]));"
+            "const load = src => new Promise(r => { const i = new Image();"
+            " i.onload = () => r('loaded'); i.onerror = () => r('blocked'); i.src = src; });"
+            "const png = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlE"
+            "QVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==';"
+            "const bytes = Uint8Array.from(atob(png.split(',')[1]), c => c.charCodeAt(0));"
+            "const blob = URL.createObjectURL(new Blob([bytes], {type: 'image/png'}));"
+            "const images = [await load(png), await load(blob),"
+            " await load('http://127.0.0.1:9/x.png'), await load('http://localhost:9/x.png')];"
+            "let api = 'reached';"
+            "try { await fetch('http://127.0.0.1:21740/api/v1/health'); }"
+            " catch (e) { api = 'blocked'; }"
+            "const font = new FontFace('Foreign', 'url(http://127.0.0.1:9/f.woff2)');"
+            "let fontState = 'loaded'; try { await font.load(); } catch (e) { fontState = 'blocked'; }"
+            "await new Promise(r => setTimeout(r, 100));"
+            "return {images, api, font: fontState,"
+            " directives: [...new Set(violations.map(v => v[0]))].sort()};")
+        self.assertEqual(got["images"], ["loaded", "loaded", "blocked", "blocked"])
+        self.assertEqual(got["api"], "blocked")
+        self.assertEqual(got["font"], "blocked")
+        self.assertEqual(got["directives"], ["connect-src", "font-src", "img-src"])
+
     def test_navigation_away_and_new_windows_are_refused(self):
         before = set(self.d.windows())
         self.d.eval("location.href = 'https://example.org/'; return null")

@@ -7,6 +7,8 @@
 #include "shell/gtk/gtk_platform.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 using nlohmann::json;
@@ -108,7 +110,19 @@ int main() {
     return json(*on);
   });
   app.set_command_handler(commands.handler());
-  app.set_setup_hook([](App& a) -> Status { return a.windows().show("main"); });
+  // QM_PROBE_EXTRA_WINDOWS=n opens n more windows at start (the shell benchmark uses it).
+  const char* extra = std::getenv("QM_PROBE_EXTRA_WINDOWS");
+  const int extra_windows = extra != nullptr ? std::atoi(extra) : 0;
+  app.set_setup_hook([extra_windows](App& a) -> Status {
+    for (int i = 1; i <= extra_windows; ++i) {
+      WindowConfig w = main_window_config();
+      w.label = "extra-" + std::to_string(i);
+      w.visible = true;
+      Status s = a.windows().create(w);
+      if (!s) return s;
+    }
+    return a.windows().show("main");
+  });
 
   Status built = app.build(build_builtin_context(embedded_assets()));
   if (!built) {
