@@ -15,6 +15,44 @@ struct Codec<qm::api::AiAgentStatus> {
   static bool read(JsonCursor& c, qm::api::AiAgentStatus&) { return c.fail_unexpected(expected()); }
 };
 
+std::string Codec<qm::api::AiSquadEventInput>::expected() {
+  return json_record(static_cast<const qm::api::AiSquadEventInput*>(nullptr)).expected();
+}
+
+void Codec<qm::api::AiSquadEventInput>::write(JsonWriter& w, const qm::api::AiSquadEventInput& v) {
+  json_record(&v).write(w, v);
+}
+
+bool Codec<qm::api::AiSquadEventInput>::read(JsonCursor& c, qm::api::AiSquadEventInput& out) {
+  constexpr std::size_t kRequired = 2;
+  const auto& record = json_record(&out);
+  if (c.peek_kind() != Next::Array) return record.read(c, out);
+  c.begin_array(record.expected());
+  const auto& fields = record.fields();
+  std::size_t given = 0;
+  bool more = true;
+  for (; given < fields.size(); ++given) {
+    if (!c.next_element(more)) return false;
+    if (!more) break;
+    if (!fields[given].read(c, out)) return false;
+  }
+  if (!more) {
+    if (given < kRequired) {
+      return c.fail_here("invalid length " + std::to_string(given) + ", expected " + record.expected() + " with " +
+                         std::to_string(fields.size()) + " elements");
+    }
+    for (std::size_t i = given; i < fields.size(); ++i) fields[i].fill_absent(out);
+    return true;
+  }
+  std::size_t count = given;
+  while (c.next_element(more) && more) {
+    if (!c.skip_value()) return false;
+    ++count;
+  }
+  if (c.failed()) return false;
+  return c.fail_here("invalid length " + std::to_string(count) + ", expected fewer elements in array");
+}
+
 }  // namespace qm::json
 
 namespace qm::api {
@@ -27,7 +65,6 @@ constexpr std::uint64_t kCompletedExpirySecs = 13;
 constexpr std::uint64_t kOtherExpirySecs = 121;
 constexpr std::uint64_t kPromoteAfterSecs = 8;
 constexpr std::uint32_t kPromoteAfterToolCalls = 3;
-constexpr std::size_t kMaxEventElements = 14;
 
 std::uint64_t seconds_between(std::uint64_t from, std::uint64_t to) { return to > from ? to - from : 0; }
 
@@ -114,22 +151,6 @@ void apply_report(AiSquadSession& session, const AiSquadEventInput& event, AiAge
   }
 }
 
-// A report's array form may hold at most 14 values; the record reader alone would call surplus
-// values trailing characters.
-std::optional<std::string> surplus_elements_text(std::string_view text) {
-  json::JsonCursor c(text);
-  if (c.peek_kind() != json::Next::Array) return std::nullopt;
-  c.begin_array("struct AiSquadEventInput");
-  std::size_t count = 0;
-  bool more;
-  while (c.next_element(more) && more) {
-    if (!c.skip_value()) return std::nullopt;
-    ++count;
-  }
-  if (c.failed() || count <= kMaxEventElements) return std::nullopt;
-  return "invalid length " + std::to_string(count) + ", expected fewer elements in array";
-}
-
 }  // namespace
 
 std::string_view status_word(AiAgentStatus status) {
@@ -196,23 +217,11 @@ const json::Record<AiSquadEventInput>& json_record(const AiSquadEventInput*) {
 }
 
 Result<AiSquadEventInput> read_ai_squad_event(std::string_view text) {
-  AiSquadEventInput event;
-  auto failure = json::read_text_into(text, event);
-  if (!failure) return event;
-  if (auto surplus = surplus_elements_text(text)) {
-    std::size_t end = text.find_last_of(']') + 1;
-    return err(*surplus + json::position_suffix(text, end));
-  }
-  return err(failure->text + json::position_suffix(text, failure->offset));
+  return json::read_text<AiSquadEventInput>(text);
 }
 
 Result<AiSquadEventInput> read_ai_squad_event(const nlohmann::json& value) {
-  std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  AiSquadEventInput event;
-  auto failure = json::read_text_into(std::string_view(text), event);
-  if (!failure) return event;
-  if (auto surplus = surplus_elements_text(text)) return err(*surplus);
-  return err(failure->text);
+  return json::read_value<AiSquadEventInput>(value);
 }
 
 AiSquadSession AiSquadStore::upsert_event(const AiSquadEventInput& event) {

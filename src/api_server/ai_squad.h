@@ -63,6 +63,23 @@ const json::Record<AiSquadSession>& json_record(const AiSquadSession*);
 const json::Record<AiSquadSnapshot>& json_record(const AiSquadSnapshot*);
 const json::Record<AiSquadEventInput>& json_record(const AiSquadEventInput*);
 
+}  // namespace qm::api
+
+namespace qm::json {
+
+// A report's positional form holds 2 to 14 values; surplus values are refused by their count,
+// as a sequence of values, not as trailing characters.
+template <>
+struct Codec<qm::api::AiSquadEventInput> {
+  static std::string expected();
+  static bool read(JsonCursor& c, qm::api::AiSquadEventInput& out);
+  static void write(JsonWriter& w, const qm::api::AiSquadEventInput& v);
+};
+
+}  // namespace qm::json
+
+namespace qm::api {
+
 // Reads a report from JSON text (a request body): the reader's text with its position on failure.
 Result<AiSquadEventInput> read_ai_squad_event(std::string_view text);
 // Reads a report from an already parsed value (a command argument): no position.

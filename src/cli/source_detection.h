@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api_server/source_window_meta.h"
+#include "db/source_window_meta.h"
 #include "support/data_dir.h"
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 namespace qm::source_window {
 
 // Where an agent works: the one record the server, the sessions and the notify command share.
-using SourceWindowMeta = api::SourceWindowMeta;
+using SourceWindowMeta = qm::SourceWindowMeta;
 
 // The variable's value trimmed; nullopt when unset, not UTF-8 or blank.
 std::optional<std::string> non_empty_env(const EnvLookup& env, const char* name);

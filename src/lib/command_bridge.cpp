@@ -1,5 +1,6 @@
 #include "lib/command_bridge.h"
 
+#include "lib/ai_commands.h"
 #include "lib/quit_app.h"
 #include "lib/settings_commands.h"
 #include "lib/task_commands.h"
@@ -11,6 +12,7 @@ shell::CommandTable build_command_table() {
   add_task_commands(table);
   add_settings_commands(table);
   add_quit_command(table);
+  add_ai_commands(table);
   return table;
 }
 

@@ -1,5 +1,6 @@
 #include "lib/desktop_app.h"
 
+#include "lib/api_startup.h"
 #include "lib/shared_states.h"
 
 namespace qm {
@@ -28,6 +29,7 @@ void configure_desktop_app(shell::App& app, const shell::CommandTable& commands,
 void on_run_event(shell::App& app, shell::RunEvent event) {
   if (event != shell::RunEvent::Exit) return;
   if (auto stop = app.states().get<ScreenMonitorStopState>()) stop->stop = true;
+  stop_api_server(app);
 }
 
 }  // namespace qm

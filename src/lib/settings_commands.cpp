@@ -1,5 +1,8 @@
 #include "lib/settings_commands.h"
 
+#include "api_server/api_server_state.h"
+#include "api_server/integration_info.h"
+#include "lib/api_startup.h"
 #include "lib/command_params.h"
 #include "lib/command_reply.h"
 #include "lib/db_state.h"
@@ -47,9 +50,25 @@ Result<nlohmann::json> get_settings_body(App&, const Db& state) {
 Result<nlohmann::json> save_settings_body(App& app, const Db& state, Settings given) {
   Result<Settings> stored = store_settings(*state, std::move(given));
   if (!stored) return std::move(stored).take_error();
+  // The record is stored; a server that cannot follow it is the command's failure.
+  if (Status synced = sync_api_server(app, *stored); !synced) return std::move(synced).take_error();
   apply_saved_settings(app, *stored);
   emit_settings_updated(app, *stored);
   return reply_value(*stored);
+}
+
+Result<nlohmann::json> regenerate_ai_api_token_body(App& app, const Db& state,
+                                                   const std::shared_ptr<api::ApiServerState>& api) {
+  Result<Settings> settings = [&]() -> Result<Settings> {
+    auto db = state->lock();
+    if (!db) return std::move(db).take_error();
+    return (*db)->regenerate_ai_api_token();
+  }();
+  if (!settings) return std::move(settings).take_error();
+  if (Status synced = api->sync(*settings); !synced) return std::move(synced).take_error();
+  emit_settings_updated(app, *settings);
+  api::ApiStatus status = api->status();
+  return reply_value(api::build_ai_integration_info(*settings, status.running, status.port));
 }
 
 }  // namespace
@@ -57,6 +76,8 @@ Result<nlohmann::json> save_settings_body(App& app, const Db& state, Settings gi
 void add_settings_commands(shell::CommandTable& table) {
   table.add_sync("get_settings", param::bind(get_settings_body, kDb));
   table.add_sync("save_settings", param::bind(save_settings_body, kDb, param::Record<Settings>{"settings"}));
+  table.add_sync("regenerate_ai_api_token",
+                 param::bind(regenerate_ai_api_token_body, kDb, param::State<api::ApiServerState>{"apiState"}));
 }
 
 }  // namespace qm

@@ -1,5 +1,6 @@
 #include "lib/setup_hook.h"
 
+#include "lib/api_startup.h"
 #include "lib/db_state.h"
 #include "lib/main_window_placement.h"
 #include "lib/shared_states.h"
@@ -32,7 +33,7 @@ Status setup_hook(shell::App& app, const SetupOptions& options) {
   std::shared_ptr<DbState> db = make_db_state(std::move(opened).value());
   app.manage<DbState>(db);
 
-  (void)settings;  // for the API server, shortcuts and tray when they are wired in
+  start_api_server(app, *data_dir, db, settings);
   (void)show_main_window_as_panel(app);
 
   start_maintenance_thread(db, options.maintenance_delay);

@@ -198,6 +198,10 @@ TEST(AiSquadEventReader, RefusalsAndForms) {
 
   auto from_value = read_ai_squad_event(nlohmann::json::array({"a"}));
   EXPECT_EQ(from_value.error(), "invalid length 1, expected struct AiSquadEventInput with 14 elements");
+  nlohmann::json fifteen = nlohmann::json::array({"a", "t"});
+  for (int i = 0; i < 13; ++i) fifteen.push_back(nullptr);
+  auto surplus = read_ai_squad_event(fifteen);
+  EXPECT_EQ(surplus.error(), "invalid length 15, expected fewer elements in array");
   auto nulls = read_ai_squad_event(nlohmann::json{{"sessionId", "a"}, {"tool", "t"}, {"repo", nullptr}});
   ASSERT_TRUE(nulls.ok());
   EXPECT_FALSE(nulls->repo.has_value());

@@ -225,7 +225,10 @@ TEST_F(LifecycleTest, RequestInProgressIsAnsweredAfterStop) {
   std::string head = std::string("POST / HTTP/1.1\r\nAuthorization: Bearer ") + kTokenA +
                      "\r\nContent-Length: 2\r\n\r\n";
   testing::send_all(fd, head);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // accepted by now
+  for (int i = 0; i < 1000 && server_->live_connections() == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // until a thread serves it
+  }
+  ASSERT_EQ(server_->live_connections(), 1u);
   server_->stop();
   testing::send_all(fd, "ok");
   EXPECT_EQ(testing::parse_reply(testing::read_until_close(fd)).status, 200);

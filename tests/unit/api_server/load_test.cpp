@@ -77,10 +77,12 @@ TEST_F(Load, SlowHeaderClientsDoNotHoldUpOthers) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  for (int i = 0; i < 1000 && api_->live_connections() < 50; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_GE(api_->live_connections(), 50u);  // every slow client holds a thread now
   auto reply = call("GET", "/api/v1/health");
   EXPECT_EQ(reply.status, 200);
-  EXPECT_GE(api_->live_connections(), 50u);  // the slow ones are still being read
   stop = true;
   trickle.join();
   for (int fd : slow) ::close(fd);

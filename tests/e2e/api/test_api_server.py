@@ -1,6 +1,7 @@
 """The local HTTP API of the running desktop application, from curl and Python's http.client.
 
-Run as: api_server_test.py --exe path/to/quillmere
+Run as: test_api_server.py --exe path/to/quillmere (with tests/e2e/harness on PYTHONPATH).
+It binds the default port 21740 and its neighbours, so CTest runs it alone.
 """
 
 import http.client
@@ -16,8 +17,7 @@ import sys
 import threading
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "harness"))
-from quillmere_harness import Desktop, exe_from_argv  # noqa: E402
+from quillmere_harness import Desktop, exe_from_argv
 
 DEFAULT_PORT = 21740
 FAILURES = []
@@ -221,9 +221,9 @@ def routes(app, info):
     status, answer = api(port, token, "POST", "/api/v1/tasks", body='{"title":"Review"}')
     status, answer = api(port, token, "POST", "/api/v1/focus/notify", body='{"title":"review","message":"ok?"}')
     eq((status, answer["data"]["focusState"], answer["data"]["isFocused"]), (200, "needs_attention", True), "notify")
-    status, answer = api(port, token, "GET", "/api/v1/summary?date=2030-01-01")
+    status, answer = api(port, token, "GET", "/api/v1/summary?date=2000-01-01")
     eq(answer, {"data": {"capacityRatio": 0.0, "completedTasks": 0, "dailyCapacityMin": 480, "estimatedTotalMin": 0,
-                         "logicalToday": "2030-01-01", "overdueCount": 0, "pendingTasks": 0,
+                         "logicalToday": "2000-01-01", "overdueCount": 0, "pendingTasks": 0,
                          "remainingCapacityMin": 480, "rolloverTasks": 0, "totalTasks": 0}, "ok": True}, "summary")
 
 
@@ -273,6 +273,61 @@ def load(app, info):
     wait_for(lambda: thread_count(app.app.pid) <= baseline, 30, "the thread count to return to its baseline")
 
 
+def invoke(app, cmd, args=None):
+    answer = app.invoke(cmd, args or {})
+    if not answer.get("ok"):
+        raise AssertionError(f"{cmd}: {answer.get('error')}")
+    return answer["value"]
+
+
+@case
+def agent_sessions_over_bridge_and_http(app, info):
+    port, token = info["port"], info["token"]
+    session = invoke(app, "upsert_ai_squad_event",
+                     {"event": {"sessionId": "e2e", "tool": "  Claude ", "status": "waiting"}})
+    eq((session["tool"], session["status"], session["promoted"]), ("claude", "needs_approval", True), "upsert")
+    listed = invoke(app, "list_ai_squad_sessions")
+    status, over_http = api(port, token, "GET", "/api/v1/agents")
+    eq([s["sessionId"] for s in listed["sessions"]], [s["sessionId"] for s in over_http["data"]["sessions"]], "same")
+    refused = app.invoke("upsert_ai_squad_event", {"event": ["only-one"]})
+    eq(refused["ok"], False, "short positional report refused")
+    eq("invalid length 1, expected struct AiSquadEventInput with 14 elements" in refused["error"], True, refused["error"])
+    eq(invoke(app, "dismiss_ai_squad_session", {"sessionId": " e2e"}), False, "not trimmed")
+    eq(invoke(app, "dismiss_ai_squad_session", {"sessionId": "e2e"}), True, "dismissed")
+    eq(invoke(app, "list_ai_squad_sessions", {"quietFilter": False})["totalTracked"], 0, "gone")
+
+
+@case
+def detection_and_integration_info(app, info):
+    rows = invoke(app, "detect_local_ai_tools")
+    eq([r["id"] for r in rows], ["claude-code", "cursor", "codex", "opencode", "claude-desktop", "gemini-cli"], "rows")
+    eq(rows[4]["configPath"], os.path.join(app.home, ".config/Claude/claude_desktop_config.json"), "desktop path")
+    got = invoke(app, "get_ai_integration_info")
+    eq((got["running"], got["port"], got["token"]), (True, info["port"], info["token"]), "info")
+    eq(got["baseUrl"], f"http://127.0.0.1:{info['port']}", "base url")
+    eq(json.loads(got["mcpConfigJson"]), {"mcpServers": {"quillmere": {"args": ["mcp"], "command": got["binaryPath"]}}},
+       "mcp config")
+    eq(os.path.realpath(got["binaryPath"]), os.path.realpath(app.exe), "binary path")
+
+
+@case
+def settings_changes_follow_the_server(app, info):
+    fresh = invoke(app, "regenerate_ai_api_token")
+    eq(fresh["token"] != info["token"] and len(fresh["token"]) == 32, True, "new token")
+    wait_for(lambda: json.loads(read_discovery(app))["token"] == fresh["token"], 10, "the new token in api.json")
+    status, _ = api(fresh["port"], info["token"], "GET", "/api/v1/health")
+    eq(status, 401, "old token refused")
+    settings = invoke(app, "get_settings")
+    settings["aiApiEnabled"] = False
+    invoke(app, "save_settings", {"settings": settings})
+    eq(os.path.exists(discovery_path(app)), False, "switched off: no api.json")
+    settings["aiApiEnabled"] = True
+    invoke(app, "save_settings", {"settings": settings})
+    back = json.loads(read_discovery(app))
+    eq(back["token"], fresh["token"], "back on with the stored token")
+    info.update(back)
+
+
 @case
 def stops_on_sigterm(app, info):
     path = discovery_path(app)
@@ -285,21 +340,39 @@ def stops_on_sigterm(app, info):
 
 
 def hold(port):
+    """Holds a port with a listener; None when another program holds it already (as good)."""
     s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    s.bind(("127.0.0.1", port))
+    # Connections of earlier cases may linger in TIME_WAIT on these ports.
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    try:
+        s.bind(("127.0.0.1", port))
+    except OSError:
+        s.close()
+        return None
     s.listen(1)
     return s
+
+
+def first_free_port(start):
+    for port in range(start, start + 21):
+        s = hold(port)
+        if s is not None:
+            s.close()
+            return port
+    return None
 
 
 @case
 def next_port_when_default_is_taken(exe):
     held = hold(DEFAULT_PORT)
     try:
+        expected = first_free_port(DEFAULT_PORT + 1)
         with Desktop(exe) as app:
             info = json.loads(read_discovery(app))
-            eq(info["port"], DEFAULT_PORT + 1, "port")
+            eq(info["port"], expected, "port")
     finally:
-        held.close()
+        if held is not None:
+            held.close()
 
 
 @case
@@ -315,15 +388,19 @@ def whole_range_taken_warns_and_writes_nothing(exe):
             eq(os.path.exists(discovery_path(app)), False, "no api.json")
     finally:
         for s in held:
-            s.close()
+            if s is not None:
+                s.close()
 
 
 def main():
     exe, _ = exe_from_argv()
     with Desktop(exe) as app:
+        app.wait_page("main")
         info = json.loads(read_discovery(app))
         for run in (discovery_file_is_private_and_ordered, health_from_curl, bad_tokens_are_refused,
-                    browser_requests_are_forbidden, limits, body_refusals, routes, load, stops_on_sigterm):
+                    browser_requests_are_forbidden, limits, body_refusals, routes, load,
+                    agent_sessions_over_bridge_and_http, detection_and_integration_info,
+                    settings_changes_follow_the_server, stops_on_sigterm):
             run(app, info)
     next_port_when_default_is_taken(exe)
     whole_range_taken_warns_and_writes_nothing(exe)

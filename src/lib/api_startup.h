@@ -1,0 +1,25 @@
+#pragma once
+
+#include "db/settings.h"
+#include "lib/db_state.h"
+#include "shell/app.h"
+#include "support/result.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace qm {
+
+// Creates the local API's state, has it tell the windows about changes, starts it from the
+// settings (a failure is only printed) and registers it as shared state.
+void start_api_server(shell::App& app, const std::filesystem::path& data_dir, std::shared_ptr<DbState> db,
+                      const Settings& settings);
+
+// Brings the registered API server in line with the settings; nothing when none is registered.
+// Call it with the database lock released.
+Status sync_api_server(shell::App& app, const Settings& settings);
+
+// Stops the registered API server (removing the discovery file) and silences its events.
+void stop_api_server(shell::App& app);
+
+}  // namespace qm
