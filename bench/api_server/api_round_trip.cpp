@@ -100,12 +100,21 @@ class BareServer {
   std::thread thread_;
 };
 
+// A minimal valid HTTP reply of exactly `size` bytes, so wrk can count it.
+std::string bare_reply_of_size(std::size_t size) {
+  std::string head = "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: ";
+  for (std::size_t body = size > head.size() + 8 ? size - head.size() - 8 : 0;; ++body) {
+    std::string reply = head + std::to_string(body) + "\r\n\r\n" + std::string(body, 'x');
+    if (reply.size() >= size) return reply;
+  }
+}
+
 std::string request_for(const std::string& target) {
   return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + std::string(kToken) + "\r\n\r\n";
 }
 
 double mean_micros(std::uint16_t port, const std::string& request, int count) {
-  for (int i = 0; i < 200; ++i) round_trip(port, request);  // warm up
+  for (int i = 0; i < 50; ++i) round_trip(port, request);  // warm up
   auto start = Clock::now();
   for (int i = 0; i < count; ++i) round_trip(port, request);
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / count;
@@ -128,6 +137,7 @@ double wrk_requests_per_second(std::uint16_t port, const std::string& target) {
 }  // namespace
 
 int main() {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is measured
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("qm-api-bench-" + std::to_string(::getpid()));
   fs::remove_all(dir);
@@ -161,11 +171,11 @@ int main() {
     std::string path;
   };
   const Target targets[] = {{"health", "/api/v1/health"}, {"list one day", "/api/v1/tasks?date=2025-03-01"}};
-  constexpr int kSequential = 2000;
+  constexpr int kSequential = 500;
   for (const Target& t : targets) {
     const std::string request = request_for(t.path);
     std::size_t reply_size = round_trip(port, request);
-    BareServer bare(std::string(reply_size, 'x'));
+    BareServer bare(bare_reply_of_size(reply_size));
     double api_us = mean_micros(port, request, kSequential);
     double bare_us = mean_micros(bare.port(), request, kSequential);
     std::printf("%-13s sequential: api %.1f us, bare %.1f us, ratio %.2f (reply %zu bytes)\n", t.name, api_us, bare_us,

@@ -203,6 +203,7 @@ bool JsonCursor::parse_number(Number& out) {
     bool fits_i64_negative = out.fits_u64 && out.magnitude <= (std::uint64_t{1} << 63);
     // Whole numbers too large for 64 bits are read as floats, like a fraction would be.
     out.integral = out.negative ? fits_i64_negative : out.fits_u64;
+    if (out.integral && out.magnitude == 0) out.negative = false;  // "-0" is the integer 0
   }
   if (!out.integral) {
     std::string buf(token);

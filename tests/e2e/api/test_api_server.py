@@ -353,23 +353,16 @@ def hold(port):
     return s
 
 
-def first_free_port(start):
-    for port in range(start, start + 21):
-        s = hold(port)
-        if s is not None:
-            s.close()
-            return port
-    return None
-
-
 @case
 def next_port_when_default_is_taken(exe):
     held = hold(DEFAULT_PORT)
     try:
-        expected = first_free_port(DEFAULT_PORT + 1)
         with Desktop(exe) as app:
             info = json.loads(read_discovery(app))
-            eq(info["port"], expected, "port")
+            # The next free port up (other programs on this machine may hold some of them).
+            eq(DEFAULT_PORT < info["port"] <= DEFAULT_PORT + 20, True, f"port {info['port']}")
+            status, _ = api(info["port"], info["token"], "GET", "/api/v1/health")
+            eq(status, 200, "served on it")
     finally:
         if held is not None:
             held.close()

@@ -60,6 +60,7 @@ TEST(JsonRecord, RefusesWithTheReadersTextsAndPositions) {
       {R"({"title":"a","estimate":99999999999999999999})",
        "invalid type: floating point `1e+20`, expected i64 at line 1 column 44"},
       {R"({"title":"a","port":70000})", "invalid value: integer `70000`, expected u16 at line 1 column 25"},
+      {R"({"title":-0})", "invalid type: integer `0`, expected a string at line 1 column 11"},
       {R"({"title":"a","port":-1})", "invalid value: integer `-1`, expected u16 at line 1 column 22"},
       {R"({"title":"a","state":null})", "invalid type: null, expected a string at line 1 column 25"},
       {R"({"title":"a","items":null})", "invalid type: null, expected a sequence at line 1 column 25"},

@@ -379,6 +379,27 @@ describe('the today tab', () => {
     await close();
   });
 
+  it('deferring: tomorrow from the card, one hour from the urgent banner', async () => {
+    const overdue = task('late', { title: 'Late', dueAt: new Date(NOW.getTime() - 600_000).toISOString() });
+    const { page, close } = await openMainWindow({ snapshot: snapshotOf([task('a'), overdue]) });
+    await waitForPanel(page);
+    await clearCalls(page);
+    await page.hover('[data-task-card="a"]');
+    await page.click('[data-task-card="a"] [title="移到明天"]');
+    await page.clock.runFor(50);
+    // The first tick raised the task alert, which hides the urgent banner until dismissed.
+    assert.equal(await page.locator('[data-urgent-banner]').count(), 0);
+    await page.click('[data-task-alert] >> text=知道了');
+    assert.match(await page.textContent('[data-urgent-banner]'), /任务已逾期Late/);
+    await page.click('[data-urgent-banner] >> text=顺延 1h');
+    await page.clock.runFor(50);
+    assert.deepEqual(await recordedCalls(page, { skipSnapshots: true }), [
+      { cmd: 'defer_task', args: { id: 'a', mode: 'tomorrow', logicalToday: TODAY } },
+      { cmd: 'defer_task', args: { id: 'late', mode: '+1h', logicalToday: TODAY } },
+    ]);
+    await close();
+  });
+
   it('the rollover banner moves every carried-over task', async () => {
     const rollover = [task('old1', { scheduledDate: '2026-03-10' }), task('old2', { scheduledDate: '2026-03-09' })];
     const { page, close } = await openMainWindow({ snapshot: snapshotOf([], { rolloverTasks: rollover }) });
@@ -495,6 +516,20 @@ describe('native events and reminders', () => {
     await dispatchNative(page, 'focus-attention-pulse', { taskId: 'a', title: 'Task a', focusState: 'needs_attention', message: null, sourceApp: null });
     await page.clock.runFor(50);
     assert.deepEqual(await recordedCalls(page), [{ cmd: 'get_snapshot', args: { logicalToday: TODAY } }]);
+    await close();
+  });
+
+  it('"tasks-updated" from another source reloads and shows the new task', async () => {
+    const { page, close } = await openMainWindow({ snapshot: snapshotOf([task('a')]) });
+    await waitForPanel(page);
+    await page.evaluate(() => {
+      const s = window.__qmBridge.state.snapshot;
+      s.todayTasks.push({ ...s.todayTasks[0], id: 'agent', title: 'Write report', sourceApp: 'Codex' });
+    });
+    await dispatchNative(page, 'tasks-updated', null);
+    await page.clock.runFor(50);
+    assert.equal(await page.textContent('[data-task-card="agent"] .qm-card-title'), 'Write report');
+    assert.equal(await page.getAttribute('[data-task-card="agent"] .qm-ai-badge', 'title'), '由 Codex 同步');
     await close();
   });
 
