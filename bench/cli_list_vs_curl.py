@@ -33,6 +33,9 @@ def main():
     exe = os.path.abspath(args.exe)
     with Desktop(exe) as app:
         app.wait_page("main")
+        settings = app.invoke("get_settings")["value"]
+        settings["aiApiPort"] = 0  # a free port, whatever else runs on this machine
+        app.invoke("save_settings", {"settings": settings})
         discovery = os.path.join(app.env["XDG_DATA_HOME"], "com.quillmere.desktop", "api.json")
         deadline = time.monotonic() + 30
         while not os.path.exists(discovery) and time.monotonic() < deadline:

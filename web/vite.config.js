@@ -1,5 +1,11 @@
 import { defineConfig } from 'vite';
 
+// The icon package marks its modules "use client" for server renderers; a browser bundle drops it.
+export function quietClientDirectives(warning, warn) {
+  if (warning.code === 'MODULE_LEVEL_DIRECTIVE' && warning.message.includes('use client')) return;
+  warn(warning);
+}
+
 // JSX goes through esbuild's automatic runtime; no React plugin is needed for a build.
 export default defineConfig({
   esbuild: { jsx: 'automatic', jsxImportSource: 'react' },
@@ -8,6 +14,7 @@ export default defineConfig({
     emptyOutDir: true,
     target: 'es2020',
     chunkSizeWarningLimit: 1024,
+    rollupOptions: { onwarn: quietClientDirectives },
   },
   server: { host: 'localhost', port: 1420, strictPort: true },
   test: {

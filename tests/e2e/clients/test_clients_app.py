@@ -30,9 +30,15 @@ class RunningApp(unittest.TestCase):
         cls.app = Desktop(EXE)
         cls.app.start()
         cls.app.wait_page("main")
+        # Let the system choose the port, so parallel runs on one machine never compete for 21740.
+        settings = cls.app.invoke("get_settings")
+        assert settings["ok"], settings
+        settings["value"]["aiApiPort"] = 0
+        saved = cls.app.invoke("save_settings", {"settings": settings["value"]})
+        assert saved["ok"], saved
         cls.data_dir = os.path.join(cls.app.env["XDG_DATA_HOME"], "com.quillmere.desktop")
         cls.discovery = os.path.join(cls.data_dir, "api.json")
-        deadline = time.monotonic() + 30
+        deadline = time.monotonic() + 60
         while not os.path.exists(cls.discovery):
             if time.monotonic() > deadline:
                 raise TimeoutError("no api.json; stderr:\n" + cls.app.stderr())

@@ -1,5 +1,6 @@
 import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vite';
+import { quietClientDirectives } from '../../vite.config.js';
 
 const here = fileURLToPath(new URL('.', import.meta.url));
 
@@ -9,5 +10,5 @@ export default defineConfig({
   base: '/__harness/',
   logLevel: 'warn',
   esbuild: { jsx: 'automatic', jsxImportSource: 'react' },
-  build: { outDir: `${here}.harness-dist`, emptyOutDir: true, target: 'es2020', chunkSizeWarningLimit: 1024 },
+  build: { outDir: `${here}.harness-dist`, emptyOutDir: true, target: 'es2020', chunkSizeWarningLimit: 1024, rollupOptions: { onwarn: quietClientDirectives } },
 });

@@ -212,6 +212,26 @@ describe('appearance', () => {
   });
 });
 
+describe('system colour scheme', () => {
+  it('moves every open window between its light and dark palettes without a reload', async () => {
+    const setter = await openHarness();
+    await setter.page.evaluate(() => window.qmHarness.saveAppearancePrefs({ mode: 'system', preferredLight: 'warm-paper', preferredDark: 'graphite' }));
+    const pages = [(await openPage('/index.html')).page, (await openPage('/index.html?view=quick-capture')).page];
+    for (const page of pages) {
+      await page.emulateMedia({ colorScheme: 'light' });
+      await page.waitForSelector('html[data-theme="warm-paper"][data-theme-mode="light"]', { timeout: 5000 });
+      await page.evaluate(() => {
+        window.__qmSameDocument = true;
+      });
+      await page.emulateMedia({ colorScheme: 'dark' });
+      await page.waitForSelector('html[data-theme="graphite"][data-theme-mode="dark"]', { timeout: 5000 });
+      assert.equal(await page.evaluate(() => window.__qmSameDocument), true);
+    }
+    await setter.page.evaluate(() => window.qmHarness.saveAppearancePrefs({ mode: 'light', preferredLight: 'apple-light', preferredDark: 'forest' }));
+    for (const page of [...pages, setter.page]) await page.close();
+  });
+});
+
 describe('content security policy', () => {
   it('raises no violation on any screen', async () => {
     for (const path of ['/index.html', ...Object.keys(LAZY_SCREENS).map((v) => `/index.html?view=${v}`)]) {
@@ -239,7 +259,26 @@ describe('content security policy', () => {
 });
 
 describe('text from outside', () => {
-  it('shows a title with markup literally', async () => {
+  it('shows a preview task titled with markup literally in the main window', async () => {
+    const setter = await openHarness();
+    const title = '<img src=x onerror=alert(1)>';
+    const today = await setter.page.evaluate(() => window.qmHarness.backendApi.getDefaultLogicalToday());
+    await harnessCall(setter.page, 'createTask', { title, scheduledDate: today });
+    const { page, errors } = await openPage('/index.html');
+    let dialogs = 0;
+    page.on('dialog', async (dialog) => {
+      dialogs += 1;
+      await dialog.dismiss();
+    });
+    await page.waitForFunction((t) => document.body.innerText.includes(t), title, { timeout: 5000 });
+    assert.equal(await page.evaluate(() => [...document.images].filter((i) => i.getAttribute('src') === 'x').length), 0);
+    assert.equal(dialogs, 0);
+    assert.deepEqual(errors, []);
+    await page.close();
+    await setter.page.close();
+  });
+
+  it('shows a title with markup literally in the focus strip', async () => {
     const { page, errors } = await openHarness();
     let dialogs = 0;
     page.on('dialog', async (dialog) => {
