@@ -64,6 +64,18 @@ class FirstStart(DesktopCase):
         unknown = self.d.invoke("Create_task", {})
         self.assertEqual(unknown["error"], "Command Create_task not found")
 
+    def test_launch_at_login_follows_the_saved_settings(self):
+        entry = os.path.join(self.d.env["XDG_CONFIG_HOME"], "autostart", APP_ID + ".desktop")
+        settings = self.d.invoke("get_settings")["value"]
+        stored_token = settings["aiApiToken"]
+        for enabled in (True, False):
+            settings["autostartEnabled"] = enabled
+            settings["aiApiToken"] = ""
+            saved = self.d.invoke("save_settings", {"settings": settings})
+            self.assertTrue(saved["ok"], saved)
+            self.assertEqual(saved["value"]["aiApiToken"], stored_token)
+            self.assertEqual(os.path.exists(entry), enabled)
+
     def test_zz_sigterm_exits_cleanly(self):
         self.assertEqual(self.d.stop(), 0)
 

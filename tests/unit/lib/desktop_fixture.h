@@ -10,6 +10,7 @@
 #include "shell/embedded_assets.h"
 #include "shell/headless/headless_platform.h"
 #include "support/clock.h"
+#include "support/uuid.h"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +46,20 @@ class DesktopFixture : public ::testing::Test {
     fs::remove_all(root_, ignored);
   }
 
+  // A settings record whose local API takes any free port, so tests running side by side never
+  // compete for the default one.
+  void seed_free_api_port() {
+    Result<Database> db = Database::open(data_dir());
+    ASSERT_TRUE(db.ok()) << db.error();
+    Settings settings;
+    settings.ai_api_port = 0;
+    settings.ai_api_token = new_uuid_v4_simple();
+    ASSERT_TRUE(db->save_settings(settings).ok());
+  }
+
   // Configures, builds and starts the application; the setup hook's outcome.
   Status start() {
+    if (seed_free_api_port_) seed_free_api_port();
     h_ = shell::headless::make_headless_app();
     SetupOptions options;
     options.env = [vars = vars_](const char* name) -> std::optional<std::string> {
@@ -105,6 +118,7 @@ class DesktopFixture : public ::testing::Test {
   std::map<std::string, std::string> vars_;
   ManualClock clock_;
   std::chrono::milliseconds maintenance_delay_ = std::chrono::hours(1);
+  bool seed_free_api_port_ = true;
   shell::CommandTable table_ = build_command_table();
   shell::headless::HeadlessApp h_;
 };

@@ -11,7 +11,14 @@
 namespace qm::testing_support {
 namespace {
 
-using Startup = DesktopFixture;
+// Starts from an empty home: nothing is prepared before the first start.
+class Startup : public DesktopFixture {
+ protected:
+  void SetUp() override {
+    DesktopFixture::SetUp();
+    seed_free_api_port_ = false;
+  }
+};
 
 // A copy of a registered state's value.
 template <class State>
