@@ -326,6 +326,35 @@ class Desktop:
         return f'"{name}"' in out
 
 
+def descendants(pid):
+    """The process and all its children, grandchildren ... (web, network, GPU processes)."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            children.setdefault(int(fields[1]), []).append(int(entry))
+        except OSError:
+            continue
+    out, todo = [], [pid]
+    while todo:
+        p = todo.pop()
+        out.append(p)
+        todo.extend(children.get(p, []))
+    return out
+
+
+def process_name(pid):
+    """The short command name of a process ("" when it is gone)."""
+    try:
+        with open(f"/proc/{pid}/comm", encoding="utf-8") as f:
+            return f.read().strip()
+    except OSError:
+        return ""
+
+
 def read_png(path):
     """Decodes an 8-bit RGB or RGBA PNG (non-interlaced): returns (width, height, rows of pixels)."""
     import struct

@@ -1,7 +1,7 @@
 """Page calls and events through the real web views, and what the pages may not do."""
 import time
 
-from quillmere_harness import DesktopCase, run_cases
+from quillmere_harness import DesktopCase, descendants, process_name, run_cases
 
 
 class BridgeAndPolicy(DesktopCase):
@@ -105,6 +105,9 @@ class BridgeAndPolicy(DesktopCase):
         self.assertEqual(refused["error"], "shell:start_dragging not allowed in window second")
         self.assertEqual(self.d.invoke("echo", {"x": 1}, window="second")["value"], {"x": 1})
         self.assertTrue(self.d.invoke("shell:start_dragging", window="main")["ok"])
+        # The later view shares the first view's web process.
+        names = [process_name(p) for p in descendants(self.d.app.pid)]
+        self.assertEqual(names.count("WebKitWebProces"), 1, names)
 
 
 if __name__ == "__main__":

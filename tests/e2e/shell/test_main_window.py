@@ -2,6 +2,7 @@
 a snapshot of its page, and an orderly end on SIGTERM."""
 import os
 import re
+import time
 
 from quillmere_harness import DesktopCase, read_png, run_cases
 
@@ -29,6 +30,65 @@ class MainWindow(DesktopCase):
         frame = self.d.x("xwininfo", "-id", self.d.frame_of(self.main["xid"]))
         self.assertIn("Width: 460", frame)
         self.assertIn("Height: 680", frame)
+
+    def test_transparent_visual(self):
+        info = self.d.x("xwininfo", "-id", str(self.main["xid"]))
+        self.assertIn("Depth: 32", info)  # RGBA: the page paints its own translucent surfaces
+
+    def test_window_flags_reach_the_window_manager(self):
+        self.d.invoke("open_window", {"label": "panel", "skipTaskbar": True, "focusable": False,
+                                      "alwaysOnTop": True})
+        panel = self.d.wait_window("panel")
+        props = self.d.xprop(panel["xid"], "_NET_WM_STATE", "WM_HINTS")
+        self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", props)
+        self.assertIn("_NET_WM_STATE_SKIP_PAGER", props)
+        self.assertIn("_NET_WM_STATE_ABOVE", props)
+        self.assertIn("Client accepts input or input focus: False", props)
+        main = self.d.xprop(self.main["xid"], "_NET_WM_STATE", "WM_HINTS")
+        self.assertNotIn("SKIP_TASKBAR", main)
+        self.assertIn("Client accepts input or input focus: True", main)
+
+    def test_geometry_changes_and_queries(self):
+        self.d.invoke("open_window", {"label": "geo", "url": "index.html?view=quick-capture"})
+        self.d.wait_window("geo")
+        got = self.d.invoke("window_op", {"label": "geo", "op": "position", "x": 100, "y": 120})
+        self.assertTrue(got["ok"], got)
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline:
+            got = self.d.invoke("window_op", {"label": "geo", "op": "size", "width": 300,
+                                              "height": 250})["value"]
+            if (got["x"], got["y"], got["width"], got["height"]) == (100, 120, 300, 250):
+                break
+            time.sleep(0.1)
+        self.assertEqual((got["x"], got["y"], got["width"], got["height"]), (100, 120, 300, 250))
+        self.assertEqual(got["monitor"]["width"], 1920)
+        self.assertEqual(self.d.invoke("window_op", {"label": "nope", "op": "on_top"}),
+                         {"ok": False, "error": "window not found: nope", "kind": "string"})
+
+    def test_pointer_passes_through_when_ignoring_cursor_events(self):
+        self.d.invoke("open_window", {"label": "through", "alwaysOnTop": True})
+        self.d.wait_window("through")
+        self.d.wait_page("through")
+        self.d.invoke("window_op", {"label": "through", "op": "position", "x": 1500, "y": 800})
+        self.d.eval("window.__clicks = 0; document.addEventListener('mousedown', () => "
+                    "window.__clicks++); return null", window="through")
+
+        def clicks_after_click():
+            w = self.d.windows()["through"]
+            self.d.x("xdotool", "mousemove", str(w["x"] + 100), str(w["y"] + 100), "click", "1")
+            time.sleep(0.4)
+            return self.d.eval("return window.__clicks", window="through")
+
+        deadline = time.monotonic() + 5
+        while self.d.windows()["through"]["x"] != 1500 and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.assertEqual(clicks_after_click(), 1)
+        self.d.invoke("window_op", {"label": "through", "op": "ignore_cursor", "on": True})
+        time.sleep(0.2)
+        self.assertEqual(clicks_after_click(), 1)
+        self.d.invoke("window_op", {"label": "through", "op": "ignore_cursor", "on": False})
+        time.sleep(0.2)
+        self.assertEqual(clicks_after_click(), 2)
 
     def test_title_and_page_address(self):
         self.assertEqual(self.main["title"], "Quillmere")

@@ -58,9 +58,32 @@ int main() {
     w.url = c.args.value("url", "index.html?view=quick-capture");
     w.title = w.label;
     w.size = {320, 200};
+    w.skip_taskbar = c.args.value("skipTaskbar", false);
+    w.focusable = c.args.value("focusable", true);
+    w.always_on_top = c.args.value("alwaysOnTop", false);
+    w.decorations = c.args.value("decorations", true);
     Status s = c.app->windows().create(w);
     if (!s) return qm::err(s.error());
     return json(nullptr);
+  });
+  commands.add_sync("window_op", [](const Call& c) -> Result<json> {
+    WindowHost& w = c.app->windows();
+    const std::string label = c.args.value("label", "main");
+    const std::string op = c.args.value("op", "");
+    Status s = op == "ignore_cursor"  ? w.set_ignore_cursor_events(label, c.args.value("on", true))
+               : op == "position"     ? w.set_position(label, {c.args.value("x", 0.0), c.args.value("y", 0.0)})
+               : op == "size"         ? w.set_size(label, {c.args.value("width", 0.0), c.args.value("height", 0.0)})
+               : op == "on_top"       ? w.set_always_on_top(label, c.args.value("on", true))
+                                      : Status(qm::err("unknown op " + op));
+    if (!s) return qm::err(s.error());
+    Result<Position> p = w.outer_position(label);
+    Result<Size> z = w.inner_size(label);
+    Result<std::optional<Monitor>> m = w.current_monitor(label);
+    if (!p || !z || !m) return qm::err("query failed");
+    json monitor = nullptr;
+    if (*m) monitor = {{"width", (*m)->bounds.size.width}, {"workHeight", (*m)->work_area.size.height}};
+    return json{{"x", p->x}, {"y", p->y}, {"width", z->width}, {"height", z->height},
+                {"monitor", monitor}};
   });
   commands.add_sync("emit", [](const Call& c) -> Result<json> {
     Status s = c.app->events().emit(c.args.value("event", "ping"), c.args.value("payload", json()));
