@@ -80,6 +80,34 @@ class FirstStart(DesktopCase):
         self.assertEqual(self.d.stop(), 0)
 
 
+class QuitFromThePage(unittest.TestCase):
+
+    def test_quit_app_pauses_running_timers_and_exits_zero(self):
+        d = Desktop(exe_from_argv()[0])
+        try:
+            d.start()
+            d.wait_window("main")
+            d.wait_page("main")
+            ids = []
+            for title in ("first", "second"):
+                created = d.invoke("create_task", {"input": {"title": title,
+                                                             "scheduledDate": "2026-03-10"}})
+                ids.append(created["value"]["id"])
+                self.assertTrue(d.invoke("toggle_focus", {"id": ids[-1]})["ok"])
+            # The page's call may lose its answer to the ending process; the exit status tells.
+            try:
+                d.invoke("quit_app", timeout=5)
+            except Exception:  # noqa: BLE001
+                pass
+            self.assertEqual(d.app.wait(30), 0)
+            db = os.path.join(data_dir(d), "quillmere.db")
+            rows = query(db, "SELECT id, focus_started_at FROM tasks")
+            self.assertEqual({r["id"] for r in rows}, set(ids))
+            self.assertTrue(all(r["focus_started_at"] is None for r in rows), rows)
+        finally:
+            d.close()
+
+
 class BlockedDataFolder(Desktop):
     """Starts the app where its data folder cannot be made (a file is in its place)."""
 
