@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   for (const auto& entry : fs::recursive_directory_iterator(dist)) {
     if (!entry.is_regular_file()) continue;
     Packed p;
-    p.key = "/" + fs::relative(entry.path(), dist).generic_string();
+    p.key = std::string("/").append(fs::relative(entry.path(), dist).generic_string());
     const std::string raw = read_file(entry.path());
     if (!compress(raw, p.compressed)) {
       std::cerr << "qm_embed_assets: cannot compress " << entry.path() << "\n";

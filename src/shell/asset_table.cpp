@@ -15,8 +15,11 @@ AssetTable::AssetTable(std::span<const EmbeddedAsset> entries,
 std::string asset_path_of(std::string_view request_path) {
   std::string_view path = request_path.substr(0, request_path.find_first_of("?#"));
   if (path.empty() || path == "/") return "/index.html";
-  if (path.front() != '/') return "/" + std::string(path);
-  return std::string(path);
+  std::string key;
+  key.reserve(path.size() + 1);
+  if (path.front() != '/') key.push_back('/');
+  key.append(path);
+  return key;
 }
 
 const EmbeddedAsset* AssetTable::find(std::string_view path) const {
