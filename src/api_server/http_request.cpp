@@ -16,22 +16,30 @@ constexpr std::string_view kBlankLine = "\r\n\r\n";
 
 using Clock = std::chrono::steady_clock;
 
+constexpr const char* kDeadlineExceeded = "request deadline exceeded";
+
 HttpReadFailure failure(std::uint16_t status, std::string message, bool unread_input = false) {
   return HttpReadFailure{status, std::move(message), unread_input};
+}
+
+// A client cut off by the deadline may still be sending: its bytes must be drained, or closing
+// resets the connection and the client never reads the answer.
+HttpReadFailure read_failure(const char* context, const std::string& error) {
+  return failure(400, context + error, error == kDeadlineExceeded);
 }
 
 // Reads one piece, giving the read no more time than the whole request has left.
 Result<std::size_t> read_piece(const Socket& connection, std::string& buffer,
                                const HttpReadLimits& limits, Clock::time_point deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-  if (left <= std::chrono::milliseconds(0)) return err(std::string("request deadline exceeded"));
+  if (left <= std::chrono::milliseconds(0)) return err(std::string(kDeadlineExceeded));
   set_read_timeout(connection, std::min(left, limits.read_timeout));
   char piece[kReadPiece];
   auto n = read_some(connection, piece, sizeof piece);
   if (n.ok()) {
     buffer.append(piece, *n);
   } else if (Clock::now() >= deadline) {
-    return err(std::string("request deadline exceeded"));
+    return err(std::string(kDeadlineExceeded));
   }
   return n;
 }
@@ -96,7 +104,7 @@ HttpReadResult read_http_request(const Socket& connection, const HttpReadLimits&
   while (blank_line == std::string::npos) {
     std::size_t before = buffer.size();
     auto n = read_piece(connection, buffer, limits, deadline);
-    if (!n.ok()) return failure(400, "read request: " + n.error());
+    if (!n.ok()) return read_failure("read request: ", n.error());
     if (*n == 0) return failure(400, "empty HTTP request");
     // Look again only where a new blank line can start.
     std::size_t from = before >= 3 ? before - 3 : 0;
@@ -117,7 +125,7 @@ HttpReadResult read_http_request(const Socket& connection, const HttpReadLimits&
   body.reserve(static_cast<std::size_t>(length));
   while (body.size() < length) {
     auto n = read_piece(connection, body, limits, deadline);
-    if (!n.ok()) return failure(400, "read request body: " + n.error());
+    if (!n.ok()) return read_failure("read request body: ", n.error());
     if (*n == 0) return failure(400, "unexpected EOF while reading body");
   }
   body.resize(static_cast<std::size_t>(length));
