@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/database.h"
+
 #include <sqlite3.h>
 
 #include <chrono>
@@ -8,8 +10,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-
-#include "db/database.h"
 
 namespace qm::bench {
 
@@ -49,8 +49,11 @@ inline void must(bool ok, const std::string& what) {
 inline sqlite3* open_bare(const std::filesystem::path& file) {
   sqlite3* db = nullptr;
   must(sqlite3_open(file.c_str(), &db) == SQLITE_OK, "open bare");
-  must(sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA busy_timeout = 5000; "
-                        "PRAGMA foreign_keys = ON;", nullptr, nullptr, nullptr) == SQLITE_OK, "pragmas");
+  must(sqlite3_exec(db,
+                    "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA busy_timeout = 5000; "
+                    "PRAGMA foreign_keys = ON;",
+                    nullptr, nullptr, nullptr) == SQLITE_OK,
+       "pragmas");
   return db;
 }
 
@@ -63,10 +66,10 @@ inline void fill_year(Database& db, int count, const std::string& today) {
       db.conn(),
       "INSERT INTO tasks (id, title, priority, scheduled_date, status, manual_order, created_at, updated_at) "
       "VALUES (?1, ?2, 'P2', ?3, ?4, ?5, '2026-01-01T00:00:00+00:00', '2026-01-01T00:00:00+00:00')");
-  auto sub = db::Statement::prepare(
-      db.conn(),
-      "INSERT INTO subtasks (id, task_id, title, completed, sort_order, created_at) "
-      "VALUES (?1, ?2, 'step', 0, 0, '2026-01-01T00:00:00+00:00')");
+  auto sub =
+      db::Statement::prepare(db.conn(),
+                             "INSERT INTO subtasks (id, task_id, title, completed, sort_order, created_at) "
+                             "VALUES (?1, ?2, 'step', 0, 0, '2026-01-01T00:00:00+00:00')");
   must(task.ok() && sub.ok(), "prepare fill");
   for (int i = 0; i < count; ++i) {
     int offset = (i % 365) - 182;

@@ -1,8 +1,6 @@
 // Export and import of 10,000 tasks with 3 subtasks each, beside `sqlite3 .dump` of the same
 // database. Each phase runs in a child process so its wall time and peak memory are its own.
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "db/database.h"
 
 #include <chrono>
 #include <cstdio>
@@ -13,9 +11,10 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
-
-#include "db/database.h"
 
 namespace {
 
@@ -106,8 +105,8 @@ bool sqlite_dump(const fs::path& db_file, const fs::path& out) {
 
 void print(const char* name, const Measure& m, const Measure& dump) {
   std::printf("%-8s %8.3f s  %8ld KiB peak   time x%.2f  memory x%.2f of sqlite3 .dump%s\n", name, m.seconds,
-              m.peak_kib, m.seconds / dump.seconds, static_cast<double>(m.peak_kib) / static_cast<double>(dump.peak_kib),
-              m.ok ? "" : "  (FAILED)");
+              m.peak_kib, m.seconds / dump.seconds,
+              static_cast<double>(m.peak_kib) / static_cast<double>(dump.peak_kib), m.ok ? "" : "  (FAILED)");
 }
 
 }  // namespace
@@ -136,8 +135,8 @@ int main() {
   std::printf("export file %.1f MiB, sqlite3 .dump %.1f MiB\n",
               static_cast<double>(fs::file_size(file)) / 1048576.0,
               static_cast<double>(fs::file_size(root / "dump.sql")) / 1048576.0);
-  std::printf("%-8s %8.3f s  %8ld KiB peak   (process opening an empty store)\n", "baseline", baseline.seconds,
-              baseline.peak_kib);
+  std::printf("%-8s %8.3f s  %8ld KiB peak   (process opening an empty store)\n", "baseline",
+              baseline.seconds, baseline.peak_kib);
   std::printf("%-8s %8.3f s  %8ld KiB peak\n", "dump", dump.seconds, dump.peak_kib);
   print("export", exported, dump);
   print("import", imported, dump);

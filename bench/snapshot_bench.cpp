@@ -32,15 +32,18 @@ int main() {
     });
     if (k == 2) {
       std::printf("query plans at 100,000 tasks:\n  subtasks of the listed tasks\n");
-      print_plan(*db, "SELECT id FROM subtasks WHERE task_id IN (SELECT id FROM tasks WHERE (deleted_at IS NULL AND "
-                      "((scheduled_date = '2026-03-02' AND status != 'abandoned') OR (scheduled_date < '2026-03-02' "
-                      "AND status = 'pending'))) OR (deleted_at IS NULL AND status = 'pending' AND scheduled_date > "
-                      "'2026-03-02' AND scheduled_date <= '2026-03-09')) ORDER BY sort_order, created_at");
+      print_plan(
+          *db,
+          "SELECT id FROM subtasks WHERE task_id IN (SELECT id FROM tasks WHERE (deleted_at IS NULL AND "
+          "((scheduled_date = '2026-03-02' AND status != 'abandoned') OR (scheduled_date < '2026-03-02' "
+          "AND status = 'pending'))) OR (deleted_at IS NULL AND status = 'pending' AND scheduled_date > "
+          "'2026-03-02' AND scheduled_date <= '2026-03-09')) ORDER BY sort_order, created_at");
       std::printf("  day query\n");
-      print_plan(*db, std::string("SELECT ") + kTaskColumns +
-                          " FROM tasks WHERE deleted_at IS NULL AND ((scheduled_date = '2026-03-02' AND status != "
-                          "'abandoned') OR (scheduled_date < '2026-03-02' AND status = 'pending')) ORDER BY "
-                          "manual_order ASC, created_at ASC");
+      print_plan(*db,
+                 std::string("SELECT ") + kTaskColumns +
+                     " FROM tasks WHERE deleted_at IS NULL AND ((scheduled_date = '2026-03-02' AND status != "
+                     "'abandoned') OR (scheduled_date < '2026-03-02' AND status = 'pending')) ORDER BY "
+                     "manual_order ASC, created_at ASC");
       std::printf("  upcoming query\n");
       print_plan(*db, std::string("SELECT ") + kTaskColumns +
                           " FROM tasks WHERE deleted_at IS NULL AND status = 'pending' AND scheduled_date > "
@@ -49,8 +52,8 @@ int main() {
     }
   }
   for (int k = 0; k < 3; ++k) {
-    std::printf("snapshot with %d tasks (%zu listed): %.0f us, %.1f us per listed task", sizes[k], shown[k], micros[k],
-                micros[k] / static_cast<double>(shown[k]));
+    std::printf("snapshot with %d tasks (%zu listed): %.0f us, %.1f us per listed task", sizes[k], shown[k],
+                micros[k], micros[k] / static_cast<double>(shown[k]));
     if (k > 0) std::printf(", %.2fx the previous", micros[k] / micros[k - 1]);
     std::printf("\n");
   }

@@ -23,11 +23,12 @@ int main() {
   must(schema.ok(), "schema");
   sqlite3* bare = open_bare(schema->db_path());
   sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(bare,
-                     "INSERT INTO tasks (id, title, priority, scheduled_date, status, is_focused, actual_sec, "
-                     "manual_order, created_at, updated_at) VALUES (?1, ?2, 'P2', ?3, 'pending', 0, 0, ?4, "
-                     "'2026-03-02T00:00:00+00:00', '2026-03-02T00:00:00+00:00')",
-                     -1, &insert, nullptr);
+  sqlite3_prepare_v2(
+      bare,
+      "INSERT INTO tasks (id, title, priority, scheduled_date, status, is_focused, actual_sec, "
+      "manual_order, created_at, updated_at) VALUES (?1, ?2, 'P2', ?3, 'pending', 0, 0, ?4, "
+      "'2026-03-02T00:00:00+00:00', '2026-03-02T00:00:00+00:00')",
+      -1, &insert, nullptr);
   double bare_create = micros_per_op(creates, [&](int i) {
     std::string id = "bare-" + std::to_string(i);
     std::string title = "Task " + std::to_string(i);
@@ -55,8 +56,9 @@ int main() {
   double store_snapshot = micros_per_op(reads, [&](int) { must(big->get_snapshot(today).ok(), "snapshot"); });
   sqlite3* bare_big = open_bare(big->db_path());
   sqlite3_stmt* select = nullptr;
-  std::string sql = std::string("SELECT ") + kTaskColumns +
-                    " FROM tasks WHERE deleted_at IS NULL AND scheduled_date = ?1 ORDER BY manual_order, created_at";
+  std::string sql =
+      std::string("SELECT ") + kTaskColumns +
+      " FROM tasks WHERE deleted_at IS NULL AND scheduled_date = ?1 ORDER BY manual_order, created_at";
   sqlite3_prepare_v2(bare_big, sql.c_str(), -1, &select, nullptr);
   double bare_select = micros_per_op(reads, [&](int) {
     sqlite3_reset(select);
@@ -68,11 +70,12 @@ int main() {
   sqlite3_finalize(select);
   sqlite3_close(bare_big);
 
-  std::printf("create one task (10,000 one by one): store %.1f us, bare insert %.1f us, ratio %.1fx\n", store_create,
-              bare_create, store_create / bare_create);
-  std::printf("read one day (%zu of 100,000 tasks): list_tasks_filtered %.0f us, bare select %.0f us, ratio %.1fx\n",
-              day_count, store_list, bare_select, store_list / bare_select);
-  std::printf("read one day (100,000 tasks): get_snapshot %.0f us, ratio to bare select %.1fx\n", store_snapshot,
-              store_snapshot / bare_select);
+  std::printf("create one task (10,000 one by one): store %.1f us, bare insert %.1f us, ratio %.1fx\n",
+              store_create, bare_create, store_create / bare_create);
+  std::printf(
+      "read one day (%zu of 100,000 tasks): list_tasks_filtered %.0f us, bare select %.0f us, ratio %.1fx\n",
+      day_count, store_list, bare_select, store_list / bare_select);
+  std::printf("read one day (100,000 tasks): get_snapshot %.0f us, ratio to bare select %.1fx\n",
+              store_snapshot, store_snapshot / bare_select);
   return 0;
 }

@@ -18,4 +18,4 @@ case $kind in
 esac
 
 cmake -S . -B "build/$kind" -G Ninja "${opts[@]}" >/dev/null
-cmake --build "build/$kind" -j "$(nproc)"
+cmake --build "build/$kind" -j "${JOBS:-$(nproc)}"

@@ -1,8 +1,7 @@
 #include "desktop_loader.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
+#include <dlfcn.h>
 #include <filesystem>
 #include <system_error>
 

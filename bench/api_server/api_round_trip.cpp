@@ -3,22 +3,21 @@
 // Sequential: one connection per request, as the API's clients make them. Concurrent: wrk with
 // 64 connections against the health and list routes. Prints one line per measurement and the
 // ratios; exits 0 whatever the numbers (targets are read by people, not asserted).
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "api_server/api_server_state.h"
+#include "api_server/listener.h"
+#include "api_server/socket.h"
 
+#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
-
-#include "api_server/api_server_state.h"
-#include "api_server/listener.h"
-#include "api_server/socket.h"
+#include <unistd.h>
 
 namespace {
 
@@ -110,7 +109,8 @@ std::string bare_reply_of_size(std::size_t size) {
 }
 
 std::string request_for(const std::string& target) {
-  return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + std::string(kToken) + "\r\n\r\n";
+  return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + std::string(kToken) +
+         "\r\n\r\n";
 }
 
 double mean_micros(std::uint16_t port, const std::string& request, int count) {
@@ -146,7 +146,8 @@ int main() {
     std::fprintf(stderr, "open database: %s\n", opened.error().c_str());
     return 1;
   }
-  auto db = std::make_shared<qm::PoisonableMutex<qm::Database>>(std::move(opened.value()), "db lock poisoned");
+  auto db =
+      std::make_shared<qm::PoisonableMutex<qm::Database>>(std::move(opened.value()), "db lock poisoned");
   {
     auto guard = db->lock();
     for (int i = 0; i < 20; ++i) {
@@ -178,12 +179,12 @@ int main() {
     BareServer bare(bare_reply_of_size(reply_size));
     double api_us = mean_micros(port, request, kSequential);
     double bare_us = mean_micros(bare.port(), request, kSequential);
-    std::printf("%-13s sequential: api %.1f us, bare %.1f us, ratio %.2f (reply %zu bytes)\n", t.name, api_us, bare_us,
-                api_us / bare_us, reply_size);
+    std::printf("%-13s sequential: api %.1f us, bare %.1f us, ratio %.2f (reply %zu bytes)\n", t.name, api_us,
+                bare_us, api_us / bare_us, reply_size);
     double api_rate = wrk_requests_per_second(port, t.path);
     double bare_rate = wrk_requests_per_second(bare.port(), t.path);
-    std::printf("%-13s 64 connections: api %.0f req/s, bare %.0f req/s, ratio %.2f\n", t.name, api_rate, bare_rate,
-                bare_rate > 0 ? bare_rate / api_rate : 0.0);
+    std::printf("%-13s 64 connections: api %.0f req/s, bare %.0f req/s, ratio %.2f\n", t.name, api_rate,
+                bare_rate, bare_rate > 0 ? bare_rate / api_rate : 0.0);
   }
   api.stop();
   fs::remove_all(dir);

@@ -41,14 +41,13 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
 
 void on_painted(GObject* view, GAsyncResult* result, gpointer) {
   GError* error = nullptr;
-  JSCValue* v = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view),
-                                                                      result, &error);
+  JSCValue* v = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
   if (v != nullptr) g_object_unref(v);
   g_clear_error(&error);
   if (--waiting == 0) {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now() - started)
-                        .count();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+            .count();
     std::printf("painted %lld\n", static_cast<long long>(ms));
     std::fflush(stdout);
   }
@@ -57,8 +56,8 @@ void on_painted(GObject* view, GAsyncResult* result, gpointer) {
 void on_load(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_FINISHED) return;
   webkit_web_view_call_async_javascript_function(
-      view, "await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));", -1,
-      nullptr, nullptr, nullptr, nullptr, on_painted, nullptr);
+      view, "await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));", -1, nullptr,
+      nullptr, nullptr, nullptr, on_painted, nullptr);
 }
 
 }  // namespace
@@ -70,13 +69,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int windows = argc > 1 ? std::atoi(argv[1]) : 1;
-  static const qm::shell::Context context =
-      qm::shell::build_builtin_context(qm::shell::embedded_assets());
+  static const qm::shell::Context context = qm::shell::build_builtin_context(qm::shell::embedded_assets());
   WebKitWebContext* web_context = webkit_web_context_get_default();
-  webkit_web_context_register_uri_scheme(web_context, "app", serve,
-                                         const_cast<qm::shell::Context*>(&context), nullptr);
-  webkit_security_manager_register_uri_scheme_as_secure(
-      webkit_web_context_get_security_manager(web_context), "app");
+  webkit_web_context_register_uri_scheme(web_context, "app", serve, const_cast<qm::shell::Context*>(&context),
+                                         nullptr);
+  webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(web_context),
+                                                        "app");
   waiting = windows;
   for (int i = 0; i < windows; ++i) {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

@@ -37,10 +37,9 @@ bool compress(const std::string& raw, std::string& out) {
   std::size_t size = BrotliEncoderMaxCompressedSize(raw.size());
   if (size == 0) size = raw.size() + 1024;
   out.assign(size, '\0');
-  const bool ok = BrotliEncoderCompress(
-                      BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, raw.size(),
-                      reinterpret_cast<const std::uint8_t*>(raw.data()), &size,
-                      reinterpret_cast<std::uint8_t*>(out.data())) == BROTLI_TRUE;
+  const bool ok = BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
+                                        raw.size(), reinterpret_cast<const std::uint8_t*>(raw.data()), &size,
+                                        reinterpret_cast<std::uint8_t*>(out.data())) == BROTLI_TRUE;
   out.resize(size);
   return ok;
 }
@@ -94,8 +93,7 @@ int main(int argc, char** argv) {
     p.script = is_script(p.key);
     files.push_back(std::move(p));
   }
-  std::sort(files.begin(), files.end(),
-            [](const Packed& a, const Packed& b) { return a.key < b.key; });
+  std::sort(files.begin(), files.end(), [](const Packed& a, const Packed& b) { return a.key < b.key; });
 
   std::ostringstream o;
   o << "// Generated from " << (placeholder ? "the placeholder pages" : "web/dist")
@@ -113,15 +111,15 @@ int main(int argc, char** argv) {
   }
   o << "\nconstexpr std::array<EmbeddedAsset, " << files.size() << "> kAssets{{\n";
   for (std::size_t i = 0; i < files.size(); ++i) {
-    o << "    {" << quoted(files[i].key) << ", kData" << i << ", sizeof(kData" << i << "), "
-      << files[i].size << ", " << quoted(files[i].sha256) << "},\n";
+    o << "    {" << quoted(files[i].key) << ", kData" << i << ", sizeof(kData" << i << "), " << files[i].size
+      << ", " << quoted(files[i].sha256) << "},\n";
   }
   o << "}};\n\n}  // namespace\n\nAssetTable embedded_assets() {\n  return AssetTable(kAssets, {\n";
   for (const auto& f : files) {
     if (f.script) o << "      " << quoted("'sha256-" + f.sha256 + "'") << ",\n";
   }
-  o << "  });\n}\n\nbool embedded_assets_are_placeholder() { return "
-    << (placeholder ? "true" : "false") << "; }\n\n}  // namespace qm::shell\n";
+  o << "  });\n}\n\nbool embedded_assets_are_placeholder() { return " << (placeholder ? "true" : "false")
+    << "; }\n\n}  // namespace qm::shell\n";
 
   // Write only when changed, so an unchanged build output rebuilds nothing.
   const std::string text = o.str();

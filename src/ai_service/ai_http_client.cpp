@@ -50,7 +50,8 @@ ClientResult<RawResponse> read_head(TcpConnection& connection) {
       const auto end = buffer.find("\r\n\r\n");
       if (end != std::string::npos) return RawResponse{buffer.substr(0, end), buffer.substr(end + 4)};
     }
-    if (buffer.size() > kMaxHeadBytes) return AiClientError::protocol_error("HTTP response headers too large");
+    if (buffer.size() > kMaxHeadBytes)
+      return AiClientError::protocol_error("HTTP response headers too large");
   }
 }
 
@@ -62,7 +63,8 @@ ClientResult<std::string> read_body(TcpConnection& connection, std::string body,
     if (body.size() > kMaxBodyBytes) return body_too_large();
     const auto read = connection.read_some(body, kReadChunk);
     if (read.error) {
-      return AiClientError::protocol_error((content_length ? "read body: " : "read body to EOF: ") + *read.error);
+      return AiClientError::protocol_error((content_length ? "read body: " : "read body to EOF: ") +
+                                           *read.error);
     }
     if (read.count == 0) break;
   }

@@ -81,7 +81,8 @@ ClientResult<ResponseHead> parse_response_head(std::string_view head) {
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const auto colon = lines[i].find(':');
     if (colon == std::string_view::npos) continue;
-    if (!equals_ignoring_ascii_case(trim_unicode_space(lines[i].substr(0, colon)), "content-length")) continue;
+    if (!equals_ignoring_ascii_case(trim_unicode_space(lines[i].substr(0, colon)), "content-length"))
+      continue;
     const auto value = parse_decimal(trim_unicode_space(lines[i].substr(colon + 1)),
                                      std::numeric_limits<std::uint64_t>::max());
     if (value) out.content_length = value;
@@ -92,8 +93,8 @@ ClientResult<ResponseHead> parse_response_head(std::string_view head) {
 ClientResult<json> interpret_response(std::uint16_t status, std::string_view body) {
   auto parsed = parse_json_text(body);
   if (!parsed.ok()) {
-    return AiClientError::protocol_error("invalid JSON response (" + std::to_string(status) + "): " + parsed.error() +
-                                         " (" + utf8_lossy(body) + ")");
+    return AiClientError::protocol_error("invalid JSON response (" + std::to_string(status) +
+                                         "): " + parsed.error() + " (" + utf8_lossy(body) + ")");
   }
   const json& doc = parsed.value();
   if (status >= 200 && status <= 299) {

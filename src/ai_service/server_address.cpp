@@ -1,11 +1,10 @@
 #include "ai_service/server_address.h"
 
 #include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
-
 #include <cstring>
 #include <memory>
+#include <netdb.h>
+#include <netinet/in.h>
 
 namespace qm::ai_service {
 namespace {

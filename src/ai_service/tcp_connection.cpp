@@ -1,18 +1,19 @@
 #include "ai_service/tcp_connection.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-
 namespace qm::ai_service {
 namespace {
 
-std::string system_error_text(int code) { return std::strerror(code) + std::string(" (os error ") + std::to_string(code) + ")"; }
+std::string system_error_text(int code) {
+  return std::strerror(code) + std::string(" (os error ") + std::to_string(code) + ")";
+}
 
 bool set_blocking(int fd, bool blocking) {
   const int flags = fcntl(fd, F_GETFL, 0);
@@ -34,7 +35,8 @@ bool wait_connected(int fd, std::chrono::milliseconds timeout) {
 
 }  // namespace
 
-std::optional<TcpConnection> TcpConnection::connect(const SocketAddress& address, std::chrono::milliseconds timeout) {
+std::optional<TcpConnection> TcpConnection::connect(const SocketAddress& address,
+                                                    std::chrono::milliseconds timeout) {
   const int fd = socket(address.storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return std::nullopt;
   TcpConnection connection(fd);

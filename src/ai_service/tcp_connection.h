@@ -14,7 +14,8 @@ namespace qm::ai_service {
 class TcpConnection {
  public:
   // Connects within `timeout`; nullopt on refusal, unreachability or time-out.
-  static std::optional<TcpConnection> connect(const SocketAddress& address, std::chrono::milliseconds timeout);
+  static std::optional<TcpConnection> connect(const SocketAddress& address,
+                                              std::chrono::milliseconds timeout);
 
   TcpConnection(TcpConnection&& other) noexcept;
   TcpConnection& operator=(TcpConnection&&) = delete;

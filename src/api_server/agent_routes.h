@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string_view>
-
 #include "api_server/ai_squad.h"
 #include "api_server/api_response.h"
 #include "api_server/task_routes.h"
+
+#include <string_view>
 
 namespace qm::api {
 

@@ -1,10 +1,10 @@
 #include "api_server/ai_squad.h"
 
+#include "support/text.h"
+
 #include <algorithm>
 #include <chrono>
 #include <limits>
-
-#include "support/text.h"
 
 namespace qm::json {
 
@@ -38,8 +38,8 @@ bool Codec<qm::api::AiSquadEventInput>::read(JsonCursor& c, qm::api::AiSquadEven
   }
   if (!more) {
     if (given < kRequired) {
-      return c.fail_here("invalid length " + std::to_string(given) + ", expected " + record.expected() + " with " +
-                         std::to_string(fields.size()) + " elements");
+      return c.fail_here("invalid length " + std::to_string(given) + ", expected " + record.expected() +
+                         " with " + std::to_string(fields.size()) + " elements");
     }
     for (std::size_t i = given; i < fields.size(); ++i) fields[i].fill_absent(out);
     return true;
@@ -155,11 +155,16 @@ void apply_report(AiSquadSession& session, const AiSquadEventInput& event, AiAge
 
 std::string_view status_word(AiAgentStatus status) {
   switch (status) {
-    case AiAgentStatus::NeedsApproval: return "needs_approval";
-    case AiAgentStatus::Failed: return "failed";
-    case AiAgentStatus::Completed: return "completed";
-    case AiAgentStatus::Running: return "running";
-    case AiAgentStatus::Idle: return "idle";
+    case AiAgentStatus::NeedsApproval:
+      return "needs_approval";
+    case AiAgentStatus::Failed:
+      return "failed";
+    case AiAgentStatus::Completed:
+      return "completed";
+    case AiAgentStatus::Running:
+      return "running";
+    case AiAgentStatus::Idle:
+      return "idle";
   }
   return "running";
 }
@@ -179,23 +184,21 @@ const json::Record<AiSquadSession>& json_record(const AiSquadSession*) {
   using S = AiSquadSession;
   static const json::Record<S> record(
       "AiSquadSession",
-      {json::field("sessionId", &S::session_id), json::field("tool", &S::tool),
-       json::field("repo", &S::repo), json::field("stage", &S::stage), json::field("status", &S::status),
-       json::field("prompt", &S::prompt), json::field("errorMsg", &S::error_msg),
-       json::field("boundTaskId", &S::bound_task_id), json::field("startedAt", &S::started_at),
-       json::field("updatedAt", &S::updated_at), json::field("elapsedSecs", &S::elapsed_secs),
-       json::field("promoted", &S::promoted), json::field("toolCalls", &S::tool_calls),
-       json::field("source", &S::source)});
+      {json::field("sessionId", &S::session_id), json::field("tool", &S::tool), json::field("repo", &S::repo),
+       json::field("stage", &S::stage), json::field("status", &S::status), json::field("prompt", &S::prompt),
+       json::field("errorMsg", &S::error_msg), json::field("boundTaskId", &S::bound_task_id),
+       json::field("startedAt", &S::started_at), json::field("updatedAt", &S::updated_at),
+       json::field("elapsedSecs", &S::elapsed_secs), json::field("promoted", &S::promoted),
+       json::field("toolCalls", &S::tool_calls), json::field("source", &S::source)});
   return record;
 }
 
 const json::Record<AiSquadSnapshot>& json_record(const AiSquadSnapshot*) {
   using S = AiSquadSnapshot;
-  static const json::Record<S> record(
-      "AiSquadSnapshot",
-      {json::field("sessions", &S::sessions),
-       json::field("filteredShortChatCount", &S::filtered_short_chat_count),
-       json::field("totalTracked", &S::total_tracked)});
+  static const json::Record<S> record("AiSquadSnapshot",
+                                      {json::field("sessions", &S::sessions),
+                                       json::field("filteredShortChatCount", &S::filtered_short_chat_count),
+                                       json::field("totalTracked", &S::total_tracked)});
   return record;
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "db/source_window_meta.h"
+#include "support/json_record.h"
+#include "support/poisonable_mutex.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include "db/source_window_meta.h"
-#include "support/json_record.h"
-#include "support/poisonable_mutex.h"
 
 namespace qm::api {
 

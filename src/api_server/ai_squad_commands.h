@@ -1,14 +1,14 @@
 #pragma once
 
+#include "api_server/ai_squad.h"
+#include "support/result.h"
+
+#include <nlohmann/json.hpp>
+
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
-
-#include "api_server/ai_squad.h"
-#include "support/result.h"
 
 namespace qm::api {
 

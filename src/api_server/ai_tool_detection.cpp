@@ -1,10 +1,10 @@
 #include "api_server/ai_tool_detection.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "support/text.h"
 #include "support/utf8.h"
+
+#include <fstream>
+#include <sstream>
 
 namespace qm::ai_squad {
 namespace {
@@ -84,7 +84,8 @@ bool config_mentions_quillmere(const std::filesystem::path& path) {
   std::error_code error;
   auto status = std::filesystem::status(path, error);
   if (error) return false;
-  std::uintmax_t size = std::filesystem::is_regular_file(status) ? std::filesystem::file_size(path, error) : 0;
+  std::uintmax_t size =
+      std::filesystem::is_regular_file(status) ? std::filesystem::file_size(path, error) : 0;
   if (error || size > kMaxConfigBytes) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -98,7 +99,8 @@ bool config_mentions_quillmere(const std::filesystem::path& path) {
   return ascii_lower(text).find("quillmere") != std::string::npos;
 }
 
-std::vector<DetectedAiTool> detect_local_ai_tools_in_home(const std::string& home, const ExecutableFinder& find) {
+std::vector<DetectedAiTool> detect_local_ai_tools_in_home(const std::string& home,
+                                                          const ExecutableFinder& find) {
   std::vector<DetectedAiTool> rows;
   for (const KnownTool& known : kKnownTools) rows.push_back(judge(known, home, find));
   return rows;

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "support/data_dir.h"
+#include "support/json_record.h"
+
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "support/data_dir.h"
-#include "support/json_record.h"
 
 namespace qm::ai_squad {
 
@@ -35,7 +35,8 @@ bool config_mentions_quillmere(const std::filesystem::path& path);
 using ExecutableFinder = std::function<bool(std::string_view executable)>;
 
 // The six known tools judged against one home folder (joined as given, even when empty).
-std::vector<DetectedAiTool> detect_local_ai_tools_in_home(const std::string& home, const ExecutableFinder& find);
+std::vector<DetectedAiTool> detect_local_ai_tools_in_home(const std::string& home,
+                                                          const ExecutableFinder& find);
 
 // HOME (also when empty), else USERPROFILE; no home at all gives an empty list.
 std::vector<DetectedAiTool> detect_local_ai_tools(const EnvLookup& env);

@@ -17,9 +17,7 @@ ApiResponse err_response(std::uint16_t status, std::string_view code, std::strin
 }
 
 ApiResponse map_db_error(std::string_view store_error) {
-  auto contains = [&](std::string_view phrase) {
-    return store_error.find(phrase) != std::string_view::npos;
-  };
+  auto contains = [&](std::string_view phrase) { return store_error.find(phrase) != std::string_view::npos; };
   if (contains("not found")) return err_response(404, kNotFound, store_error);
   if (contains("不能为空") || contains("unknown defer mode") || contains("invalid logical_today")) {
     return err_response(400, kBadRequest, store_error);

@@ -1,16 +1,16 @@
 #pragma once
 
-#include <cstdint>
-#include <filesystem>
-#include <memory>
-#include <optional>
-
 #include "api_server/ai_squad.h"
 #include "api_server/handler_slot.h"
 #include "api_server/server_lifecycle.h"
 #include "api_server/shared_handles.h"
 #include "db/settings.h"
 #include "support/result.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
 
 namespace qm::api {
 

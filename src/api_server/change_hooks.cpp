@@ -74,8 +74,8 @@ std::vector<Json> activity_items(std::string_view method, std::string_view path,
              ends_with_segment(path, "/subtasks")) {
     items.push_back(item("subtask_added", member(data, "taskId"), title, nullptr));
   } else {
-    items.push_back(item(task_kind(method, path, data), member(data, "id"), title,
-                         member(data, "sourceApp")));
+    items.push_back(
+        item(task_kind(method, path, data), member(data, "id"), title, member(data, "sourceApp")));
   }
   return items;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "api_server/api_response.h"
+
 #include <string_view>
 #include <vector>
-
-#include "api_server/api_response.h"
 
 namespace qm::api {
 

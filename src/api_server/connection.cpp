@@ -16,8 +16,8 @@ void answer_error(const Socket& connection, std::uint16_t status, std::string_vi
 
 }  // namespace
 
-void run_change_hooks(const ConnectionContext& context, std::string_view method,
-                      std::string_view path, const ApiResponse& response) {
+void run_change_hooks(const ConnectionContext& context, std::string_view method, std::string_view path,
+                      const ApiResponse& response) {
   if (!response.notify && !response.changed_despite_error) return;
   if (context.notifier) context.notifier();
   if (!response.notify || response.status >= 300) return;
@@ -29,8 +29,7 @@ void run_change_hooks(const ConnectionContext& context, std::string_view method,
     });
   }
   if (context.attention && wants_attention_pulse(path, data)) {
-    context.attention->with_callback(
-        [&](const JsonCallback& callback) { callback(attention_pulse(data)); });
+    context.attention->with_callback([&](const JsonCallback& callback) { callback(attention_pulse(data)); });
   }
 }
 
@@ -49,8 +48,7 @@ void handle_connection(Socket connection, const ConnectionContext& context) {
   const HttpRequest& request = std::get<HttpRequest>(read);
 
   if (is_browser_borne(request.headers, context.port)) {
-    answer_error(connection, 403, kForbidden,
-                 "Requests from web pages are not accepted; use a local client");
+    answer_error(connection, 403, kForbidden, "Requests from web pages are not accepted; use a local client");
     return;
   }
   if (!bearer_token_matches(request.headers, context.token)) {
@@ -60,8 +58,7 @@ void handle_connection(Socket connection, const ConnectionContext& context) {
 
   std::string_view target = request.target;
   std::size_t question = target.find('?');
-  RouteRequest route{request.method, target.substr(0, question), std::nullopt, request.body,
-                     context.port};
+  RouteRequest route{request.method, target.substr(0, question), std::nullopt, request.body, context.port};
   if (question != std::string_view::npos) route.query = target.substr(question + 1);
 
   ApiResponse response = context.dispatch(route);

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "api_server/api_response.h"
+#include "api_server/handler_slot.h"
+#include "api_server/http_request.h"
+#include "api_server/socket.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "api_server/api_response.h"
-#include "api_server/handler_slot.h"
-#include "api_server/http_request.h"
-#include "api_server/socket.h"
 
 namespace qm::api {
 
@@ -39,7 +39,7 @@ struct ConnectionContext {
 void handle_connection(Socket connection, const ConnectionContext& context);
 
 // The hooks after a changing request, before the reply is written.
-void run_change_hooks(const ConnectionContext& context, std::string_view method,
-                      std::string_view path, const ApiResponse& response);
+void run_change_hooks(const ConnectionContext& context, std::string_view method, std::string_view path,
+                      const ApiResponse& response);
 
 }  // namespace qm::api

@@ -1,25 +1,25 @@
 #include "api_server/daily_summary.h"
 
-#include <cmath>
-#include <limits>
-
 #include "support/logical_today.h"
 #include "support/text.h"
+
+#include <cmath>
+#include <limits>
 
 namespace qm::api {
 namespace {
 
 std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
   std::int64_t sum;
-  if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? std::numeric_limits<std::int64_t>::max()
-                                                       : std::numeric_limits<std::int64_t>::min();
+  if (__builtin_add_overflow(a, b, &sum))
+    return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
   return sum;
 }
 
 std::int64_t saturating_sub(std::int64_t a, std::int64_t b) {
   std::int64_t difference;
-  if (__builtin_sub_overflow(a, b, &difference)) return b > 0 ? std::numeric_limits<std::int64_t>::min()
-                                                             : std::numeric_limits<std::int64_t>::max();
+  if (__builtin_sub_overflow(a, b, &difference))
+    return b > 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
   return difference;
 }
 
@@ -41,9 +41,10 @@ const json::Record<DailySummary>& json_record(const DailySummary*) {
   using D = DailySummary;
   static const json::Record<D> record(
       "DailySummary",
-      {json::field("logicalToday", &D::logical_today), json::field("dailyCapacityMin", &D::daily_capacity_min),
-       json::field("totalTasks", &D::total_tasks), json::field("pendingTasks", &D::pending_tasks),
-       json::field("completedTasks", &D::completed_tasks), json::field("rolloverTasks", &D::rollover_tasks),
+      {json::field("logicalToday", &D::logical_today),
+       json::field("dailyCapacityMin", &D::daily_capacity_min), json::field("totalTasks", &D::total_tasks),
+       json::field("pendingTasks", &D::pending_tasks), json::field("completedTasks", &D::completed_tasks),
+       json::field("rolloverTasks", &D::rollover_tasks),
        json::field("estimatedTotalMin", &D::estimated_total_min),
        json::field("remainingCapacityMin", &D::remaining_capacity_min),
        json::field("capacityRatio", &D::capacity_ratio), json::field("overdueCount", &D::overdue_count)});

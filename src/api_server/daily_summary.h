@@ -1,14 +1,14 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "api_server/api_response.h"
 #include "api_server/shared_handles.h"
 #include "db/task.h"
 #include "support/time.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace qm::api {
 

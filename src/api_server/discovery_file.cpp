@@ -1,18 +1,17 @@
 #include "api_server/discovery_file.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <fstream>
-#include <random>
-#include <sstream>
+#include "api_server/socket.h"
 
 #include <nlohmann/json.hpp>
 
-#include "api_server/socket.h"
+#include <cerrno>
+#include <fcntl.h>
+#include <fstream>
+#include <random>
+#include <signal.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qm::api {
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "support/result.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
-
-#include "support/result.h"
 
 namespace qm::api {
 

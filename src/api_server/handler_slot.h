@@ -1,10 +1,10 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <functional>
 #include <memory>
 #include <mutex>
-
-#include <nlohmann/json.hpp>
 
 namespace qm::api {
 

@@ -1,12 +1,12 @@
 #include "api_server/http_request.h"
 
+#include "api_server/text_util.h"
+#include "support/utf8.h"
+
 #include <algorithm>
 #include <charconv>
 #include <string_view>
 #include <vector>
-
-#include "api_server/text_util.h"
-#include "support/utf8.h"
 
 namespace qm::api {
 namespace {
@@ -29,8 +29,8 @@ HttpReadFailure read_failure(const char* context, const std::string& error) {
 }
 
 // Reads one piece, giving the read no more time than the whole request has left.
-Result<std::size_t> read_piece(const Socket& connection, std::string& buffer,
-                               const HttpReadLimits& limits, Clock::time_point deadline) {
+Result<std::size_t> read_piece(const Socket& connection, std::string& buffer, const HttpReadLimits& limits,
+                               Clock::time_point deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
   if (left <= std::chrono::milliseconds(0)) return err(std::string(kDeadlineExceeded));
   set_read_timeout(connection, std::min(left, limits.read_timeout));

@@ -1,18 +1,18 @@
 #pragma once
 
+#include "api_server/socket.h"
+
 #include <chrono>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <variant>
 
-#include "api_server/socket.h"
-
 namespace qm::api {
 
 struct HttpRequest {
-  std::string method;  // ASCII upper case
-  std::string target;  // path and query, still percent-encoded
+  std::string method;                          // ASCII upper case
+  std::string target;                          // path and query, still percent-encoded
   std::map<std::string, std::string> headers;  // lower-case names, trimmed values; last one wins
   std::string body;
 };

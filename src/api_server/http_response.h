@@ -1,11 +1,11 @@
 #pragma once
 
+#include "api_server/api_response.h"
+#include "api_server/socket.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "api_server/api_response.h"
-#include "api_server/socket.h"
 
 namespace qm::api {
 

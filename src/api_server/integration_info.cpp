@@ -1,11 +1,11 @@
 #include "api_server/integration_info.h"
 
-#include <unistd.h>
+#include "api_server/api_server_state.h"
+#include "support/utf8.h"
 
 #include <nlohmann/json.hpp>
 
-#include "api_server/api_server_state.h"
-#include "support/utf8.h"
+#include <unistd.h>
 
 namespace qm::api {
 namespace {
@@ -24,10 +24,11 @@ const json::Record<AiIntegrationInfo>& json_record(const AiIntegrationInfo*) {
   using I = AiIntegrationInfo;
   static const json::Record<I> record(
       "AiIntegrationInfo",
-      {json::field("enabled", &I::enabled), json::field("running", &I::running), json::field("host", &I::host),
-       json::field("port", &I::port), json::field("baseUrl", &I::base_url), json::field("token", &I::token),
-       json::field("binaryPath", &I::binary_path), json::field("mcpConfigJson", &I::mcp_config_json),
-       json::field("cliExample", &I::cli_example), json::field("curlExample", &I::curl_example)});
+      {json::field("enabled", &I::enabled), json::field("running", &I::running),
+       json::field("host", &I::host), json::field("port", &I::port), json::field("baseUrl", &I::base_url),
+       json::field("token", &I::token), json::field("binaryPath", &I::binary_path),
+       json::field("mcpConfigJson", &I::mcp_config_json), json::field("cliExample", &I::cli_example),
+       json::field("curlExample", &I::curl_example)});
   return record;
 }
 
@@ -45,7 +46,8 @@ AiIntegrationInfo build_ai_integration_info(const Settings& settings, bool runni
 }
 
 AiIntegrationInfo build_ai_integration_info(const Settings& settings, bool running,
-                                            std::optional<std::uint16_t> bound_port, const std::string& binary_path) {
+                                            std::optional<std::uint16_t> bound_port,
+                                            const std::string& binary_path) {
   AiIntegrationInfo info;
   info.enabled = settings.ai_api_enabled;
   info.running = running;
@@ -57,7 +59,8 @@ AiIntegrationInfo build_ai_integration_info(const Settings& settings, bool runni
   info.mcp_config_json = mcp_config_text(binary_path);
   const std::string quoted = "\"" + binary_path + "\"";
   info.cli_example = quoted + " cli summary\n" + quoted + " cli add \"完成周报\" --priority P1 --est 30";
-  info.curl_example = "curl -H \"Authorization: Bearer " + info.token + "\" " + info.base_url + "/api/v1/summary";
+  info.curl_example =
+      "curl -H \"Authorization: Bearer " + info.token + "\" " + info.base_url + "/api/v1/summary";
   return info;
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string>
-
 #include "api_server/shared_handles.h"
 #include "db/settings.h"
 #include "support/json_record.h"
 #include "support/result.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
 
 namespace qm::api {
 
@@ -35,7 +35,8 @@ std::string current_binary_path();
 AiIntegrationInfo build_ai_integration_info(const Settings& settings, bool running,
                                             std::optional<std::uint16_t> bound_port);
 AiIntegrationInfo build_ai_integration_info(const Settings& settings, bool running,
-                                            std::optional<std::uint16_t> bound_port, const std::string& binary_path);
+                                            std::optional<std::uint16_t> bound_port,
+                                            const std::string& binary_path);
 
 // The bridge command: the settings (a blank token is created first) under the database lock,
 // then the server's status with the lock released. Never restarts the server.

@@ -1,8 +1,7 @@
 #include "api_server/listener.h"
 
-#include <pthread.h>
-
 #include <chrono>
+#include <pthread.h>
 #include <thread>
 
 namespace qm::api {

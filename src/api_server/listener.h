@@ -1,11 +1,11 @@
 #pragma once
 
+#include "api_server/connection.h"
+#include "api_server/socket.h"
+
 #include <atomic>
 #include <cstddef>
 #include <memory>
-
-#include "api_server/connection.h"
-#include "api_server/socket.h"
 
 namespace qm::api {
 

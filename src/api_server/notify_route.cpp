@@ -16,8 +16,8 @@ std::optional<SourceWindowMeta> source_record_of(const NotifyBody& body) {
                names_text(body.source_window_title) || body.source_pid.has_value() ||
                body.source_cwd.has_value();
   if (!named) return std::nullopt;
-  return SourceWindowMeta{body.source_app, body.source_bundle_id, body.source_window_title,
-                          body.source_pid, body.source_cwd};
+  return SourceWindowMeta{body.source_app, body.source_bundle_id, body.source_window_title, body.source_pid,
+                          body.source_cwd};
 }
 
 ApiResponse handle_notify_request(const SharedDb& db, const std::optional<std::string>& task_id,

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <optional>
-#include <string>
-#include <string_view>
-
 #include "api_server/api_response.h"
 #include "api_server/request_bodies.h"
 #include "api_server/shared_handles.h"
 #include "db/source_window_meta.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace qm::api {
 

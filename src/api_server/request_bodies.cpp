@@ -26,8 +26,8 @@ const json::Record<ApiUpdateTaskBody>& json_record(const ApiUpdateTaskBody*) {
 }
 
 const json::Record<CompleteBody>& json_record(const CompleteBody*) {
-  static const json::Record<CompleteBody> record(
-      "CompleteBody", {json::field("completed", &CompleteBody::completed)});
+  static const json::Record<CompleteBody> record("CompleteBody",
+                                                 {json::field("completed", &CompleteBody::completed)});
   return record;
 }
 
@@ -37,8 +37,8 @@ const json::Record<DeferBody>& json_record(const DeferBody*) {
 }
 
 const json::Record<AddSubtaskBody>& json_record(const AddSubtaskBody*) {
-  static const json::Record<AddSubtaskBody> record(
-      "AddSubtaskBody", {json::field("title", &AddSubtaskBody::title)});
+  static const json::Record<AddSubtaskBody> record("AddSubtaskBody",
+                                                   {json::field("title", &AddSubtaskBody::title)});
   return record;
 }
 
@@ -46,12 +46,11 @@ const json::Record<NotifyBody>& json_record(const NotifyBody*) {
   using R = NotifyBody;
   static const json::Record<R> record(
       "NotifyBody",
-      {json::field("taskId", &R::task_id), json::field("title", &R::title),
-       json::field("state", &R::state), json::field("message", &R::message),
-       json::field("autoFocus", &R::auto_focus), json::field("sourceApp", &R::source_app),
-       json::field("sourceBundleId", &R::source_bundle_id),
-       json::field("sourceWindowTitle", &R::source_window_title),
-       json::field("sourcePid", &R::source_pid), json::field("sourceCwd", &R::source_cwd)});
+      {json::field("taskId", &R::task_id), json::field("title", &R::title), json::field("state", &R::state),
+       json::field("message", &R::message), json::field("autoFocus", &R::auto_focus),
+       json::field("sourceApp", &R::source_app), json::field("sourceBundleId", &R::source_bundle_id),
+       json::field("sourceWindowTitle", &R::source_window_title), json::field("sourcePid", &R::source_pid),
+       json::field("sourceCwd", &R::source_cwd)});
   return record;
 }
 
@@ -69,8 +68,7 @@ bool is_blank_body(std::string_view body) {
 namespace {
 
 constexpr int kBatchNestingLimit = 128;
-constexpr const char* kBatchMismatch =
-    "data did not match any variant of untagged enum BatchCreateRequest";
+constexpr const char* kBatchMismatch = "data did not match any variant of untagged enum BatchCreateRequest";
 
 using Items = std::vector<ApiCreateTaskRequest>;
 

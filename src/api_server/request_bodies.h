@@ -1,15 +1,15 @@
 #pragma once
 
+#include "api_server/api_response.h"
+#include "support/json_record.h"
+#include "support/result.h"
+#include "support/three_state.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "api_server/api_response.h"
-#include "support/json_record.h"
-#include "support/result.h"
-#include "support/three_state.h"
 
 namespace qm::api {
 

@@ -15,8 +15,7 @@ bool constant_time_equals(std::string_view a, std::string_view b) {
   return result == 0;
 }
 
-bool bearer_token_matches(const std::map<std::string, std::string>& headers,
-                          std::string_view server_token) {
+bool bearer_token_matches(const std::map<std::string, std::string>& headers, std::string_view server_token) {
   auto it = headers.find("authorization");
   if (it == headers.end()) return false;
   std::string_view value = it->second;
@@ -33,8 +32,7 @@ bool is_browser_borne(const std::map<std::string, std::string>& headers, std::ui
   if (it == headers.end()) return false;
   std::string_view host = it->second;
   const std::string port_suffix = ":" + std::to_string(port);
-  if (host.size() > port_suffix.size() &&
-      host.substr(host.size() - port_suffix.size()) == port_suffix) {
+  if (host.size() > port_suffix.size() && host.substr(host.size() - port_suffix.size()) == port_suffix) {
     host.remove_suffix(port_suffix.size());
   }
   return !(host == "127.0.0.1" || equals_ignore_ascii_case(host, "localhost"));

@@ -1,8 +1,8 @@
 #include "api_server/route_table.h"
 
-#include <vector>
-
 #include "support/percent_coding.h"
+
+#include <vector>
 
 namespace qm::api {
 namespace {

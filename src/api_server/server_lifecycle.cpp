@@ -1,11 +1,10 @@
 #include "api_server/server_lifecycle.h"
 
-#include <unistd.h>
-
-#include <system_error>
-
 #include "api_server/discovery_file.h"
 #include "api_server/text_util.h"
+
+#include <system_error>
+#include <unistd.h>
 
 namespace qm::api {
 namespace {
@@ -23,11 +22,9 @@ Result<BoundListener> bind_in_range(std::uint16_t first) {
     auto bound = bind_loopback_listener(static_cast<std::uint16_t>(port));
     if (!bound.ok()) continue;
     auto actual = local_port(*bound);
-    return BoundListener{std::move(bound.value()),
-                         actual.ok() ? *actual : static_cast<std::uint16_t>(port)};
+    return BoundListener{std::move(bound.value()), actual.ok() ? *actual : static_cast<std::uint16_t>(port)};
   }
-  return err("无法绑定本地 AI API 端口 (" + std::to_string(first) + "..=" + std::to_string(last) +
-             ")");
+  return err("无法绑定本地 AI API 端口 (" + std::to_string(first) + "..=" + std::to_string(last) + ")");
 }
 
 Result<BoundListener> bind_ephemeral() {
@@ -91,10 +88,9 @@ Status ServerLifecycle::start(const ApiServerSettings& settings) {
   running.requested_port = settings.port;
   running.port = listener.port;
   try {
-    running.listener = std::thread([socket = std::move(listener.socket), shutdown = running.shutdown,
-                                    live = live_, context]() mutable {
-      run_listener(std::move(socket), shutdown, live, context);
-    });
+    running.listener =
+        std::thread([socket = std::move(listener.socket), shutdown = running.shutdown, live = live_,
+                     context]() mutable { run_listener(std::move(socket), shutdown, live, context); });
   } catch (const std::system_error& e) {
     remove_discovery_file(data_dir_, own_pid());
     return err(std::string("start listener thread: ") + e.what());
@@ -128,8 +124,6 @@ ApiStatus ServerLifecycle::status() const {
   return ApiStatus{true, server_->port};
 }
 
-std::size_t ServerLifecycle::live_connections() const {
-  return live_->load();
-}
+std::size_t ServerLifecycle::live_connections() const { return live_->load(); }
 
 }  // namespace qm::api

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "api_server/connection.h"
+#include "api_server/listener.h"
+#include "support/result.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -8,10 +12,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-
-#include "api_server/connection.h"
-#include "api_server/listener.h"
-#include "support/result.h"
 
 namespace qm::api {
 

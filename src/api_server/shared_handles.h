@@ -1,10 +1,10 @@
 #pragma once
 
-#include <memory>
-
 #include "api_server/ai_squad.h"
 #include "db/database.h"
 #include "support/poisonable_mutex.h"
+
+#include <memory>
 
 namespace qm::api {
 

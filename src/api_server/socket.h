@@ -1,13 +1,13 @@
 #pragma once
 
+#include "support/result.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "support/result.h"
 
 namespace qm::api {
 

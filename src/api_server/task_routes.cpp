@@ -27,9 +27,7 @@ ApiResponse with_database(const SharedDb& db, Body&& body) {
   return body(**guard);
 }
 
-bool truthy_flag(const std::string& value) {
-  return value == "1" || equals_ascii_ignore_case(value, "true");
-}
+bool truthy_flag(const std::string& value) { return value == "1" || equals_ascii_ignore_case(value, "true"); }
 
 std::optional<std::string> query_value(const QueryMap& query, const char* key) {
   auto it = query.find(key);

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "api_server/api_response.h"
+#include "api_server/shared_handles.h"
+
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "api_server/api_response.h"
-#include "api_server/shared_handles.h"
 
 namespace qm::api {
 

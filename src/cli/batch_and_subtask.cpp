@@ -32,7 +32,8 @@ CliResult<CliRequest> parse_batch_add(const Words& words, bool json_mode, const 
   std::optional<std::string> file;
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (words[i] == "--stdin") continue;
-    if (words[i] != "--file") return CliError::invalid_args("Unknown batch-add argument: " + words[i], json_mode);
+    if (words[i] != "--file")
+      return CliError::invalid_args("Unknown batch-add argument: " + words[i], json_mode);
     auto value = next_flag_value(words, i, words[i], json_mode);
     if (!value.ok()) return std::move(value).error();
     file = value.value();
@@ -40,7 +41,8 @@ CliResult<CliRequest> parse_batch_add(const Words& words, bool json_mode, const 
   std::string text;
   if (file) {
     auto content = read_text_file(*file);
-    if (!content.ok()) return CliError::invalid_args("Failed to read " + *file + ": " + content.error(), json_mode);
+    if (!content.ok())
+      return CliError::invalid_args("Failed to read " + *file + ": " + content.error(), json_mode);
     text = std::move(content.value());
   } else {
     auto content = read_stdin();
@@ -57,7 +59,8 @@ CliResult<CliRequest> parse_subtask(const Words& words, bool json_mode) {
   const std::string& action = words.front();
   if (action == "add") {
     if (words.size() != 3) return CliError::invalid_args("Usage: subtask add <task_id> <title>", json_mode);
-    return CliRequest{"POST", "/api/v1/tasks/" + percent_encode(words[1]) + "/subtasks", json{{"title", words[2]}}};
+    return CliRequest{"POST", "/api/v1/tasks/" + percent_encode(words[1]) + "/subtasks",
+                      json{{"title", words[2]}}};
   }
   if (action == "toggle") {
     if (words.size() != 2) return CliError::invalid_args("Usage: subtask toggle <subtask_id>", json_mode);

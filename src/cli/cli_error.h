@@ -14,8 +14,12 @@ struct CliError {
   std::string message;
   bool json = false;
 
-  static CliError invalid_args(std::string message, bool json) { return {"INVALID_ARGS", std::move(message), json}; }
-  static CliError from_client(const ai_service::AiClientError& e, bool json) { return {e.code, e.message, json}; }
+  static CliError invalid_args(std::string message, bool json) {
+    return {"INVALID_ARGS", std::move(message), json};
+  }
+  static CliError from_client(const ai_service::AiClientError& e, bool json) {
+    return {e.code, e.message, json};
+  }
 
   // The compact error envelope in JSON mode, else "[code] message".
   std::string format_output() const;

@@ -4,7 +4,8 @@
 
 namespace qm::cli {
 
-CliResult<std::string> next_flag_value(const Words& words, std::size_t& pos, std::string_view flag, bool json) {
+CliResult<std::string> next_flag_value(const Words& words, std::size_t& pos, std::string_view flag,
+                                       bool json) {
   if (pos + 1 >= words.size()) {
     return CliError::invalid_args("Flag " + std::string(flag) + " requires a value", json);
   }
@@ -15,7 +16,8 @@ CliResult<std::string> next_flag_value(const Words& words, std::size_t& pos, std
 std::optional<std::int64_t> parse_signed_integer(std::string_view text) {
   const bool plus = !text.empty() && text.front() == '+';
   const std::string_view digits = plus ? text.substr(1) : text;
-  const std::string_view unsigned_part = !digits.empty() && digits.front() == '-' && !plus ? digits.substr(1) : digits;
+  const std::string_view unsigned_part =
+      !digits.empty() && digits.front() == '-' && !plus ? digits.substr(1) : digits;
   if (unsigned_part.empty()) return std::nullopt;
   for (const char c : unsigned_part) {
     if (c < '0' || c > '9') return std::nullopt;

@@ -14,7 +14,8 @@ namespace qm::cli {
 using Words = std::vector<std::string>;
 
 // The word after the flag at `pos`; advances `pos` onto it. Any word counts as the value.
-CliResult<std::string> next_flag_value(const Words& words, std::size_t& pos, std::string_view flag, bool json);
+CliResult<std::string> next_flag_value(const Words& words, std::size_t& pos, std::string_view flag,
+                                       bool json);
 
 // An optional "+" or "-" and one or more ASCII digits, within the signed 64-bit range.
 std::optional<std::int64_t> parse_signed_integer(std::string_view text);

@@ -6,11 +6,10 @@
 #include "cli/text_output.h"
 #include "support/utf8.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <unistd.h>
 
 namespace qm::cli {
 namespace {
@@ -20,9 +19,15 @@ using Parser = CliResult<CliRequest> (*)(const Words&, bool);
 
 const std::map<std::string, Parser, std::less<>>& command_table() {
   static const std::map<std::string, Parser, std::less<>> table = {
-      {"status", parse_status}, {"summary", parse_summary}, {"list", parse_list},
-      {"add", parse_add},       {"update", parse_update},   {"done", parse_done},
-      {"delete", parse_delete}, {"restore", parse_restore}, {"defer", parse_defer},
+      {"status", parse_status},
+      {"summary", parse_summary},
+      {"list", parse_list},
+      {"add", parse_add},
+      {"update", parse_update},
+      {"done", parse_done},
+      {"delete", parse_delete},
+      {"restore", parse_restore},
+      {"defer", parse_defer},
       {"subtask", parse_subtask},
       {"notify", [](const Words& w, bool j) { return parse_notify_args(w, j); }},
   };
@@ -41,8 +46,8 @@ CliResult<CliRequest> parse_command(const std::string& command, const Words& res
   if (command == "batch-add") return parse_batch_add(rest, json_mode, read_stdin);
   const auto parser = command_table().find(command);
   if (parser == command_table().end()) {
-    return CliError{"UNKNOWN_COMMAND", "Unknown subcommand: " + command + ". Run `quillmere cli help` for usage.",
-                    json_mode};
+    return CliError{"UNKNOWN_COMMAND",
+                    "Unknown subcommand: " + command + ". Run `quillmere cli help` for usage.", json_mode};
   }
   return parser->second(rest, json_mode);
 }

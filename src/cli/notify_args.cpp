@@ -18,10 +18,14 @@ struct NotifyWords {
 };
 
 const std::map<std::string, std::string, std::less<>>& text_flag_keys() {
-  static const std::map<std::string, std::string, std::less<>> keys = {
-      {"--title", "title"},          {"--state", "state"},          {"--message", "message"},
-      {"-m", "message"},             {"--app", "sourceApp"},        {"--bundle-id", "sourceBundleId"},
-      {"--window", "sourceWindowTitle"}, {"--cwd", "sourceCwd"}};
+  static const std::map<std::string, std::string, std::less<>> keys = {{"--title", "title"},
+                                                                       {"--state", "state"},
+                                                                       {"--message", "message"},
+                                                                       {"-m", "message"},
+                                                                       {"--app", "sourceApp"},
+                                                                       {"--bundle-id", "sourceBundleId"},
+                                                                       {"--window", "sourceWindowTitle"},
+                                                                       {"--cwd", "sourceCwd"}};
   return keys;
 }
 

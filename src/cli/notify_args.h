@@ -13,7 +13,8 @@ using SourceDetector = std::function<source_window::SourceWindowMeta()>;
 
 // Reads the words after "notify" into the notify request; detection runs only after a
 // successful scan and unless "--no-detect" is given.
-CliResult<CliRequest> parse_notify_args(const Words& words, bool json,
-                                        const SourceDetector& detect = source_window::detect_current_source_metadata);
+CliResult<CliRequest> parse_notify_args(
+    const Words& words, bool json,
+    const SourceDetector& detect = source_window::detect_current_source_metadata);
 
 }  // namespace qm::cli

@@ -4,12 +4,11 @@
 #include "support/unicode_trim.h"
 #include "support/utf8.h"
 
-#include <unistd.h>
-
 #include <array>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <unistd.h>
 
 namespace qm::source_window {
 namespace {

@@ -15,7 +15,8 @@ std::string task_path(const std::string& id, std::string_view tail = "") {
 }
 
 // Sets the positional slot, or reports the second positional word.
-std::optional<CliError> take_positional(std::optional<std::string>& slot, const std::string& word, bool json_mode) {
+std::optional<CliError> take_positional(std::optional<std::string>& slot, const std::string& word,
+                                        bool json_mode) {
   if (slot) return CliError::invalid_args("Unexpected extra positional argument: " + word, json_mode);
   slot = word;
   return std::nullopt;
@@ -27,9 +28,11 @@ json clearable_text(const std::string& value) { return value == "null" ? json(nu
 }  // namespace
 
 CliResult<CliRequest> parse_add(const Words& words, bool json_mode) {
-  static const std::map<std::string, std::string, std::less<>> kKeys = {
-      {"--priority", "priority"}, {"--date", "scheduledDate"}, {"--start", "startAt"},
-      {"--due", "dueAt"},         {"--notes", "notes"}};
+  static const std::map<std::string, std::string, std::less<>> kKeys = {{"--priority", "priority"},
+                                                                        {"--date", "scheduledDate"},
+                                                                        {"--start", "startAt"},
+                                                                        {"--due", "dueAt"},
+                                                                        {"--notes", "notes"}};
   json body = json::object();
   json subtasks = json::array();
   std::optional<std::string> title;

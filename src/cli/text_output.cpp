@@ -44,9 +44,10 @@ std::string task_line(const json& task) {
   const std::string status = text_or(task, "status", "");
   const char* mark = status == "completed" ? "x" : status == "abandoned" ? "-" : " ";
   std::string line = std::string("[") + mark + "] [" + text_or(task, "priority", "P2") + "] " +
-                     text_or(task, "title", "") + " \xE2\x80\x94 " + text_or(task, "scheduledDate", "") + " [" +
-                     text_or(task, "id", "") + "]";
-  if (const auto estimate = signed_member(task, "estimatedMin")) line += " (" + std::to_string(*estimate) + "m)";
+                     text_or(task, "title", "") + " \xE2\x80\x94 " + text_or(task, "scheduledDate", "") +
+                     " [" + text_or(task, "id", "") + "]";
+  if (const auto estimate = signed_member(task, "estimatedMin"))
+    line += " (" + std::to_string(*estimate) + "m)";
   return line;
 }
 
@@ -65,19 +66,22 @@ std::string summary_line(const json& s) {
   return "Date: " + text_or(s, "logicalToday", "-") + " | Total: " + non_negative_or_zero(s, "totalTasks") +
          " (Pending: " + non_negative_or_zero(s, "pendingTasks") +
          ", Completed: " + non_negative_or_zero(s, "completedTasks") +
-         ") | Rollover: " + non_negative_or_zero(s, "rolloverTasks") + " | Est: " + signed_or_zero(s, "estimatedTotalMin") +
-         "m / " + signed_or_zero(s, "dailyCapacityMin") + "m (Rem: " + signed_or_zero(s, "remainingCapacityMin") +
+         ") | Rollover: " + non_negative_or_zero(s, "rolloverTasks") +
+         " | Est: " + signed_or_zero(s, "estimatedTotalMin") + "m / " +
+         signed_or_zero(s, "dailyCapacityMin") + "m (Rem: " + signed_or_zero(s, "remainingCapacityMin") +
          "m) | Overdue: " + non_negative_or_zero(s, "overdueCount");
 }
 
 std::string status_line(const json& s) {
-  return "Quillmere API running (port: " + non_negative_or_zero(s, "port") + ", version: " + text_or(s, "version", "-") +
-         ")";
+  return "Quillmere API running (port: " + non_negative_or_zero(s, "port") +
+         ", version: " + text_or(s, "version", "-") + ")";
 }
 
 }  // namespace
 
-std::string pretty_json(const json& value) { return value.dump(2, ' ', false, json::error_handler_t::replace); }
+std::string pretty_json(const json& value) {
+  return value.dump(2, ' ', false, json::error_handler_t::replace);
+}
 
 std::string render_text(TextOutput kind, const json& answer) {
   switch (kind) {

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
 #include "db/backup.h"
 #include "db/settings.h"
 #include "db/task.h"
 #include "support/json_record.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace qm {
 

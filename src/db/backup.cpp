@@ -1,13 +1,13 @@
 #include "db/backup.h"
 
+#include "support/private_files.h"
+#include "support/utf8.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <system_error>
 #include <vector>
-
-#include "support/private_files.h"
-#include "support/utf8.h"
 
 namespace qm {
 namespace {
@@ -69,8 +69,7 @@ bool connection_answers(sqlite3* conn) {
   if (conn == nullptr) return false;
   sqlite3_stmt* stmt = nullptr;
   if (sqlite3_prepare_v2(conn, "SELECT 1", -1, &stmt, nullptr) != SQLITE_OK) return false;
-  const bool answered = sqlite3_step(stmt) == SQLITE_ROW &&
-                        sqlite3_column_type(stmt, 0) == SQLITE_INTEGER;
+  const bool answered = sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_type(stmt, 0) == SQLITE_INTEGER;
   sqlite3_finalize(stmt);
   return answered;
 }
@@ -78,12 +77,13 @@ bool connection_answers(sqlite3* conn) {
 }  // namespace
 
 const json::Record<BackupStatus>& json_record(const BackupStatus*) {
-  static const json::Record<BackupStatus> record("BackupStatus", {
-      json::field("dbOk", &BackupStatus::db_ok),
-      json::field("dbPath", &BackupStatus::db_path),
-      json::field("lastBackupAt", &BackupStatus::last_backup_at),
-      json::field("backupCount", &BackupStatus::backup_count),
-  });
+  static const json::Record<BackupStatus> record(
+      "BackupStatus", {
+                          json::field("dbOk", &BackupStatus::db_ok),
+                          json::field("dbPath", &BackupStatus::db_path),
+                          json::field("lastBackupAt", &BackupStatus::last_backup_at),
+                          json::field("backupCount", &BackupStatus::backup_count),
+                      });
   return record;
 }
 

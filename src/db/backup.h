@@ -1,13 +1,13 @@
 #pragma once
 
+#include "support/json_record.h"
+#include "support/result.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "support/json_record.h"
-#include "support/result.h"
 
 struct sqlite3;
 

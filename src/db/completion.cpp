@@ -22,10 +22,12 @@ std::string next_rule_date(const std::string& rule, Date base) {
   return format_date(next);
 }
 
-bool occurrence_exists(db::Connection& conn, const Task& task, const std::string& date, const std::string& rule) {
-  auto stmt = db::Statement::prepare(conn,
-                                     "SELECT COUNT(*) FROM tasks WHERE deleted_at IS NULL AND status = 'pending' AND "
-                                     "title = ?1 AND scheduled_date = ?2 AND recurrence = ?3");
+bool occurrence_exists(db::Connection& conn, const Task& task, const std::string& date,
+                       const std::string& rule) {
+  auto stmt =
+      db::Statement::prepare(conn,
+                             "SELECT COUNT(*) FROM tasks WHERE deleted_at IS NULL AND status = 'pending' AND "
+                             "title = ?1 AND scheduled_date = ?2 AND recurrence = ?3");
   if (!stmt) return false;
   stmt->bind(1, task.title);
   stmt->bind(2, date);
@@ -70,8 +72,8 @@ void Database::make_next_occurrence(const Task& completed, Instant now) {
                      now_s};
   if (!db::insert_task_row(conn_, row)) return;  // the completion stands without its occurrence
   for (std::size_t i = 0; i < completed.subtasks.size(); ++i) {
-    (void)db::insert_subtask_row(conn_, new_uuid_v4(), row.id, completed.subtasks[i].title, static_cast<std::int64_t>(i),
-                                 now_s);
+    (void)db::insert_subtask_row(conn_, new_uuid_v4(), row.id, completed.subtasks[i].title,
+                                 static_cast<std::int64_t>(i), now_s);
   }
 }
 
@@ -93,7 +95,8 @@ Result<Task> Database::toggle_complete(std::string_view task_id) {
   auto completed = settle_and_write(t, now, [&](std::int64_t total) -> Status {
     auto stmt = db::Statement::prepare(
         conn_,
-        "UPDATE tasks SET status = 'completed', is_focused = 0, focus_started_at = NULL, focus_state = 'focusing', "
+        "UPDATE tasks SET status = 'completed', is_focused = 0, focus_started_at = NULL, focus_state = "
+        "'focusing', "
         "attention_message = NULL, actual_sec = ?1, completed_at = ?2, updated_at = ?2 WHERE id = ?3");
     if (!stmt) return err(stmt.error());
     stmt->bind(1, total);
@@ -121,7 +124,8 @@ Result<Task> Database::set_task_completed(std::string_view task_id, bool complet
     if (!stmt) return with_context("restore abandoned task to pending", stmt.error());
     stmt->bind(1, now_text());
     stmt->bind(2, t.id);
-    if (auto done = db::run(*stmt); !done) return with_context("restore abandoned task to pending", done.error());
+    if (auto done = db::run(*stmt); !done)
+      return with_context("restore abandoned task to pending", done.error());
     return get_task_by_id(t.id);
   }
   return toggle_complete(t.id);

@@ -11,6 +11,8 @@ Status Database::ensure_daily_backup() {
   return make_daily_backup(conn_.handle(), db_path_, *backup_dir_, today);
 }
 
-BackupStatus Database::get_backup_status() { return read_backup_status(conn_.handle(), db_path_, backup_dir_); }
+BackupStatus Database::get_backup_status() {
+  return read_backup_status(conn_.handle(), db_path_, backup_dir_);
+}
 
 }  // namespace qm

@@ -1,9 +1,9 @@
 #include "db/database.h"
 
-#include <system_error>
-
 #include "db/transaction.h"
 #include "support/private_files.h"
+
+#include <system_error>
 
 namespace qm {
 
@@ -86,8 +86,10 @@ constexpr UpgradeColumn kUpgradeColumns[] = {
 // gives them the main file's mode).
 void make_private_database_file(const std::filesystem::path& file) {
   std::error_code ec;
-  if (std::filesystem::exists(file, ec)) (void)restrict_to_user(file);
-  else (void)create_private_file(file);
+  if (std::filesystem::exists(file, ec))
+    (void)restrict_to_user(file);
+  else
+    (void)create_private_file(file);
 }
 
 }  // namespace
@@ -95,12 +97,16 @@ void make_private_database_file(const std::filesystem::path& file) {
 const char* const kTaskColumns =
     "id, title, priority, estimated_min, start_at, due_at, notes, scheduled_date, status, is_focused, "
     "focus_started_at, COALESCE(focus_state, 'focusing'), attention_message, source_app, source_bundle_id, "
-    "source_window_title, source_pid, source_cwd, actual_sec, manual_order, created_at, updated_at, completed_at, "
+    "source_window_title, source_pid, source_cwd, actual_sec, manual_order, created_at, updated_at, "
+    "completed_at, "
     "deleted_at, recurrence";
 
 Database::Database(std::filesystem::path db_path, std::filesystem::path backup_dir, db::Connection conn,
                    const Clock& clock, TimeZone zone)
-    : db_path_(std::move(db_path)), backup_dir_(std::move(backup_dir)), conn_(std::move(conn)), clock_(&clock),
+    : db_path_(std::move(db_path)),
+      backup_dir_(std::move(backup_dir)),
+      conn_(std::move(conn)),
+      clock_(&clock),
       zone_(zone) {}
 
 Result<Database> Database::open(const std::filesystem::path& data_dir) {
@@ -108,17 +114,20 @@ Result<Database> Database::open(const std::filesystem::path& data_dir) {
 }
 
 Result<Database> Database::open(const std::filesystem::path& data_dir, const Clock& clock, TimeZone zone) {
-  if (auto made = create_private_dirs(data_dir); !made) return db::with_context("create app data dir", made.error());
+  if (auto made = create_private_dirs(data_dir); !made)
+    return db::with_context("create app data dir", made.error());
   std::filesystem::path db_path = data_dir / "quillmere.db";
   std::filesystem::path backup_dir = data_dir / "backups";
-  if (auto made = create_private_dirs(backup_dir); !made) return db::with_context("create backup dir", made.error());
+  if (auto made = create_private_dirs(backup_dir); !made)
+    return db::with_context("create backup dir", made.error());
   make_private_database_file(db_path);
   auto conn = db::Connection::open(db_path.string());
   if (!conn) return db::with_context("open sqlite", conn.error());
   if (auto schema = conn->exec(kSchema); !schema) return db::with_context("init schema", schema.error());
   Database database(std::move(db_path), std::move(backup_dir), std::move(conn).value(), clock, zone);
   for (const auto& column : kUpgradeColumns) {
-    if (auto added = database.ensure_task_column(column.name, column.sql_type); !added) return std::move(added).take_error();
+    if (auto added = database.ensure_task_column(column.name, column.sql_type); !added)
+      return std::move(added).take_error();
   }
   return database;
 }

@@ -1,14 +1,5 @@
 #pragma once
 
-#include <cstdint>
-#include <filesystem>
-#include <functional>
-#include <map>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "db/app_snapshot.h"
 #include "db/backup.h"
 #include "db/settings.h"
@@ -19,6 +10,15 @@
 #include "support/clock.h"
 #include "support/result.h"
 #include "support/time.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace qm {
 
@@ -47,7 +47,8 @@ class Database {
 
   // ----- tasks -----
   Result<Task> create_task(const CreateTaskInput& input);
-  Result<Task> create_task_with_subtasks(const CreateTaskInput& input, const std::vector<std::string>& subtask_titles);
+  Result<Task> create_task_with_subtasks(const CreateTaskInput& input,
+                                         const std::vector<std::string>& subtask_titles);
   Result<Task> update_task(const UpdateTaskInput& input);
   // Finds tasks in the trash too; any failure reads "task not found ({id}): {error}".
   Result<Task> get_task_by_id(std::string_view id);
@@ -85,7 +86,8 @@ class Database {
   Result<Task> set_task_completed(std::string_view task_id, bool completed);
 
   // ----- rollover and deferral -----
-  Status rollover_tasks(std::string_view action, const std::vector<std::string>& ids, std::string_view target_date);
+  Status rollover_tasks(std::string_view action, const std::vector<std::string>& ids,
+                        std::string_view target_date);
   Result<Task> defer_task(std::string_view task_id, std::string_view mode, std::string_view logical_today);
 
   // ----- trash (the start-up purge is run_startup_maintenance below) -----
@@ -122,13 +124,14 @@ class Database {
  private:
   // Settles the running interval and runs the write that stops the timer as one unit: when
   // the write fails, the bookings are undone with it.
-  Status settle_and_write(const Task& task, Instant now, const std::function<Status(std::int64_t total)>& write);
+  Status settle_and_write(const Task& task, Instant now,
+                          const std::function<Status(std::int64_t total)>& write);
   // Whether another task may become focused.
   Status check_focus_limit();
   void make_next_occurrence(const Task& completed, Instant now);
   // The subtasks of the tasks matching a built-in condition (never outside text), bound to params.
-  Result<std::map<std::string, std::vector<Subtask>>> load_subtasks_of_tasks(std::string_view task_condition,
-                                                                               const std::vector<std::string>& params);
+  Result<std::map<std::string, std::vector<Subtask>>> load_subtasks_of_tasks(
+      std::string_view task_condition, const std::vector<std::string>& params);
   // After a tick: completes or reopens the owning task when its checklist says so.
   Status follow_subtasks_with_task(const std::string& task_id);
 
@@ -137,8 +140,8 @@ class Database {
   Status import_tasks(const std::vector<Task>& tasks);
   void settle_running_timer_before_import(std::string_view task_id);
 
-  Database(std::filesystem::path db_path, std::filesystem::path backup_dir, db::Connection conn, const Clock& clock,
-           TimeZone zone);
+  Database(std::filesystem::path db_path, std::filesystem::path backup_dir, db::Connection conn,
+           const Clock& clock, TimeZone zone);
 
   std::filesystem::path db_path_;
   std::optional<std::filesystem::path> backup_dir_;

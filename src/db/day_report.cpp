@@ -30,8 +30,8 @@ void append_finished_task(std::string& out, const Task& task) {
 using LineWriter = void (*)(std::string&, const Task&);
 
 // One section: a line per task of that status, or the placeholder when there is none.
-void append_section(std::string& out, const std::vector<Task>& tasks, std::string_view status, LineWriter line,
-                    std::string_view none) {
+void append_section(std::string& out, const std::vector<Task>& tasks, std::string_view status,
+                    LineWriter line, std::string_view none) {
   bool any = false;
   for (const Task& task : tasks) {
     if (task.status != status) continue;

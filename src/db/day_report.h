@@ -1,10 +1,10 @@
 #pragma once
 
+#include "db/task.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "db/task.h"
 
 namespace qm {
 

@@ -1,9 +1,9 @@
-#include <string_view>
-
 #include "db/database.h"
 #include "db/export_payload.h"
 #include "db/transaction.h"
 #include "support/text.h"
+
+#include <string_view>
 
 namespace qm {
 namespace {
@@ -13,11 +13,14 @@ constexpr const char* kBlankTaskRefusal = "导入失败：备份中存在空 ID 
 // The task upsert. A new task is never focused; an existing one keeps its focus flag and timer,
 // except that a task the file closes or trashes stops being focused.
 constexpr const char* kUpsertTask =
-    "INSERT INTO tasks (id, title, priority, estimated_min, start_at, due_at, notes, scheduled_date, recurrence, "
+    "INSERT INTO tasks (id, title, priority, estimated_min, start_at, due_at, notes, scheduled_date, "
+    "recurrence, "
     "status, is_focused, focus_started_at, focus_state, attention_message, source_app, source_bundle_id, "
-    "source_window_title, source_pid, source_cwd, actual_sec, manual_order, created_at, updated_at, completed_at, "
+    "source_window_title, source_pid, source_cwd, actual_sec, manual_order, created_at, updated_at, "
+    "completed_at, "
     "deleted_at) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, 0, NULL, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, 0, NULL, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, "
+    "?20, "
     "?21, ?22, ?23) "
     "ON CONFLICT(id) DO UPDATE SET title = excluded.title, priority = excluded.priority, "
     "estimated_min = excluded.estimated_min, start_at = excluded.start_at, due_at = excluded.due_at, "
@@ -114,12 +117,13 @@ Result<ImportStatements> prepare_import(const db::Connection& conn) {
 }  // namespace
 
 const json::Record<ExportPayload>& json_record(const ExportPayload*) {
-  static const json::Record<ExportPayload> record("ExportPayload", {
-      json::field("version", &ExportPayload::version),
-      json::field("exportedAt", &ExportPayload::exported_at),
-      json::field("settings", &ExportPayload::settings),
-      json::field("tasks", &ExportPayload::tasks),
-  });
+  static const json::Record<ExportPayload> record("ExportPayload",
+                                                  {
+                                                      json::field("version", &ExportPayload::version),
+                                                      json::field("exportedAt", &ExportPayload::exported_at),
+                                                      json::field("settings", &ExportPayload::settings),
+                                                      json::field("tasks", &ExportPayload::tasks),
+                                                  });
   return record;
 }
 
@@ -176,7 +180,8 @@ Status Database::import_tasks(const std::vector<Task>& tasks) {
     const bool close_focus = closes_focus(status, task);
     if (close_focus) settle_running_timer_before_import(task.id);
     bind_task(statements->task, task, status, close_focus);
-    if (Status written = db::run(statements->task); !written) return db::with_context("import task", written.error());
+    if (Status written = db::run(statements->task); !written)
+      return db::with_context("import task", written.error());
 
     statements->clear_subtasks.reset();
     statements->clear_subtasks.bind(1, task.id);
@@ -207,7 +212,8 @@ Result<std::uint64_t> Database::import_json(std::string_view text) {
     const bool usable = stored.ok() && !is_blank_unicode(stored->ai_api_token);
     settings.ai_api_token = usable ? stored->ai_api_token : new_ai_api_token();
   }
-  if (Result<Settings> saved = save_settings(std::move(settings)); !saved) return std::move(saved).take_error();
+  if (Result<Settings> saved = save_settings(std::move(settings)); !saved)
+    return std::move(saved).take_error();
   return static_cast<std::uint64_t>(payload->tasks.size());
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
 #include "db/settings.h"
 #include "db/task.h"
 #include "support/json_record.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace qm {
 

@@ -39,9 +39,10 @@ void book_focus_seconds(db::Connection& conn, const std::string& logical_date, s
 }
 
 // Sets focus_started_at = NULL and actual_sec = total on one row, with updated_at.
-Status write_paused(db::Connection& conn, const std::string& id, std::int64_t total, const std::string& updated_at) {
-  auto stmt = db::Statement::prepare(conn,
-                                     "UPDATE tasks SET focus_started_at = NULL, actual_sec = ?1, updated_at = ?2 WHERE id = ?3");
+Status write_paused(db::Connection& conn, const std::string& id, std::int64_t total,
+                    const std::string& updated_at) {
+  auto stmt = db::Statement::prepare(
+      conn, "UPDATE tasks SET focus_started_at = NULL, actual_sec = ?1, updated_at = ?2 WHERE id = ?3");
   if (!stmt) return err(stmt.error());
   stmt->bind(1, total);
   stmt->bind(2, updated_at);
@@ -49,16 +50,19 @@ Status write_paused(db::Connection& conn, const std::string& id, std::int64_t to
   return db::run(*stmt);
 }
 
-Result<std::vector<Task>> select_tasks(db::Connection& conn, const std::string& where, std::string_view prepare_context,
-                                       std::string_view query_context, std::string_view row_context) {
-  auto stmt = db::Statement::prepare(conn, std::string("SELECT ") + kTaskColumns + " FROM tasks WHERE " + where);
+Result<std::vector<Task>> select_tasks(db::Connection& conn, const std::string& where,
+                                       std::string_view prepare_context, std::string_view query_context,
+                                       std::string_view row_context) {
+  auto stmt =
+      db::Statement::prepare(conn, std::string("SELECT ") + kTaskColumns + " FROM tasks WHERE " + where);
   if (!stmt) return with_context(prepare_context, stmt.error());
   std::vector<Task> out;
   bool first = true;
   while (true) {
     db::StepResult step = stmt->step();
     if (step == db::StepResult::Done) return out;
-    if (step == db::StepResult::Error) return with_context(first ? query_context : row_context, stmt->error());
+    if (step == db::StepResult::Error)
+      return with_context(first ? query_context : row_context, stmt->error());
     first = false;
     auto task = task_from_row(*stmt);
     if (!task) return with_context(row_context, task.error());
@@ -102,7 +106,8 @@ std::int64_t Database::settle_elapsed_and_log(const Task& task, Instant now) {
   return task.actual_sec + elapsed;
 }
 
-Status Database::settle_and_write(const Task& task, Instant now, const std::function<Status(std::int64_t)>& write) {
+Status Database::settle_and_write(const Task& task, Instant now,
+                                  const std::function<Status(std::int64_t)>& write) {
   bool savepoint = conn_.exec("SAVEPOINT settle_focus").ok();
   std::int64_t total = settle_elapsed_and_log(task, now);
   Status written = write(total);
@@ -114,7 +119,8 @@ Status Database::settle_and_write(const Task& task, Instant now, const std::func
 }
 
 std::int64_t Database::get_daily_focused_sec(std::string_view logical_date) {
-  auto stmt = db::Statement::prepare(conn_, "SELECT focused_sec FROM daily_focus_logs WHERE logical_date = ?1");
+  auto stmt =
+      db::Statement::prepare(conn_, "SELECT focused_sec FROM daily_focus_logs WHERE logical_date = ?1");
   if (!stmt) return 0;
   stmt->bind(1, logical_date);
   if (stmt->step() != db::StepResult::Row) return 0;
@@ -149,13 +155,15 @@ Result<Task> Database::toggle_focus(std::string_view task_id) {
     stmt->bind(2, t.id);
     if (auto done = db::run(*stmt); !done) return with_context("resume focus", done.error());
   } else if (t.is_focused) {
-    auto paused = settle_and_write(t, now, [&](std::int64_t total) { return write_paused(conn_, t.id, total, now_s); });
+    auto paused =
+        settle_and_write(t, now, [&](std::int64_t total) { return write_paused(conn_, t.id, total, now_s); });
     if (!paused) return with_context("pause focus", paused.error());
   } else {
     if (auto allowed = check_focus_limit(); !allowed) return std::move(allowed).take_error();
-    auto stmt = db::Statement::prepare(conn_,
-                                       "UPDATE tasks SET is_focused = 1, focus_started_at = ?1, focus_state = 'focusing', "
-                                       "attention_message = NULL, updated_at = ?1 WHERE id = ?2");
+    auto stmt = db::Statement::prepare(
+        conn_,
+        "UPDATE tasks SET is_focused = 1, focus_started_at = ?1, focus_state = 'focusing', "
+        "attention_message = NULL, updated_at = ?1 WHERE id = ?2");
     if (!stmt) return with_context("start focus", stmt.error());
     stmt->bind(1, now_s);
     stmt->bind(2, t.id);
@@ -171,9 +179,10 @@ Result<Task> Database::stop_focus(std::string_view task_id) {
   Instant now = clock_->now();
   std::string now_s = format_rfc3339_utc(now);
   auto stopped = settle_and_write(t, now, [&](std::int64_t total) -> Status {
-    auto stmt = db::Statement::prepare(conn_,
-                                       "UPDATE tasks SET is_focused = 0, focus_started_at = NULL, focus_state = 'focusing', "
-                                       "attention_message = NULL, actual_sec = ?1, updated_at = ?2 WHERE id = ?3");
+    auto stmt = db::Statement::prepare(
+        conn_,
+        "UPDATE tasks SET is_focused = 0, focus_started_at = NULL, focus_state = 'focusing', "
+        "attention_message = NULL, actual_sec = ?1, updated_at = ?2 WHERE id = ?3");
     if (!stmt) return err(stmt.error());
     stmt->bind(1, total);
     stmt->bind(2, now_s);
@@ -220,7 +229,8 @@ Result<Task> Database::set_focus_state(std::string_view task_id, std::string_vie
     auto stmt = db::Statement::prepare(
         conn_,
         "UPDATE tasks SET is_focused = ?1, focus_started_at = ?2, actual_sec = ?3, focus_state = ?4, "
-        "attention_message = ?5, source_app = ?6, source_bundle_id = ?7, source_window_title = ?8, source_pid = ?9, "
+        "attention_message = ?5, source_app = ?6, source_bundle_id = ?7, source_window_title = ?8, "
+        "source_pid = ?9, "
         "source_cwd = ?10, updated_at = ?11 WHERE id = ?12");
     if (!stmt) return err(stmt.error());
     stmt->bind(1, std::int64_t{focused ? 1 : 0});
@@ -241,32 +251,36 @@ Result<Task> Database::set_focus_state(std::string_view task_id, std::string_vie
   Status written = ok_status();
   if (*word == "focusing") {
     std::optional<std::string> start;
-    if (focused) start = (t.is_focused && t.focus_started_at) ? t.focus_started_at : std::optional<std::string>(now_s);
+    if (focused)
+      start = (t.is_focused && t.focus_started_at) ? t.focus_started_at : std::optional<std::string>(now_s);
     written = write(t.actual_sec, start, std::nullopt);
   } else {
     std::optional<std::string> message = trimmed_or_none(attention_message);
-    written = settle_and_write(t, now, [&](std::int64_t total) { return write(total, std::nullopt, message); });
+    written =
+        settle_and_write(t, now, [&](std::int64_t total) { return write(total, std::nullopt, message); });
   }
   if (!written) return with_context("set focus state", written.error());
   return get_task_by_id(t.id);
 }
 
 Result<std::vector<std::string>> Database::pause_running_focus_at(Instant at) {
-  auto running = select_tasks(conn_,
-                              "deleted_at IS NULL AND status = 'pending' AND is_focused = 1 AND focus_started_at IS NOT NULL",
-                              "prepare pause_running_focus_at", "query pause_running_focus_at", "read running focus task");
+  auto running = select_tasks(
+      conn_, "deleted_at IS NULL AND status = 'pending' AND is_focused = 1 AND focus_started_at IS NOT NULL",
+      "prepare pause_running_focus_at", "query pause_running_focus_at", "read running focus task");
   if (!running) return std::move(running).take_error();
   std::vector<std::string> paused;
   std::string at_s = format_rfc3339_utc(at);
   for (const Task& t : *running) {
-    auto done = settle_and_write(t, at, [&](std::int64_t total) { return write_paused(conn_, t.id, total, at_s); });
+    auto done =
+        settle_and_write(t, at, [&](std::int64_t total) { return write_paused(conn_, t.id, total, at_s); });
     if (!done) return with_context("pause focus at timestamp", done.error());
     paused.push_back(t.id);
   }
   return paused;
 }
 
-Result<std::vector<std::string>> Database::resume_focus_after_screen_unlock(const std::vector<std::string>& ids) {
+Result<std::vector<std::string>> Database::resume_focus_after_screen_unlock(
+    const std::vector<std::string>& ids) {
   std::vector<std::string> resumed;
   if (ids.empty()) return resumed;
   std::string now_s = now_text();
@@ -274,7 +288,8 @@ Result<std::vector<std::string>> Database::resume_focus_after_screen_unlock(cons
     auto t = get_task_by_id(id);
     if (!t) continue;
     if (t->deleted_at || t->status != "pending" || !t->is_focused || t->focus_started_at) continue;
-    auto stmt = db::Statement::prepare(conn_, "UPDATE tasks SET focus_started_at = ?1, updated_at = ?1 WHERE id = ?2");
+    auto stmt = db::Statement::prepare(
+        conn_, "UPDATE tasks SET focus_started_at = ?1, updated_at = ?1 WHERE id = ?2");
     if (!stmt) return with_context("resume focus after unlock", stmt.error());
     stmt->bind(1, now_s);
     stmt->bind(2, id);
@@ -293,7 +308,8 @@ Result<std::uint64_t> Database::pause_all_running_focus() {
   std::string now_s = format_rfc3339_utc(now);
   std::uint64_t count = 0;
   for (const Task& t : *running) {
-    auto done = settle_and_write(t, now, [&](std::int64_t total) { return write_paused(conn_, t.id, total, now_s); });
+    auto done =
+        settle_and_write(t, now, [&](std::int64_t total) { return write_paused(conn_, t.id, total, now_s); });
     if (!done) return with_context("pause running focus on exit", done.error());
     ++count;
   }

@@ -12,7 +12,8 @@ std::string logical_date_of(Instant moment, unsigned rollover_hour, TimeZone zon
   return format_date(logical_day_of(moment, rollover_hour, zone));
 }
 
-std::optional<Instant> next_logical_day_start(const Date& logical_date, unsigned rollover_hour, TimeZone zone) {
+std::optional<Instant> next_logical_day_start(const Date& logical_date, unsigned rollover_hour,
+                                              TimeZone zone) {
   if (!logical_date.ok()) return std::nullopt;
   return from_local_or_after_gap(local_at(add_days(logical_date, 1), static_cast<int>(rollover_hour)), zone);
 }
@@ -40,6 +41,8 @@ unsigned Database::effective_rollover_hour() {
   return static_cast<unsigned>(hour < 0 ? 0 : hour > 6 ? 6 : hour);
 }
 
-std::string Database::logical_today() { return logical_date_of(clock_->now(), effective_rollover_hour(), zone_); }
+std::string Database::logical_today() {
+  return logical_date_of(clock_->now(), effective_rollover_hour(), zone_);
+}
 
 }  // namespace qm

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "support/time.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
-
-#include "support/time.h"
 
 namespace qm {
 
@@ -16,7 +16,8 @@ Date logical_day_of(Instant moment, unsigned rollover_hour, TimeZone zone);
 // Where the logical day after `logical_date` begins: local H:00 on the calendar day after it,
 // the earlier instant when that local time occurs twice, the first instant after the gap when
 // the clocks jump over it. nullopt when the date does not read.
-std::optional<Instant> next_logical_day_start(const Date& logical_date, unsigned rollover_hour, TimeZone zone);
+std::optional<Instant> next_logical_day_start(const Date& logical_date, unsigned rollover_hour,
+                                              TimeZone zone);
 
 // Moves an instant by whole local calendar days keeping its local clock time; a target time
 // skipped by a clock change gives the instant plus days x 24 h. None for no or unreadable text.

@@ -1,8 +1,8 @@
-#include <algorithm>
-
 #include "db/database.h"
 #include "db/task_texts.h"
 #include "support/text.h"
+
+#include <algorithm>
 
 namespace qm {
 

@@ -16,25 +16,27 @@ std::vector<PeriodicReminder> default_periodic_reminders() {
 }
 
 const json::Record<QuietTimeRange>& json_record(const QuietTimeRange*) {
-  static const json::Record<QuietTimeRange> record("QuietTimeRange", {
-      json::field("startTime", &QuietTimeRange::start_time),
-      json::field("endTime", &QuietTimeRange::end_time),
-  });
+  static const json::Record<QuietTimeRange> record("QuietTimeRange",
+                                                   {
+                                                       json::field("startTime", &QuietTimeRange::start_time),
+                                                       json::field("endTime", &QuietTimeRange::end_time),
+                                                   });
   return record;
 }
 
 const json::Record<PeriodicReminder>& json_record(const PeriodicReminder*) {
-  static const json::Record<PeriodicReminder> record("PeriodicReminder", {
-      json::field("id", &PeriodicReminder::id),
-      json::field("title", &PeriodicReminder::title),
-      json::field("intervalMin", &PeriodicReminder::interval_min),
-      json::field("startTime", &PeriodicReminder::start_time),
-      json::field("endTime", &PeriodicReminder::end_time),
-      json::field("weekdaysOnly", &PeriodicReminder::weekdays_only),
-      json::field("enabled", &PeriodicReminder::enabled),
-      json::field("quietRanges", &PeriodicReminder::quiet_ranges,
-                  [] { return std::vector<QuietTimeRange>{}; }),
-  });
+  static const json::Record<PeriodicReminder> record(
+      "PeriodicReminder", {
+                              json::field("id", &PeriodicReminder::id),
+                              json::field("title", &PeriodicReminder::title),
+                              json::field("intervalMin", &PeriodicReminder::interval_min),
+                              json::field("startTime", &PeriodicReminder::start_time),
+                              json::field("endTime", &PeriodicReminder::end_time),
+                              json::field("weekdaysOnly", &PeriodicReminder::weekdays_only),
+                              json::field("enabled", &PeriodicReminder::enabled),
+                              json::field("quietRanges", &PeriodicReminder::quiet_ranges,
+                                          [] { return std::vector<QuietTimeRange>{}; }),
+                          });
   return record;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "support/json_record.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "support/json_record.h"
 
 namespace qm {
 

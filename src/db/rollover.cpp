@@ -9,8 +9,8 @@ using db::with_context;
 
 // Runs one statement per id with (id, now, extra) bound as ?1, ?2, ?3 (a statement without
 // ?3 ignores extra).
-Status update_each(db::Connection& conn, const char* sql, const std::vector<std::string>& ids, const std::string& now,
-                   std::string_view extra, std::string_view context) {
+Status update_each(db::Connection& conn, const char* sql, const std::vector<std::string>& ids,
+                   const std::string& now, std::string_view extra, std::string_view context) {
   auto stmt = db::Statement::prepare(conn, sql);
   if (!stmt) return with_context(context, stmt.error());
   for (const auto& id : ids) {
@@ -45,15 +45,16 @@ Status Database::rollover_tasks(std::string_view action, const std::vector<std::
                          ids, now, "", "rollover abandon_all");
     }
     if (action == "move_all") {
-      return update_each(conn_,
-                         "UPDATE tasks SET scheduled_date = ?3, updated_at = ?2 WHERE id = ?1 AND status = 'pending'", ids,
-                         now, target_date, "rollover move_all");
+      return update_each(
+          conn_, "UPDATE tasks SET scheduled_date = ?3, updated_at = ?2 WHERE id = ?1 AND status = 'pending'",
+          ids, now, target_date, "rollover move_all");
     }
     return err("unknown rollover action: " + std::string(action));
   });
 }
 
-Result<Task> Database::defer_task(std::string_view task_id, std::string_view mode, std::string_view logical_today) {
+Result<Task> Database::defer_task(std::string_view task_id, std::string_view mode,
+                                  std::string_view logical_today) {
   auto loaded = get_task_by_id(task_id);
   if (!loaded) return loaded;
   const Task& t = *loaded;
@@ -61,7 +62,8 @@ Result<Task> Database::defer_task(std::string_view task_id, std::string_view mod
   std::string now_s = format_rfc3339_utc(now);
 
   if (mode == "today") {
-    auto stmt = db::Statement::prepare(conn_, "UPDATE tasks SET scheduled_date = ?1, updated_at = ?2 WHERE id = ?3");
+    auto stmt =
+        db::Statement::prepare(conn_, "UPDATE tasks SET scheduled_date = ?1, updated_at = ?2 WHERE id = ?3");
     if (!stmt) return with_context("defer today", stmt.error());
     stmt->bind(1, logical_today);
     stmt->bind(2, now_s);
@@ -85,9 +87,10 @@ Result<Task> Database::defer_task(std::string_view task_id, std::string_view mod
     if (!today) return err("invalid logical_today: " + describe_date_error(logical_today));
     std::string next = format_date(add_days(*today, 1));
     auto deferred = settle_and_write(t, now, [&](std::int64_t total) -> Status {
-      auto stmt = db::Statement::prepare(conn_,
-                                         "UPDATE tasks SET scheduled_date = ?1, start_at = ?2, due_at = ?3, is_focused = 0, "
-                                         "focus_started_at = NULL, actual_sec = ?4, updated_at = ?5 WHERE id = ?6");
+      auto stmt = db::Statement::prepare(
+          conn_,
+          "UPDATE tasks SET scheduled_date = ?1, start_at = ?2, due_at = ?3, is_focused = 0, "
+          "focus_started_at = NULL, actual_sec = ?4, updated_at = ?5 WHERE id = ?6");
       if (!stmt) return err(stmt.error());
       stmt->bind(1, next);
       stmt->bind(2, one_day_later(t.start_at));

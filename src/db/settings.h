@@ -1,13 +1,13 @@
 #pragma once
 
+#include "db/periodic_reminder.h"
+#include "support/json_record.h"
+#include "support/result.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "db/periodic_reminder.h"
-#include "support/json_record.h"
-#include "support/result.h"
 
 namespace qm {
 

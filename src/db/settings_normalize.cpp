@@ -1,7 +1,7 @@
-#include <algorithm>
-
 #include "db/settings.h"
 #include "support/text.h"
+
+#include <algorithm>
 
 namespace qm {
 namespace {

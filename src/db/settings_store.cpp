@@ -10,9 +10,12 @@ Result<Settings> Database::get_settings() {
   auto stmt = db::Statement::prepare(conn_, "SELECT value FROM settings WHERE key = 'app_settings'");
   if (!stmt) return db::with_context("read settings", stmt.error());
   switch (stmt->step()) {
-    case db::StepResult::Done: return Settings{};
-    case db::StepResult::Error: return db::with_context("read settings", stmt->error());
-    case db::StepResult::Row: break;
+    case db::StepResult::Done:
+      return Settings{};
+    case db::StepResult::Error:
+      return db::with_context("read settings", stmt->error());
+    case db::StepResult::Row:
+      break;
   }
   Result<std::string> document = stmt->text(0);
   if (!document) return db::with_context("read settings", document.error());

@@ -10,7 +10,8 @@ using SubtaskMap = std::map<std::string, std::vector<Subtask>>;
 
 // The day's tasks: pending and completed ones of the day, pending ones of earlier days (?1 = the day).
 constexpr const char* kDayCondition =
-    "deleted_at IS NULL AND ((scheduled_date = ?1 AND status != 'abandoned') OR (scheduled_date < ?1 AND status = "
+    "deleted_at IS NULL AND ((scheduled_date = ?1 AND status != 'abandoned') OR (scheduled_date < ?1 AND "
+    "status = "
     "'pending'))";
 // Pending tasks of the seven days after it (?2 = the horizon).
 constexpr const char* kUpcomingCondition =
@@ -65,18 +66,19 @@ Result<AppSnapshot> Database::get_snapshot(std::string_view logical_today) {
   auto day = read_day_tasks(conn_,
                             std::string("SELECT ") + kTaskColumns + " FROM tasks WHERE " + kDayCondition +
                                 " ORDER BY manual_order ASC, created_at ASC",
-                            {snap.logical_today}, *subtasks, {"prepare snapshot", "query snapshot", "read task row"});
+                            {snap.logical_today}, *subtasks,
+                            {"prepare snapshot", "query snapshot", "read task row"});
   if (!day) return std::move(day).take_error();
   for (Task& t : *day) {
     bool today = t.scheduled_date == snap.logical_today || due_today_or_later(t, snap.logical_today, zone_);
     (today ? snap.today_tasks : snap.rollover_tasks).push_back(std::move(t));
   }
 
-  auto upcoming = read_day_tasks(conn_,
-                                 std::string("SELECT ") + kTaskColumns + " FROM tasks WHERE " + kUpcomingCondition +
-                                     " ORDER BY scheduled_date ASC, manual_order ASC, created_at ASC",
-                                 {snap.logical_today, horizon}, *subtasks,
-                                 {"prepare upcoming", "query upcoming", "read upcoming row"});
+  auto upcoming = read_day_tasks(
+      conn_,
+      std::string("SELECT ") + kTaskColumns + " FROM tasks WHERE " + kUpcomingCondition +
+          " ORDER BY scheduled_date ASC, manual_order ASC, created_at ASC",
+      {snap.logical_today, horizon}, *subtasks, {"prepare upcoming", "query upcoming", "read upcoming row"});
   if (!upcoming) return std::move(upcoming).take_error();
   snap.upcoming_tasks = std::move(upcoming).value();
   snap.today_focused_sec = get_daily_focused_sec(snap.logical_today);

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "support/json_record.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
-
-#include "support/json_record.h"
 
 namespace qm {
 

@@ -71,13 +71,17 @@ void Statement::bind(int index, std::string_view value) {
 }
 
 void Statement::bind(int index, const std::optional<std::string>& value) {
-  if (value) bind(index, std::string_view(*value));
-  else bind_null(index);
+  if (value)
+    bind(index, std::string_view(*value));
+  else
+    bind_null(index);
 }
 
 void Statement::bind(int index, const std::optional<std::int64_t>& value) {
-  if (value) bind(index, *value);
-  else bind_null(index);
+  if (value)
+    bind(index, *value);
+  else
+    bind_null(index);
 }
 
 void Statement::bind_null(int index) { sqlite3_bind_null(stmt_, index); }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "support/result.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
-
-#include "support/result.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -96,8 +96,10 @@ class RowReader {
   template <class T>
   void take(Result<T> value, T& out) {
     if (error_) return;
-    if (!value) error_ = value.error();
-    else out = std::move(value).value();
+    if (!value)
+      error_ = value.error();
+    else
+      out = std::move(value).value();
   }
   const Statement& row_;
   int next_ = 0;

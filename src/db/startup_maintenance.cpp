@@ -1,6 +1,6 @@
-#include <chrono>
-
 #include "db/database.h"
+
+#include <chrono>
 
 namespace qm {
 
@@ -11,7 +11,8 @@ constexpr std::chrono::seconds kTrashKeptFor{2'592'000};  // 30 days
 void Database::run_startup_maintenance() {
   const std::string cutoff = format_rfc3339_utc(clock_->now() - kTrashKeptFor);
   // Checklist items go with their task (cascade); the focus log keeps the time they earned.
-  if (auto purge = db::Statement::prepare(conn_, "DELETE FROM tasks WHERE deleted_at IS NOT NULL AND deleted_at < ?1")) {
+  if (auto purge = db::Statement::prepare(
+          conn_, "DELETE FROM tasks WHERE deleted_at IS NOT NULL AND deleted_at < ?1")) {
     purge->bind(1, cutoff);
     (void)db::run(*purge);
   }

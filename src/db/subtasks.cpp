@@ -13,7 +13,8 @@ using db::with_context;
 
 // One more than the task's highest sort order; 0 when that cannot be read.
 std::int64_t next_sort_order(db::Connection& conn, std::string_view task_id) {
-  auto stmt = db::Statement::prepare(conn, "SELECT COALESCE(MAX(sort_order), -1) + 1 FROM subtasks WHERE task_id = ?1");
+  auto stmt = db::Statement::prepare(
+      conn, "SELECT COALESCE(MAX(sort_order), -1) + 1 FROM subtasks WHERE task_id = ?1");
   if (!stmt) return 0;
   stmt->bind(1, task_id);
   if (stmt->step() != db::StepResult::Row) return 0;
@@ -27,7 +28,8 @@ Result<Subtask> Database::add_subtask(std::string_view task_id, std::string_view
   std::string trimmed(trim_unicode(title));
   if (trimmed.empty()) return err(texts::kSubtaskTitleEmpty);
   if (auto owner = get_task_by_id(task_id); !owner) return std::move(owner).take_error();
-  Subtask sub{new_uuid_v4(), std::string(task_id), trimmed, false, next_sort_order(conn_, task_id), now_text()};
+  Subtask sub{new_uuid_v4(), std::string(task_id), trimmed, false, next_sort_order(conn_, task_id),
+              now_text()};
   auto done = db::insert_subtask_row(conn_, sub.id, sub.task_id, sub.title, sub.sort_order, sub.created_at);
   if (!done) return with_context("add subtask", done.error());
   return sub;
@@ -52,7 +54,8 @@ Result<Subtask> Database::toggle_subtask(std::string_view subtask_id) {
   write->bind(2, subtask_id);
   if (auto done = db::run(*write); !done) return with_context("toggle subtask", done.error());
 
-  if (auto followed = follow_subtasks_with_task(sub.task_id); !followed) return std::move(followed).take_error();
+  if (auto followed = follow_subtasks_with_task(sub.task_id); !followed)
+    return std::move(followed).take_error();
   return sub;
 }
 
@@ -66,14 +69,16 @@ Status Database::delete_subtask(std::string_view subtask_id) {
 
 Status Database::reorder_subtasks(std::string_view task_id, const std::vector<std::string>& subtask_ids) {
   return db::in_transaction(conn_, "begin reorder_subtasks tx", "commit reorder_subtasks", [&]() -> Status {
-    auto stmt = db::Statement::prepare(conn_, "UPDATE subtasks SET sort_order = ?1 WHERE id = ?2 AND task_id = ?3");
+    auto stmt =
+        db::Statement::prepare(conn_, "UPDATE subtasks SET sort_order = ?1 WHERE id = ?2 AND task_id = ?3");
     for (std::size_t i = 0; i < subtask_ids.size(); ++i) {
       if (!stmt) return with_context("reorder subtask " + subtask_ids[i], stmt.error());
       stmt->reset();
       stmt->bind(1, static_cast<std::int64_t>(i));
       stmt->bind(2, subtask_ids[i]);
       stmt->bind(3, task_id);
-      if (auto done = db::run(*stmt); !done) return with_context("reorder subtask " + subtask_ids[i], done.error());
+      if (auto done = db::run(*stmt); !done)
+        return with_context("reorder subtask " + subtask_ids[i], done.error());
     }
     return ok_status();
   });
@@ -86,8 +91,9 @@ namespace qm {
 Status Database::follow_subtasks_with_task(const std::string& task_id) {
   auto settings = get_settings();
   if (settings && !settings->auto_complete_on_subtasks_done) return ok_status();
-  auto count = db::Statement::prepare(
-      conn_, "SELECT COUNT(*), COALESCE(SUM(CASE WHEN completed = 0 THEN 1 ELSE 0 END), 0) FROM subtasks WHERE task_id = ?1");
+  auto count = db::Statement::prepare(conn_,
+                                      "SELECT COUNT(*), COALESCE(SUM(CASE WHEN completed = 0 THEN 1 ELSE 0 "
+                                      "END), 0) FROM subtasks WHERE task_id = ?1");
   if (!count) return ok_status();
   count->bind(1, task_id);
   if (count->step() != db::StepResult::Row) return ok_status();

@@ -5,15 +5,14 @@ namespace qm {
 std::string default_focus_state() { return "focusing"; }
 
 const json::Record<Subtask>& json_record(const Subtask*) {
-  static const json::Record<Subtask> record(
-      "Subtask", {
-                     json::field("id", &Subtask::id),
-                     json::field("taskId", &Subtask::task_id),
-                     json::field("title", &Subtask::title),
-                     json::field("completed", &Subtask::completed),
-                     json::field("sortOrder", &Subtask::sort_order),
-                     json::field("createdAt", &Subtask::created_at),
-                 });
+  static const json::Record<Subtask> record("Subtask", {
+                                                           json::field("id", &Subtask::id),
+                                                           json::field("taskId", &Subtask::task_id),
+                                                           json::field("title", &Subtask::title),
+                                                           json::field("completed", &Subtask::completed),
+                                                           json::field("sortOrder", &Subtask::sort_order),
+                                                           json::field("createdAt", &Subtask::created_at),
+                                                       });
   return record;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "support/json_record.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "support/json_record.h"
 
 namespace qm {
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "support/json_record.h"
+#include "support/three_state.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
-
-#include "support/json_record.h"
-#include "support/three_state.h"
 
 namespace qm {
 

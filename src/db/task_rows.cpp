@@ -6,7 +6,8 @@ Status insert_task_row(Connection& conn, const NewTaskRow& row) {
   // Columns are named: an upgraded file keeps another physical column order.
   auto stmt = Statement::prepare(
       conn,
-      "INSERT INTO tasks (id, title, priority, estimated_min, start_at, due_at, notes, scheduled_date, source_app, "
+      "INSERT INTO tasks (id, title, priority, estimated_min, start_at, due_at, notes, scheduled_date, "
+      "source_app, "
       "recurrence, status, is_focused, focus_started_at, actual_sec, manual_order, created_at, updated_at) "
       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, 'pending', 0, NULL, 0, ?11, ?12, ?12)");
   if (!stmt) return err(stmt.error());
@@ -25,10 +26,11 @@ Status insert_task_row(Connection& conn, const NewTaskRow& row) {
   return run(*stmt);
 }
 
-Status insert_subtask_row(Connection& conn, const std::string& id, const std::string& task_id, const std::string& title,
-                          std::int64_t sort_order, const std::string& created_at) {
-  auto stmt = Statement::prepare(
-      conn, "INSERT INTO subtasks (id, task_id, title, completed, sort_order, created_at) VALUES (?1, ?2, ?3, 0, ?4, ?5)");
+Status insert_subtask_row(Connection& conn, const std::string& id, const std::string& task_id,
+                          const std::string& title, std::int64_t sort_order, const std::string& created_at) {
+  auto stmt = Statement::prepare(conn,
+                                 "INSERT INTO subtasks (id, task_id, title, completed, sort_order, "
+                                 "created_at) VALUES (?1, ?2, ?3, 0, ?4, ?5)");
   if (!stmt) return err(stmt.error());
   stmt->bind(1, id);
   stmt->bind(2, task_id);
@@ -39,7 +41,8 @@ Status insert_subtask_row(Connection& conn, const std::string& id, const std::st
 }
 
 std::int64_t next_manual_order(Connection& conn) {
-  auto stmt = Statement::prepare(conn, "SELECT COALESCE(MAX(manual_order), -1) + 1 FROM tasks WHERE deleted_at IS NULL");
+  auto stmt = Statement::prepare(
+      conn, "SELECT COALESCE(MAX(manual_order), -1) + 1 FROM tasks WHERE deleted_at IS NULL");
   if (!stmt || stmt->step() != StepResult::Row) return 0;
   auto value = stmt->integer(0);
   return value ? *value : 0;

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "db/sqlite.h"
+#include "support/result.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
-
-#include "db/sqlite.h"
-#include "support/result.h"
 
 namespace qm::db {
 
@@ -27,8 +27,8 @@ struct NewTaskRow {
 
 // Both give the database's own error text; callers add their context.
 Status insert_task_row(Connection& conn, const NewTaskRow& row);
-Status insert_subtask_row(Connection& conn, const std::string& id, const std::string& task_id, const std::string& title,
-                          std::int64_t sort_order, const std::string& created_at);
+Status insert_subtask_row(Connection& conn, const std::string& id, const std::string& task_id,
+                          const std::string& title, std::int64_t sort_order, const std::string& created_at);
 
 // One more than the highest manual order outside the trash; 0 when that cannot be read.
 std::int64_t next_manual_order(Connection& conn);

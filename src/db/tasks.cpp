@@ -1,11 +1,11 @@
-#include <utility>
-
 #include "db/database.h"
 #include "db/task_rows.h"
 #include "db/task_texts.h"
 #include "db/transaction.h"
 #include "support/text.h"
 #include "support/uuid.h"
+
+#include <utility>
 
 namespace qm {
 
@@ -18,10 +18,11 @@ const char* const kSelectSubtasksOfTask =
     "ORDER BY sort_order ASC, created_at ASC";
 
 const char* const kSelectAllSubtasks =
-    "SELECT id, task_id, title, completed, sort_order, created_at FROM subtasks ORDER BY sort_order ASC, created_at ASC";
+    "SELECT id, task_id, title, completed, sort_order, created_at FROM subtasks ORDER BY sort_order ASC, "
+    "created_at ASC";
 
 Status insert_created_task(db::Connection& conn, const std::string& id, const std::string& title,
-                         const CreateTaskInput& input, const std::string& now) {
+                           const CreateTaskInput& input, const std::string& now) {
   db::NewTaskRow row{id,
                      title,
                      normalize_priority(input.priority.value_or("P2")),
@@ -102,7 +103,8 @@ Result<Task> Database::create_task(const CreateTaskInput& input) {
   if (title.empty()) return err(texts::kTaskTitleEmpty);
   std::string now = now_text();
   std::string id = new_uuid_v4();
-  if (auto inserted = insert_created_task(conn_, id, title, input, now); !inserted) return std::move(inserted).take_error();
+  if (auto inserted = insert_created_task(conn_, id, title, input, now); !inserted)
+    return std::move(inserted).take_error();
   return get_task_by_id(id);
 }
 
@@ -120,7 +122,8 @@ Result<Task> Database::create_task_with_subtasks(const CreateTaskInput& input,
   auto written = db::in_transaction(conn_, "begin create task tx", "commit create task tx", [&]() -> Status {
     if (auto inserted = insert_created_task(conn_, id, title, input, now); !inserted) return inserted;
     for (std::size_t i = 0; i < titles.size(); ++i) {
-      auto done = db::insert_subtask_row(conn_, new_uuid_v4(), id, titles[i], static_cast<std::int64_t>(i), now);
+      auto done =
+          db::insert_subtask_row(conn_, new_uuid_v4(), id, titles[i], static_cast<std::int64_t>(i), now);
       if (!done) return with_context("create subtask", done.error());
     }
     return ok_status();
@@ -133,7 +136,8 @@ Result<Task> Database::get_task_by_id(std::string_view id) {
   auto not_found = [&](const std::string& error) {
     return err("task not found (" + std::string(id) + "): " + error);
   };
-  auto stmt = db::Statement::prepare(conn_, std::string("SELECT ") + kTaskColumns + " FROM tasks WHERE id = ?1");
+  auto stmt =
+      db::Statement::prepare(conn_, std::string("SELECT ") + kTaskColumns + " FROM tasks WHERE id = ?1");
   if (!stmt) return not_found(stmt.error());
   stmt->bind(1, id);
   db::StepResult step = stmt->step();
@@ -151,14 +155,17 @@ Result<Task> Database::get_task_by_id(std::string_view id) {
   return task;
 }
 
-Result<std::map<std::string, std::vector<Subtask>>> Database::load_subtasks_map() { return load_subtasks_of_tasks("", {}); }
+Result<std::map<std::string, std::vector<Subtask>>> Database::load_subtasks_map() {
+  return load_subtasks_of_tasks("", {});
+}
 
 Result<std::map<std::string, std::vector<Subtask>>> Database::load_subtasks_of_tasks(
     std::string_view task_condition, const std::vector<std::string>& params) {
   std::string sql = kSelectAllSubtasks;
   if (!task_condition.empty()) {
-    sql = std::string("SELECT id, task_id, title, completed, sort_order, created_at FROM subtasks WHERE task_id IN "
-                      "(SELECT id FROM tasks WHERE ") +
+    sql = std::string(
+              "SELECT id, task_id, title, completed, sort_order, created_at FROM subtasks WHERE task_id IN "
+              "(SELECT id FROM tasks WHERE ") +
           std::string(task_condition) + ") ORDER BY sort_order ASC, created_at ASC";
   }
   auto stmt = db::Statement::prepare(conn_, sql);
@@ -184,13 +191,14 @@ Result<Task> Database::update_task(const UpdateTaskInput& input) {
     if (title.empty()) return err(texts::kTaskTitleEmpty);
   }
   std::string priority = input.priority ? normalize_priority(*input.priority) : t.priority;
-  std::optional<std::string> recurrence =
-      input.recurrence.has_value() ? normalize_recurrence(input.recurrence.value()) : input.recurrence.applied_to(t.recurrence);
+  std::optional<std::string> recurrence = input.recurrence.has_value()
+                                              ? normalize_recurrence(input.recurrence.value())
+                                              : input.recurrence.applied_to(t.recurrence);
   std::string now = now_text();
-  auto stmt = db::Statement::prepare(
-      conn_,
-      "UPDATE tasks SET title = ?1, priority = ?2, estimated_min = ?3, start_at = ?4, due_at = ?5, notes = ?6, "
-      "scheduled_date = ?7, recurrence = ?8, updated_at = ?9 WHERE id = ?10");
+  auto stmt = db::Statement::prepare(conn_,
+                                     "UPDATE tasks SET title = ?1, priority = ?2, estimated_min = ?3, "
+                                     "start_at = ?4, due_at = ?5, notes = ?6, "
+                                     "scheduled_date = ?7, recurrence = ?8, updated_at = ?9 WHERE id = ?10");
   if (!stmt) return with_context("update task", stmt.error());
   stmt->bind(1, std::string_view(title));
   stmt->bind(2, std::string_view(priority));
@@ -220,7 +228,8 @@ Result<std::vector<Task>> Database::list_tasks_filtered(const TaskFilter& filter
   while (true) {
     db::StepResult step = stmt->step();
     if (step == db::StepResult::Done) break;
-    if (step == db::StepResult::Error) return with_context(first ? "query list tasks" : "read task row", stmt->error());
+    if (step == db::StepResult::Error)
+      return with_context(first ? "query list tasks" : "read task row", stmt->error());
     first = false;
     auto task = task_from_row(*stmt);
     if (!task) return with_context("read task row", task.error());
@@ -234,7 +243,8 @@ Result<std::vector<Task>> Database::list_tasks_filtered(const TaskFilter& filter
 Status Database::reorder_tasks(const std::vector<std::string>& ids) {
   std::string now = now_text();
   return db::in_transaction(conn_, "begin reorder tx", "commit reorder", [&]() -> Status {
-    auto stmt = db::Statement::prepare(conn_, "UPDATE tasks SET manual_order = ?1, updated_at = ?2 WHERE id = ?3");
+    auto stmt =
+        db::Statement::prepare(conn_, "UPDATE tasks SET manual_order = ?1, updated_at = ?2 WHERE id = ?3");
     if (!stmt) return with_context("reorder task", stmt.error());
     for (std::size_t i = 0; i < ids.size(); ++i) {
       stmt->reset();

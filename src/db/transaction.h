@@ -1,10 +1,10 @@
 #pragma once
 
-#include <functional>
-#include <string_view>
-
 #include "db/sqlite.h"
 #include "support/result.h"
+
+#include <functional>
+#include <string_view>
 
 namespace qm::db {
 

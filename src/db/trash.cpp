@@ -16,9 +16,10 @@ Status Database::soft_delete_task(std::string_view task_id) {
   Instant now = clock_->now();
   std::string now_s = format_rfc3339_utc(now);
   auto trashed = settle_and_write(t, now, [&](std::int64_t total) -> Status {
-    auto stmt = db::Statement::prepare(conn_,
-                                       "UPDATE tasks SET deleted_at = ?1, is_focused = 0, focus_started_at = NULL, "
-                                       "actual_sec = ?2, updated_at = ?1 WHERE id = ?3");
+    auto stmt =
+        db::Statement::prepare(conn_,
+                               "UPDATE tasks SET deleted_at = ?1, is_focused = 0, focus_started_at = NULL, "
+                               "actual_sec = ?2, updated_at = ?1 WHERE id = ?3");
     if (!stmt) return err(stmt.error());
     stmt->bind(1, now_s);
     stmt->bind(2, total);
@@ -30,7 +31,8 @@ Status Database::soft_delete_task(std::string_view task_id) {
 }
 
 Result<Task> Database::restore_task(std::string_view task_id) {
-  auto stmt = db::Statement::prepare(conn_, "UPDATE tasks SET deleted_at = NULL, updated_at = ?1 WHERE id = ?2");
+  auto stmt =
+      db::Statement::prepare(conn_, "UPDATE tasks SET deleted_at = NULL, updated_at = ?1 WHERE id = ?2");
   if (!stmt) return with_context("restore task", stmt.error());
   stmt->bind(1, now_text());
   stmt->bind(2, task_id);

@@ -31,12 +31,11 @@ void add_ai_commands(shell::CommandTable& table) {
                        return reply_of(api::upsert_ai_squad_event(*api, event, emitter_of(app)));
                      },
                      kApiServer, param::Record<api::AiSquadEventInput>{"event"}));
-  table.add_sync("list_ai_squad_sessions",
-                 param::bind(
-                     [](App&, const Api& api, std::optional<bool> quiet) {
-                       return reply_of(api::list_ai_squad_sessions(*api, quiet));
-                     },
-                     kApiServer, param::OptionalBoolean{"quietFilter"}));
+  table.add_sync("list_ai_squad_sessions", param::bind(
+                                               [](App&, const Api& api, std::optional<bool> quiet) {
+                                                 return reply_of(api::list_ai_squad_sessions(*api, quiet));
+                                               },
+                                               kApiServer, param::OptionalBoolean{"quietFilter"}));
   table.add_sync("dismiss_ai_squad_session",
                  param::bind(
                      [](App& app, const Api& api, const std::string& session_id) -> Result<nlohmann::json> {
@@ -49,11 +48,9 @@ void add_ai_commands(shell::CommandTable& table) {
                    return reply_value(ai_squad::detect_local_ai_tools());
                  }));
   table.add_sync("get_ai_integration_info",
-                 param::bind(
-                     [](App&, const std::shared_ptr<DbState>& db, const Api& api) {
-                       return reply_of(api::get_ai_integration_info(db, *api));
-                     },
-                     param::State<DbState>{"state"}, param::State<api::ApiServerState>{"apiState"}));
+                 param::bind([](App&, const std::shared_ptr<DbState>& db,
+                                const Api& api) { return reply_of(api::get_ai_integration_info(db, *api)); },
+                             param::State<DbState>{"state"}, param::State<api::ApiServerState>{"apiState"}));
 }
 
 }  // namespace qm

@@ -1,8 +1,7 @@
 #include "lib/big_stack_thread.h"
 
-#include <pthread.h>
-
 #include <cstring>
+#include <pthread.h>
 #include <string>
 
 namespace qm {
@@ -17,7 +16,8 @@ void* run_job(void* job) {
 
 Status run_on_own_stack(const std::function<void()>& job, std::size_t stack_bytes) {
   pthread_attr_t attr;
-  if (int e = pthread_attr_init(&attr); e != 0) return err(std::string("thread attributes: ") + std::strerror(e));
+  if (int e = pthread_attr_init(&attr); e != 0)
+    return err(std::string("thread attributes: ") + std::strerror(e));
   int e = pthread_attr_setstacksize(&attr, stack_bytes);
   pthread_t thread{};
   if (e == 0) e = pthread_create(&thread, &attr, run_job, const_cast<std::function<void()>*>(&job));

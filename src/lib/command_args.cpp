@@ -55,7 +55,8 @@ CommandArgs::CommandArgs(std::string_view command, const nlohmann::json& args, b
     : command_(command), args_(args), bytes_payload_(bytes_payload), states_(states) {}
 
 Error CommandArgs::invalid(std::string_view key, std::string_view reason) const {
-  return err("invalid args `" + std::string(key) + "` for command `" + command_ + "`: " + std::string(reason));
+  return err("invalid args `" + std::string(key) + "` for command `" + command_ +
+             "`: " + std::string(reason));
 }
 
 Result<const nlohmann::json*> CommandArgs::lookup(std::string_view key) const {

@@ -14,10 +14,7 @@ namespace qm {
 inline nlohmann::json reply_value(const Unit&) { return nullptr; }
 
 template <class T>
-  requires json::HasRecord<T>
-nlohmann::json reply_value(const T& record) {
-  return json::to_generic(record);
-}
+requires json::HasRecord<T> nlohmann::json reply_value(const T& record) { return json::to_generic(record); }
 
 template <class T>
 nlohmann::json reply_value(const std::vector<T>& list) {

@@ -58,7 +58,7 @@ Result<nlohmann::json> save_settings_body(App& app, const Db& state, Settings gi
 }
 
 Result<nlohmann::json> regenerate_ai_api_token_body(App& app, const Db& state,
-                                                   const std::shared_ptr<api::ApiServerState>& api) {
+                                                    const std::shared_ptr<api::ApiServerState>& api) {
   Result<Settings> settings = [&]() -> Result<Settings> {
     auto db = state->lock();
     if (!db) return std::move(db).take_error();
@@ -76,8 +76,8 @@ Result<nlohmann::json> regenerate_ai_api_token_body(App& app, const Db& state,
 void add_settings_commands(shell::CommandTable& table) {
   table.add_sync("get_settings", param::bind(get_settings_body, kDb));
   table.add_sync("save_settings", param::bind(save_settings_body, kDb, param::Record<Settings>{"settings"}));
-  table.add_sync("regenerate_ai_api_token",
-                 param::bind(regenerate_ai_api_token_body, kDb, param::State<api::ApiServerState>{"apiState"}));
+  table.add_sync("regenerate_ai_api_token", param::bind(regenerate_ai_api_token_body, kDb,
+                                                        param::State<api::ApiServerState>{"apiState"}));
 }
 
 }  // namespace qm

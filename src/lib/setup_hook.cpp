@@ -24,8 +24,8 @@ Status setup_hook(shell::App& app, const SetupOptions& options) {
   if (!data_dir) return err("app_data_dir: neither XDG_DATA_HOME nor HOME is set");
 
   Result<Database> opened = options.clock != nullptr
-                                ? Database::open(*data_dir, *options.clock, options.zone != nullptr ? options.zone
-                                                                                                    : machine_time_zone())
+                                ? Database::open(*data_dir, *options.clock,
+                                                 options.zone != nullptr ? options.zone : machine_time_zone())
                                 : Database::open(*data_dir);
   if (!opened) return std::move(opened).take_error();
   const Settings settings = startup_settings(*opened);

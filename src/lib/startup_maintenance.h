@@ -14,6 +14,7 @@ inline constexpr std::chrono::seconds kMaintenanceDelay{3};
 void startup_maintenance_thread(const std::shared_ptr<DbState>& db, std::chrono::milliseconds delay);
 
 // Starts that thread, detached; nothing waits for it.
-void start_maintenance_thread(std::shared_ptr<DbState> db, std::chrono::milliseconds delay = kMaintenanceDelay);
+void start_maintenance_thread(std::shared_ptr<DbState> db,
+                              std::chrono::milliseconds delay = kMaintenanceDelay);
 
 }  // namespace qm

@@ -2,10 +2,9 @@
 
 #include "mcp_server/stdio_loop.h"
 
-#include <unistd.h>
-
 #include <csignal>
 #include <iostream>
+#include <unistd.h>
 
 namespace qm {
 

@@ -4,17 +4,18 @@
 #include "support/unicode_trim.h"
 #include "support/utf8.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <unistd.h>
 
 namespace qm::mcp_server {
 namespace {
 
-std::string os_error(int code) { return std::strerror(code) + std::string(" (os error ") + std::to_string(code) + ")"; }
+std::string os_error(int code) {
+  return std::strerror(code) + std::string(" (os error ") + std::to_string(code) + ")";
+}
 
 // Reads lines, the line feed included, from a file descriptor.
 class LineReader {
@@ -74,8 +75,8 @@ int serve_mcp(int in_fd, int out_fd, std::ostream& diagnostics, const ai_service
   for (;;) {
     const LineReader::Line line = reader.next();
     if (line.error || !is_valid_utf8(line.bytes)) {
-      diagnostics << "[quillmere-mcp] stdin read error: " << line.error.value_or("stream did not contain valid UTF-8")
-                  << std::endl;
+      diagnostics << "[quillmere-mcp] stdin read error: "
+                  << line.error.value_or("stream did not contain valid UTF-8") << std::endl;
       return 1;
     }
     if (line.bytes.empty()) return 0;

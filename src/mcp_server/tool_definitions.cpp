@@ -6,7 +6,9 @@ namespace {
 using nlohmann::json;
 
 json typed(const char* type) { return json{{"type", type}}; }
-json described(const char* type, const char* description) { return json{{"type", type}, {"description", description}}; }
+json described(const char* type, const char* description) {
+  return json{{"type", type}, {"description", description}};
+}
 json enumerated(const char* type, json values) { return json{{"type", type}, {"enum", std::move(values)}}; }
 json nullable(const char* type) { return json{{"type", json::array({type, "null"})}}; }
 json string_list() { return json{{"type", "array"}, {"items", typed("string")}}; }
@@ -45,17 +47,20 @@ json build_definitions() {
   notify_state["default"] = "needs_attention";
   return json::array({
       tool("list_tasks",
-           "List Quillmere tasks filtered by optional scheduled date, status, priority, search query, or soft-deleted "
+           "List Quillmere tasks filtered by optional scheduled date, status, priority, search query, or "
+           "soft-deleted "
            "flag.",
            schema({{"date", described("string", "Scheduled date YYYY-MM-DD")},
                    {"status", enumerated("string", json::array({"pending", "completed", "abandoned"}))},
                    {"priority", enumerated("string", kPriorities)},
                    {"query", described("string", "Case-insensitive substring match against task title")},
                    {"includeDeleted", described("boolean", "Include soft-deleted tasks")}})),
-      tool("get_daily_summary", "Get Quillmere daily task counts, capacity utilization, rollover count, and overdue count.",
+      tool("get_daily_summary",
+           "Get Quillmere daily task counts, capacity utilization, rollover count, and overdue count.",
            schema({{"date", described("string", "Logical date YYYY-MM-DD (defaults to today)")}})),
       tool("create_task",
-           "Create a new Quillmere task with optional priority, estimate, schedule, time window, and subtasks.",
+           "Create a new Quillmere task with optional priority, estimate, schedule, time window, and "
+           "subtasks.",
            schema({{"title", typed("string")},
                    {"priority", enumerated("string", kPriorities)},
                    {"estimatedMin", typed("integer")},
@@ -65,9 +70,12 @@ json build_definitions() {
                    {"scheduledDate", described("string", "YYYY-MM-DD (defaults to logical today)")},
                    {"subtasks", string_list()}},
                   json::array({"title"}))),
-      tool("batch_create_tasks", "Batch create multiple Quillmere tasks (each optionally with subtasks) in one call.",
-           schema({{"tasks", json{{"type", "array"}, {"items", batch_item_schema()}}}}, json::array({"tasks"}))),
-      tool("update_task", "Update task fields. Pass null for estimatedMin, startAt, dueAt, or notes to clear them.",
+      tool("batch_create_tasks",
+           "Batch create multiple Quillmere tasks (each optionally with subtasks) in one call.",
+           schema({{"tasks", json{{"type", "array"}, {"items", batch_item_schema()}}}},
+                  json::array({"tasks"}))),
+      tool("update_task",
+           "Update task fields. Pass null for estimatedMin, startAt, dueAt, or notes to clear them.",
            schema({{"id", typed("string")},
                    {"title", typed("string")},
                    {"priority", enumerated("string", kPriorities)},
@@ -87,16 +95,21 @@ json build_definitions() {
                    {"mode", enumerated("string", json::array({"today", "tomorrow", "plus_1h", "+1h"}))}},
                   json::array({"id", "mode"}))),
       tool("add_subtask", "Add a subtask to an existing task.",
-           schema({{"taskId", typed("string")}, {"title", typed("string")}}, json::array({"taskId", "title"}))),
+           schema({{"taskId", typed("string")}, {"title", typed("string")}},
+                  json::array({"taskId", "title"}))),
       id_only_tool("toggle_subtask", "Toggle a subtask's completion state.", "subtaskId"),
       id_only_tool("delete_subtask", "Delete a subtask permanently.", "subtaskId"),
       tool("notify_task",
-           "Update a parallel focus slot state (focusing, waiting, needs_attention), optionally trigger a capsule pulse, "
+           "Update a parallel focus slot state (focusing, waiting, needs_attention), optionally trigger a "
+           "capsule pulse, "
            "and attach source app/window metadata for one-click jump back.",
-           schema({{"taskId", described("string", "Optional target task ID (defaults to active focused task or title match)")},
+           schema({{"taskId",
+                    described("string",
+                              "Optional target task ID (defaults to active focused task or title match)")},
                    {"title", described("string", "Optional partial title match when taskId is omitted")},
                    {"state", notify_state},
-                   {"message", described("string", "Short status or attention prompt shown on the Focus Capsule")},
+                   {"message",
+                    described("string", "Short status or attention prompt shown on the Focus Capsule")},
                    {"autoFocus", json{{"type", "boolean"}, {"default", true}}},
                    {"sourceApp", typed("string")},
                    {"sourceBundleId", typed("string")},

@@ -28,10 +28,12 @@ std::string task_path(const std::string& id, const char* tail = "") {
 json list_tasks(const AiHttpClient& client, const json& args) {
   std::string query;
   const auto add_part = [&](const std::string& part) { query += (query.empty() ? "" : "&") + part; };
-  for (const auto& [arg, key] : {std::pair{"date", "date"}, {"status", "status"}, {"priority", "priority"}, {"query", "q"}}) {
+  for (const auto& [arg, key] :
+       {std::pair{"date", "date"}, {"status", "status"}, {"priority", "priority"}, {"query", "q"}}) {
     if (auto value = usable_text(args, arg)) add_part(std::string(key) + "=" + percent_encode(*value));
   }
-  if (is_present(args, "includeDeleted") && args["includeDeleted"] == json(true)) add_part("include_deleted=true");
+  if (is_present(args, "includeDeleted") && args["includeDeleted"] == json(true))
+    add_part("include_deleted=true");
   return call(client, "GET", query.empty() ? "/api/v1/tasks" : "/api/v1/tasks?" + query);
 }
 
@@ -53,7 +55,8 @@ json batch_create_tasks(const AiHttpClient& client, const json& args) {
   if (tasks.empty()) return tool_error("INVALID_PARAMS", "tasks array cannot be empty");
   for (std::size_t i = 0; i < tasks.size(); ++i) {
     if (!usable_text(tasks[i], "title")) {
-      return tool_error("INVALID_PARAMS", "tasks[" + std::to_string(i) + "].title must be a non-empty string");
+      return tool_error("INVALID_PARAMS",
+                        "tasks[" + std::to_string(i) + "].title must be a non-empty string");
     }
   }
   return call(client, "POST", "/api/v1/tasks/batch", args);
@@ -63,7 +66,8 @@ json update_task(const AiHttpClient& client, const json& args) {
   auto id = require_str(args, "id");
   if (!id.ok()) return id.error();
   json body = json::object();
-  for (const char* key : {"title", "priority", "estimatedMin", "startAt", "dueAt", "notes", "scheduledDate"}) {
+  for (const char* key :
+       {"title", "priority", "estimatedMin", "startAt", "dueAt", "notes", "scheduledDate"}) {
     if (is_present(args, key)) body[key] = args[key];
   }
   return call(client, "PATCH", task_path(id.value()), body);
@@ -74,7 +78,8 @@ json complete_task(const AiHttpClient& client, const json& args) {
   if (!id.ok()) return id.error();
   bool completed = true;
   if (is_present(args, "completed")) {
-    if (!args["completed"].is_boolean()) return tool_error("INVALID_PARAMS", "Parameter 'completed' must be a boolean");
+    if (!args["completed"].is_boolean())
+      return tool_error("INVALID_PARAMS", "Parameter 'completed' must be a boolean");
     completed = args["completed"].get<bool>();
   }
   return call(client, "POST", task_path(id.value(), "/complete"), json{{"completed", completed}});
@@ -127,14 +132,10 @@ json notify_task(const AiHttpClient& client, const json& args) {
 
 const std::map<std::string, Tool, std::less<>>& tools() {
   static const std::map<std::string, Tool, std::less<>> table = {
-      {"list_tasks", list_tasks},
-      {"get_daily_summary", get_daily_summary},
-      {"create_task", create_task},
-      {"batch_create_tasks", batch_create_tasks},
-      {"update_task", update_task},
-      {"complete_task", complete_task},
-      {"defer_task", defer_task},
-      {"add_subtask", add_subtask},
+      {"list_tasks", list_tasks},   {"get_daily_summary", get_daily_summary},
+      {"create_task", create_task}, {"batch_create_tasks", batch_create_tasks},
+      {"update_task", update_task}, {"complete_task", complete_task},
+      {"defer_task", defer_task},   {"add_subtask", add_subtask},
       {"notify_task", notify_task},
   };
   return table;
@@ -144,7 +145,8 @@ const std::map<std::string, Tool, std::less<>>& tools() {
 
 json dispatch_tool_call(const AiHttpClient& client, std::string_view name, const json& args) {
   if (const auto tool = tools().find(name); tool != tools().end()) return tool->second(client, args);
-  if (const auto tool = id_tools().find(name); tool != id_tools().end()) return id_request(client, tool->second, args);
+  if (const auto tool = id_tools().find(name); tool != id_tools().end())
+    return id_request(client, tool->second, args);
   return tool_error("UNKNOWN_TOOL", "Unknown tool: " + std::string(name));
 }
 

@@ -8,7 +8,8 @@ namespace {
 using nlohmann::json;
 
 json text_result(std::string text, bool is_error) {
-  return json{{"content", json::array({json{{"text", std::move(text)}, {"type", "text"}}})}, {"isError", is_error}};
+  return json{{"content", json::array({json{{"text", std::move(text)}, {"type", "text"}}})},
+              {"isError", is_error}};
 }
 
 }  // namespace

@@ -58,8 +58,7 @@ void App::exit(int status) {
   platform_->request_exit(status);
 }
 
-void App::deliver(const std::string& command, nlohmann::json args, const std::string& label,
-                  ReplySink sink) {
+void App::deliver(const std::string& command, nlohmann::json args, const std::string& label, ReplySink sink) {
   Reply reply(std::move(sink), "command " + command + " ended without a reply");
   Call call{command, std::move(args), label, this, reply};
   try {
@@ -94,8 +93,8 @@ Result<std::string> text_arg(const nlohmann::json& args, const char* key, bool r
 // The few shell operations the pages use. False for a name the shell does not offer.
 bool App::handle_shell_operation(const Call& call) {
   const std::string& op = call.command;
-  const bool known = op == kStartDragging || op == kNotificationPermission ||
-                     op == kNotificationRequest || op == kNotify;
+  const bool known =
+      op == kStartDragging || op == kNotificationPermission || op == kNotificationRequest || op == kNotify;
   if (!known) return false;
   if (!context_ || !context_->permissions.allows(call.window_label, op)) {
     call.reply.reject(op + " not allowed in window " + call.window_label);

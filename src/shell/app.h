@@ -7,10 +7,11 @@
 #include "shell/state_registry.h"
 #include "support/result.h"
 
+#include <nlohmann/json.hpp>
+
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
@@ -32,8 +33,7 @@ using RunEventHandler = std::function<void(App&, RunEvent)>;
 // hook), then built from the context and run. Also the handle every command body gets.
 class App {
  public:
-  explicit App(std::unique_ptr<Platform> platform, std::size_t workers = 4,
-               std::size_t blocking = 16);
+  explicit App(std::unique_ptr<Platform> platform, std::size_t workers = 4, std::size_t blocking = 16);
   ~App();
   App(const App&) = delete;
   App& operator=(const App&) = delete;
@@ -60,8 +60,7 @@ class App {
   void exit(int status);
 
   // Entry for the platforms: one page call from window `label`. The sink gets exactly one reply.
-  void deliver(const std::string& command, nlohmann::json args, const std::string& label,
-               ReplySink sink);
+  void deliver(const std::string& command, nlohmann::json args, const std::string& label, ReplySink sink);
 
   StateRegistry& states() { return states_; }
   const Context& context() const { return *context_; }

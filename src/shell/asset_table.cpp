@@ -8,8 +8,7 @@
 
 namespace qm::shell {
 
-AssetTable::AssetTable(std::span<const EmbeddedAsset> entries,
-                       std::vector<std::string> script_hashes)
+AssetTable::AssetTable(std::span<const EmbeddedAsset> entries, std::vector<std::string> script_hashes)
     : entries_(entries), script_hashes_(std::move(script_hashes)) {}
 
 std::string asset_path_of(std::string_view request_path) {
@@ -24,8 +23,8 @@ std::string asset_path_of(std::string_view request_path) {
 
 const EmbeddedAsset* AssetTable::find(std::string_view path) const {
   const std::string key = asset_path_of(path);
-  auto it = std::find_if(entries_.begin(), entries_.end(),
-                         [&](const EmbeddedAsset& a) { return a.path == key; });
+  auto it =
+      std::find_if(entries_.begin(), entries_.end(), [&](const EmbeddedAsset& a) { return a.path == key; });
   return it == entries_.end() ? nullptr : &*it;
 }
 
@@ -35,8 +34,7 @@ Result<std::string> unpack_asset(const EmbeddedAsset& asset) {
   // An empty file still decodes (to nothing); BrotliDecoderDecompress needs a valid pointer.
   std::uint8_t empty = 0;
   std::uint8_t* dst = out.empty() ? &empty : reinterpret_cast<std::uint8_t*>(out.data());
-  BrotliDecoderResult r =
-      BrotliDecoderDecompress(asset.compressed_size, asset.data, &out_size, dst);
+  BrotliDecoderResult r = BrotliDecoderDecompress(asset.compressed_size, asset.data, &out_size, dst);
   if (r != BROTLI_DECODER_RESULT_SUCCESS || out_size != asset.size) {
     return err("asset " + std::string(asset.path) + ": corrupt compressed data");
   }

@@ -14,11 +14,11 @@ namespace qm::shell {
 
 // One file of the built pages, stored Brotli-compressed in the executable.
 struct EmbeddedAsset {
-  std::string_view path;         // absolute path of the page's origin: "/index.html"
-  const std::uint8_t* data;      // compressed bytes
+  std::string_view path;     // absolute path of the page's origin: "/index.html"
+  const std::uint8_t* data;  // compressed bytes
   std::size_t compressed_size;
-  std::size_t size;              // unpacked
-  std::string_view sha256;       // Base64 SHA-256 of the unpacked bytes
+  std::size_t size;         // unpacked
+  std::string_view sha256;  // Base64 SHA-256 of the unpacked bytes
 };
 
 // The embedded pages, looked up by request path.

@@ -50,9 +50,7 @@ void ThreadPool::work() {
   }
 }
 
-std::string job_failure_text(const std::string& what) {
-  return "job ended without a result: " + what;
-}
+std::string job_failure_text(const std::string& what) { return "job ended without a result: " + what; }
 
 AsyncRuntime::AsyncRuntime(std::size_t workers, std::size_t blocking)
     : blocking_("blocking", blocking), workers_("worker", workers) {}

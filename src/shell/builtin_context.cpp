@@ -51,12 +51,8 @@ PermissionSet page_permission_set() {
 Context build_builtin_context(AssetTable assets) {
   Context c;
   c.identity = AppIdentity{
-      "Quillmere",
-      "0.1.7",
-      "com.quillmere.desktop",
-      "quillmere",
-      "Quillmere",
-      "Quillmere - Lightweight desktop floating plan & parallel focus utility",
+      "Quillmere", "0.1.7",     "com.quillmere.desktop",
+      "quillmere", "Quillmere", "Quillmere - Lightweight desktop floating plan & parallel focus utility",
   };
   c.windows = {main_window_config()};
   c.content_security_policy = content_security_policy(assets.script_hashes());

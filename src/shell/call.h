@@ -3,6 +3,7 @@
 #include "shell/reply.h"
 
 #include <nlohmann/json.hpp>
+
 #include <string>
 
 namespace qm::shell {
@@ -11,11 +12,11 @@ class App;
 
 // One page call as the command handler receives it.
 struct Call {
-  std::string command;         // exactly as the page sent it
-  nlohmann::json args;         // normally an object; null when the page sent none
-  std::string window_label;    // the window whose page called
-  App* app = nullptr;          // the application handle
-  Reply reply;                 // takes exactly one answer
+  std::string command;       // exactly as the page sent it
+  nlohmann::json args;       // normally an object; null when the page sent none
+  std::string window_label;  // the window whose page called
+  App* app = nullptr;        // the application handle
+  Reply reply;               // takes exactly one answer
 };
 
 // The application's command handler: false means "no such command" (the shell then rejects

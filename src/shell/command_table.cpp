@@ -7,9 +7,7 @@
 
 namespace qm::shell {
 
-std::string command_not_found_text(const std::string& command) {
-  return "Command " + command + " not found";
-}
+std::string command_not_found_text(const std::string& command) { return "Command " + command + " not found"; }
 
 void CommandTable::add_sync(const std::string& name, Body body) {
   entries_[name] = Entry{std::move(body), false};
@@ -47,8 +45,8 @@ bool CommandTable::dispatch(Call call) const {
   // Async: the call (and so its reply slot) lives in the task until the body has answered.
   Body body = entry.body;
   Reply reply = call.reply;
-  bool spawned = call.app->runtime().spawn(
-      [c = std::move(call), b = std::move(body)]() { answer_with(c, b); });
+  bool spawned =
+      call.app->runtime().spawn([c = std::move(call), b = std::move(body)]() { answer_with(c, b); });
   if (!spawned) reply.reject(job_failure_text("the runtime is shutting down"));
   return true;
 }

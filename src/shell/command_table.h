@@ -3,9 +3,10 @@
 #include "shell/call.h"
 #include "support/result.h"
 
+#include <nlohmann/json.hpp>
+
 #include <functional>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <string>
 
 namespace qm::shell {

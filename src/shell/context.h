@@ -33,7 +33,7 @@ struct Context {
   std::string content_security_policy;
   PermissionSet permissions;
   AssetTable assets;
-  std::string entry_path = "/index.html";  // the page served with the policy header
+  std::string entry_path = "/index.html";         // the page served with the policy header
   std::vector<std::uint8_t> default_window_icon;  // 32 x 32 RGBA
   int default_window_icon_size = 32;
 };

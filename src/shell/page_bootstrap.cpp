@@ -15,7 +15,9 @@ std::string page_bootstrap_script(const std::string& window_label) {
          "  if (window.__quillmere) return;\n"
          "  var queue = [];\n"
          "  window.__quillmere = {\n"
-         "    windowLabel: " + js_literal(window_label) + ",\n"
+         "    windowLabel: " +
+         js_literal(window_label) +
+         ",\n"
          "    queue: queue,\n"
          "    dispatch: function (name, payload) { queue.push([name, payload]); }\n"
          "  };\n"
@@ -38,8 +40,8 @@ std::string page_bootstrap_script(const std::string& window_label) {
 }
 
 std::string event_dispatch_script(const std::string& event, const nlohmann::json& payload) {
-  return "window.__quillmere && window.__quillmere.dispatch(" + js_literal(event) +
-         ", " + js_literal(payload) + ");";
+  return "window.__quillmere && window.__quillmere.dispatch(" + js_literal(event) + ", " +
+         js_literal(payload) + ");";
 }
 
 }  // namespace qm::shell

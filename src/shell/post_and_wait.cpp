@@ -8,8 +8,7 @@
 
 namespace qm::shell {
 
-Status post_and_wait(MainThread& main, std::function<void()> task,
-                     const std::function<bool()>& loop_ended) {
+Status post_and_wait(MainThread& main, std::function<void()> task, const std::function<bool()>& loop_ended) {
   if (loop_ended()) return err("the event loop has ended");
   auto done = std::make_shared<std::promise<void>>();
   auto finished = done->get_future();

@@ -6,8 +6,7 @@
 
 namespace qm::shell {
 
-Reply::Reply(ReplySink sink, std::string unanswered_text)
-    : slot_(std::make_shared<Slot>()) {
+Reply::Reply(ReplySink sink, std::string unanswered_text) : slot_(std::make_shared<Slot>()) {
   slot_->sink = std::move(sink);
   slot_->unanswered_text = std::move(unanswered_text);
 }
@@ -28,9 +27,7 @@ Reply::Slot::~Slot() { send(false, nlohmann::json(unanswered_text)); }
 
 bool Reply::resolve(const nlohmann::json& value) const { return slot_->send(true, value); }
 
-bool Reply::reject(const std::string& text) const {
-  return slot_->send(false, nlohmann::json(text));
-}
+bool Reply::reject(const std::string& text) const { return slot_->send(false, nlohmann::json(text)); }
 
 bool Reply::answered() const { return slot_->done.load(); }
 

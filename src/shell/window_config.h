@@ -17,9 +17,9 @@ struct WindowConfig {
   std::optional<Size> max_size;
   std::optional<Position> position;  // none: the window system places it
   bool visible = true;
-  bool focus = true;          // takes the keyboard focus when shown
-  bool focusable = true;      // accepts the keyboard focus at all
-  bool transparent = false;   // RGBA visual; the page paints its own background
+  bool focus = true;         // takes the keyboard focus when shown
+  bool focusable = true;     // accepts the keyboard focus at all
+  bool transparent = false;  // RGBA visual; the page paints its own background
   bool decorations = true;
   bool shadow = true;
   bool always_on_top = false;

@@ -1,18 +1,16 @@
 #include "shell/xdg_autostart.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
+#include <unistd.h>
 
 namespace qm::shell {
 
 namespace fs = std::filesystem;
 
 XdgAutostart::XdgAutostart(std::string name, std::string identifier, std::string executable)
-    : name_(std::move(name)), identifier_(std::move(identifier)),
-      executable_(std::move(executable)) {}
+    : name_(std::move(name)), identifier_(std::move(identifier)), executable_(std::move(executable)) {}
 
 std::string current_executable_path() {
   std::error_code ec;
@@ -56,8 +54,12 @@ std::string XdgAutostart::entry_text() const {
   return "[Desktop Entry]\n"
          "Type=Application\n"
          "Version=1.0\n"
-         "Name=" + name_ + "\n"
-         "Exec=" + desktop_exec_quote(executable_) + "\n"
+         "Name=" +
+         name_ +
+         "\n"
+         "Exec=" +
+         desktop_exec_quote(executable_) +
+         "\n"
          "Terminal=false\n"
          "X-GNOME-Autostart-enabled=true\n";
 }

@@ -1,12 +1,12 @@
 #include "support/json_reader.h"
 
+#include "support/json_writer.h"
+#include "support/utf8.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-
-#include "support/json_writer.h"
-#include "support/utf8.h"
 
 namespace qm::json {
 
@@ -59,14 +59,21 @@ void JsonCursor::skip_whitespace() {
 Next JsonCursor::peek_kind() {
   skip_whitespace();
   switch (peek_byte()) {
-    case -1: return Next::End;
-    case 'n': return Next::Null;
+    case -1:
+      return Next::End;
+    case 'n':
+      return Next::Null;
     case 't':
-    case 'f': return Next::Bool;
-    case '"': return Next::String;
-    case '[': return Next::Array;
-    case '{': return Next::Object;
-    default: break;
+    case 'f':
+      return Next::Bool;
+    case '"':
+      return Next::String;
+    case '[':
+      return Next::Array;
+    case '{':
+      return Next::Object;
+    default:
+      break;
   }
   int c = peek_byte();
   if (c == '-' || is_digit(c)) return Next::Number;
@@ -100,14 +107,30 @@ bool JsonCursor::parse_escape(std::string& out) {
   int c = peek_byte();
   if (c == -1) return fail_at(text_.size(), "EOF while parsing a string");
   switch (c) {
-    case '"': out.push_back('"'); break;
-    case '\\': out.push_back('\\'); break;
-    case '/': out.push_back('/'); break;
-    case 'b': out.push_back('\b'); break;
-    case 'f': out.push_back('\f'); break;
-    case 'n': out.push_back('\n'); break;
-    case 'r': out.push_back('\r'); break;
-    case 't': out.push_back('\t'); break;
+    case '"':
+      out.push_back('"');
+      break;
+    case '\\':
+      out.push_back('\\');
+      break;
+    case '/':
+      out.push_back('/');
+      break;
+    case 'b':
+      out.push_back('\b');
+      break;
+    case 'f':
+      out.push_back('\f');
+      break;
+    case 'n':
+      out.push_back('\n');
+      break;
+    case 'r':
+      out.push_back('\r');
+      break;
+    case 't':
+      out.push_back('\t');
+      break;
     case 'u': {
       ++pos_;
       std::uint32_t cp = 0;
@@ -128,7 +151,8 @@ bool JsonCursor::parse_escape(std::string& out) {
       utf8::append(out, cp);
       return true;
     }
-    default: return fail_syntax("invalid escape");
+    default:
+      return fail_syntax("invalid escape");
   }
   ++pos_;
   return true;
@@ -216,7 +240,8 @@ bool JsonCursor::parse_number(Number& out) {
 
 bool JsonCursor::describe_scalar(std::string& found) {
   switch (peek_kind()) {
-    case Next::End: return fail_at(text_.size(), "EOF while parsing a value");
+    case Next::End:
+      return fail_at(text_.size(), "EOF while parsing a value");
     case Next::Null:
       ++pos_;
       if (!parse_ident("ull")) return false;
@@ -246,9 +271,14 @@ bool JsonCursor::describe_scalar(std::string& found) {
       }
       return true;
     }
-    case Next::Array: found = "sequence"; return true;
-    case Next::Object: found = "map"; return true;
-    case Next::Invalid: break;
+    case Next::Array:
+      found = "sequence";
+      return true;
+    case Next::Object:
+      found = "map";
+      return true;
+    case Next::Invalid:
+      break;
   }
   return fail_syntax("expected value");
 }
@@ -299,20 +329,22 @@ bool JsonCursor::read_double(double& out, std::string_view expected) {
   return true;
 }
 
-bool JsonCursor::read_integer(std::int64_t& out, std::int64_t lo, std::int64_t hi, std::string_view expected) {
+bool JsonCursor::read_integer(std::int64_t& out, std::int64_t lo, std::int64_t hi,
+                              std::string_view expected) {
   if (failed()) return false;
   if (peek_kind() != Next::Number) return fail_unexpected(expected);
   Number n;
   if (!parse_number(n)) return false;
   if (!n.integral) {
-    return fail_here("invalid type: floating point `" + float_text(n.value) + "`, expected " + std::string(expected));
+    return fail_here("invalid type: floating point `" + float_text(n.value) + "`, expected " +
+                     std::string(expected));
   }
   std::string shown = "integer `" + std::string(n.negative ? "-" : "") + std::to_string(n.magnitude) + "`";
   bool in_range;
   if (n.negative) {
     // magnitude <= 2^63 here
     std::int64_t v = n.magnitude == (std::uint64_t{1} << 63) ? std::numeric_limits<std::int64_t>::min()
-                                                                : -static_cast<std::int64_t>(n.magnitude);
+                                                             : -static_cast<std::int64_t>(n.magnitude);
     in_range = v >= lo && v <= hi;
     out = v;
   } else {
@@ -330,7 +362,8 @@ bool JsonCursor::read_unsigned(std::uint64_t& out, std::uint64_t hi, std::string
   Number n;
   if (!parse_number(n)) return false;
   if (!n.integral) {
-    return fail_here("invalid type: floating point `" + float_text(n.value) + "`, expected " + std::string(expected));
+    return fail_here("invalid type: floating point `" + float_text(n.value) + "`, expected " +
+                     std::string(expected));
   }
   std::string shown = "integer `" + std::string(n.negative ? "-" : "") + std::to_string(n.magnitude) + "`";
   if ((n.negative && n.magnitude != 0) || n.magnitude > hi) {
@@ -350,8 +383,8 @@ bool JsonCursor::begin_object(std::string_view expected) {
 // Moves past the separator before the next item of a container, or past its closer.
 // `more` tells which; right after the opener nothing has been read (a value never ends with
 // an opening bracket, so the byte before tells).
-bool JsonCursor::advance_in_container(char opener, char closer, const char* eof_text, const char* separator_text,
-                                      bool& more) {
+bool JsonCursor::advance_in_container(char opener, char closer, const char* eof_text,
+                                      const char* separator_text, bool& more) {
   more = false;
   if (failed()) return false;
   bool first = pos_ > 0 && text_[pos_ - 1] == opener;
@@ -374,7 +407,8 @@ bool JsonCursor::advance_in_container(char opener, char closer, const char* eof_
 }
 
 bool JsonCursor::next_member(std::string& key, bool& has_member) {
-  if (!advance_in_container('{', '}', "EOF while parsing an object", "expected `,` or `}`", has_member)) return false;
+  if (!advance_in_container('{', '}', "EOF while parsing an object", "expected `,` or `}`", has_member))
+    return false;
   if (!has_member) return true;
   has_member = false;
   if (peek_byte() != '"') return fail_syntax("key must be a string");
@@ -496,7 +530,7 @@ bool JsonCursor::read_generic_at(nlohmann::json& out, int depth, int max_depth) 
         out = n.value;
       } else if (n.negative) {
         out = n.magnitude == (std::uint64_t{1} << 63) ? std::numeric_limits<std::int64_t>::min()
-                                                       : -static_cast<std::int64_t>(n.magnitude);
+                                                      : -static_cast<std::int64_t>(n.magnitude);
       } else if (n.magnitude <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
         out = static_cast<std::int64_t>(n.magnitude);
       } else {
@@ -504,8 +538,10 @@ bool JsonCursor::read_generic_at(nlohmann::json& out, int depth, int max_depth) 
       }
       return true;
     }
-    case Next::End: return fail_at(text_.size(), "EOF while parsing a value");
-    default: return fail_syntax("expected value");
+    case Next::End:
+      return fail_at(text_.size(), "EOF while parsing a value");
+    default:
+      return fail_syntax("expected value");
   }
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace qm::json {
 
@@ -82,7 +82,8 @@ class JsonCursor {
 
  private:
   int peek_byte() const { return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_]) : -1; }
-  bool advance_in_container(char opener, char closer, const char* eof_text, const char* separator_text, bool& more);
+  bool advance_in_container(char opener, char closer, const char* eof_text, const char* separator_text,
+                            bool& more);
   bool parse_string_body(std::string& out);  // after the opening quote
   bool parse_escape(std::string& out);
   bool parse_hex4(std::uint32_t& out);

@@ -16,6 +16,13 @@
 // Field types: std::string, bool, double, the integer types (range-checked), std::optional<U>,
 // ThreeState<U>, std::vector<U>, and any record type with a json_record() of its own.
 
+#include "support/json_reader.h"
+#include "support/json_writer.h"
+#include "support/result.h"
+#include "support/three_state.h"
+
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -26,20 +33,15 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "support/json_reader.h"
-#include "support/json_writer.h"
-#include "support/result.h"
-#include "support/three_state.h"
-
 namespace qm::json {
 
 template <class T>
 struct Codec;
 
 template <class T>
-concept HasRecord = requires { json_record(static_cast<const T*>(nullptr)); };
+concept HasRecord = requires {
+  json_record(static_cast<const T*>(nullptr));
+};
 
 template <>
 struct Codec<std::string> {
@@ -64,24 +66,32 @@ struct Codec<double> {
 
 template <class I>
 constexpr const char* integer_type_name() {
-  if constexpr (std::is_same_v<I, std::int64_t>) return "i64";
-  else if constexpr (std::is_same_v<I, std::int32_t>) return "i32";
-  else if constexpr (std::is_same_v<I, std::int16_t>) return "i16";
-  else if constexpr (std::is_same_v<I, std::int8_t>) return "i8";
-  else if constexpr (std::is_same_v<I, std::uint64_t>) return "u64";
-  else if constexpr (std::is_same_v<I, std::uint32_t>) return "u32";
-  else if constexpr (std::is_same_v<I, std::uint16_t>) return "u16";
-  else return "u8";
+  if constexpr (std::is_same_v<I, std::int64_t>)
+    return "i64";
+  else if constexpr (std::is_same_v<I, std::int32_t>)
+    return "i32";
+  else if constexpr (std::is_same_v<I, std::int16_t>)
+    return "i16";
+  else if constexpr (std::is_same_v<I, std::int8_t>)
+    return "i8";
+  else if constexpr (std::is_same_v<I, std::uint64_t>)
+    return "u64";
+  else if constexpr (std::is_same_v<I, std::uint32_t>)
+    return "u32";
+  else if constexpr (std::is_same_v<I, std::uint16_t>)
+    return "u16";
+  else
+    return "u8";
 }
 
 template <class I>
-  requires(std::is_integral_v<I> && !std::is_same_v<I, bool>)
-struct Codec<I> {
+requires(std::is_integral_v<I> && !std::is_same_v<I, bool>) struct Codec<I> {
   static std::string expected() { return integer_type_name<I>(); }
   static bool read(JsonCursor& c, I& out) {
     if constexpr (std::is_signed_v<I>) {
       std::int64_t v = 0;
-      if (!c.read_integer(v, std::numeric_limits<I>::min(), std::numeric_limits<I>::max(), expected())) return false;
+      if (!c.read_integer(v, std::numeric_limits<I>::min(), std::numeric_limits<I>::max(), expected()))
+        return false;
       out = static_cast<I>(v);
     } else {
       std::uint64_t v = 0;
@@ -91,8 +101,10 @@ struct Codec<I> {
     return true;
   }
   static void write(JsonWriter& w, I v) {
-    if constexpr (std::is_signed_v<I>) w.integer(v);
-    else w.unsigned_integer(v);
+    if constexpr (std::is_signed_v<I>)
+      w.integer(v);
+    else
+      w.unsigned_integer(v);
   }
 };
 
@@ -112,8 +124,10 @@ struct Codec<std::optional<U>> {
     return true;
   }
   static void write(JsonWriter& w, const std::optional<U>& v) {
-    if (v) Codec<U>::write(w, *v);
-    else w.null();
+    if (v)
+      Codec<U>::write(w, *v);
+    else
+      w.null();
   }
 };
 
@@ -133,8 +147,10 @@ struct Codec<ThreeState<U>> {
     return true;
   }
   static void write(JsonWriter& w, const ThreeState<U>& v) {
-    if (v.has_value()) Codec<U>::write(w, v.value());
-    else w.null();
+    if (v.has_value())
+      Codec<U>::write(w, v.value());
+    else
+      w.null();
   }
 };
 
@@ -204,7 +220,8 @@ Field<T> field(std::string_view key, M T::*member, MakeDefault make_default) {
 template <class T>
 class Record {
  public:
-  Record(std::string name, std::vector<Field<T>> fields) : name_(std::move(name)), fields_(std::move(fields)) {}
+  Record(std::string name, std::vector<Field<T>> fields)
+      : name_(std::move(name)), fields_(std::move(fields)) {}
 
   std::string expected() const { return "struct " + name_; }
   const std::vector<Field<T>>& fields() const { return fields_; }
@@ -212,9 +229,12 @@ class Record {
   // An object, or an array of the values in field order.
   bool read(JsonCursor& c, T& out) const {
     switch (c.peek_kind()) {
-      case Next::Object: return read_object(c, out);
-      case Next::Array: return read_array(c, out);
-      default: return c.fail_unexpected(expected());
+      case Next::Object:
+        return read_object(c, out);
+      case Next::Array:
+        return read_array(c, out);
+      default:
+        return c.fail_unexpected(expected());
     }
   }
 
@@ -246,7 +266,8 @@ class Record {
         if (!c.skip_value()) return false;
         continue;
       }
-      if (seen[static_cast<std::size_t>(i)]) return c.fail_at(c.key_end_offset(), "duplicate field `" + key + "`");
+      if (seen[static_cast<std::size_t>(i)])
+        return c.fail_at(c.key_end_offset(), "duplicate field `" + key + "`");
       seen[static_cast<std::size_t>(i)] = true;
       if (!fields_[static_cast<std::size_t>(i)].read(c, out)) return false;
     }
@@ -310,7 +331,8 @@ std::optional<ReadFailure> read_text_into(std::string_view text, T& out) {
 template <class T>
 Result<T> read_text(std::string_view text) {
   T out{};
-  if (auto failure = read_text_into(text, out)) return err(failure->text + position_suffix(text, failure->offset));
+  if (auto failure = read_text_into(text, out))
+    return err(failure->text + position_suffix(text, failure->offset));
   return out;
 }
 

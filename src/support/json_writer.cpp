@@ -1,10 +1,10 @@
 #include "support/json_writer.h"
 
-#include <charconv>
-#include <cmath>
-
 #include "support/json_reader.h"
 #include "support/utf8.h"
+
+#include <charconv>
+#include <cmath>
 
 namespace qm::json {
 
@@ -32,13 +32,27 @@ void append_quoted(std::string& out, std::string_view text) {
       continue;
     }
     switch (c) {
-      case '"': out.append("\\\""); break;
-      case '\\': out.append("\\\\"); break;
-      case '\b': out.append("\\b"); break;
-      case '\t': out.append("\\t"); break;
-      case '\n': out.append("\\n"); break;
-      case '\f': out.append("\\f"); break;
-      case '\r': out.append("\\r"); break;
+      case '"':
+        out.append("\\\"");
+        break;
+      case '\\':
+        out.append("\\\\");
+        break;
+      case '\b':
+        out.append("\\b");
+        break;
+      case '\t':
+        out.append("\\t");
+        break;
+      case '\n':
+        out.append("\\n");
+        break;
+      case '\f':
+        out.append("\\f");
+        break;
+      case '\r':
+        out.append("\\r");
+        break;
       default:
         if (c < 0x20) {
           out.append("\\u00");
@@ -157,12 +171,24 @@ void JsonWriter::generic(const nlohmann::json& value) {
       for (const auto& v : value) generic(v);
       end_array();
       break;
-    case nlohmann::json::value_t::string: string(value.get_ref<const std::string&>()); break;
-    case nlohmann::json::value_t::boolean: boolean(value.get<bool>()); break;
-    case nlohmann::json::value_t::number_integer: integer(value.get<std::int64_t>()); break;
-    case nlohmann::json::value_t::number_unsigned: unsigned_integer(value.get<std::uint64_t>()); break;
-    case nlohmann::json::value_t::number_float: floating(value.get<double>()); break;
-    default: null(); break;
+    case nlohmann::json::value_t::string:
+      string(value.get_ref<const std::string&>());
+      break;
+    case nlohmann::json::value_t::boolean:
+      boolean(value.get<bool>());
+      break;
+    case nlohmann::json::value_t::number_integer:
+      integer(value.get<std::int64_t>());
+      break;
+    case nlohmann::json::value_t::number_unsigned:
+      unsigned_integer(value.get<std::uint64_t>());
+      break;
+    case nlohmann::json::value_t::number_float:
+      floating(value.get<double>());
+      break;
+    default:
+      null();
+      break;
   }
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "support/result.h"
+
 #include <exception>
 #include <mutex>
 #include <string>
 #include <utility>
-
-#include "support/result.h"
 
 namespace qm {
 
@@ -17,7 +17,9 @@ class PoisonableMutex {
   class Guard {
    public:
     Guard(Guard&& other) noexcept
-        : owner_(std::exchange(other.owner_, nullptr)), lock_(std::move(other.lock_)), exceptions_(other.exceptions_) {}
+        : owner_(std::exchange(other.owner_, nullptr)),
+          lock_(std::move(other.lock_)),
+          exceptions_(other.exceptions_) {}
     Guard& operator=(Guard&&) = delete;
     ~Guard() {
       if (owner_ != nullptr && std::uncaught_exceptions() > exceptions_) owner_->poisoned_ = true;

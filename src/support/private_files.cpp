@@ -1,11 +1,10 @@
 #include "support/private_files.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace qm {

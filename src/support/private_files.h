@@ -1,8 +1,8 @@
 #pragma once
 
-#include <filesystem>
-
 #include "support/result.h"
+
+#include <filesystem>
 
 namespace qm {
 

@@ -1,8 +1,8 @@
 #include "support/text.h"
 
-#include <cstdint>
-
 #include "support/utf8.h"
+
+#include <cstdint>
 
 namespace qm {
 

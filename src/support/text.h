@@ -1,9 +1,9 @@
 #pragma once
 
+#include "support/unicode_trim.h"
+
 #include <string>
 #include <string_view>
-
-#include "support/unicode_trim.h"
 
 namespace qm {
 

@@ -53,7 +53,8 @@ std::string format_rfc3339(Instant t, int offset_minutes) {
   long long s = secs.count();
   char buf[64];
   std::snprintf(buf, sizeof buf, "%04d-%02u-%02uT%02lld:%02lld:%02lld", static_cast<int>(ymd.year()),
-                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()), s / 3600, (s / 60) % 60, s % 60);
+                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()), s / 3600, (s / 60) % 60,
+                s % 60);
   std::string out = buf;
   if (nanos != 0) {
     char frac[16];
@@ -65,7 +66,8 @@ std::string format_rfc3339(Instant t, int offset_minutes) {
   }
   int magnitude = offset_minutes < 0 ? -offset_minutes : offset_minutes;
   char offset[16];
-  std::snprintf(offset, sizeof offset, "%c%02d:%02d", offset_minutes < 0 ? '-' : '+', magnitude / 60, magnitude % 60);
+  std::snprintf(offset, sizeof offset, "%c%02d:%02d", offset_minutes < 0 ? '-' : '+', magnitude / 60,
+                magnitude % 60);
   out.append(offset);
   return out;
 }
@@ -122,15 +124,15 @@ std::optional<OffsetInstant> parse_rfc3339_with_offset(std::string_view text) {
     return std::nullopt;
   }
   if (pos != text.size()) return std::nullopt;
-  Instant t = date::sys_days{*d} + std::chrono::hours{*hh} + std::chrono::minutes{*mm} + std::chrono::seconds{*ss} +
-              std::chrono::nanoseconds{nanos} - std::chrono::minutes{offset_min};
+  Instant t = date::sys_days{*d} + std::chrono::hours{*hh} + std::chrono::minutes{*mm} +
+              std::chrono::seconds{*ss} + std::chrono::nanoseconds{nanos} - std::chrono::minutes{offset_min};
   return OffsetInstant{t, offset_min};
 }
 
 std::string format_date(Date d) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
-                static_cast<unsigned>(d.day()));
+  std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(d.year()),
+                static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day()));
   return buf;
 }
 
@@ -187,9 +189,12 @@ Date local_date(Instant t, TimeZone zone) { return Date{date::floor<date::days>(
 std::optional<Instant> from_local(LocalTime local, TimeZone zone) {
   auto info = zone->get_info(date::floor<std::chrono::seconds>(local));
   switch (info.result) {
-    case date::local_info::unique: return Instant{local.time_since_epoch() - info.first.offset};
-    case date::local_info::ambiguous: return Instant{local.time_since_epoch() - info.first.offset};
-    default: return std::nullopt;
+    case date::local_info::unique:
+      return Instant{local.time_since_epoch() - info.first.offset};
+    case date::local_info::ambiguous:
+      return Instant{local.time_since_epoch() - info.first.offset};
+    default:
+      return std::nullopt;
   }
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <chrono>
-#include <optional>
-#include <string>
-#include <string_view>
+#include "support/clock.h"
 
 #include <date/date.h>
 #include <date/tz.h>
 
-#include "support/clock.h"
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace qm {
 

@@ -81,8 +81,13 @@ std::uint32_t decode(std::string_view text, std::size_t& i) {
     ++i;
     return 0xFFFD;
   }
-  const auto byte = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<std::uint8_t>(text[i + k])); };
-  std::uint32_t cp = len == 1 ? byte(0) : len == 2 ? byte(0) & 0x1F : len == 3 ? byte(0) & 0x0F : byte(0) & 0x07;
+  const auto byte = [&](std::size_t k) {
+    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(text[i + k]));
+  };
+  std::uint32_t cp = len == 1   ? byte(0)
+                     : len == 2 ? byte(0) & 0x1F
+                     : len == 3 ? byte(0) & 0x0F
+                                : byte(0) & 0x07;
   for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (byte(k) & 0x3F);
   i += len;
   return cp;

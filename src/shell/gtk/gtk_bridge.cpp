@@ -44,10 +44,9 @@ gboolean on_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessa
   app->deliver(call["cmd"].get<std::string>(), std::move(args), view->label,
                [pending, main](bool ok, const nlohmann::json& value) {
                  // Failures carry their text as a JSON string; the page gets it unquoted.
-                 std::string text =
-                     ok || !value.is_string()
-                         ? value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
-                         : value.get<std::string>();
+                 std::string text = ok || !value.is_string()
+                                        ? value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+                                        : value.get<std::string>();
                  if (main->is_main_thread()) {
                    send_reply(pending, ok, text);
                  } else {
@@ -60,10 +59,8 @@ gboolean on_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessa
 }  // namespace
 
 void install_bridge(View& view) {
-  webkit_user_content_manager_register_script_message_handler_with_reply(view.content,
-                                                                        "quillmere", nullptr);
-  g_signal_connect(view.content, "script-message-with-reply-received::quillmere",
-                   G_CALLBACK(on_call), &view);
+  webkit_user_content_manager_register_script_message_handler_with_reply(view.content, "quillmere", nullptr);
+  g_signal_connect(view.content, "script-message-with-reply-received::quillmere", G_CALLBACK(on_call), &view);
 }
 
 }  // namespace qm::shell::gtk

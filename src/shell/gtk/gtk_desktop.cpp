@@ -18,9 +18,7 @@ Result<std::string> GtkClipboardReader::read_text() {
 
 XdgUrlOpener::XdgUrlOpener(ProcessRunner& processes) : processes_(processes) {}
 
-Status XdgUrlOpener::open_url(const std::string& url) {
-  return processes_.spawn_detached({"xdg-open", url});
-}
+Status XdgUrlOpener::open_url(const std::string& url) { return processes_.spawn_detached({"xdg-open", url}); }
 
 Result<ScreenState> DbusScreenProbe::probe() {
   ScreenState state;
@@ -31,9 +29,8 @@ Result<ScreenState> DbusScreenProbe::probe() {
     return state;
   }
   GVariant* reply = g_dbus_connection_call_sync(
-      bus, "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
-      "org.freedesktop.ScreenSaver", "GetActive", nullptr, G_VARIANT_TYPE("(b)"),
-      G_DBUS_CALL_FLAGS_NO_AUTO_START, 500, nullptr, &error);
+      bus, "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver",
+      "GetActive", nullptr, G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, 500, nullptr, &error);
   if (reply != nullptr) {
     gboolean active = FALSE;
     g_variant_get(reply, "(b)", &active);

@@ -69,8 +69,7 @@ struct DialogResponse {
   }
 };
 
-GtkDialogs::GtkDialogs(GtkMainThread& main, GtkWindows& windows)
-    : main_(main), windows_(windows) {}
+GtkDialogs::GtkDialogs(GtkMainThread& main, GtkWindows& windows) : main_(main), windows_(windows) {}
 
 GtkWindow* GtkDialogs::parent_of(const std::optional<std::string>& label) {
   if (!label) return nullptr;
@@ -79,8 +78,7 @@ GtkWindow* GtkDialogs::parent_of(const std::optional<std::string>& label) {
   return v->window;
 }
 
-Result<GtkDialogs::Outcome> GtkDialogs::show_and_wait(std::function<GtkWidget*()> make,
-                                                      const char* kind) {
+Result<GtkDialogs::Outcome> GtkDialogs::show_and_wait(std::function<GtkWidget*()> make, const char* kind) {
   auto response = std::make_shared<DialogResponse>();
   response->owner = this;
   auto outcome = response->done.get_future();
@@ -92,10 +90,8 @@ Result<GtkDialogs::Outcome> GtkDialogs::show_and_wait(std::function<GtkWidget*()
     }
     GtkWidget* d = make();
     // The dialog keeps the response state alive until it is destroyed.
-    g_object_set_data_full(G_OBJECT(d), "qm-response",
-                           new std::shared_ptr<DialogResponse>(response), [](gpointer p) {
-                             delete static_cast<std::shared_ptr<DialogResponse>*>(p);
-                           });
+    g_object_set_data_full(G_OBJECT(d), "qm-response", new std::shared_ptr<DialogResponse>(response),
+                           [](gpointer p) { delete static_cast<std::shared_ptr<DialogResponse>*>(p); });
     g_signal_connect(d, "response", G_CALLBACK(DialogResponse::on_response), response.get());
     current_ = d;
     current_kind_ = kind;
@@ -120,8 +116,7 @@ Result<GtkDialogs::Outcome> GtkDialogs::show_and_wait(std::function<GtkWidget*()
   return outcome.get();
 }
 
-Result<std::optional<std::string>> GtkDialogs::file_dialog(const FileDialogOptions& options,
-                                                           bool save) {
+Result<std::optional<std::string>> GtkDialogs::file_dialog(const FileDialogOptions& options, bool save) {
   Result<Outcome> o = show_and_wait(
       [this, &options, save] {
         GtkWidget* d = gtk_file_chooser_dialog_new(
@@ -155,10 +150,9 @@ Result<std::optional<std::string>> GtkDialogs::save_file(const FileDialogOptions
 Result<bool> GtkDialogs::message(const MessageDialogOptions& options) {
   Result<Outcome> o = show_and_wait(
       [this, &options] {
-        GtkWidget* d = gtk_message_dialog_new(parent_of(options.parent), GTK_DIALOG_MODAL,
-                                              message_type(options.kind),
-                                              buttons_type(options.buttons), "%s",
-                                              options.message.c_str());
+        GtkWidget* d =
+            gtk_message_dialog_new(parent_of(options.parent), GTK_DIALOG_MODAL, message_type(options.kind),
+                                   buttons_type(options.buttons), "%s", options.message.c_str());
         gtk_window_set_title(GTK_WINDOW(d), options.title.c_str());
         return d;
       },
@@ -184,8 +178,8 @@ Status GtkDialogs::answer(bool accept, const std::optional<std::string>& path) {
     }
   }
   // Answer directly: the file chooser's own response checks may wait on the file system.
-  auto* state = static_cast<std::shared_ptr<DialogResponse>*>(
-      g_object_get_data(G_OBJECT(current_), "qm-response"));
+  auto* state =
+      static_cast<std::shared_ptr<DialogResponse>*>(g_object_get_data(G_OBJECT(current_), "qm-response"));
   if (state == nullptr) return err("no dialog is open");
   DialogResponse::on_response(GTK_DIALOG(current_), response, state->get());
   return ok_status();

@@ -34,8 +34,7 @@ GtkMainThread::GtkMainThread() : main_id_(std::this_thread::get_id()) {
 bool GtkMainThread::is_main_thread() const { return std::this_thread::get_id() == main_id_; }
 
 void GtkMainThread::post(std::function<void()> task) {
-  g_idle_add_full(G_PRIORITY_DEFAULT, run_posted, new std::function<void()>(std::move(task)),
-                  delete_posted);
+  g_idle_add_full(G_PRIORITY_DEFAULT, run_posted, new std::function<void()>(std::move(task)), delete_posted);
 }
 
 Status GtkMainThread::run_and_wait(std::function<void()> task) {

@@ -2,8 +2,9 @@
 
 #include "shell/ports/main_thread.h"
 
-#include <atomic>
 #include <glib.h>
+
+#include <atomic>
 #include <thread>
 
 namespace qm::shell::gtk {

@@ -8,10 +8,10 @@
 #include "shell/posix_process_runner.h"
 #include "shell/xdg_autostart.h"
 
-#include <glib-unix.h>
 #include <gtk/gtk.h>
 
 #include <csignal>
+#include <glib-unix.h>
 #include <memory>
 
 namespace qm::shell::gtk {
@@ -26,8 +26,8 @@ class GtkPlatform final : public Platform {
         notifier_("Quillmere"),
         tray_(main_),
         hotkeys_(main_),
-        autostart_(std::make_unique<XdgAutostart>("Quillmere", "com.quillmere.desktop",
-                                                  current_executable_path())),
+        autostart_(
+            std::make_unique<XdgAutostart>("Quillmere", "com.quillmere.desktop", current_executable_path())),
         clipboard_(main_),
         urls_(processes_) {}
 
@@ -48,8 +48,7 @@ class GtkPlatform final : public Platform {
   Status attach(App& app) override {
     app_ = &app;
     const AppIdentity& id = app.context().identity;
-    autostart_ = std::make_unique<XdgAutostart>(id.product_name, id.identifier,
-                                                current_executable_path());
+    autostart_ = std::make_unique<XdgAutostart>(id.product_name, id.identifier, current_executable_path());
     g_set_application_name(id.product_name.c_str());
     g_set_prgname(id.package_name.c_str());
     windows_.attach(app);

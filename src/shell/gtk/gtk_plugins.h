@@ -72,8 +72,8 @@ class GtkDialogs final : public Dialogs {
 class AppIndicatorTray final : public Tray {
  public:
   explicit AppIndicatorTray(GtkMainThread& main);
-  Status create(const std::string& icon_id, const std::string& tooltip,
-                const std::vector<TrayItem>& items, TrayClickHandler on_click) override;
+  Status create(const std::string& icon_id, const std::string& tooltip, const std::vector<TrayItem>& items,
+                TrayClickHandler on_click) override;
   Status set_label(const std::string& item_id, const std::string& label) override;
   Status set_checked(const std::string& item_id, bool checked) override;
 

@@ -17,8 +17,8 @@ std::string write_tray_icon(const std::string& icon_id) {
   std::filesystem::create_directories(dir, ec);
   const auto pixels = default_window_icon_rgba();
   const int n = kDefaultWindowIconSize;
-  GdkPixbuf* pix = gdk_pixbuf_new_from_data(pixels.data(), GDK_COLORSPACE_RGB, TRUE, 8, n, n,
-                                            n * 4, nullptr, nullptr);
+  GdkPixbuf* pix =
+      gdk_pixbuf_new_from_data(pixels.data(), GDK_COLORSPACE_RGB, TRUE, 8, n, n, n * 4, nullptr, nullptr);
   gdk_pixbuf_save(pix, (dir / (icon_id + ".png")).c_str(), "png", nullptr, nullptr);
   g_object_unref(pix);
   return dir.string();
@@ -34,9 +34,9 @@ Status AppIndicatorTray::create(const std::string& icon_id, const std::string& t
     if (indicator_ != nullptr) return err("tray: already created");
     on_click_ = std::move(on_click);
     const std::string icon_dir = write_tray_icon(icon_id);
-    AppIndicator* ind = app_indicator_new_with_path(
-        "com.quillmere.desktop", icon_id.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
-        icon_dir.c_str());
+    AppIndicator* ind =
+        app_indicator_new_with_path("com.quillmere.desktop", icon_id.c_str(),
+                                    APP_INDICATOR_CATEGORY_APPLICATION_STATUS, icon_dir.c_str());
     if (ind == nullptr) return err("tray: cannot create the indicator");
     app_indicator_set_title(ind, tooltip.c_str());
     GtkWidget* menu = gtk_menu_new();

@@ -51,8 +51,8 @@ int monitor_index(GdkDisplay* d, GdkMonitor* m) {
 }
 
 // Only app:// pages; the app opens no windows of its own from a page.
-gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
-                          WebKitPolicyDecisionType type, gpointer) {
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     webkit_policy_decision_ignore(decision);
     return TRUE;
@@ -74,8 +74,7 @@ GtkWidget* on_create_web_view(WebKitWebView*, WebKitNavigationAction*, gpointer)
   return nullptr;  // refuse window.open
 }
 
-void on_web_process_terminated(WebKitWebView* web, WebKitWebProcessTerminationReason reason,
-                               gpointer) {
+void on_web_process_terminated(WebKitWebView* web, WebKitWebProcessTerminationReason reason, gpointer) {
   g_printerr("quillmere: web process ended (%d); reloading the page\n", static_cast<int>(reason));
   webkit_web_view_reload(web);
 }
@@ -126,9 +125,9 @@ void GtkWindows::forget(const std::string& label) {
 
 WebKitWebView* GtkWindows::new_web_view(View& view) {
   view.content = webkit_user_content_manager_new();
-  WebKitUserScript* script = webkit_user_script_new(
-      page_bootstrap_script(view.label).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  WebKitUserScript* script =
+      webkit_user_script_new(page_bootstrap_script(view.label).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(view.content, script);
   webkit_user_script_unref(script);
   install_bridge(view);
@@ -140,13 +139,11 @@ WebKitWebView* GtkWindows::new_web_view(View& view) {
 
   GObject* web = nullptr;
   if (first_view_ != nullptr) {
-    web = G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", first_view_,
-                                "user-content-manager", view.content, "settings", settings,
-                                nullptr));
+    web = G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", first_view_, "user-content-manager",
+                                view.content, "settings", settings, nullptr));
   } else {
-    web = G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_,
-                                "user-content-manager", view.content, "settings", settings,
-                                nullptr));
+    web = G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "user-content-manager",
+                                view.content, "settings", settings, nullptr));
   }
   g_object_unref(settings);
   auto* wv = WEBKIT_WEB_VIEW(web);
@@ -182,8 +179,7 @@ Status GtkWindows::create_on_main(const WindowConfig& config) {
   auto* w = GTK_WINDOW(widget);
   view->window = w;
   gtk_window_set_title(w, config.title.c_str());
-  gtk_window_set_default_size(w, static_cast<int>(config.size.width),
-                              static_cast<int>(config.size.height));
+  gtk_window_set_default_size(w, static_cast<int>(config.size.width), static_cast<int>(config.size.height));
   view->min_size = config.min_size;
   view->max_size = config.max_size;
   apply_size_limits(w, config.min_size, config.max_size);
@@ -195,8 +191,7 @@ Status GtkWindows::create_on_main(const WindowConfig& config) {
   gtk_window_set_accept_focus(w, config.focusable);
   gtk_window_set_focus_on_map(w, config.focus && config.focusable);
   if (config.position) {
-    gtk_window_move(w, static_cast<int>(config.position->x),
-                    static_cast<int>(config.position->y));
+    gtk_window_move(w, static_cast<int>(config.position->x), static_cast<int>(config.position->y));
   }
   if (config.transparent) {
     GdkScreen* screen = gtk_widget_get_screen(widget);
@@ -207,8 +202,8 @@ Status GtkWindows::create_on_main(const WindowConfig& config) {
   const auto& icon = app_->context().default_window_icon;
   if (!icon.empty()) {
     const int n = app_->context().default_window_icon_size;
-    GdkPixbuf* pix = gdk_pixbuf_new_from_data(icon.data(), GDK_COLORSPACE_RGB, TRUE, 8, n, n,
-                                              n * 4, nullptr, nullptr);
+    GdkPixbuf* pix =
+        gdk_pixbuf_new_from_data(icon.data(), GDK_COLORSPACE_RGB, TRUE, 8, n, n, n * 4, nullptr, nullptr);
     gtk_window_set_icon(w, pix);
     g_object_unref(pix);
   }
@@ -272,15 +267,13 @@ void GtkWindows::connect_window_signals(View& view) {
                      return FALSE;
                    })),
                    &view);
-  g_signal_connect(widget, "delete-event",
-                   G_CALLBACK((+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+  g_signal_connect(widget, "delete-event", G_CALLBACK((+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
                      auto* v = static_cast<View*>(data);
                      v->owner->fire(*v, {WindowEventKind::CloseRequested, v->label, {}, {}});
                      return FALSE;  // the close goes ahead
                    })),
                    &view);
-  g_signal_connect(widget, "map-event",
-                   G_CALLBACK((+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+  g_signal_connect(widget, "map-event", G_CALLBACK((+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
                      apply_input_shape(*static_cast<View*>(data));
                      return FALSE;
                    })),
@@ -549,8 +542,8 @@ Status GtkWindows::emit(const std::string& event, const nlohmann::json& payload)
   std::string script = event_dispatch_script(event, payload);
   main_.post([this, script = std::move(script)] {
     for (auto& [label, view] : views_) {
-      webkit_web_view_evaluate_javascript(view->web, script.c_str(), -1, nullptr, nullptr,
-                                          nullptr, nullptr, nullptr);
+      webkit_web_view_evaluate_javascript(view->web, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                          nullptr);
     }
   });
   return ok_status();
@@ -562,8 +555,8 @@ Status GtkWindows::emit_to(const std::string& label, const std::string& event,
   std::string script = event_dispatch_script(event, payload);
   main_.post([this, label, script = std::move(script)] {
     if (View* v = find(label)) {
-      webkit_web_view_evaluate_javascript(v->web, script.c_str(), -1, nullptr, nullptr, nullptr,
-                                          nullptr, nullptr);
+      webkit_web_view_evaluate_javascript(v->web, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                          nullptr);
     }
   });
   return ok_status();

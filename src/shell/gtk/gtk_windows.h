@@ -72,8 +72,7 @@ class GtkWindows final : public WindowHost, public EventSink {
   void on_window_event(const std::string& label, WindowEventHandler handler) override;
 
   Status emit(const std::string& event, const nlohmann::json& payload) override;
-  Status emit_to(const std::string& label, const std::string& event,
-                 const nlohmann::json& payload) override;
+  Status emit_to(const std::string& label, const std::string& event, const nlohmann::json& payload) override;
 
   // Main thread only: the view of a label, or null.
   View* find(const std::string& label);
@@ -99,7 +98,7 @@ class GtkWindows final : public WindowHost, public EventSink {
   GtkMainThread& main_;
   App* app_ = nullptr;
   WebKitWebContext* web_context_ = nullptr;
-  WebKitWebView* first_view_ = nullptr;  // later views share its web process
+  WebKitWebView* first_view_ = nullptr;                 // later views share its web process
   std::map<std::string, std::unique_ptr<View>> views_;  // main thread only
   PageLoadedHandler page_loaded_;
   mutable std::mutex labels_mutex_;

@@ -82,8 +82,7 @@ void on_snapshot_done(GObject* source, GAsyncResult* result, gpointer data) {
   auto* p = static_cast<std::pair<json, std::string>*>(data);
   std::unique_ptr<std::pair<json, std::string>> own(p);
   GError* error = nullptr;
-  cairo_surface_t* surface =
-      webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
+  cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
   if (surface == nullptr) {
     answer_error(p->first, error != nullptr ? error->message : "snapshot failed");
     g_clear_error(&error);
@@ -107,17 +106,16 @@ json describe_windows(GtkWindows& windows) {
     gtk_window_get_size(v->window, &w, &h);
     GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(v->window));
     const char* uri = webkit_web_view_get_uri(v->web);
-    list.push_back({{"label", label},
-                    {"visible", static_cast<bool>(gtk_widget_get_visible(GTK_WIDGET(v->window)))},
-                    {"title", gtk_window_get_title(v->window)},
-                    {"uri", uri != nullptr ? uri : ""},
-                    {"x", x},
-                    {"y", y},
-                    {"width", w},
-                    {"height", h},
-                    {"xid", gdk != nullptr ? static_cast<json::number_unsigned_t>(
-                                                 gdk_x11_window_get_xid(gdk))
-                                           : 0u}});
+    list.push_back(
+        {{"label", label},
+         {"visible", static_cast<bool>(gtk_widget_get_visible(GTK_WIDGET(v->window)))},
+         {"title", gtk_window_get_title(v->window)},
+         {"uri", uri != nullptr ? uri : ""},
+         {"x", x},
+         {"y", y},
+         {"width", w},
+         {"height", h},
+         {"xid", gdk != nullptr ? static_cast<json::number_unsigned_t>(gdk_x11_window_get_xid(gdk)) : 0u}});
   }
   return list;
 }
@@ -146,14 +144,14 @@ void handle(App& app, GtkWindows& windows, GtkDialogs& dialogs, const json& req)
   if (op == "eval") {
     const std::string script = req.value("script", "");
     webkit_web_view_call_async_javascript_function(v->web, script.c_str(), -1, nullptr, nullptr,
-                                                   "app://localhost/__test_hook__", nullptr,
-                                                   on_eval_done, new Pending{id});
+                                                   "app://localhost/__test_hook__", nullptr, on_eval_done,
+                                                   new Pending{id});
     return;
   }
   if (op == "snapshot") {
     auto* p = new std::pair<json, std::string>(id, req.value("path", "/tmp/quillmere.png"));
-    webkit_web_view_get_snapshot(v->web, WEBKIT_SNAPSHOT_REGION_VISIBLE,
-                                 WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr, on_snapshot_done, p);
+    webkit_web_view_get_snapshot(v->web, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
+                                 nullptr, on_snapshot_done, p);
     return;
   }
   if (op == "window") {
@@ -171,13 +169,13 @@ void handle(App& app, GtkWindows& windows, GtkDialogs& dialogs, const json& req)
 
 static void report_painted(const std::string& label, WebKitWebView* web) {
   webkit_web_view_call_async_javascript_function(
-      web, "await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));", -1,
-      nullptr, nullptr, nullptr, nullptr,
+      web, "await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));", -1, nullptr,
+      nullptr, nullptr, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<std::string> window(static_cast<std::string*>(data));
         GError* error = nullptr;
-        JSCValue* v = webkit_web_view_call_async_javascript_function_finish(
-            WEBKIT_WEB_VIEW(source), result, &error);
+        JSCValue* v =
+            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
         if (v != nullptr) g_object_unref(v);
         g_clear_error(&error);
         write_line({{"event", "painted"}, {"window", *window}});

@@ -1,5 +1,4 @@
 #include "shell/headless/headless_platform.h"
-
 #include "shell/post_and_wait.h"
 
 #include <exception>

@@ -6,9 +6,7 @@ namespace qm::shell::headless {
 
 Status HeadlessPlatform::attach(App&) { return ok_status(); }
 
-int HeadlessPlatform::run_loop(const std::function<void()>& on_ready) {
-  return main_.run_loop(on_ready);
-}
+int HeadlessPlatform::run_loop(const std::function<void()>& on_ready) { return main_.run_loop(on_ready); }
 
 void HeadlessPlatform::request_exit(int status) {
   {
@@ -29,8 +27,8 @@ HeadlessApp make_headless_app() {
   return {std::make_unique<App>(std::move(platform), 2, 4), raw};
 }
 
-CallOutcome call_command(App& app, const std::string& label, const std::string& command,
-                         nlohmann::json args, std::chrono::milliseconds timeout) {
+CallOutcome call_command(App& app, const std::string& label, const std::string& command, nlohmann::json args,
+                         std::chrono::milliseconds timeout) {
   auto answer = std::make_shared<std::promise<CallOutcome>>();
   auto future = answer->get_future();
   app.deliver(command, std::move(args), label, [answer](bool ok, const nlohmann::json& value) {

@@ -3,13 +3,14 @@
 #include "shell/app.h"
 #include "shell/platform.h"
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <thread>
@@ -87,7 +88,7 @@ class HeadlessWindowHost final : public WindowHost {
   std::optional<HeadlessWindow> window(const std::string& label) const;
   std::vector<std::string> created_order() const;  // labels in creation order
   void set_scale_factor(double scale);
-  void set_monitor(Monitor monitor);               // the one screen, physical pixels
+  void set_monitor(Monitor monitor);                                // the one screen, physical pixels
   void fail_next(const std::string& operation, std::string error);  // e.g. "create", "set_size"
   // Delivers a window event to the handlers of its label, as the window system would.
   void fire(const WindowEvent& event);
@@ -115,8 +116,7 @@ struct EmittedEvent {
 class RecordingEvents final : public EventSink {
  public:
   Status emit(const std::string& event, const nlohmann::json& payload) override;
-  Status emit_to(const std::string& label, const std::string& event,
-                 const nlohmann::json& payload) override;
+  Status emit_to(const std::string& label, const std::string& event, const nlohmann::json& payload) override;
   std::vector<EmittedEvent> emitted() const;
   std::vector<EmittedEvent> named(const std::string& name) const;
   void clear();
@@ -181,8 +181,8 @@ class RecordingNotifier final : public Notifier {
 
 class RecordingTray final : public Tray {
  public:
-  Status create(const std::string& icon_id, const std::string& tooltip,
-                const std::vector<TrayItem>& items, TrayClickHandler on_click) override;
+  Status create(const std::string& icon_id, const std::string& tooltip, const std::vector<TrayItem>& items,
+                TrayClickHandler on_click) override;
   Status set_label(const std::string& item_id, const std::string& label) override;
   Status set_checked(const std::string& item_id, bool checked) override;
 
@@ -294,8 +294,8 @@ class ScriptedProcessRunner final : public ProcessRunner {
 
 class ManualClock final : public Clock {
  public:
-  explicit ManualClock(std::chrono::system_clock::time_point start = std::chrono::system_clock::
-                           time_point(std::chrono::milliseconds(1767225600000)));  // 2026-01-01
+  explicit ManualClock(std::chrono::system_clock::time_point start = std::chrono::system_clock::time_point(
+                           std::chrono::milliseconds(1767225600000)));  // 2026-01-01
   std::chrono::system_clock::time_point now() const override;
   void set(std::chrono::system_clock::time_point t);
   void advance(std::chrono::milliseconds d);

@@ -128,8 +128,8 @@ std::vector<SentNotification> RecordingNotifier::sent() const {
 
 // ---- tray
 
-Status RecordingTray::create(const std::string&, const std::string&,
-                             const std::vector<TrayItem>& items, TrayClickHandler on_click) {
+Status RecordingTray::create(const std::string&, const std::string&, const std::vector<TrayItem>& items,
+                             TrayClickHandler on_click) {
   std::lock_guard lock(mutex_);
   if (create_error_) return err(*create_error_);
   created_ = true;
@@ -205,9 +205,7 @@ Status RecordingHotkeys::init(HotkeyHandler handler) {
 Status RecordingHotkeys::register_hotkey(const Hotkey& hotkey) {
   std::lock_guard lock(mutex_);
   if (!initialised_) return err("global shortcuts are not initialised");
-  auto has = [&](const std::vector<Hotkey>& v) {
-    return std::find(v.begin(), v.end(), hotkey) != v.end();
-  };
+  auto has = [&](const std::vector<Hotkey>& v) { return std::find(v.begin(), v.end(), hotkey) != v.end(); };
   if (has(registered_) || has(taken_)) return err("shortcut already registered: " + hotkey.key);
   registered_.push_back(hotkey);
   return ok_status();
@@ -323,8 +321,7 @@ void ScriptedScreenProbe::set(Result<ScreenState> state) {
 
 // ---- processes
 
-Result<ProcessOutput> ScriptedProcessRunner::outcome_for(
-    const std::vector<std::string>& argv) const {
+Result<ProcessOutput> ScriptedProcessRunner::outcome_for(const std::vector<std::string>& argv) const {
   if (argv.empty()) return err("empty argument vector");
   auto it = scripts_.find(argv.front());
   if (it == scripts_.end()) return ProcessOutput{};

@@ -15,9 +15,9 @@ struct FileFilter {
 
 struct FileDialogOptions {
   std::string title;
-  std::string default_name;             // save dialogs only
+  std::string default_name;  // save dialogs only
   std::vector<FileFilter> filters;
-  std::optional<std::string> parent;    // label of the window the dialog belongs to
+  std::optional<std::string> parent;  // label of the window the dialog belongs to
 };
 
 enum class MessageKind { Info, Warning, Error };

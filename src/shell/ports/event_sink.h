@@ -3,6 +3,7 @@
 #include "support/result.h"
 
 #include <nlohmann/json.hpp>
+
 #include <string>
 
 namespace qm::shell {

@@ -7,8 +7,7 @@
 namespace qm::shell {
 
 // What notify answers when no notification service is there to show the message.
-inline constexpr const char* kNoNotificationServiceText =
-    "notify: no notification service is running";
+inline constexpr const char* kNoNotificationServiceText = "notify: no notification service is running";
 
 // Desktop notifications. With no notification service running, notify fails with a clear
 // error rather than dropping the message.

@@ -8,7 +8,7 @@
 namespace qm::shell {
 
 struct ProcessOutput {
-  int exit_code = 0;       // -1 when ended by a signal
+  int exit_code = 0;  // -1 when ended by a signal
   std::string stdout_text;
   std::string stderr_text;
 };

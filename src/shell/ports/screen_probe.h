@@ -5,8 +5,8 @@
 namespace qm::shell {
 
 struct ScreenState {
-  bool locked = false;         // the session's screen is locked
-  bool display_asleep = false; // the display is off (power saving)
+  bool locked = false;          // the session's screen is locked
+  bool display_asleep = false;  // the display is off (power saving)
   bool operator==(const ScreenState&) const = default;
 };
 

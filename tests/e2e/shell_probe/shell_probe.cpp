@@ -45,8 +45,8 @@ int main() {
   commands.add_async("confirm", [](const Call& c) -> Result<json> {
     App& a = *c.app;
     Result<Result<bool>> r = a.runtime().run_blocking([&a] {
-      return a.dialogs().message({"Quillmere", "Continue?", MessageKind::Info,
-                                  MessageButtons::OkCancel, "main"});
+      return a.dialogs().message(
+          {"Quillmere", "Continue?", MessageKind::Info, MessageButtons::OkCancel, "main"});
     });
     if (!r) return qm::err(r.error());
     if (!*r) return qm::err(r->error());
@@ -70,11 +70,11 @@ int main() {
     WindowHost& w = c.app->windows();
     const std::string label = c.args.value("label", "main");
     const std::string op = c.args.value("op", "");
-    Status s = op == "ignore_cursor"  ? w.set_ignore_cursor_events(label, c.args.value("on", true))
-               : op == "position"     ? w.set_position(label, {c.args.value("x", 0.0), c.args.value("y", 0.0)})
-               : op == "size"         ? w.set_size(label, {c.args.value("width", 0.0), c.args.value("height", 0.0)})
-               : op == "on_top"       ? w.set_always_on_top(label, c.args.value("on", true))
-                                      : Status(qm::err("unknown op " + op));
+    Status s = op == "ignore_cursor" ? w.set_ignore_cursor_events(label, c.args.value("on", true))
+               : op == "position"    ? w.set_position(label, {c.args.value("x", 0.0), c.args.value("y", 0.0)})
+               : op == "size"   ? w.set_size(label, {c.args.value("width", 0.0), c.args.value("height", 0.0)})
+               : op == "on_top" ? w.set_always_on_top(label, c.args.value("on", true))
+                                : Status(qm::err("unknown op " + op));
     if (!s) return qm::err(s.error());
     Result<Position> p = w.outer_position(label);
     Result<Size> z = w.inner_size(label);
@@ -82,8 +82,7 @@ int main() {
     if (!p || !z || !m) return qm::err("query failed");
     json monitor = nullptr;
     if (*m) monitor = {{"width", (*m)->bounds.size.width}, {"workHeight", (*m)->work_area.size.height}};
-    return json{{"x", p->x}, {"y", p->y}, {"width", z->width}, {"height", z->height},
-                {"monitor", monitor}};
+    return json{{"x", p->x}, {"y", p->y}, {"width", z->width}, {"height", z->height}, {"monitor", monitor}};
   });
   commands.add_sync("emit", [](const Call& c) -> Result<json> {
     Status s = c.app->events().emit(c.args.value("event", "ping"), c.args.value("payload", json()));
@@ -100,10 +99,10 @@ int main() {
       if (!s) return qm::err(s.error());
       initialised = true;
     }
-    Hotkey h{c.args.value("ctrl", false), c.args.value("alt", false),
-             c.args.value("shift", false), false, c.args.value("key", "")};
-    Status s = c.args.value("unregister", false) ? a.hotkeys().unregister_hotkey(h)
-                                                 : a.hotkeys().register_hotkey(h);
+    Hotkey h{c.args.value("ctrl", false), c.args.value("alt", false), c.args.value("shift", false), false,
+             c.args.value("key", "")};
+    Status s =
+        c.args.value("unregister", false) ? a.hotkeys().unregister_hotkey(h) : a.hotkeys().register_hotkey(h);
     if (!s) return qm::err(s.error());
     return json(nullptr);
   });
@@ -115,9 +114,8 @@ int main() {
         {"sep", "", TrayItem::Kind::Separator, false, true},
         {"quit", "Quit", TrayItem::Kind::Normal, false, true},
     };
-    Status s = a.tray().create("main-tray", "Quillmere", items, [&a](const std::string& id) {
-      (void)a.events().emit("tray-click", id);
-    });
+    Status s = a.tray().create("main-tray", "Quillmere", items,
+                               [&a](const std::string& id) { (void)a.events().emit("tray-click", id); });
     if (!s) return qm::err(s.error());
     if (Status l = a.tray().set_label("primary_window_action", "Hide"); !l) return qm::err(l.error());
     if (Status k = a.tray().set_checked("presentation_dnd", true); !k) return qm::err(k.error());

@@ -1,15 +1,15 @@
 #include "ai_service/ai_http_client.h"
+
 #include "ai_service/discovery_reader.h"
 #include "fake_http_server.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 
 namespace qm::ai_service {
 namespace {
@@ -32,7 +32,8 @@ class ClientTest : public ::testing::Test {
 
   void write_discovery(const std::string& text) { std::ofstream(dir_ / "api.json") << text; }
   void point_at(std::uint16_t port, const std::string& host = "127.0.0.1") {
-    write_discovery(json{{"host", host}, {"port", port}, {"token", "tok123"}, {"pid", 1}, {"version", "0.1.7"}}.dump());
+    write_discovery(
+        json{{"host", host}, {"port", port}, {"token", "tok123"}, {"pid", 1}, {"version", "0.1.7"}}.dump());
   }
   ClientResult<json> get(const std::string& path = "/api/v1/health") const {
     return AiHttpClient(dir_).request("GET", path, std::nullopt);
@@ -128,9 +129,9 @@ TEST_F(ClientTest, WritesTheExactRequestHead) {
     const auto result = AiHttpClient(dir_).request("GET", "/api/v1/tasks?q=a%20b", std::nullopt);
     ASSERT_TRUE(result.ok()) << result.error().display();
     EXPECT_TRUE(result.value().is_null());
-    EXPECT_EQ(server.request(), "GET /api/v1/tasks?q=a%20b HTTP/1.1\r\nHost: 127.0.0.1:" +
-                                    std::to_string(server.port()) +
-                                    "\r\nAuthorization: Bearer tok123\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(server.request(),
+              "GET /api/v1/tasks?q=a%20b HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
+                  "\r\nAuthorization: Bearer tok123\r\nConnection: close\r\n\r\n");
   }
   FakeHttpServer server(reply("HTTP/1.1 201 Created", R"({"ok":true,"data":{"id":"x"}})"));
   point_at(server.port());
@@ -139,10 +140,11 @@ TEST_F(ClientTest, WritesTheExactRequestHead) {
   ASSERT_TRUE(result.ok());
   EXPECT_EQ(result.value(), json({{"id", "x"}}));
   const std::string sent_body = R"({"a":null,"estimatedMin":30,"title":"完成"})";
-  EXPECT_EQ(server.request(), "POST /api/v1/tasks HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
-                                  "\r\nAuthorization: Bearer tok123\r\nConnection: close\r\n"
-                                  "Content-Type: application/json\r\nContent-Length: " +
-                                  std::to_string(sent_body.size()) + "\r\n\r\n" + sent_body);
+  EXPECT_EQ(server.request(),
+            "POST /api/v1/tasks HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
+                "\r\nAuthorization: Bearer tok123\r\nConnection: close\r\n"
+                "Content-Type: application/json\r\nContent-Length: " +
+                std::to_string(sent_body.size()) + "\r\n\r\n" + sent_body);
 }
 
 TEST_F(ClientTest, SuccessBodiesGiveTheDataOrTheWholeDocument) {
@@ -172,7 +174,8 @@ TEST_F(ClientTest, ErrorStatusesGiveTheServersMessage) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {reply("HTTP/1.1 404 Not Found", R"({"ok":false,"error":{"code":"NOT_FOUND","message":" task not found "}})"),
+      {reply("HTTP/1.1 404 Not Found",
+             R"({"ok":false,"error":{"code":"NOT_FOUND","message":" task not found "}})"),
        "HTTP_ERROR", "task not found"},
       {reply("HTTP/1.1 401 Unauthorized", R"({"error":{"message":5},"message":"top"})"), "HTTP_ERROR", "top"},
       {reply("HTTP/1.1 500 Internal", R"({"message":"   "})"), "HTTP_ERROR", "HTTP 500"},
@@ -189,7 +192,8 @@ TEST_F(ClientTest, ErrorStatusesGiveTheServersMessage) {
     }
   }
   const auto not_json = exchange(reply("HTTP/1.1 500 Internal", "oops"));
-  EXPECT_TRUE(not_json.error().message.starts_with("invalid JSON response (500): ")) << not_json.error().message;
+  EXPECT_TRUE(not_json.error().message.starts_with("invalid JSON response (500): "))
+      << not_json.error().message;
   EXPECT_TRUE(not_json.error().message.ends_with(" (oops)"));
   const auto empty = exchange(reply("HTTP/1.1 200 OK", ""));
   EXPECT_EQ(empty.error().code, "PROTOCOL_ERROR");
@@ -208,7 +212,7 @@ TEST_F(ClientTest, ReadsTheBodyByItsLastValidLength) {
       {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\ncontent-length : 3\r\n\r\n[1]", json::array({1})},
       {"HTTP/1.1 200 OK\r\nCONTENT-LENGTH: +1\r\n\r\n7 trailing", 7},
       {"HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\n[1, 2]", json::array({1, 2})},  // shorter than announced
-      {"HTTP/1.1 200 OK\r\nX-Other: 1\r\n\r\n{\"ok\":true,\"data\":\"eof\"}", "eof"},   // until close
+      {"HTTP/1.1 200 OK\r\nX-Other: 1\r\n\r\n{\"ok\":true,\"data\":\"eof\"}", "eof"},  // until close
       {"HTTP/1.1 +200\r\n\r\n[]", json::array()},
       {"HTTP/1.0  204   whatever reason\r\n\r\n{}", json::object()},
   };

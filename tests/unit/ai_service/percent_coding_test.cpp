@@ -50,9 +50,14 @@ TEST(PercentEncode, KeepsOnlyUnreservedCharacters) {
 }
 
 TEST(PercentCoding, DecodingAnEncodingGivesTheTextBack) {
-  const std::vector<std::string> texts = {
-      "plain", "with blank", "a+b=c&d", "100% sure", "\xE5\x91\xA8\xE6\x8A\xA5 report/2", "~-._",
-      "%41", std::string("nul\0byte", 8)};
+  const std::vector<std::string> texts = {"plain",
+                                          "with blank",
+                                          "a+b=c&d",
+                                          "100% sure",
+                                          "\xE5\x91\xA8\xE6\x8A\xA5 report/2",
+                                          "~-._",
+                                          "%41",
+                                          std::string("nul\0byte", 8)};
   for (const auto& t : texts) {
     EXPECT_EQ(percent_decode(percent_encode(t), false), t);
     EXPECT_EQ(percent_decode(percent_encode(t), true), t);

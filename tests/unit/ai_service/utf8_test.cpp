@@ -19,11 +19,13 @@ TEST(Utf8Lossy, ReplacesEachMaximalInvalidSubpartOnce) {
   const std::vector<Case> cases = {
       {"abc", "abc"},
       {"\xE5\xAE\x8C", "\xE5\xAE\x8C"},
-      {"\xE5\xAE", r},                      // truncated three-byte sequence
-      {"\xE5\xAE" "x", r + "x"},            // the byte that breaks it is kept
-      {"\xFF\xFE", r + r},                  // bytes that never start a sequence
-      {"\xC0\xAF", r + r},                  // overlong lead
-      {"\xED\xA0\x80", r + r + r},          // surrogate: lead refused at its second byte
+      {"\xE5\xAE", r},  // truncated three-byte sequence
+      {"\xE5\xAE"
+       "x",
+       r + "x"},                    // the byte that breaks it is kept
+      {"\xFF\xFE", r + r},          // bytes that never start a sequence
+      {"\xC0\xAF", r + r},          // overlong lead
+      {"\xED\xA0\x80", r + r + r},  // surrogate: lead refused at its second byte
       {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
       {"\xF4\x90\x80\x80", r + r + r + r},  // above U+10FFFF
       {"\x80", r},

@@ -1,7 +1,7 @@
 // The agent-session store with an injected "now", and its event reader.
-#include <gtest/gtest.h>
-
 #include "api_server/ai_squad.h"
+
+#include <gtest/gtest.h>
 
 namespace qm::api {
 namespace {
@@ -28,11 +28,21 @@ std::vector<std::string> ids(const AiSquadSnapshot& s) {
 
 TEST(AiSquadStatus, WordsAndAliases) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"approval", "needs_approval"}, {" Needs_Approval ", "needs_approval"},
-      {"needs_attention", "needs_approval"}, {"WAITING", "needs_approval"},
-      {"error", "failed"}, {"failed", "failed"}, {"Errored", "failed"},
-      {"done", "completed"}, {"finished", "completed"}, {"completed", "completed"}, {"stopped", "completed"},
-      {"idle", "idle"}, {"running", "running"}, {"", "running"}, {"thinking", "running"},
+      {"approval", "needs_approval"},
+      {" Needs_Approval ", "needs_approval"},
+      {"needs_attention", "needs_approval"},
+      {"WAITING", "needs_approval"},
+      {"error", "failed"},
+      {"failed", "failed"},
+      {"Errored", "failed"},
+      {"done", "completed"},
+      {"finished", "completed"},
+      {"completed", "completed"},
+      {"stopped", "completed"},
+      {"idle", "idle"},
+      {"running", "running"},
+      {"", "running"},
+      {"thinking", "running"},
   };
   for (const auto& [word, status] : cases) EXPECT_EQ(status_word(status_from_report(word)), status) << word;
 }
@@ -69,8 +79,8 @@ TEST(AiSquadStore, NormalisesToolAndDerivesIdAndRepo) {
   EXPECT_EQ(again.tool, "claude");
 
   const std::vector<std::pair<std::string, std::string>> cwd_cases = {
-      {"/home/me/api", "api"}, {"/", "Workspace"}, {"", "Workspace"}, {".", "Workspace"},
-      {"a/..", "Workspace"}, {"proj/./", "proj"}, {" spaced ", " spaced "},
+      {"/home/me/api", "api"}, {"/", "Workspace"},  {"", "Workspace"},        {".", "Workspace"},
+      {"a/..", "Workspace"},   {"proj/./", "proj"}, {" spaced ", " spaced "},
   };
   for (const auto& [cwd, repo] : cwd_cases) {
     AiSquadEventInput e = report("cwd" + cwd);
@@ -161,11 +171,12 @@ TEST(AiSquadStore, SourceIsReplacedWholeAndDismissIsExact) {
 TEST(AiSquadStore, SessionJsonKeepsDeclaredOrder) {
   AiSquadStore store;
   AiSquadSession s = store.upsert_event_at(with_status(report("j"), "waiting"), kT0);
-  EXPECT_EQ(json::write_text(s),
-            R"({"sessionId":"j","tool":"claude","repo":"Workspace","stage":"执行中","status":"needs_approval",)"
-            R"("prompt":null,"errorMsg":null,"boundTaskId":null,"startedAt":1700000000,"updatedAt":1700000000,)"
-            R"("elapsedSecs":0,"promoted":true,"toolCalls":0,"source":{"sourceApp":null,"sourceBundleId":null,)"
-            R"("sourceWindowTitle":null,"sourcePid":null,"sourceCwd":null}})");
+  EXPECT_EQ(
+      json::write_text(s),
+      R"({"sessionId":"j","tool":"claude","repo":"Workspace","stage":"执行中","status":"needs_approval",)"
+      R"("prompt":null,"errorMsg":null,"boundTaskId":null,"startedAt":1700000000,"updatedAt":1700000000,)"
+      R"("elapsedSecs":0,"promoted":true,"toolCalls":0,"source":{"sourceApp":null,"sourceBundleId":null,)"
+      R"("sourceWindowTitle":null,"sourcePid":null,"sourceCwd":null}})");
 }
 
 TEST(AiSquadEventReader, RefusalsAndForms) {
@@ -177,8 +188,10 @@ TEST(AiSquadEventReader, RefusalsAndForms) {
       {R"({"tool":"x"})", "missing field `sessionId` at line 1 column 12"},
       {R"({"sessionId":"x"})", "missing field `tool` at line 1 column 17"},
       {R"({"sessionId":"a","tool":"x","tool":"y"})", "duplicate field `tool` at line 1 column 34"},
-      {R"({"sessionId":"a","tool":"x","toolCalls":-1})", "invalid value: integer `-1`, expected u32 at line 1 column 42"},
-      {R"({"sessionId":"a","tool":"x","toolCalls":1.5})", "invalid type: floating point `1.5`, expected u32 at line 1 column 43"},
+      {R"({"sessionId":"a","tool":"x","toolCalls":-1})",
+       "invalid value: integer `-1`, expected u32 at line 1 column 42"},
+      {R"({"sessionId":"a","tool":"x","toolCalls":1.5})",
+       "invalid type: floating point `1.5`, expected u32 at line 1 column 43"},
       {R"({"sessionId":"a","tool":"x","toolCalls":4294967296})",
        "invalid value: integer `4294967296`, expected u32 at line 1 column 50"},
       {R"({"sessionId":"a","tool":5})", "invalid type: integer `5`, expected a string at line 1 column 25"},

@@ -1,14 +1,13 @@
 // Detection of locally installed AI tools on a fixture home folder.
-#include <sys/stat.h>
-#include <unistd.h>
+#include "api_server/ai_tool_detection.h"
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
-
-#include <gtest/gtest.h>
-
-#include "api_server/ai_tool_detection.h"
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qm::ai_squad {
 namespace {
@@ -18,9 +17,8 @@ namespace fs = std::filesystem;
 class AiToolDetection : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("qm-detect-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = fs::temp_directory_path() / ("qm-detect-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     fs::create_directories(root_ / "home");
     fs::create_directories(root_ / "bin");
@@ -47,12 +45,12 @@ class AiToolDetection : public ::testing::Test {
 };
 
 TEST_F(AiToolDetection, RowsForAFixtureHome) {
-  write("home/.claude/settings.json", R"({"mcpServers":{"QuillMere":{}}})");   // connected
-  fs::create_directories(root_ / "home/.cursor/mcp.json");                     // a folder
-  write("home/.codex/config.toml", "[mcp]\nname = \"other\"\n");                // installed only
-  write("home/.gemini/settings.json", std::string("quillmere \xff"));          // not UTF-8
-  fs::create_directories(root_ / "home/.config/Claude");                        // desktop folder only
-  write("bin/opencode", "#!/bin/sh\n");                                         // on PATH, not executable
+  write("home/.claude/settings.json", R"({"mcpServers":{"QuillMere":{}}})");  // connected
+  fs::create_directories(root_ / "home/.cursor/mcp.json");                    // a folder
+  write("home/.codex/config.toml", "[mcp]\nname = \"other\"\n");              // installed only
+  write("home/.gemini/settings.json", std::string("quillmere \xff"));         // not UTF-8
+  fs::create_directories(root_ / "home/.config/Claude");                      // desktop folder only
+  write("bin/opencode", "#!/bin/sh\n");                                       // on PATH, not executable
   ::chmod((root_ / "bin/opencode").c_str(), 0644);
 
   auto rows = judged(":/nonexistent:" + (root_ / "bin").string());
@@ -66,16 +64,17 @@ TEST_F(AiToolDetection, RowsForAFixtureHome) {
 
   auto list = detect_local_ai_tools_in_home(home(), [](std::string_view) { return false; });
   ASSERT_EQ(list.size(), 6u);
-  EXPECT_EQ(json::write_text(list[4]),
-            R"({"id":"claude-desktop","tool":"desktop","name":"Claude Desktop","configPath":")" + home() +
-                R"(/.config/Claude/claude_desktop_config.json","integrationMode":"MCP Server","installed":true,"connected":false})");
+  EXPECT_EQ(
+      json::write_text(list[4]),
+      R"({"id":"claude-desktop","tool":"desktop","name":"Claude Desktop","configPath":")" + home() +
+          R"(/.config/Claude/claude_desktop_config.json","integrationMode":"MCP Server","installed":true,"connected":false})");
 }
 
 TEST_F(AiToolDetection, SearchPathWantsRegularFiles) {
-  fs::create_directories(root_ / "bin/cursor");                                  // a folder
-  fs::create_symlink(root_ / "missing", root_ / "bin/codex");                   // dangling link
+  fs::create_directories(root_ / "bin/cursor");                // a folder
+  fs::create_symlink(root_ / "missing", root_ / "bin/codex");  // dangling link
   write("target", "x");
-  fs::create_symlink(root_ / "target", root_ / "bin/gemini");                   // link to a file
+  fs::create_symlink(root_ / "target", root_ / "bin/gemini");  // link to a file
   const std::string path = (root_ / "bin").string();
   EXPECT_FALSE(find_in_search_path("cursor", path));
   EXPECT_FALSE(find_in_search_path("codex", path));

@@ -2,17 +2,16 @@
 
 // A running API server on a real database in a temporary folder, with recording callbacks.
 
-#include <unistd.h>
+#include "api_server/api_server_state.h"
+#include "loopback_client.h"
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <unistd.h>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "api_server/api_server_state.h"
-#include "loopback_client.h"
 
 namespace qm::api::testing {
 
@@ -30,7 +29,8 @@ class ApiFixture : public ::testing::Test {
     db_ = std::make_shared<PoisonableMutex<Database>>(std::move(opened.value()), "db lock poisoned");
     api_ = std::make_unique<ApiServerState>(dir_, db_, [this] { record("tasks-updated"); });
     api_->set_activity_handler([this](const Json& item) { record("ai-activity " + item.dump()); });
-    api_->set_attention_handler([this](const Json& pulse) { record("focus-attention-pulse " + pulse.dump()); });
+    api_->set_attention_handler(
+        [this](const Json& pulse) { record("focus-attention-pulse " + pulse.dump()); });
     Settings settings;
     settings.ai_api_port = 0;
     settings.ai_api_token = kFixtureToken;

@@ -1,9 +1,10 @@
 // The integration information and the agent-session command bodies.
-#include <gtest/gtest.h>
+#include "api_server/integration_info.h"
 
 #include "api_fixture.h"
 #include "api_server/ai_squad_commands.h"
-#include "api_server/integration_info.h"
+
+#include <gtest/gtest.h>
 
 namespace qm::api {
 namespace {
@@ -18,7 +19,8 @@ TEST(IntegrationInfo, TextsForAPlainPath) {
             "{\n  \"mcpServers\": {\n    \"quillmere\": {\n      \"args\": [\n        \"mcp\"\n      ],\n"
             "      \"command\": \"/usr/bin/quillmere\"\n    }\n  }\n}");
   EXPECT_EQ(info.cli_example,
-            "\"/usr/bin/quillmere\" cli summary\n\"/usr/bin/quillmere\" cli add \"完成周报\" --priority P1 --est 30");
+            "\"/usr/bin/quillmere\" cli summary\n\"/usr/bin/quillmere\" cli add \"完成周报\" --priority P1 "
+            "--est 30");
   EXPECT_EQ(info.curl_example, "curl -H \"Authorization: Bearer tok\" http://127.0.0.1:21740/api/v1/summary");
   EXPECT_EQ(json::write_text(info).substr(0, 63),
             R"({"enabled":true,"running":true,"host":"127.0.0.1","port":21740,)");
@@ -33,7 +35,8 @@ TEST(IntegrationInfo, BoundPortAndEscapedPath) {
   EXPECT_FALSE(info.running);
   EXPECT_EQ(info.port, 21741);
   EXPECT_EQ(info.curl_example, "curl -H \"Authorization: Bearer t\" http://127.0.0.1:21741/api/v1/summary");
-  EXPECT_NE(info.mcp_config_json.find(R"("command": "/a \"b\"\\c")"), std::string::npos) << info.mcp_config_json;
+  EXPECT_NE(info.mcp_config_json.find(R"("command": "/a \"b\"\\c")"), std::string::npos)
+      << info.mcp_config_json;
   EXPECT_EQ(info.cli_example.substr(0, 24), "\"/a \"b\"\\c\" cli summary\n\"");
   EXPECT_EQ(current_binary_path().substr(0, 1), "/");
 }

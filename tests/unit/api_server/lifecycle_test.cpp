@@ -1,21 +1,20 @@
 // Start, restart and stop of the server and its discovery file, on real loopback ports.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <thread>
-
-#include <gtest/gtest.h>
-
 #include "api_server/discovery_file.h"
 #include "api_server/server_lifecycle.h"
 #include "api_server/socket.h"
 #include "loopback_client.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <filesystem>
+#include <fstream>
+#include <netinet/in.h>
+#include <sstream>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace qm::api {
 namespace {
@@ -25,9 +24,7 @@ constexpr const char* kTokenB = "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb";
 
 ConnectionContext answering_context(const std::string& token, std::uint16_t port) {
   ConnectionContext context;
-  context.dispatch = [](const RouteRequest& r) {
-    return ok_response(Json{{"port", r.port}}, 200, false);
-  };
+  context.dispatch = [](const RouteRequest& r) { return ok_response(Json{{"port", r.port}}, 200, false); };
   context.token = token;
   context.port = port;
   return context;
@@ -58,7 +55,8 @@ class LifecycleTest : public ::testing::Test {
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /
            ("qm-lifecycle-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name()) / "data";
+            ::testing::UnitTest::GetInstance()->current_test_info()->name()) /
+           "data";
     std::filesystem::remove_all(dir_.parent_path());
     server_ = std::make_unique<ServerLifecycle>(dir_, answering_context);
   }
@@ -82,10 +80,9 @@ TEST_F(LifecycleTest, DiscoveryFileIsPrivateOrderedAndNamesTheBoundPort) {
   const std::uint16_t bound = static_cast<std::uint16_t>(base + 1);
   EXPECT_EQ(server_->status().port, bound);
   EXPECT_EQ(read_file(discovery()),
-            "{\n  \"host\": \"127.0.0.1\",\n  \"port\": " + std::to_string(bound) +
-                ",\n  \"token\": \"" + kTokenA + "\",\n  \"pid\": " + std::to_string(::getpid()) +
-                ",\n  \"version\": \"0.1.7\"\n}");
-  struct stat info{};
+            "{\n  \"host\": \"127.0.0.1\",\n  \"port\": " + std::to_string(bound) + ",\n  \"token\": \"" +
+                kTokenA + "\",\n  \"pid\": " + std::to_string(::getpid()) + ",\n  \"version\": \"0.1.7\"\n}");
+  struct stat info {};
   ASSERT_EQ(::stat(discovery().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   // Only the discovery file is left in the folder: no temporary behind it.
@@ -107,11 +104,12 @@ TEST_F(LifecycleTest, WholeRangeTakenFailsWithTheRange) {
   std::uint16_t base = free_port_range();
   ASSERT_NE(base, 0);
   std::vector<Socket> held;
-  for (int p = base; p <= base + 20; ++p) held.push_back(std::move(bind_loopback_listener(static_cast<std::uint16_t>(p)).value()));
+  for (int p = base; p <= base + 20; ++p)
+    held.push_back(std::move(bind_loopback_listener(static_cast<std::uint16_t>(p)).value()));
   auto failed = server_->sync({true, base, kTokenA});
   ASSERT_FALSE(failed.ok());
-  EXPECT_EQ(failed.error(), "无法绑定本地 AI API 端口 (" + std::to_string(base) + "..=" +
-                                std::to_string(base + 20) + ")");
+  EXPECT_EQ(failed.error(),
+            "无法绑定本地 AI API 端口 (" + std::to_string(base) + "..=" + std::to_string(base + 20) + ")");
   EXPECT_FALSE(server_->status().running);
   EXPECT_FALSE(std::filesystem::exists(discovery()));
 }
@@ -170,7 +168,8 @@ TEST_F(LifecycleTest, StopAndDisableRemoveTheFileAndStatusFollows) {
 
   // A file left by an earlier run (its process gone) is removed even with no server running.
   std::filesystem::create_directories(dir_);
-  std::ofstream(discovery()) << R"({"host":"127.0.0.1","port":1,"token":"x","pid":999999999,"version":"0.1.7"})";
+  std::ofstream(discovery())
+      << R"({"host":"127.0.0.1","port":1,"token":"x","pid":999999999,"version":"0.1.7"})";
   server_->stop();
   EXPECT_FALSE(std::filesystem::exists(discovery()));
 }
@@ -194,7 +193,7 @@ TEST_F(LifecycleTest, DiscoveryWriteNeverFollowsALinkAndReplacesAWideFile) {
   std::ofstream(discovery()) << "old";
   std::filesystem::permissions(discovery(), std::filesystem::perms(0644));
   ASSERT_TRUE(server_->sync({true, 0, kTokenA}).ok());
-  struct stat info{};
+  struct stat info {};
   ASSERT_EQ(::stat(discovery().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   server_->stop();
@@ -222,8 +221,8 @@ TEST_F(LifecycleTest, RequestInProgressIsAnsweredAfterStop) {
   std::uint16_t port = *server_->status().port;
   // Send the head now, stop the server, then finish the body.
   int fd = testing::connect_loopback(port);
-  std::string head = std::string("POST / HTTP/1.1\r\nAuthorization: Bearer ") + kTokenA +
-                     "\r\nContent-Length: 2\r\n\r\n";
+  std::string head =
+      std::string("POST / HTTP/1.1\r\nAuthorization: Bearer ") + kTokenA + "\r\nContent-Length: 2\r\n\r\n";
   testing::send_all(fd, head);
   for (int i = 0; i < 1000 && server_->live_connections() == 0; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));  // until a thread serves it

@@ -1,16 +1,15 @@
 // Many concurrent connections and slow clients against a running server.
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "api_fixture.h"
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <thread>
-
-#include <gtest/gtest.h>
-
-#include "api_fixture.h"
+#include <unistd.h>
 
 namespace qm::api {
 namespace {

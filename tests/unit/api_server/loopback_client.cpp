@@ -2,11 +2,10 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <stdexcept>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
-
-#include <stdexcept>
 
 namespace qm::api::testing {
 
@@ -62,8 +61,8 @@ RawReply send_raw(std::uint16_t port, const std::string& request) {
   return parse_reply(read_until_close(fd));
 }
 
-std::string http_request(const std::string& method, const std::string& target,
-                         const std::string& token, const std::string& body) {
+std::string http_request(const std::string& method, const std::string& target, const std::string& token,
+                         const std::string& body) {
   std::string request = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
   if (!token.empty()) request += "Authorization: Bearer " + token + "\r\n";
   request += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;

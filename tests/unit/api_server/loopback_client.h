@@ -1,9 +1,9 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 namespace qm::api::testing {
 
@@ -25,7 +25,7 @@ RawReply parse_reply(const std::string& reply);
 RawReply send_raw(std::uint16_t port, const std::string& request);
 
 // A well-formed request with a bearer token and a Content-Length body.
-std::string http_request(const std::string& method, const std::string& target,
-                         const std::string& token, const std::string& body = "");
+std::string http_request(const std::string& method, const std::string& target, const std::string& token,
+                         const std::string& body = "");
 
 }  // namespace qm::api::testing

@@ -1,7 +1,7 @@
 // The refusal texts and positions of the body reader, and what accepted bodies read as.
-#include <gtest/gtest.h>
-
 #include "api_server/request_bodies.h"
+
+#include <gtest/gtest.h>
 
 namespace qm::api {
 namespace {
@@ -26,11 +26,16 @@ TEST(RequestBodies, CreateBodyRefusals) {
       {R"({"title":5})", "invalid type: integer `5`, expected a string at line 1 column 10"},
       {R"({"title":null})", "invalid type: null, expected a string at line 1 column 13"},
       {R"({"title":"a","subtasks":null})", "invalid type: null, expected a sequence at line 1 column 28"},
-      {R"({"title":"a","subtasks":["x",1]})", "invalid type: integer `1`, expected a string at line 1 column 30"},
-      {R"({"title":"a","estimatedMin":1.5})", "invalid type: floating point `1.5`, expected i64 at line 1 column 31"},
-      {R"({"title":"a","estimatedMin":30.0})", "invalid type: floating point `30.0`, expected i64 at line 1 column 32"},
-      {R"({"title":"a","estimatedMin":1e2})", "invalid type: floating point `100.0`, expected i64 at line 1 column 31"},
-      {R"({"title":"a","estimatedMin":"30"})", "invalid type: string \"30\", expected i64 at line 1 column 32"},
+      {R"({"title":"a","subtasks":["x",1]})",
+       "invalid type: integer `1`, expected a string at line 1 column 30"},
+      {R"({"title":"a","estimatedMin":1.5})",
+       "invalid type: floating point `1.5`, expected i64 at line 1 column 31"},
+      {R"({"title":"a","estimatedMin":30.0})",
+       "invalid type: floating point `30.0`, expected i64 at line 1 column 32"},
+      {R"({"title":"a","estimatedMin":1e2})",
+       "invalid type: floating point `100.0`, expected i64 at line 1 column 31"},
+      {R"({"title":"a","estimatedMin":"30"})",
+       "invalid type: string \"30\", expected i64 at line 1 column 32"},
       {R"({"title":"a","estimatedMin":9223372036854775808})",
        "invalid value: integer `9223372036854775808`, expected i64 at line 1 column 47"},
       {R"({"title":"a","estimatedMin":{"x":1}})", "invalid type: map, expected i64 at line 1 column 28"},
@@ -44,16 +49,19 @@ TEST(RequestBodies, CreateBodyRefusals) {
       {R"({5:1})", "key must be a string at line 1 column 2"},
       {R"({"title":"a)", "EOF while parsing a string at line 1 column 11"},
       {R"({"title":"a")", "EOF while parsing an object at line 1 column 12"},
-      {"{\"title\":\"a\x01\"}", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 12"},
+      {"{\"title\":\"a\x01\"}",
+       "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 12"},
       {R"({"title":"\q"})", "invalid escape at line 1 column 12"},
       {R"({"title":"\ud800"})", "unexpected end of hex escape at line 1 column 17"},
       {R"({"title":"\udc00"})", "lone leading surrogate in hex escape at line 1 column 16"},
       {"null", "invalid type: null, expected struct ApiCreateTaskRequest at line 1 column 4"},
       {"\"t\"", "invalid type: string \"t\", expected struct ApiCreateTaskRequest at line 1 column 3"},
       {"x", "expected value at line 1 column 1"},
-      {R"(["t"])", "invalid length 1, expected struct ApiCreateTaskRequest with 8 elements at line 1 column 5"},
+      {R"(["t"])",
+       "invalid length 1, expected struct ApiCreateTaskRequest with 8 elements at line 1 column 5"},
       {R"(["t",null,null,null,null,null,null,[],1])", "trailing characters at line 1 column 39"},
-      {R"({"title":"a","x":{"y":[[[{"z":null}]]]},"x":2,"recurrence":"daily","sourceApp":"z"})", "<accepted>"},
+      {R"({"title":"a","x":{"y":[[[{"z":null}]]]},"x":2,"recurrence":"daily","sourceApp":"z"})",
+       "<accepted>"},
       {"{\"title\":\"a\"} \t\r\n", "<accepted>"},
       {R"(["t",null,null,null,null,null,null])", "<accepted>"},
   };
@@ -113,14 +121,13 @@ TEST(RequestBodies, SmallBodies) {
   EXPECT_FALSE(parse_json_body<CompleteBody>("{}")->completed.has_value());
 
   EXPECT_EQ(refusal<DeferBody>("{}"), "missing field `mode` at line 1 column 2");
-  EXPECT_EQ(refusal<DeferBody>(R"({"mode":null})"), "invalid type: null, expected a string at line 1 column 12");
+  EXPECT_EQ(refusal<DeferBody>(R"({"mode":null})"),
+            "invalid type: null, expected a string at line 1 column 12");
   EXPECT_EQ(refusal<AddSubtaskBody>("{}"), "missing field `title` at line 1 column 2");
-  EXPECT_EQ(refusal<NotifyBody>("null"),
-            "invalid type: null, expected struct NotifyBody at line 1 column 4");
+  EXPECT_EQ(refusal<NotifyBody>("null"), "invalid type: null, expected struct NotifyBody at line 1 column 4");
   EXPECT_EQ(refusal<NotifyBody>(R"({"autoFocus":1})"),
             "invalid type: integer `1`, expected a boolean at line 1 column 14");
-  EXPECT_EQ(refusal<NotifyBody>("[1,2]"),
-            "invalid type: integer `1`, expected a string at line 1 column 2");
+  EXPECT_EQ(refusal<NotifyBody>("[1,2]"), "invalid type: integer `1`, expected a string at line 1 column 2");
   EXPECT_EQ(refusal<NotifyBody>("[null,null,null,null,null,null,null,null,null]"),
             "invalid length 9, expected struct NotifyBody with 10 elements at line 1 column 46");
 }

@@ -1,7 +1,7 @@
 // Path normalisation, query parsing and route choice.
-#include <gtest/gtest.h>
-
 #include "api_server/route_table.h"
+
+#include <gtest/gtest.h>
 
 namespace qm::api {
 namespace {

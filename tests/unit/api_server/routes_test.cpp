@@ -1,10 +1,10 @@
 // The routes against a real database, through real loopback requests.
-#include <thread>
+#include "api_fixture.h"
+#include "support/logical_today.h"
 
 #include <gtest/gtest.h>
 
-#include "api_fixture.h"
-#include "support/logical_today.h"
+#include <thread>
 
 namespace qm::api {
 namespace {
@@ -26,7 +26,8 @@ class Routes : public ApiFixture {
 
 TEST_F(Routes, HealthAndUnknownRoutes) {
   auto health = call("GET", "/api/v1/health");
-  EXPECT_EQ(health.body, R"({"data":{"port":)" + std::to_string(port_) + R"(,"status":"ok","version":"0.1.7"},"ok":true})");
+  EXPECT_EQ(health.body, R"({"data":{"port":)" + std::to_string(port_) +
+                             R"(,"status":"ok","version":"0.1.7"},"ok":true})");
   EXPECT_EQ(error_of("GET", "/"), "404 NOT_FOUND Route not found: GET ");
   EXPECT_EQ(error_of("PUT", "/api/v1/tasks/x?q=1"), "404 NOT_FOUND Route not found: PUT /api/v1/tasks/x");
   EXPECT_EQ(error_of("POST", "/api/v1/health"), "404 NOT_FOUND Route not found: POST /api/v1/health");
@@ -34,9 +35,10 @@ TEST_F(Routes, HealthAndUnknownRoutes) {
 }
 
 TEST_F(Routes, CreateTrimsTitleAndDateAndAnnounces) {
-  testing::RawReply reply = call("POST", "/api/v1/tasks",
-                        R"({"title":"  Write  ","scheduledDate":"  2025-03-01 ","subtasks":["a"," ",""],)"
-                        R"("recurrence":"daily","sourceApp":"x","estimatedMin":30})");
+  testing::RawReply reply =
+      call("POST", "/api/v1/tasks",
+           R"({"title":"  Write  ","scheduledDate":"  2025-03-01 ","subtasks":["a"," ",""],)"
+           R"("recurrence":"daily","sourceApp":"x","estimatedMin":30})");
   ASSERT_EQ(reply.status, 201) << reply.body;
   Json task = reply.json()["data"];
   EXPECT_EQ(task["title"], "Write");
@@ -53,8 +55,8 @@ TEST_F(Routes, CreateTrimsTitleAndDateAndAnnounces) {
   EXPECT_EQ(events[1], R"(ai-activity {"detail":null,"kind":"created","sourceApp":null,"taskId":")" +
                            task["id"].get<std::string>() + R"(","title":"Write"})");
 
-  for (const char* blank_date : {R"({"title":"t","scheduledDate":""})", R"({"title":"t","scheduledDate":"   "})",
-                                 R"({"title":"t"})"}) {
+  for (const char* blank_date : {R"({"title":"t","scheduledDate":""})",
+                                 R"({"title":"t","scheduledDate":"   "})", R"({"title":"t"})"}) {
     Json today = data_of("POST", "/api/v1/tasks", blank_date, 201);
     EXPECT_EQ(today["scheduledDate"], logical_today_for_hour(4)) << blank_date;
   }
@@ -109,7 +111,8 @@ TEST_F(Routes, UpdateCompleteDeferTrashRestore) {
     EXPECT_EQ(data_of("POST", "/api/v1/tasks/" + id + "/complete/", body)["status"], "completed") << body;
   }
   take_events();
-  EXPECT_EQ(data_of("POST", "/api/v1/tasks/" + id + "/complete", R"({"completed":false})")["status"], "pending");
+  EXPECT_EQ(data_of("POST", "/api/v1/tasks/" + id + "/complete", R"({"completed":false})")["status"],
+            "pending");
   auto events = take_events();
   ASSERT_EQ(events.size(), 2u);
   EXPECT_NE(events[1].find(R"("kind":"completed")"), std::string::npos);  // by path, even when reopening
@@ -123,7 +126,8 @@ TEST_F(Routes, UpdateCompleteDeferTrashRestore) {
 
   EXPECT_EQ(data_of("POST", "/api/v1/tasks/" + id + "/delete"), (Json{{"deleted", true}, {"id", id}}));
   EXPECT_TRUE(titles("/api/v1/tasks").empty());
-  EXPECT_EQ(error_of("POST", "/api/v1/tasks/missing/delete").substr(0, 37), "404 NOT_FOUND task not found (missing");
+  EXPECT_EQ(error_of("POST", "/api/v1/tasks/missing/delete").substr(0, 37),
+            "404 NOT_FOUND task not found (missing");
   EXPECT_EQ(data_of("POST", "/api/v1/tasks/" + id + "/restore")["deletedAt"], nullptr);
   EXPECT_EQ(titles("/api/v1/tasks").size(), 1u);
 }
@@ -135,38 +139,44 @@ TEST_F(Routes, SubtasksAndEscapedIdentifiers) {
   EXPECT_EQ(sub["taskId"], id);
   auto events = take_events();
   ASSERT_EQ(events.size(), 2u);
-  EXPECT_EQ(events[1], R"(ai-activity {"detail":null,"kind":"subtask_added","sourceApp":null,"taskId":")" + id +
-                           R"(","title":")" + sub["title"].get<std::string>() + R"("})");
+  EXPECT_EQ(events[1], R"(ai-activity {"detail":null,"kind":"subtask_added","sourceApp":null,"taskId":")" +
+                           id + R"(","title":")" + sub["title"].get<std::string>() + R"("})");
   EXPECT_EQ(error_of("POST", "/api/v1/tasks/" + id + "/subtasks", R"({"title":" "})"),
             "400 BAD_REQUEST 子任务标题不能为空");
   std::string sid = sub["id"].get<std::string>();
   EXPECT_EQ(data_of("POST", "/api/v1/subtasks/" + sid + "/toggle")["completed"], true);
   EXPECT_NE(take_events().back().find(R"("kind":"updated")"), std::string::npos);
-  EXPECT_EQ(error_of("POST", "/api/v1/subtasks/nope/toggle").substr(0, 32), "404 NOT_FOUND subtask not found:");
+  EXPECT_EQ(error_of("POST", "/api/v1/subtasks/nope/toggle").substr(0, 32),
+            "404 NOT_FOUND subtask not found:");
   EXPECT_EQ(data_of("DELETE", "/api/v1/subtasks/" + sid), (Json{{"deleted", true}, {"id", sid}}));
   EXPECT_EQ(data_of("DELETE", "/api/v1/subtasks/a%2Fb"), (Json{{"deleted", true}, {"id", "a/b"}}));
-  EXPECT_EQ(error_of("PATCH", "/api/v1/tasks/a+b", "{}").substr(0, 36), "404 NOT_FOUND task not found (a+b): ");
+  EXPECT_EQ(error_of("PATCH", "/api/v1/tasks/a+b", "{}").substr(0, 36),
+            "404 NOT_FOUND task not found (a+b): ");
 }
 
 TEST_F(Routes, BatchCreation) {
-  EXPECT_EQ(error_of("POST", "/api/v1/tasks/batch", R"({"tasks":[]})"), "400 BAD_REQUEST tasks list cannot be empty");
+  EXPECT_EQ(error_of("POST", "/api/v1/tasks/batch", R"({"tasks":[]})"),
+            "400 BAD_REQUEST tasks list cannot be empty");
   EXPECT_EQ(error_of("POST", "/api/v1/tasks/batch", "[]"), "400 BAD_REQUEST tasks list cannot be empty");
   EXPECT_EQ(error_of("POST", "/api/v1/tasks/batch", R"([{"title":"a"},{"title":"b"},{"title":"   "}])"),
             "400 BAD_REQUEST task at index 2 has empty title");
   EXPECT_EQ(error_of("POST", "/api/v1/tasks/batch", R"({"tasks":[{"title":5}]})"),
-            "400 BAD_REQUEST Invalid JSON body: data did not match any variant of untagged enum BatchCreateRequest");
+            "400 BAD_REQUEST Invalid JSON body: data did not match any variant of untagged enum "
+            "BatchCreateRequest");
   EXPECT_TRUE(titles("/api/v1/tasks").empty());
   EXPECT_TRUE(take_events().empty());
 
-  Json created = data_of("POST", "/api/v1/tasks/batch",
-                         R"({"tasks":[{"title":"a"},{"title":"b","subtasks":["x"]},["c",null,null,null,null,null,null]]})", 201);
+  Json created = data_of(
+      "POST", "/api/v1/tasks/batch",
+      R"({"tasks":[{"title":"a"},{"title":"b","subtasks":["x"]},["c",null,null,null,null,null,null]]})", 201);
   ASSERT_EQ(created.size(), 3u);
   EXPECT_EQ(created[2]["title"], "c");
   auto events = take_events();
   ASSERT_EQ(events.size(), 4u);
   EXPECT_EQ(events[0], "tasks-updated");
   for (int i = 0; i < 3; ++i) {
-    EXPECT_NE(events[1 + i].find(std::string(R"("title":")") + "abc"[i] + "\""), std::string::npos) << events[1 + i];
+    EXPECT_NE(events[1 + i].find(std::string(R"("title":")") + "abc"[i] + "\""), std::string::npos)
+        << events[1 + i];
   }
   EXPECT_EQ(titles("/api/v1/tasks"), (std::vector<std::string>{"a", "b", "c"}));
 }
@@ -176,8 +186,9 @@ TEST_F(Routes, NotifyWithAndWithoutFocusedTask) {
             "500 INTERNAL_ERROR No focused task found; pass a task ID or --title");
   std::string id = create(R"({"title":"Review PR"})");
   take_events();
-  EXPECT_EQ(error_of("POST", "/api/v1/focus/notify", "null"),
-            "400 BAD_REQUEST Invalid JSON body: invalid type: null, expected struct NotifyBody at line 1 column 4");
+  EXPECT_EQ(
+      error_of("POST", "/api/v1/focus/notify", "null"),
+      "400 BAD_REQUEST Invalid JSON body: invalid type: null, expected struct NotifyBody at line 1 column 4");
 
   Json flagged = data_of("POST", "/api/v1/focus/notify",
                          R"({"title":"review","message":" Approve? ","sourceApp":"Terminal","sourcePid":7})");
@@ -199,7 +210,9 @@ TEST_F(Routes, NotifyWithAndWithoutFocusedTask) {
   EXPECT_NE(events[1].find(R"("kind":"waiting")"), std::string::npos);
 
   std::string other = create(R"({"title":"other"})");
-  EXPECT_EQ(data_of("POST", "/api/v1/tasks/" + other + "/notify", R"({"taskId":")" + id + R"(","autoFocus":false})")["id"], other);
+  EXPECT_EQ(data_of("POST", "/api/v1/tasks/" + other + "/notify",
+                    R"({"taskId":")" + id + R"(","autoFocus":false})")["id"],
+            other);
   EXPECT_EQ(error_of("POST", "/api/v1/tasks/nope/notify").substr(0, 33), "404 NOT_FOUND task not found (nop");
   EXPECT_EQ(error_of("POST", "/api/v1/tasks/" + other + "/notify", R"({"state":""})"),
             "500 INTERNAL_ERROR Invalid focusState ''. Expected focusing, waiting, or needs_attention");
@@ -216,7 +229,8 @@ TEST_F(Routes, SummaryOfAnEmptyDay) {
 }
 
 TEST_F(Routes, AgentRoutes) {
-  Json session = data_of("POST", "/api/v1/agents/event", R"({"sessionId":"s1","tool":" Codex ","status":"waiting"})");
+  Json session =
+      data_of("POST", "/api/v1/agents/event", R"({"sessionId":"s1","tool":" Codex ","status":"waiting"})");
   EXPECT_EQ(session["tool"], "codex");
   EXPECT_EQ(take_events(), std::vector<std::string>{"tasks-updated"});
   data_of("POST", "/api/v1/agents/event", R"(["s2","claude"])");
@@ -233,7 +247,8 @@ TEST_F(Routes, AgentRoutes) {
   call("GET", "/api/v1/agents");
   EXPECT_TRUE(take_events().empty());
   EXPECT_EQ(error_of("POST", "/api/v1/agents/event", R"(["only"])"),
-            "400 BAD_REQUEST Invalid JSON body: invalid length 1, expected struct AiSquadEventInput with 14 elements at line 1 column 8");
+            "400 BAD_REQUEST Invalid JSON body: invalid length 1, expected struct AiSquadEventInput with 14 "
+            "elements at line 1 column 8");
 }
 
 TEST_F(Routes, PoisonedLocksAnswer500) {

@@ -1,20 +1,19 @@
 // The transport against real loopback sockets: one server with a recording route table.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "api_server/server_lifecycle.h"
+#include "loopback_client.h"
 
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "api_server/server_lifecycle.h"
-#include "loopback_client.h"
 
 namespace qm::api {
 namespace {
@@ -39,18 +38,18 @@ class TransportTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
     attention_->set([this](const Json& j) { record_event("attention " + j.dump()); });
     activity_->set([this](const Json& j) { record_event("activity " + j.dump()); });
-    lifecycle_ = std::make_unique<ServerLifecycle>(dir_, [this](const std::string& token,
-                                                                std::uint16_t port) {
-      ConnectionContext context;
-      context.dispatch = [this](const RouteRequest& r) { return route(r); };
-      context.notifier = [this] { record_event("changed"); };
-      context.attention = attention_;
-      context.activity = activity_;
-      context.token = token;
-      context.port = port;
-      context.limits = limits_;
-      return context;
-    });
+    lifecycle_ =
+        std::make_unique<ServerLifecycle>(dir_, [this](const std::string& token, std::uint16_t port) {
+          ConnectionContext context;
+          context.dispatch = [this](const RouteRequest& r) { return route(r); };
+          context.notifier = [this] { record_event("changed"); };
+          context.attention = attention_;
+          context.activity = activity_;
+          context.token = token;
+          context.port = port;
+          context.limits = limits_;
+          return context;
+        });
     ASSERT_TRUE(lifecycle_->sync({true, 0, kToken}).ok());
     port_ = *lifecycle_->status().port;
   }
@@ -63,16 +62,13 @@ class TransportTest : public ::testing::Test {
     {
       std::lock_guard lock(recorded_.mutex);
       recorded_.calls.push_back(std::string(r.method) + " " + std::string(r.path) +
-                                (r.query ? " ?" + std::string(*r.query) : "") + " |" +
-                                std::string(r.body));
+                                (r.query ? " ?" + std::string(*r.query) : "") + " |" + std::string(r.body));
     }
     if (r.path == "/notify") {
-      return ok_response(Json{{"id", "t1"}, {"title", "T"}, {"focusState", "needs_attention"}},
-                         200, true);
+      return ok_response(Json{{"id", "t1"}, {"title", "T"}, {"focusState", "needs_attention"}}, 200, true);
     }
     if (r.path == "/api/v1/tasks/batch") {
-      return ok_response(Json::array({Json{{"id", "a"}, {"title", "A"}},
-                                      Json{{"id", "b"}, {"title", "B"}}}),
+      return ok_response(Json::array({Json{{"id", "a"}, {"title", "A"}}, Json{{"id", "b"}, {"title", "B"}}}),
                          201, true);
     }
     if (r.path == "/partial") {
@@ -169,8 +165,8 @@ TEST_F(TransportTest, BrowserBorneRequestsAreRefusedBeforeTheToken) {
       {"", 200},
   };
   for (const auto& [headers, status] : cases) {
-    auto reply = send_raw(port_, "GET /x HTTP/1.1\r\n" + headers + "Authorization: Bearer " +
-                                     kToken + "\r\n\r\n");
+    auto reply =
+        send_raw(port_, "GET /x HTTP/1.1\r\n" + headers + "Authorization: Bearer " + kToken + "\r\n\r\n");
     EXPECT_EQ(reply.status, status) << headers;
     if (status == 403) {
       EXPECT_EQ(reply.json()["error"]["code"], "FORBIDDEN");
@@ -188,8 +184,7 @@ TEST_F(TransportTest, MalformedRequestsAreAnsweredWithoutToken) {
       {"   \r\nHost: x\r\n\r\n", 400, "BAD_REQUEST missing HTTP method"},
       {"GET\r\n\r\n", 400, "BAD_REQUEST missing HTTP target"},
       {"GET /x\xff HTTP/1.1\r\n\r\n", 400, "BAD_REQUEST non-UTF8 HTTP headers"},
-      {"POST /x HTTP/1.1\r\nContent-Length: 4194305\r\n\r\n", 413,
-       "BAD_REQUEST request body too large"},
+      {"POST /x HTTP/1.1\r\nContent-Length: 4194305\r\n\r\n", 413, "BAD_REQUEST request body too large"},
       {"POST /x HTTP/1.1\r\nContent-Length: 10\r\n\r\nabc", 400,
        "BAD_REQUEST unexpected EOF while reading body"},
   };
@@ -211,7 +206,8 @@ TEST_F(TransportTest, SilentClientGetsTheReadTimeout) {
   std::string reply = testing::read_until_close(testing::connect_loopback(port_));
   ASSERT_GT(reply.size(), 12u);
   EXPECT_EQ(reply.substr(0, 12), "HTTP/1.1 400");
-  EXPECT_NE(reply.find(R"("message":"read request: Resource temporarily unavailable)"), std::string::npos) << reply;
+  EXPECT_NE(reply.find(R"("message":"read request: Resource temporarily unavailable)"), std::string::npos)
+      << reply;
 }
 
 TEST_F(TransportTest, TricklingClientHitsTheRequestDeadline) {
@@ -272,17 +268,20 @@ TEST_F(TransportTest, BodyFollowsContentLengthOnly) {
 TEST_F(TransportTest, HooksRunBeforeTheReplyInOrder) {
   auto batch = send_raw(port_, http_request("POST", "/api/v1/tasks/batch", kToken));
   EXPECT_EQ(batch.status, 201);
-  EXPECT_EQ(events(), (std::vector<std::string>{
-                          "changed",
-                          R"(activity {"detail":null,"kind":"created","sourceApp":null,"taskId":"a","title":"A"})",
-                          R"(activity {"detail":null,"kind":"created","sourceApp":null,"taskId":"b","title":"B"})"}));
+  EXPECT_EQ(
+      events(),
+      (std::vector<std::string>{
+          "changed", R"(activity {"detail":null,"kind":"created","sourceApp":null,"taskId":"a","title":"A"})",
+          R"(activity {"detail":null,"kind":"created","sourceApp":null,"taskId":"b","title":"B"})"}));
   recorded_.events.clear();
 
   send_raw(port_, http_request("POST", "/notify", kToken));
-  EXPECT_EQ(events(), (std::vector<std::string>{
-                          "changed",
-                          R"(activity {"detail":null,"kind":"needs_attention","sourceApp":null,"taskId":"t1","title":"T"})",
-                          R"(attention {"focusState":"needs_attention","message":null,"sourceApp":null,"taskId":"t1","title":"T"})"}));
+  EXPECT_EQ(
+      events(),
+      (std::vector<std::string>{
+          "changed",
+          R"(activity {"detail":null,"kind":"needs_attention","sourceApp":null,"taskId":"t1","title":"T"})",
+          R"(attention {"focusState":"needs_attention","message":null,"sourceApp":null,"taskId":"t1","title":"T"})"}));
   recorded_.events.clear();
 
   // A read-only answer runs no hook; a failure that stored something still announces it.

@@ -30,22 +30,27 @@ TEST(CliTextOutput, SummaryAndStatusLines) {
   const json summary = json::parse(R"({"logicalToday":"2025-03-01","totalTasks":3,"pendingTasks":2,
     "completedTasks":1,"rolloverTasks":4,"estimatedTotalMin":90,"dailyCapacityMin":480,
     "remainingCapacityMin":-10,"overdueCount":1,"capacityRatio":0.19})");
-  EXPECT_EQ(render_text(TextOutput::SummaryLine, summary),
-            "Date: 2025-03-01 | Total: 3 (Pending: 2, Completed: 1) | Rollover: 4 | Est: 90m / 480m (Rem: -10m) | "
-            "Overdue: 1");
-  EXPECT_EQ(render_text(TextOutput::SummaryLine, json::object()),
-            "Date: - | Total: 0 (Pending: 0, Completed: 0) | Rollover: 0 | Est: 0m / 0m (Rem: 0m) | Overdue: 0");
-  EXPECT_EQ(render_text(TextOutput::SummaryLine, json{{"totalTasks", -1}, {"pendingTasks", "2"}}),
-            "Date: - | Total: 0 (Pending: 0, Completed: 0) | Rollover: 0 | Est: 0m / 0m (Rem: 0m) | Overdue: 0");
+  EXPECT_EQ(
+      render_text(TextOutput::SummaryLine, summary),
+      "Date: 2025-03-01 | Total: 3 (Pending: 2, Completed: 1) | Rollover: 4 | Est: 90m / 480m (Rem: -10m) | "
+      "Overdue: 1");
+  EXPECT_EQ(
+      render_text(TextOutput::SummaryLine, json::object()),
+      "Date: - | Total: 0 (Pending: 0, Completed: 0) | Rollover: 0 | Est: 0m / 0m (Rem: 0m) | Overdue: 0");
+  EXPECT_EQ(
+      render_text(TextOutput::SummaryLine, json{{"totalTasks", -1}, {"pendingTasks", "2"}}),
+      "Date: - | Total: 0 (Pending: 0, Completed: 0) | Rollover: 0 | Est: 0m / 0m (Rem: 0m) | Overdue: 0");
   EXPECT_EQ(render_text(TextOutput::StatusLine, json{{"port", 21740}, {"version", "0.1.7"}, {"ok", true}}),
             "Quillmere API running (port: 21740, version: 0.1.7)");
-  EXPECT_EQ(render_text(TextOutput::StatusLine, json::object()), "Quillmere API running (port: 0, version: -)");
+  EXPECT_EQ(render_text(TextOutput::StatusLine, json::object()),
+            "Quillmere API running (port: 0, version: -)");
 }
 
 TEST(CliTextOutput, PrettyAndEnvelopeSortKeys) {
   const json data = json::parse(R"({"z":[1,{"b":2,"a":"完"}],"a":[],"m":null})");
   EXPECT_EQ(render_text(TextOutput::Pretty, data),
-            "{\n  \"a\": [],\n  \"m\": null,\n  \"z\": [\n    1,\n    {\n      \"a\": \"完\",\n      \"b\": 2\n    }\n  ]\n}");
+            "{\n  \"a\": [],\n  \"m\": null,\n  \"z\": [\n    1,\n    {\n      \"a\": \"完\",\n      \"b\": "
+            "2\n    }\n  ]\n}");
   EXPECT_EQ(success_envelope(data), R"({"data":{"a":[],"m":null,"z":[1,{"a":"完","b":2}]},"ok":true})");
 }
 

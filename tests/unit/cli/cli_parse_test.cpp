@@ -42,28 +42,52 @@ CliResult<CliRequest> parse(const std::string& command, const Words& rest) {
 
 TEST(CliCommands, BuildTheirRequests) {
   const std::vector<RequestCase> cases = {
-      {{"add", "Write report", "--priority", "P1", "--est", "30", "--date", "2025-03-01"}, "POST", "/api/v1/tasks",
-       json{{"title", "Write report"}, {"priority", "P1"}, {"estimatedMin", 30}, {"scheduledDate", "2025-03-01"}}},
+      {{"add", "Write report", "--priority", "P1", "--est", "30", "--date", "2025-03-01"},
+       "POST",
+       "/api/v1/tasks",
+       json{{"title", "Write report"},
+            {"priority", "P1"},
+            {"estimatedMin", 30},
+            {"scheduledDate", "2025-03-01"}}},
       {{"add", "--est", "+30", "  x  "}, "POST", "/api/v1/tasks", json{{"title", "x"}, {"estimatedMin", 30}}},
-      {{"add", "x", "--est", "-5", "--subtask", "a", "--subtask", "b", "--notes", "--due"}, "POST", "/api/v1/tasks",
+      {{"add", "x", "--est", "-5", "--subtask", "a", "--subtask", "b", "--notes", "--due"},
+       "POST",
+       "/api/v1/tasks",
        json{{"title", "x"}, {"estimatedMin", -5}, {"subtasks", {"a", "b"}}, {"notes", "--due"}}},
-      {{"add", "x", "--start", "s", "--due", "d", "--priority", "P0", "--priority", "P3"}, "POST", "/api/v1/tasks",
+      {{"add", "x", "--start", "s", "--due", "d", "--priority", "P0", "--priority", "P3"},
+       "POST",
+       "/api/v1/tasks",
        json{{"title", "x"}, {"startAt", "s"}, {"dueAt", "d"}, {"priority", "P3"}}},
       {{"update", "abc"}, "PATCH", "/api/v1/tasks/abc", json::object()},
-      {{"update", "--est", "null", "abc", "--notes", "null"}, "PATCH", "/api/v1/tasks/abc",
+      {{"update", "--est", "null", "abc", "--notes", "null"},
+       "PATCH",
+       "/api/v1/tasks/abc",
        json{{"estimatedMin", nullptr}, {"notes", nullptr}}},
-      {{"update", "abc", "--title", "null", "--date", "null", "--start", "null", "--due", "2025-01-01T00:00:00Z"},
-       "PATCH", "/api/v1/tasks/abc",
-       json{{"title", "null"}, {"scheduledDate", "null"}, {"startAt", nullptr}, {"dueAt", "2025-01-01T00:00:00Z"}}},
-      {{"update", "a/b c", "--est", "7", "--priority", "P1"}, "PATCH", "/api/v1/tasks/a%2Fb%20c",
+      {{"update", "abc", "--title", "null", "--date", "null", "--start", "null", "--due",
+        "2025-01-01T00:00:00Z"},
+       "PATCH",
+       "/api/v1/tasks/abc",
+       json{{"title", "null"},
+            {"scheduledDate", "null"},
+            {"startAt", nullptr},
+            {"dueAt", "2025-01-01T00:00:00Z"}}},
+      {{"update", "a/b c", "--est", "7", "--priority", "P1"},
+       "PATCH",
+       "/api/v1/tasks/a%2Fb%20c",
        json{{"estimatedMin", 7}, {"priority", "P1"}}},
       {{"list"}, "GET", "/api/v1/tasks", std::nullopt},
-      {{"list", "--status", "pending", "--status", "completed"}, "GET",
-       "/api/v1/tasks?status=pending&status=completed", std::nullopt},
-      {{"list", "--include-deleted", "--include-deleted"}, "GET",
-       "/api/v1/tasks?include_deleted=true&include_deleted=true", std::nullopt},
-      {{"list", "-q", "write report", "--date", "2025-03-01", "--priority", "P1", "--query", "周"}, "GET",
-       "/api/v1/tasks?q=write%20report&date=2025-03-01&priority=P1&q=%E5%91%A8", std::nullopt},
+      {{"list", "--status", "pending", "--status", "completed"},
+       "GET",
+       "/api/v1/tasks?status=pending&status=completed",
+       std::nullopt},
+      {{"list", "--include-deleted", "--include-deleted"},
+       "GET",
+       "/api/v1/tasks?include_deleted=true&include_deleted=true",
+       std::nullopt},
+      {{"list", "-q", "write report", "--date", "2025-03-01", "--priority", "P1", "--query", "周"},
+       "GET",
+       "/api/v1/tasks?q=write%20report&date=2025-03-01&priority=P1&q=%E5%91%A8",
+       std::nullopt},
       {{"summary"}, "GET", "/api/v1/summary", std::nullopt},
       {{"summary", "--date=2025-03-01"}, "GET", "/api/v1/summary?date=2025-03-01", std::nullopt},
       {{"summary", "--date", "2025-03-01"}, "GET", "/api/v1/summary?date=2025-03-01", std::nullopt},
@@ -93,9 +117,12 @@ TEST(CliCommands, RefuseFaultyWordsBeforeAnyRequest) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {{"--version"}, "UNKNOWN_COMMAND", "Unknown subcommand: --version. Run `quillmere cli help` for usage."},
+      {{"--version"},
+       "UNKNOWN_COMMAND",
+       "Unknown subcommand: --version. Run `quillmere cli help` for usage."},
       {{"LIST"}, "UNKNOWN_COMMAND", "Unknown subcommand: LIST. Run `quillmere cli help` for usage."},
-      {{"--date", "2025-03-01", "summary"}, "UNKNOWN_COMMAND",
+      {{"--date", "2025-03-01", "summary"},
+       "UNKNOWN_COMMAND",
        "Unknown subcommand: --date. Run `quillmere cli help` for usage."},
       {{"add"}, "INVALID_ARGS", "Usage: add <title> [flags]"},
       {{"add", "   "}, "INVALID_ARGS", "Usage: add <title> [flags]"},
@@ -105,7 +132,9 @@ TEST(CliCommands, RefuseFaultyWordsBeforeAnyRequest) {
       {{"add", "x", "--est"}, "INVALID_ARGS", "Flag --est requires a value"},
       {{"add", "--est", "1.5"}, "INVALID_ARGS", "Invalid --est integer: 1.5"},
       {{"add", "x", "--est", "+"}, "INVALID_ARGS", "Invalid --est integer: +"},
-      {{"add", "x", "--est", "9223372036854775808"}, "INVALID_ARGS", "Invalid --est integer: 9223372036854775808"},
+      {{"add", "x", "--est", "9223372036854775808"},
+       "INVALID_ARGS",
+       "Invalid --est integer: 9223372036854775808"},
       {{"add", "x", "--date=2025-03-01"}, "INVALID_ARGS", "Unknown add flag: --date=2025-03-01"},
       {{"update"}, "INVALID_ARGS", "Usage: update <id> [flags]"},
       {{"update", "--est", "5"}, "INVALID_ARGS", "Usage: update <id> [flags]"},
@@ -136,7 +165,9 @@ TEST(CliCommands, RefuseFaultyWordsBeforeAnyRequest) {
       {{"notify", "a", "b"}, "INVALID_ARGS", "Unexpected extra positional argument: b"},
       // Well-formed words reach the request, which fails without a running application.
       {{"status"}, "APP_NOT_RUNNING", "Quillmere 桌面端未运行或未开启 AI 接口，请先打开Quillmere"},
-      {{"defer", "abc", "soon"}, "APP_NOT_RUNNING", "Quillmere 桌面端未运行或未开启 AI 接口，请先打开Quillmere"},
+      {{"defer", "abc", "soon"},
+       "APP_NOT_RUNNING",
+       "Quillmere 桌面端未运行或未开启 AI 接口，请先打开Quillmere"},
   };
   for (const auto& c : cases) {
     const auto outcome = run(c.words);
@@ -152,8 +183,9 @@ TEST(CliCommands, JsonSwitchMayStandAnywhere) {
   const auto outcome = run({"add", "--json", "Buy", "milk"});
   ASSERT_FALSE(outcome.ok());
   EXPECT_TRUE(outcome.error().json);
-  EXPECT_EQ(outcome.error().format_output(),
-            R"({"error":{"code":"INVALID_ARGS","message":"Unexpected extra positional argument: milk"},"ok":false})");
+  EXPECT_EQ(
+      outcome.error().format_output(),
+      R"({"error":{"code":"INVALID_ARGS","message":"Unexpected extra positional argument: milk"},"ok":false})");
   EXPECT_EQ(CliError::invalid_args("m", false).format_output(), "[INVALID_ARGS] m");
 }
 
@@ -161,7 +193,8 @@ TEST(CliHelp, PrintsTheHelpForEveryHelpWord) {
   for (const Words& words : std::vector<Words>{{}, {"help"}, {"--help"}, {"-h"}, {"help", "list", "--x"}}) {
     const auto outcome = run(words);
     ASSERT_TRUE(outcome.ok());
-    EXPECT_TRUE(outcome.value().starts_with("Quillmere CLI (talks to running Quillmere desktop app via local HTTP API)\n"));
+    EXPECT_TRUE(outcome.value().starts_with(
+        "Quillmere CLI (talks to running Quillmere desktop app via local HTTP API)\n"));
     EXPECT_TRUE(outcome.value().ends_with("\n  help"));
   }
   const auto json_help = run({"--json"});
@@ -203,7 +236,8 @@ TEST(CliBatchAdd, ReadsTheFileBeforeStandardInput) {
   const auto two = parse_batch_add({"--stdin"}, false, [] { return Result<std::string>("[] []"); });
   EXPECT_FALSE(two.ok());
 
-  const auto broken = parse_batch_add({"--stdin"}, true, [] { return Result<std::string>(err("Bad file descriptor")); });
+  const auto broken =
+      parse_batch_add({"--stdin"}, true, [] { return Result<std::string>(err("Bad file descriptor")); });
   ASSERT_FALSE(broken.ok());
   EXPECT_EQ(broken.error().code, "IO_ERROR");
   EXPECT_EQ(broken.error().message, "Failed to read stdin: Bad file descriptor");

@@ -1,4 +1,5 @@
 #include "cli/notify_args.h"
+
 #include "cli/source_detection.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,8 @@ EnvLookup fake_env(std::map<std::string, std::string> vars) {
   };
 }
 
-SourceWindowMeta detect_in(std::map<std::string, std::string> vars, std::optional<std::string> cwd = "/work/proj") {
+SourceWindowMeta detect_in(std::map<std::string, std::string> vars,
+                           std::optional<std::string> cwd = "/work/proj") {
   return source_window::detect_source_metadata(fake_env(std::move(vars)), cwd, 321);
 }
 
@@ -34,29 +36,49 @@ TEST(NotifyArgs, BuildsPathAndBody) {
     json body;
   };
   const std::vector<Case> cases = {
-      {{}, "/api/v1/focus/notify",
-       json{{"autoFocus", true}, {"state", "needs_attention"}, {"sourceApp", "Terminal"},
-            {"sourceBundleId", "com.apple.Terminal"}, {"sourceWindowTitle", "proj"}, {"sourcePid", 321},
+      {{},
+       "/api/v1/focus/notify",
+       json{{"autoFocus", true},
+            {"state", "needs_attention"},
+            {"sourceApp", "Terminal"},
+            {"sourceBundleId", "com.apple.Terminal"},
+            {"sourceWindowTitle", "proj"},
+            {"sourcePid", 321},
             {"sourceCwd", "/work/proj"}}},
       {{"--no-detect"}, "/api/v1/focus/notify", json{{"autoFocus", true}, {"state", "needs_attention"}}},
-      {{"--no-detect", "--pid", "42"}, "/api/v1/focus/notify",
+      {{"--no-detect", "--pid", "42"},
+       "/api/v1/focus/notify",
        json{{"autoFocus", true}, {"state", "needs_attention"}, {"sourcePid", 42}}},
-      {{"--no-detect", "--pid", "-7", "--no-auto-focus", "--no-auto-focus"}, "/api/v1/focus/notify",
+      {{"--no-detect", "--pid", "-7", "--no-auto-focus", "--no-auto-focus"},
+       "/api/v1/focus/notify",
        json{{"autoFocus", false}, {"state", "needs_attention"}, {"sourcePid", -7}}},
-      {{"--no-detect", "--pid", "+7"}, "/api/v1/focus/notify",
+      {{"--no-detect", "--pid", "+7"},
+       "/api/v1/focus/notify",
        json{{"autoFocus", true}, {"state", "needs_attention"}, {"sourcePid", 7}}},
       {{"a b/c", "--no-detect", "--title", "x", "--title", "y", "-m", "hi", "--state", "waiting"},
        "/api/v1/tasks/a%20b%2Fc/notify",
        json{{"autoFocus", true}, {"state", "waiting"}, {"title", "y"}, {"message", "hi"}}},
       {{"", "--no-detect"}, "/api/v1/tasks//notify", json{{"autoFocus", true}, {"state", "needs_attention"}}},
       // "--no-detect" as the message's value: detection still runs.
-      {{"--message", "--no-detect", "--app", "Mine", "--cwd", "/elsewhere"}, "/api/v1/focus/notify",
-       json{{"autoFocus", true}, {"state", "needs_attention"}, {"message", "--no-detect"}, {"sourceApp", "Mine"},
-            {"sourceBundleId", "com.apple.Terminal"}, {"sourceWindowTitle", "proj"}, {"sourcePid", 321},
+      {{"--message", "--no-detect", "--app", "Mine", "--cwd", "/elsewhere"},
+       "/api/v1/focus/notify",
+       json{{"autoFocus", true},
+            {"state", "needs_attention"},
+            {"message", "--no-detect"},
+            {"sourceApp", "Mine"},
+            {"sourceBundleId", "com.apple.Terminal"},
+            {"sourceWindowTitle", "proj"},
+            {"sourcePid", 321},
             {"sourceCwd", "/elsewhere"}}},
-      {{"--window", " ", "--bundle-id", "", "--pid", "5"}, "/api/v1/focus/notify",
-       json{{"autoFocus", true}, {"state", "needs_attention"}, {"sourceApp", "Terminal"}, {"sourceBundleId", ""},
-            {"sourceWindowTitle", " "}, {"sourcePid", 5}, {"sourceCwd", "/work/proj"}}},
+      {{"--window", " ", "--bundle-id", "", "--pid", "5"},
+       "/api/v1/focus/notify",
+       json{{"autoFocus", true},
+            {"state", "needs_attention"},
+            {"sourceApp", "Terminal"},
+            {"sourceBundleId", ""},
+            {"sourceWindowTitle", " "},
+            {"sourcePid", 5},
+            {"sourceCwd", "/work/proj"}}},
   };
   for (const auto& c : cases) {
     const auto request = parse_notify_args(c.words, false, kDetected);
@@ -101,7 +123,9 @@ TEST(SourceDetection, PicksTheApplicationByTheFirstRuleThatApplies) {
   };
   const std::vector<Case> cases = {
       {{}, std::nullopt, std::nullopt},
-      {{{"__CFBundleIdentifier", "com.googlecode.iterm2"}, {"TERM_PROGRAM", "vscode"}}, "iTerm", "com.googlecode.iterm2"},
+      {{{"__CFBundleIdentifier", "com.googlecode.iterm2"}, {"TERM_PROGRAM", "vscode"}},
+       "iTerm",
+       "com.googlecode.iterm2"},
       {{{"__CFBundleIdentifier", "org.other"}, {"TERM_PROGRAM", "ITERM.app"}}, "iTerm", "org.other"},
       {{{"__CFBundleIdentifier", "org.other"}}, std::nullopt, "org.other"},
       {{{"TERM_PROGRAM", " Apple_Terminal "}}, "Terminal", "com.apple.Terminal"},
@@ -114,12 +138,16 @@ TEST(SourceDetection, PicksTheApplicationByTheFirstRuleThatApplies) {
       {{{"TERM_PROGRAM", "WarpTerminal"}}, "Warp", "dev.warp.Warp-Stable"},
       {{{"CURSOR_TRACE_ID", "x"}, {"TERM_PROGRAM", "vscode"}}, "Cursor", "com.todesktop.230313mzl4w4u92"},
       {{{"CURSOR_TRACE_ID", "  "}, {"TERM_PROGRAM", "vscode"}}, "Visual Studio Code", "com.microsoft.VSCode"},
-      {{{"VSCODE_GIT_ASKPASS_NODE", "/Applications/Cursor.app/node"}}, "Cursor", "com.todesktop.230313mzl4w4u92"},
+      {{{"VSCODE_GIT_ASKPASS_NODE", "/Applications/Cursor.app/node"}},
+       "Cursor",
+       "com.todesktop.230313mzl4w4u92"},
       {{{"VSCODE_GIT_ASKPASS_NODE", "/apps/cursor/node"}}, std::nullopt, std::nullopt},
       {{{"WT_SESSION", "1"}, {"ITERM_SESSION_ID", "2"}}, "WindowsTerminal", std::nullopt},
       {{{"ITERM_SESSION_ID", "2"}}, "iTerm", "com.googlecode.iterm2"},
       {{{"VSCODE_IPC_HOOK_CLI", "/tmp/x.sock"}}, "Visual Studio Code", "com.microsoft.VSCode"},
-      {{{"__CFBundleIdentifier", "org.other"}, {"VSCODE_IPC_HOOK_CLI", "s"}}, "Visual Studio Code", "org.other"},
+      {{{"__CFBundleIdentifier", "org.other"}, {"VSCODE_IPC_HOOK_CLI", "s"}},
+       "Visual Studio Code",
+       "org.other"},
       {{{"TERM_PROGRAM", "\xff"}, {"WT_SESSION", "1"}}, "WindowsTerminal", std::nullopt},
   };
   for (const auto& c : cases) {

@@ -1,9 +1,7 @@
 #include "db_fixture.h"
 
-#include <sys/stat.h>
-
 #include <fstream>
-
+#include <sys/stat.h>
 #include <vector>
 
 namespace qm {
@@ -47,7 +45,7 @@ TEST(DatabaseOpen, NewFolderGetsFilesSchemaAndRecurrenceLast) {
   auto cols = task_columns(*db);
   ASSERT_EQ(cols.size(), 25u);
   EXPECT_EQ(cols.back(), "recurrence");
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat((data / "quillmere.db").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(testing::query_int(*db, "PRAGMA foreign_keys"), 1);
@@ -67,9 +65,9 @@ TEST(DatabaseOpen, UpgradesAnOlderTableInPlaceKeepingEveryRow) {
   auto cols = task_columns(*db);
   EXPECT_EQ(cols.size(), 26u);  // the extra legacy column stays
   std::vector<std::string> added(cols.end() - 10, cols.end());
-  EXPECT_EQ(added, (std::vector<std::string>{"start_at", "notes", "focus_state", "attention_message", "source_app",
-                                             "source_bundle_id", "source_window_title", "source_pid", "source_cwd",
-                                             "recurrence"}));
+  EXPECT_EQ(added, (std::vector<std::string>{"start_at", "notes", "focus_state", "attention_message",
+                                             "source_app", "source_bundle_id", "source_window_title",
+                                             "source_pid", "source_cwd", "recurrence"}));
   auto t1 = db->get_task_by_id("t1");
   ASSERT_TRUE(t1.ok()) << t1.error();
   EXPECT_EQ(t1->title, "写周报");
@@ -89,12 +87,14 @@ TEST(DatabaseOpen, UpgradesAnOlderTableInPlaceKeepingEveryRow) {
 
 TEST(DatabaseOpen, ACaseVariantColumnFailsTheUpgrade) {
   TempDir dir;
-  run_sql(dir.path() / "quillmere.db",
-          "CREATE TABLE tasks (id TEXT PRIMARY KEY, title TEXT NOT NULL, priority TEXT NOT NULL DEFAULT 'P2', "
-          "estimated_min INTEGER, start_at TEXT, due_at TEXT, Notes TEXT, scheduled_date TEXT NOT NULL, "
-          "status TEXT NOT NULL DEFAULT 'pending', is_focused INTEGER NOT NULL DEFAULT 0, focus_started_at TEXT, "
-          "actual_sec INTEGER NOT NULL DEFAULT 0, manual_order INTEGER NOT NULL DEFAULT 0, created_at TEXT NOT NULL, "
-          "updated_at TEXT NOT NULL, completed_at TEXT, deleted_at TEXT)");
+  run_sql(
+      dir.path() / "quillmere.db",
+      "CREATE TABLE tasks (id TEXT PRIMARY KEY, title TEXT NOT NULL, priority TEXT NOT NULL DEFAULT 'P2', "
+      "estimated_min INTEGER, start_at TEXT, due_at TEXT, Notes TEXT, scheduled_date TEXT NOT NULL, "
+      "status TEXT NOT NULL DEFAULT 'pending', is_focused INTEGER NOT NULL DEFAULT 0, focus_started_at TEXT, "
+      "actual_sec INTEGER NOT NULL DEFAULT 0, manual_order INTEGER NOT NULL DEFAULT 0, created_at TEXT NOT "
+      "NULL, "
+      "updated_at TEXT NOT NULL, completed_at TEXT, deleted_at TEXT)");
   auto db = Database::open(dir.path());
   ASSERT_FALSE(db.ok());
   EXPECT_EQ(db.error(), "migrate notes: duplicate column name: notes");

@@ -66,10 +66,7 @@ TEST_F(RolloverHour, ComesFromTheSettingsClampedOrFour) {
     unsigned want;
   };
   const Case cases[] = {
-      {settings_with("", 9), 6},
-      {settings_with("", -3), 0},
-      {settings_with("", 2), 2},
-      {"{}", 4},
+      {settings_with("", 9), 6}, {settings_with("", -3), 0}, {settings_with("", 2), 2}, {"{}", 4},
       {"not json", 4},
   };
   for (const auto& c : cases) {
@@ -89,8 +86,10 @@ TEST(MachineZone, FollowsTz) {
     EXPECT_EQ(zone->name(), name);
     EXPECT_EQ(logical_date_of(local_instant(zone, "2025-05-02 03:59:59"), 4, zone), "2025-05-01");
   }
-  if (old != nullptr) setenv("TZ", saved.c_str(), 1);
-  else unsetenv("TZ");
+  if (old != nullptr)
+    setenv("TZ", saved.c_str(), 1);
+  else
+    unsetenv("TZ");
   tzset();
 }
 

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "db/database.h"
+#include "support/clock.h"
+#include "support/time.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-
-#include "db/database.h"
-#include "support/clock.h"
-#include "support/time.h"
 
 namespace qm::testing {
 
@@ -81,7 +81,8 @@ class StoreTest : public ::testing::Test {
 
   // Stores a settings document as another version of the program might have left it.
   void store_raw_settings(const std::string& document) {
-    auto stmt = db::Statement::prepare(db().conn(), "INSERT OR REPLACE INTO settings (key, value) VALUES ('app_settings', ?1)");
+    auto stmt = db::Statement::prepare(
+        db().conn(), "INSERT OR REPLACE INTO settings (key, value) VALUES ('app_settings', ?1)");
     ASSERT_TRUE(stmt.ok());
     stmt->bind(1, document);
     ASSERT_TRUE(db::run(*stmt).ok());

@@ -70,8 +70,9 @@ TEST_F(Focus, SetFocusStateWordsMessagesAndSources) {
   struct Case {
     std::string word, stored;
   };
-  for (const auto& c : {Case{" Alert ", "needs_attention"}, Case{"WAIT", "waiting"}, Case{"active", "focusing"},
-                        Case{"pending_external", "waiting"}, Case{"ready", "needs_attention"}}) {
+  for (const auto& c :
+       {Case{" Alert ", "needs_attention"}, Case{"WAIT", "waiting"}, Case{"active", "focusing"},
+        Case{"pending_external", "waiting"}, Case{"ready", "needs_attention"}}) {
     auto r = db().set_focus_state(t.id, c.word, std::nullopt, std::nullopt, false);
     ASSERT_TRUE(r.ok()) << r.error();
     EXPECT_EQ(r->focus_state, c.stored) << c.word;
@@ -80,7 +81,8 @@ TEST_F(Focus, SetFocusStateWordsMessagesAndSources) {
   ASSERT_FALSE(bad.ok());
   EXPECT_EQ(bad.error(), "Invalid focusState 'idle'. Expected focusing, waiting, or needs_attention");
 
-  auto message = db().set_focus_state(t.id, "waiting", std::string("  build is running  "), std::nullopt, false);
+  auto message =
+      db().set_focus_state(t.id, "waiting", std::string("  build is running  "), std::nullopt, false);
   EXPECT_EQ(message->attention_message, "build is running");
   EXPECT_FALSE(message->is_focused);  // no auto focus: stays idle
   auto blank = db().set_focus_state(t.id, "waiting", std::string("   "), std::nullopt, false);
@@ -109,7 +111,8 @@ TEST_F(Focus, SetFocusStateWordsMessagesAndSources) {
   EXPECT_FALSE(settled->focus_started_at);
 
   exec("UPDATE tasks SET status = 'abandoned'");
-  EXPECT_EQ(db().set_focus_state(t.id, "waiting", std::nullopt, std::nullopt, false).error(), "仅待办任务可更新专注状态");
+  EXPECT_EQ(db().set_focus_state(t.id, "waiting", std::nullopt, std::nullopt, false).error(),
+            "仅待办任务可更新专注状态");
 }
 
 TEST_F(Focus, ScreenLockPausesAndUnlockResumes) {
@@ -162,8 +165,9 @@ TEST_F(Focus, AFailedStopUndoesItsBookings) {
   Task t = create("t");
   ASSERT_TRUE(db().toggle_focus(t.id).ok());
   clock_.advance(100s);
-  exec("CREATE TRIGGER refuse_stop BEFORE UPDATE OF is_focused ON tasks WHEN NEW.is_focused = 0 "
-       "BEGIN SELECT RAISE(ABORT, 'disk says no'); END");
+  exec(
+      "CREATE TRIGGER refuse_stop BEFORE UPDATE OF is_focused ON tasks WHEN NEW.is_focused = 0 "
+      "BEGIN SELECT RAISE(ABORT, 'disk says no'); END");
   auto stopped = db().stop_focus(t.id);
   ASSERT_FALSE(stopped.ok());
   EXPECT_EQ(stopped.error(), "stop focus: disk says no");

@@ -42,7 +42,9 @@ TEST_F(RolloverTrash, RolloverActsOnPendingTasksOnlyAndAllOrNothing) {
   // A failing row rolls back the rows before it.
   Task a = create("a", "2026-02-27");
   Task b = create("b", "2026-02-27");
-  exec("CREATE TRIGGER refuse_b BEFORE UPDATE ON tasks WHEN OLD.title = 'b' BEGIN SELECT RAISE(ABORT, 'no'); END");
+  exec(
+      "CREATE TRIGGER refuse_b BEFORE UPDATE ON tasks WHEN OLD.title = 'b' BEGIN SELECT RAISE(ABORT, 'no'); "
+      "END");
   auto partial = db().rollover_tasks("move_all", {a.id, b.id}, "2026-03-02");
   ASSERT_FALSE(partial.ok());
   EXPECT_EQ(partial.error(), "rollover move_all: no");
@@ -98,7 +100,8 @@ TEST_F(RolloverTrash, DeferModes) {
     EXPECT_EQ(r.error(), c.want);
   }
   EXPECT_EQ(reload(t).scheduled_date, "2026-01-01");
-  EXPECT_EQ(db().defer_task("nope", "today", "2026-03-02").error(), "task not found (nope): query returned no rows");
+  EXPECT_EQ(db().defer_task("nope", "today", "2026-03-02").error(),
+            "task not found (nope): query returned no rows");
 
   // Across a clock change the moved due keeps its offset, so its local time shifts by an hour.
   exec("UPDATE tasks SET due_at = '2026-03-28T12:00:00+01:00', start_at = 'bad'");
@@ -165,7 +168,8 @@ TEST_F(RolloverTrash, NotificationTargetPrefersFocusedAndExactTitles) {
   EXPECT_EQ(*db().resolve_notify_target(std::nullopt, std::nullopt), unfocused_exact.id);
 
   exec("UPDATE tasks SET status = 'completed' WHERE title = 'Fix login'");
-  EXPECT_EQ(*db().resolve_notify_target(std::string(" " + unfocused_exact.id + " "), std::nullopt), unfocused_exact.id);
+  EXPECT_EQ(*db().resolve_notify_target(std::string(" " + unfocused_exact.id + " "), std::nullopt),
+            unfocused_exact.id);
   EXPECT_EQ(db().resolve_notify_target(std::string("nope"), std::nullopt).error(),
             "task not found (nope): query returned no rows");
   exec("UPDATE tasks SET is_focused = 0");

@@ -109,7 +109,8 @@ TEST_F(Snapshot, UnreadableSettingsFailTheCall) {
   store_raw_settings(R"({"opacity":"high"})");
   auto snap = db().get_snapshot("2026-03-02");
   ASSERT_FALSE(snap.ok());
-  EXPECT_EQ(snap.error().rfind("parse settings: invalid type: string \"high\", expected f64", 0), 0u) << snap.error();
+  EXPECT_EQ(snap.error().rfind("parse settings: invalid type: string \"high\", expected f64", 0), 0u)
+      << snap.error();
 }
 
 }  // namespace

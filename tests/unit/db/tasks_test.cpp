@@ -68,15 +68,16 @@ TEST_F(Tasks, NewTaskJsonHasAllKeysInOrder) {
   auto t = db().create_task(in);
   ASSERT_TRUE(t.ok()) << t.error();
   std::string text = json::write_text(*t);
-  std::string want = "{\"id\":\"" + t->id +
-                     "\",\"title\":\"Ship \\\"it\\\"\",\"priority\":\"P2\",\"estimatedMin\":null,\"startAt\":null,"
-                     "\"dueAt\":\"2026-03-02T18:00:00+08:00\",\"notes\":null,\"scheduledDate\":\"2026-03-02\","
-                     "\"recurrence\":null,\"status\":\"pending\",\"isFocused\":false,\"focusStartedAt\":null,"
-                     "\"focusState\":\"focusing\",\"attentionMessage\":null,\"sourceApp\":\"Terminal\","
-                     "\"sourceBundleId\":null,\"sourceWindowTitle\":null,\"sourcePid\":null,\"sourceCwd\":null,"
-                     "\"actualSec\":0,\"manualOrder\":0,\"createdAt\":\"2026-03-02T09:15:00.250+00:00\","
-                     "\"updatedAt\":\"2026-03-02T09:15:00.250+00:00\",\"completedAt\":null,\"deletedAt\":null,"
-                     "\"subtasks\":[]}";
+  std::string want =
+      "{\"id\":\"" + t->id +
+      "\",\"title\":\"Ship \\\"it\\\"\",\"priority\":\"P2\",\"estimatedMin\":null,\"startAt\":null,"
+      "\"dueAt\":\"2026-03-02T18:00:00+08:00\",\"notes\":null,\"scheduledDate\":\"2026-03-02\","
+      "\"recurrence\":null,\"status\":\"pending\",\"isFocused\":false,\"focusStartedAt\":null,"
+      "\"focusState\":\"focusing\",\"attentionMessage\":null,\"sourceApp\":\"Terminal\","
+      "\"sourceBundleId\":null,\"sourceWindowTitle\":null,\"sourcePid\":null,\"sourceCwd\":null,"
+      "\"actualSec\":0,\"manualOrder\":0,\"createdAt\":\"2026-03-02T09:15:00.250+00:00\","
+      "\"updatedAt\":\"2026-03-02T09:15:00.250+00:00\",\"completedAt\":null,\"deletedAt\":null,"
+      "\"subtasks\":[]}";
   EXPECT_EQ(text, want);
   EXPECT_EQ(t->id.size(), 36u);
   // The same task pretty differs only in whitespace and reads back equal.
@@ -105,10 +106,12 @@ TEST(TaskJson, ReadsStrictly) {
   EXPECT_EQ(with([](auto& j) { j.erase("focusState"); }), "ok:focusing");
   EXPECT_EQ(with([](auto& j) { j["focusState"] = nullptr; }), "invalid type: null, expected a string");
   EXPECT_EQ(with([](auto& j) { j.erase("subtasks"); }), "missing field `subtasks`");
-  EXPECT_EQ(with([](auto& j) { j["actualSec"] = 12.5; }), "invalid type: floating point `12.5`, expected i64");
+  EXPECT_EQ(with([](auto& j) { j["actualSec"] = 12.5; }),
+            "invalid type: floating point `12.5`, expected i64");
   EXPECT_EQ(with([](auto& j) { j["isFocused"] = 1; }), "invalid type: integer `1`, expected a boolean");
   EXPECT_EQ(with([](auto& j) { j["subtasks"][0].erase("createdAt"); }), "missing field `createdAt`");
-  EXPECT_EQ(with([](auto& j) { j["subtasks"][0] = "s"; }), "invalid type: string \"s\", expected struct Subtask");
+  EXPECT_EQ(with([](auto& j) { j["subtasks"][0] = "s"; }),
+            "invalid type: string \"s\", expected struct Subtask");
   EXPECT_EQ(with([](auto& j) { j["extra"] = {{"deep", {1, 2}}}; }), "ok:waiting");
   auto dup = json::read_text<Task>(R"({"id":"a","id":"b"})");
   ASSERT_FALSE(dup.ok());
@@ -145,7 +148,9 @@ TEST_F(Tasks, ManualOrderSkipsTheTrash) {
   EXPECT_EQ(create("first").manual_order, 0);
   Task second = create("second");
   EXPECT_EQ(second.manual_order, 1);
-  ASSERT_TRUE(db().conn().exec("UPDATE tasks SET deleted_at = '2026-03-02T00:00:00+00:00' WHERE manual_order = 1").ok());
+  ASSERT_TRUE(db().conn()
+                  .exec("UPDATE tasks SET deleted_at = '2026-03-02T00:00:00+00:00' WHERE manual_order = 1")
+                  .ok());
   EXPECT_EQ(create("third").manual_order, 1);
 }
 
@@ -175,8 +180,9 @@ TEST_F(Tasks, UpdateKeepsClearsAndSetsAsAsked) {
   expect.updated_at = "2026-03-02T09:15:01+00:00";
   EXPECT_EQ(*only_id, expect);
 
-  auto nulls = update(R"({"id":")" + id +
-                      R"(","title":null,"priority":null,"estimatedMin":null,"startAt":null,"dueAt":null,"notes":null,"scheduledDate":null})");
+  auto nulls = update(
+      R"({"id":")" + id +
+      R"(","title":null,"priority":null,"estimatedMin":null,"startAt":null,"dueAt":null,"notes":null,"scheduledDate":null})");
   ASSERT_TRUE(nulls.ok()) << nulls.error();
   EXPECT_EQ(nulls->title, "full");
   EXPECT_EQ(nulls->priority, "P2");
@@ -184,8 +190,9 @@ TEST_F(Tasks, UpdateKeepsClearsAndSetsAsAsked) {
   EXPECT_EQ(nulls->recurrence, "daily");  // absent keeps
   EXPECT_FALSE(nulls->estimated_min || nulls->start_at || nulls->due_at || nulls->notes);
 
-  auto set = update(R"({"id":")" + id +
-                    R"(","title":" new ","priority":"p0","estimatedMin":-5,"notes":"x","scheduledDate":"2026-03-09","recurrence":"monthly"})");
+  auto set = update(
+      R"({"id":")" + id +
+      R"(","title":" new ","priority":"p0","estimatedMin":-5,"notes":"x","scheduledDate":"2026-03-09","recurrence":"monthly"})");
   ASSERT_TRUE(set.ok()) << set.error();
   EXPECT_EQ(set->title, "new");
   EXPECT_EQ(set->priority, "P0");
@@ -206,7 +213,8 @@ TEST_F(Tasks, UpdateKeepsClearsAndSetsAsAsked) {
   auto dup = json::read_text<UpdateTaskInput>(R"({"id":"a","title":"x","title":"y"})");
   ASSERT_FALSE(dup.ok());
   EXPECT_EQ(dup.error(), "duplicate field `title` at line 1 column 29");
-  auto second_wins = json::read_value<UpdateTaskInput>(nlohmann::json::parse(R"({"id":"a","title":"x","title":"y"})"));
+  auto second_wins =
+      json::read_value<UpdateTaskInput>(nlohmann::json::parse(R"({"id":"a","title":"x","title":"y"})"));
   ASSERT_TRUE(second_wins.ok());
   EXPECT_EQ(second_wins->title, "y");
 }
@@ -216,7 +224,8 @@ TEST(TaskInputs, ReadWithTheirTexts) {
     auto r = json::read_value<CreateTaskInput>(nlohmann::json::parse(text));
     return r.ok() ? std::string("ok") : r.error();
   };
-  EXPECT_EQ(create(R"({"title":"a","scheduledDate":"2026-03-02","priority":null,"subtasks":[1],"status":3})"), "ok");
+  EXPECT_EQ(create(R"({"title":"a","scheduledDate":"2026-03-02","priority":null,"subtasks":[1],"status":3})"),
+            "ok");
   EXPECT_EQ(create(R"({"title":"a"})"), "missing field `scheduledDate`");
   EXPECT_EQ(create(R"({})"), "missing field `title`");
   EXPECT_EQ(create(R"({"title":null,"scheduledDate":"d"})"), "invalid type: null, expected a string");
@@ -233,8 +242,13 @@ TEST_F(Tasks, ListingFiltersAndOrders) {
   Task b = create("write report", "2026-03-03");
   clock_.advance(1s);
   Task c = create("Über alles", "2026-03-02");
-  ASSERT_TRUE(db().conn().exec("UPDATE tasks SET status = 'completed', priority = 'P0' WHERE title = 'write report'").ok());
-  ASSERT_TRUE(db().conn().exec("UPDATE tasks SET deleted_at = '2026-03-02T00:00:00+00:00' WHERE title = 'Über alles'").ok());
+  ASSERT_TRUE(db().conn()
+                  .exec("UPDATE tasks SET status = 'completed', priority = 'P0' WHERE title = 'write report'")
+                  .ok());
+  ASSERT_TRUE(
+      db().conn()
+          .exec("UPDATE tasks SET deleted_at = '2026-03-02T00:00:00+00:00' WHERE title = 'Über alles'")
+          .ok());
 
   auto list = [&](TaskFilter f) {
     auto r = db().list_tasks_filtered(f);
@@ -302,7 +316,8 @@ TEST_F(Tasks, SubtasksAddOrderDeleteAndReorder) {
   // Equal sort orders read back by creation instant.
   clock_.advance(1s);
   auto later = db().add_subtask(other.id, "later");
-  ASSERT_TRUE(db().conn().exec("UPDATE subtasks SET sort_order = 0 WHERE title IN ('foreign', 'later')").ok());
+  ASSERT_TRUE(
+      db().conn().exec("UPDATE subtasks SET sort_order = 0 WHERE title IN ('foreign', 'later')").ok());
   auto both = db().get_task_by_id(other.id);
   EXPECT_EQ(both->subtasks[0].title, "foreign");
   EXPECT_EQ(both->subtasks[1].title, "later");

@@ -26,16 +26,20 @@ TEST_F(Bridge, FirstFailingParameterOnlyWithTheExactTexts) {
   const std::vector<Case> cases = {
       {"toggle_focus", json::object(),
        "invalid args `id` for command `toggle_focus`: command toggle_focus missing required key id"},
-      {"toggle_focus", {{"id", nullptr}},
+      {"toggle_focus",
+       {{"id", nullptr}},
        "invalid args `id` for command `toggle_focus`: invalid type: null, expected a string"},
       {"defer_task", json::object(),
        "invalid args `id` for command `defer_task`: command defer_task missing required key id"},
-      {"defer_task", {{"id", "a"}, {"logicalToday", 5}},
+      {"defer_task",
+       {{"id", "a"}, {"logicalToday", 5}},
        "invalid args `mode` for command `defer_task`: command defer_task missing required key mode"},
-      {"set_task_completed", {{"id", "a"}, {"completed", "yes"}},
+      {"set_task_completed",
+       {{"id", "a"}, {"completed", "yes"}},
        "invalid args `completed` for command `set_task_completed`: invalid type: string \"yes\", expected a "
        "boolean"},
-      {"rollover_tasks", {{"action", "move_all"}, {"ids", {"a", 2}}, {"logicalToday", "2026-03-10"}},
+      {"rollover_tasks",
+       {{"action", "move_all"}, {"ids", {"a", 2}}, {"logicalToday", "2026-03-10"}},
        "invalid args `ids` for command `rollover_tasks`: invalid type: integer `2`, expected a string"},
       {"save_settings", json::object(),
        "invalid args `settings` for command `save_settings`: command save_settings missing required key "
@@ -44,24 +48,37 @@ TEST_F(Bridge, FirstFailingParameterOnlyWithTheExactTexts) {
        "invalid args `taskId` for command `add_subtask`: command add_subtask missing required key taskId"},
       {"add_subtask", nullptr,
        "invalid args `taskId` for command `add_subtask`: command add_subtask missing required key taskId"},
-      {"add_subtask", {{"taskId", nullptr}, {"title", 3}},
+      {"add_subtask",
+       {{"taskId", nullptr}, {"title", 3}},
        "invalid args `taskId` for command `add_subtask`: invalid type: null, expected a string"},
-      {"add_subtask", {{"taskId", "a"}},
+      {"add_subtask",
+       {{"taskId", "a"}},
        "invalid args `title` for command `add_subtask`: command add_subtask missing required key title"},
-      {"list_recent_tasks", {{"days", 1.5}},
-       "invalid args `days` for command `list_recent_tasks`: invalid type: floating point `1.5`, expected i64"},
-      {"list_recent_tasks", {{"days", "x"}},
+      {"list_recent_tasks",
+       {{"days", 1.5}},
+       "invalid args `days` for command `list_recent_tasks`: invalid type: floating point `1.5`, expected "
+       "i64"},
+      {"list_recent_tasks",
+       {{"days", "x"}},
        "invalid args `days` for command `list_recent_tasks`: invalid type: string \"x\", expected i64"},
-      {"reorder_subtasks", {{"taskId", "a"}, {"orderedIds", {"a", 2}}},
-       "invalid args `orderedIds` for command `reorder_subtasks`: invalid type: integer `2`, expected a string"},
-      {"reorder_tasks", {{"orderedIds", "a"}},
-       "invalid args `orderedIds` for command `reorder_tasks`: invalid type: string \"a\", expected a sequence"},
-      {"create_task", {{"input", {{"scheduledDate", "2026-03-10"}}}},
+      {"reorder_subtasks",
+       {{"taskId", "a"}, {"orderedIds", {"a", 2}}},
+       "invalid args `orderedIds` for command `reorder_subtasks`: invalid type: integer `2`, expected a "
+       "string"},
+      {"reorder_tasks",
+       {{"orderedIds", "a"}},
+       "invalid args `orderedIds` for command `reorder_tasks`: invalid type: string \"a\", expected a "
+       "sequence"},
+      {"create_task",
+       {{"input", {{"scheduledDate", "2026-03-10"}}}},
        "invalid args `input` for command `create_task`: missing field `title`"},
-      {"create_task", {{"input", {{"title", "t"}, {"scheduledDate", "2026-03-10"}, {"estimatedMin", 25.0}}}},
+      {"create_task",
+       {{"input", {{"title", "t"}, {"scheduledDate", "2026-03-10"}, {"estimatedMin", 25.0}}}},
        "invalid args `input` for command `create_task`: invalid type: floating point `25.0`, expected i64"},
-      {"update_task", {{"input", json::array()}},
-       "invalid args `input` for command `update_task`: invalid length 0, expected struct UpdateTaskInput with 9 elements"},
+      {"update_task",
+       {{"input", json::array()}},
+       "invalid args `input` for command `update_task`: invalid length 0, expected struct UpdateTaskInput "
+       "with 9 elements"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(refusal(c.command, c.args), c.failure) << c.command << " " << c.args.dump();
@@ -93,8 +110,9 @@ TEST_F(Bridge, AbsentAndNullOptionalTextAreAlike) {
 }
 
 TEST_F(Bridge, ExtraKeysAreIgnored) {
-  const json task = ok("create_task", {{"input", {{"title", "t"}, {"scheduledDate", "2026-03-10"}, {"status", "done"}}},
-                                       {"unused", {1, 2}}});
+  const json task = ok(
+      "create_task",
+      {{"input", {{"title", "t"}, {"scheduledDate", "2026-03-10"}, {"status", "done"}}}, {"unused", {1, 2}}});
   EXPECT_EQ(task["status"], "pending");
 }
 

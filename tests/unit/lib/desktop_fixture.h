@@ -71,7 +71,8 @@ class DesktopFixture : public ::testing::Test {
     options.zone = find_time_zone("UTC");
     options.maintenance_delay = maintenance_delay_;
     configure_desktop_app(*h_.app, table_, options);
-    if (Status built = h_.app->build(shell::build_builtin_context(shell::embedded_assets())); !built) return built;
+    if (Status built = h_.app->build(shell::build_builtin_context(shell::embedded_assets())); !built)
+      return built;
     return h_.app->start();
   }
 

@@ -41,9 +41,19 @@ TEST(RunMode, RunsOnlyTheChosenModeAndGivesItsStatus) {
   std::vector<std::string> ran;
   std::vector<std::string> words;
   const ModeRunners runners{
-      [&] { ran.push_back("mcp"); return 3; },
-      [&](const std::vector<std::string>& w) { ran.push_back("cli"); words = w; return 1; },
-      [&] { ran.push_back("desktop"); return 0; },
+      [&] {
+        ran.push_back("mcp");
+        return 3;
+      },
+      [&](const std::vector<std::string>& w) {
+        ran.push_back("cli");
+        words = w;
+        return 1;
+      },
+      [&] {
+        ran.push_back("desktop");
+        return 0;
+      },
   };
   EXPECT_EQ(run_mode(choose_mode({"q", "mcp", "x"}), runners), 3);
   EXPECT_EQ(run_mode(choose_mode({"q", "notify", "--title", "x"}), runners), 1);

@@ -3,9 +3,8 @@
 #include "lib/shared_states.h"
 
 #include <fstream>
-#include <thread>
-
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace qm::testing_support {

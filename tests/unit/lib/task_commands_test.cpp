@@ -10,7 +10,6 @@ class TaskCommands : public DesktopFixture {
     DesktopFixture::SetUp();
     ASSERT_TRUE(start().ok());
   }
-
 };
 
 TEST_F(TaskCommands, EachSuccessfulChangeEmitsExactlyOneNullEvent) {
@@ -62,8 +61,9 @@ TEST_F(TaskCommands, StoreRefusalsPassUnchangedAndEmitNothing) {
   EXPECT_EQ(refusal("create_task", {{"input", {{"title", "   "}, {"scheduledDate", "2026-03-10"}}}}),
             "任务标题不能为空");
   EXPECT_EQ(refusal("toggle_focus", {{"id", focused[4]}}), "最多同时专注 4 项任务，请先移出或完成其中一项");
-  EXPECT_EQ(refusal("defer_task", {{"id", focused[0]}, {"mode", "next-year"}, {"logicalToday", "2026-03-10"}}),
-            "unknown defer mode: next-year");
+  EXPECT_EQ(
+      refusal("defer_task", {{"id", focused[0]}, {"mode", "next-year"}, {"logicalToday", "2026-03-10"}}),
+      "unknown defer mode: next-year");
   EXPECT_NE(refusal("restore_task", {{"id", "missing"}}).find("not found"), std::string::npos);
   EXPECT_EQ(events_named("tasks-updated"), 0u);
   int still_focused = 0;

@@ -4,12 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <csignal>
+#include <fcntl.h>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 namespace qm::mcp_server {
 namespace {
@@ -26,7 +25,8 @@ std::optional<json> answer(const std::string& line) {
 }
 
 TEST(McpProtocol, RepliesCarryTheIdUnchanged) {
-  EXPECT_EQ(*handle_line(R"({"jsonrpc":"2.0","id":1,"method":"ping"})", kNoServer), R"({"id":1,"jsonrpc":"2.0","result":{}})");
+  EXPECT_EQ(*handle_line(R"({"jsonrpc":"2.0","id":1,"method":"ping"})", kNoServer),
+            R"({"id":1,"jsonrpc":"2.0","result":{}})");
   EXPECT_EQ(answer(R"({"id":"abc","method":"ping"})")->at("id"), "abc");
   EXPECT_EQ(answer(R"({"id":null,"method":"ping","jsonrpc":"1.0"})")->at("id"), nullptr);
   EXPECT_EQ(answer(R"({"id":{"k":[1]},"method":"ping"})")->at("id"), json({{"k", {1}}}));
@@ -37,7 +37,9 @@ TEST(McpProtocol, InitializeEchoesAStringVersion) {
             R"({"id":1,"jsonrpc":"2.0","result":{"capabilities":{"tools":{"listChanged":false}},)"
             R"("protocolVersion":"2024-11-05","serverInfo":{"name":"quillmere","version":"0.1.7"}}})");
   const auto version = [](const std::string& params) {
-    return answer(R"({"id":1,"method":"initialize","params":)" + params + "}")->at("result").at("protocolVersion");
+    return answer(R"({"id":1,"method":"initialize","params":)" + params + "}")
+        ->at("result")
+        .at("protocolVersion");
   };
   EXPECT_EQ(version(R"({"protocolVersion":"2025-06-18"})"), "2025-06-18");
   EXPECT_EQ(version(R"({"protocolVersion":""})"), "");
@@ -60,7 +62,8 @@ TEST(McpProtocol, ErrorReplies) {
       {R"({"id":1,"method":"Tools/list"})", 1, -32601, "Method not found: Tools/list"},
       {R"({"id":1,"method":"resources/list"})", 1, -32601, "Method not found: resources/list"},
       {R"({"id":1,"method":"tools/call","params":[]})", 1, -32602, "Invalid params: missing tool name"},
-      {R"({"id":1,"method":"tools/call","params":{"name":7}})", 1, -32602, "Invalid params: missing tool name"},
+      {R"({"id":1,"method":"tools/call","params":{"name":7}})", 1, -32602,
+       "Invalid params: missing tool name"},
       {R"({"id":1,"method":"tools/call"})", 1, -32602, "Invalid params: missing tool name"},
   };
   for (const auto& c : cases) {
@@ -71,15 +74,16 @@ TEST(McpProtocol, ErrorReplies) {
     EXPECT_EQ(reply->at("error").at("code"), c.code) << c.line;
     EXPECT_TRUE(reply->at("error").at("message").get<std::string>().starts_with(c.message_start)) << c.line;
   }
-  EXPECT_EQ(jsonrpc_error("x", -32601, "m"), R"({"error":{"code":-32601,"message":"m"},"id":"x","jsonrpc":"2.0"})");
+  EXPECT_EQ(jsonrpc_error("x", -32601, "m"),
+            R"({"error":{"code":-32601,"message":"m"},"id":"x","jsonrpc":"2.0"})");
 }
 
 TEST(McpProtocol, SomeMessagesGetNoReply) {
-  for (const std::string line : {R"([])", R"([{"id":1,"method":"ping"},{"id":2,"method":"ping"}])", R"("ping")", "42",
-                                 R"({"method":"ping"})", R"({"method":5})",
-                                 R"({"method":"tools/call","params":{"name":"create_task","arguments":{"title":"x"}}})",
-                                 R"({"id":1,"method":"notifications/initialized"})",
-                                 R"({"method":"notifications/cancelled"})"}) {
+  for (const std::string line :
+       {R"([])", R"([{"id":1,"method":"ping"},{"id":2,"method":"ping"}])", R"("ping")", "42",
+        R"({"method":"ping"})", R"({"method":5})",
+        R"({"method":"tools/call","params":{"name":"create_task","arguments":{"title":"x"}}})",
+        R"({"id":1,"method":"notifications/initialized"})", R"({"method":"notifications/cancelled"})"}) {
     EXPECT_FALSE(handle_line(line, kNoServer)) << line;
   }
 }
@@ -105,10 +109,10 @@ TEST(McpTools, DefinitionsAreThirteenObjectSchemasInOrder) {
     EXPECT_EQ(tool.at("inputSchema").at("type"), "object") << tool.at("name");
     EXPECT_TRUE(tool.at("description").is_string());
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"list_tasks", "get_daily_summary", "create_task", "batch_create_tasks",
-                                             "update_task", "complete_task", "soft_delete_task", "restore_task",
-                                             "defer_task", "add_subtask", "toggle_subtask", "delete_subtask",
-                                             "notify_task"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"list_tasks", "get_daily_summary", "create_task",
+                                             "batch_create_tasks", "update_task", "complete_task",
+                                             "soft_delete_task", "restore_task", "defer_task", "add_subtask",
+                                             "toggle_subtask", "delete_subtask", "notify_task"}));
   const json& update = tools[4].at("inputSchema");
   EXPECT_EQ(update.at("properties").at("estimatedMin").at("type"), json({"integer", "null"}));
   EXPECT_EQ(update.at("properties").at("notes").at("type"), json({"string", "null"}));
@@ -128,7 +132,8 @@ TEST(McpTools, DefinitionsAreThirteenObjectSchemasInOrder) {
                                       {"default", "needs_attention"}}));
   EXPECT_EQ(notify.at("autoFocus"), json({{"type", "boolean"}, {"default", true}}));
   EXPECT_EQ(notify.at("sourcePid"), json({{"type", "integer"}}));
-  EXPECT_EQ(answer(R"({"id":1,"method":"tools/list","params":{"cursor":"x"}})")->at("result").at("tools"), tools);
+  EXPECT_EQ(answer(R"({"id":1,"method":"tools/list","params":{"cursor":"x"}})")->at("result").at("tools"),
+            tools);
 }
 
 // Runs the loop over a real pipe and gives the exit status, the replies and the diagnostics.
@@ -165,7 +170,9 @@ LoopRun run_loop(const std::string& input) {
 }
 
 TEST(McpLoop, ReadsLinesUntilTheEndOfInput) {
-  const auto run = run_loop("\n   \n{\"id\":1,\"method\":\"ping\"}\r\n\t{\"id\":2,\"method\":\"ping\"}  \n{\"id\":3,\"method\":\"ping\"}");
+  const auto run = run_loop(
+      "\n   \n{\"id\":1,\"method\":\"ping\"}\r\n\t{\"id\":2,\"method\":\"ping\"}  "
+      "\n{\"id\":3,\"method\":\"ping\"}");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out,
             "{\"id\":1,\"jsonrpc\":\"2.0\",\"result\":{}}\n{\"id\":2,\"jsonrpc\":\"2.0\",\"result\":{}}\n"
@@ -175,7 +182,9 @@ TEST(McpLoop, ReadsLinesUntilTheEndOfInput) {
 }
 
 TEST(McpLoop, StopsAtALineThatIsNotUtf8) {
-  const auto run = run_loop("{\"id\":1,\"method\":\"ping\"}\n{\"id\":\"\xff\",\"method\":\"ping\"}\n{\"id\":3,\"method\":\"ping\"}\n");
+  const auto run = run_loop(
+      "{\"id\":1,\"method\":\"ping\"}\n{\"id\":\"\xff\",\"method\":\"ping\"}\n{\"id\":3,\"method\":\"ping\"}"
+      "\n");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "{\"id\":1,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
   EXPECT_TRUE(run.diagnostics.starts_with("[quillmere-mcp] stdin read error: ")) << run.diagnostics;

@@ -1,15 +1,15 @@
 #include "db/backup.h"
 
+#include "temp_dir.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <fstream>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
-
-#include "temp_dir.h"
 
 namespace qm {
 namespace {
@@ -21,8 +21,9 @@ class LiveDb {
  public:
   explicit LiveDb(const fs::path& path) : path_(path) {
     EXPECT_EQ(sqlite3_open(path.c_str(), &conn_), SQLITE_OK);
-    exec("PRAGMA journal_mode=WAL; CREATE TABLE t (id TEXT PRIMARY KEY, n INTEGER);"
-         "INSERT INTO t VALUES ('a', 1), ('b', 2), ('c', 3);");
+    exec(
+        "PRAGMA journal_mode=WAL; CREATE TABLE t (id TEXT PRIMARY KEY, n INTEGER);"
+        "INSERT INTO t VALUES ('a', 1), ('b', 2), ('c', 3);");
   }
   ~LiveDb() { sqlite3_close(conn_); }
   void exec(const char* sql) { ASSERT_EQ(sqlite3_exec(conn_, sql, nullptr, nullptr, nullptr), SQLITE_OK); }
@@ -39,7 +40,8 @@ std::vector<std::string> rows_of(const fs::path& file) {
   std::vector<std::string> rows;
   if (sqlite3_open_v2(file.c_str(), &conn, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(conn, "SELECT id || '=' || n FROM t ORDER BY id", -1, &stmt, nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(conn, "SELECT id || '=' || n FROM t ORDER BY id", -1, &stmt, nullptr) ==
+        SQLITE_OK) {
       while (sqlite3_step(stmt) == SQLITE_ROW) {
         rows.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
       }
@@ -100,7 +102,8 @@ TEST_F(BackupTest, StaleTemporaryFileIsReplacedAndNeverCounted) {
 }
 
 TEST_F(BackupTest, PathsWithQuotesAndNonUtf8BytesAreCopiedToTheSameFile) {
-  for (const std::string& folder : {std::string("it's backups"), std::string("raw\xff\xfe" "bytes")}) {
+  for (const std::string& folder : {std::string("it's backups"), std::string("raw\xff\xfe"
+                                                                             "bytes")}) {
     const fs::path dir = tmp.path() / folder;
     ASSERT_TRUE(make_daily_backup(db.conn(), db.path(), dir, "2026-03-05").ok()) << folder;
     EXPECT_EQ(names_in(dir), std::set<std::string>{"quillmere-2026-03-05.db"}) << folder;
@@ -111,16 +114,16 @@ TEST_F(BackupTest, PathsWithQuotesAndNonUtf8BytesAreCopiedToTheSameFile) {
 TEST_F(BackupTest, PruningKeepsTheNewestSeven) {
   fs::create_directories(backups);
   for (int day = 10; day < 20; ++day) touch(backups / ("quillmere-2026-01-" + std::to_string(day) + ".db"));
-  touch(backups / "quillmere-zeta.db");   // letters sort after digits: the newest name
-  touch(backups / "notes.txt");           // not ours: never touched
+  touch(backups / "quillmere-zeta.db");  // letters sort after digits: the newest name
+  touch(backups / "notes.txt");          // not ours: never touched
   touch(backups / "quillmere-2026-01-01.db.tmp");
 
   ASSERT_TRUE(make_daily_backup(db.conn(), db.path(), backups, "2026-01-20").ok());
-  EXPECT_EQ(names_in(backups),
-            (std::set<std::string>{"quillmere-2026-01-15.db", "quillmere-2026-01-16.db",
-                                   "quillmere-2026-01-17.db", "quillmere-2026-01-18.db",
-                                   "quillmere-2026-01-19.db", "quillmere-2026-01-20.db",
-                                   "quillmere-zeta.db", "notes.txt", "quillmere-2026-01-01.db.tmp"}));
+  EXPECT_EQ(
+      names_in(backups),
+      (std::set<std::string>{"quillmere-2026-01-15.db", "quillmere-2026-01-16.db", "quillmere-2026-01-17.db",
+                             "quillmere-2026-01-18.db", "quillmere-2026-01-19.db", "quillmere-2026-01-20.db",
+                             "quillmere-zeta.db", "notes.txt", "quillmere-2026-01-01.db.tmp"}));
 
   const BackupStatus status = read_backup_status(db.conn(), db.path(), backups);
   EXPECT_EQ(status.backup_count, 7u);
@@ -137,7 +140,8 @@ TEST_F(BackupTest, NoCopyWithoutADatabaseFileButPruningStillRuns) {
 
 TEST_F(BackupTest, FolderThatCannotBeCreatedStopsBeforeAnyCopy) {
   touch(tmp.path() / "blocker");
-  const Status made = make_daily_backup(db.conn(), db.path(), tmp.path() / "blocker" / "backups", "2026-01-20");
+  const Status made =
+      make_daily_backup(db.conn(), db.path(), tmp.path() / "blocker" / "backups", "2026-01-20");
   ASSERT_FALSE(made.ok());
   EXPECT_TRUE(made.error().starts_with("create backup dir: ")) << made.error();
 }

@@ -5,7 +5,8 @@ namespace {
 
 class DayReportStoreTest : public testing::StoreTest {
  protected:
-  std::string add(const std::string& title, const std::string& date, const std::vector<std::string>& items = {}) {
+  std::string add(const std::string& title, const std::string& date,
+                  const std::vector<std::string>& items = {}) {
     CreateTaskInput input;
     input.title = title;
     input.scheduled_date = date;
@@ -23,7 +24,8 @@ TEST_F(DayReportStoreTest, ReportsTheDayOfTheSnapshot) {
   add("earlier, not due", "2026-03-01");
   exec(db(), "UPDATE tasks SET priority = 'P1', estimated_min = 30 WHERE id = ?1", open);
   exec(db(), "UPDATE subtasks SET completed = 1 WHERE title = '收集数据'");
-  exec(db(), "UPDATE tasks SET status = 'completed', actual_sec = 5400, estimated_min = 60 WHERE id = ?1", done);
+  exec(db(), "UPDATE tasks SET status = 'completed', actual_sec = 5400, estimated_min = 60 WHERE id = ?1",
+       done);
   exec(db(), "UPDATE tasks SET status = 'abandoned' WHERE id = ?1", dropped);
 
   Result<std::string> report = db().export_markdown("2026-03-06");

@@ -1,9 +1,9 @@
-#include <string>
-#include <vector>
-
 #include "db/export_payload.h"
 #include "db/settings.h"
 #include "store_fixture.h"
+
+#include <string>
+#include <vector>
 
 namespace qm {
 namespace {
@@ -25,10 +25,14 @@ class ExportImportTest : public testing::StoreTest {
     const std::string a = add_task(on, "写周报", "2026-03-06", {"草稿", "发送"});
     const std::string b = add_task(on, "done", "2026-03-05");
     add_task(on, "later", "2026-03-09");
-    exec(on, "UPDATE tasks SET priority = 'P0', estimated_min = 45, notes = 'line\nbreak \"q\"', "
-             "recurrence = 'weekly', source_app = 'Term', source_pid = 77, focus_state = 'waiting', "
-             "attention_message = 'ok?', actual_sec = 90 WHERE id = ?1", a);
-    exec(on, "UPDATE tasks SET status = 'completed', completed_at = '2026-03-05T10:00:00+00:00' WHERE id = ?1", b);
+    exec(on,
+         "UPDATE tasks SET priority = 'P0', estimated_min = 45, notes = 'line\nbreak \"q\"', "
+         "recurrence = 'weekly', source_app = 'Term', source_pid = 77, focus_state = 'waiting', "
+         "attention_message = 'ok?', actual_sec = 90 WHERE id = ?1",
+         a);
+    exec(on,
+         "UPDATE tasks SET status = 'completed', completed_at = '2026-03-05T10:00:00+00:00' WHERE id = ?1",
+         b);
     exec(on, "UPDATE subtasks SET completed = 1 WHERE title = '草稿'");
   }
 
@@ -75,8 +79,10 @@ TEST_F(ExportImportTest, ExportIsIndentedWithABlankTokenAndLeavesTheTrashOut) {
   Result<std::string> empty = db().export_json();
   ASSERT_TRUE(empty.ok()) << empty.error();
   EXPECT_EQ(empty->substr(0, 40), "{\n  \"version\": 1,\n  \"exportedAt\": \"2026-");
-  EXPECT_NE(empty->find("\"exportedAt\": \"2026-03-06T07:00:00+00:00\",\n  \"settings\": {\n    \"opacity\": 0.92,"),
-            std::string::npos) << *empty;
+  EXPECT_NE(empty->find(
+                "\"exportedAt\": \"2026-03-06T07:00:00+00:00\",\n  \"settings\": {\n    \"opacity\": 0.92,"),
+            std::string::npos)
+      << *empty;
   EXPECT_TRUE(empty->ends_with("\n  },\n  \"tasks\": []\n}")) << *empty;
 
   ASSERT_TRUE(db().ensure_ai_api_token().ok());
@@ -89,7 +95,8 @@ TEST_F(ExportImportTest, ExportIsIndentedWithABlankTokenAndLeavesTheTrashOut) {
   EXPECT_NE(exported->find("\n    \"aiApiToken\": \"\",\n"), std::string::npos);
   EXPECT_EQ(exported->find("trashed"), std::string::npos);
   EXPECT_LT(exported->find("newest day first"), exported->find("\"kept\""));
-  EXPECT_NE(exported->find("\n      \"subtasks\": [\n        {\n          \"id\": \""), std::string::npos) << *exported;
+  EXPECT_NE(exported->find("\n      \"subtasks\": [\n        {\n          \"id\": \""), std::string::npos)
+      << *exported;
 
   Result<ExportPayload> payload = json::read_text<ExportPayload>(*exported);
   ASSERT_TRUE(payload.ok()) << payload.error();
@@ -112,8 +119,8 @@ std::string task_json(const std::string& id, const std::string& title, const std
                       const std::string& subtasks = "[]") {
   return R"({"id":")" + id + R"(","title":")" + title +
          R"(","priority":"P2","scheduledDate":"2026-03-06","status":"pending","isFocused":false,)"
-         R"("actualSec":0,"manualOrder":0,"createdAt":"c","updatedAt":"u","subtasks":)" + subtasks +
-         (extra.empty() ? "" : "," + extra) + "}";
+         R"("actualSec":0,"manualOrder":0,"createdAt":"c","updatedAt":"u","subtasks":)" +
+         subtasks + (extra.empty() ? "" : "," + extra) + "}";
 }
 
 TEST_F(ExportImportTest, ABlankIdOrTitleRollsBackTheWholeFile) {
@@ -137,7 +144,8 @@ TEST_F(ExportImportTest, AMalformedFileChangesNothing) {
   };
   const std::vector<Case> cases = {
       {"not json", "无效的备份 JSON: expected ident at line 1 column 2"},
-      {R"({"exportedAt":"x","settings":{},"tasks":[]})", "无效的备份 JSON: missing field `opacity` at line 1 column 31"},
+      {R"({"exportedAt":"x","settings":{},"tasks":[]})",
+       "无效的备份 JSON: missing field `opacity` at line 1 column 31"},
       {R"({"version":-1})", "无效的备份 JSON: invalid value: integer `-1`, expected u32 at line 1 column 13"},
       {R"({"exportedAt":"x","tasks":[],"settings":{"opacity":1,"dailyCapacityMin":1,"rolloverHour":1,"sortMode":"",)"
        R"("showCapsuleTimer":true,"soundEnabled":true,"autostartEnabled":true,"windowMode":""}})",
@@ -182,7 +190,8 @@ TEST_F(ExportImportTest, ImportNormalisesWordsAndBindsTheRestAsRead) {
     std::string task = task_json("t", " spaced title ", c.extra);
     if (c.extra.starts_with(R"("status")")) task.replace(task.find(R"("status":"pending",)"), 19, "");
     if (c.extra.starts_with(R"("priority")")) task.replace(task.find(R"("priority":"P2",)"), 16, "");
-    if (c.extra.starts_with(R"("scheduledDate")")) task.replace(task.find(R"("scheduledDate":"2026-03-06",)"), 29, "");
+    if (c.extra.starts_with(R"("scheduledDate")"))
+      task.replace(task.find(R"("scheduledDate":"2026-03-06",)"), 29, "");
     Result<std::uint64_t> result = import_text(file_with({task}));
     ASSERT_TRUE(result.ok()) << c.extra << ": " << result.error();
     EXPECT_EQ(scalar(db(), "SELECT " + c.column + " FROM tasks WHERE id = 't'"), c.stored) << c.extra;
@@ -197,13 +206,15 @@ TEST_F(ExportImportTest, SubtasksOfAFileTaskReplaceTheStoredOnes) {
   const std::string subtasks =
       R"([{"id":"s1","taskId":"elsewhere","title":"new","completed":true,"sortOrder":3,"createdAt":"t"},)"
       R"({"id":"s2","taskId":"x","title":"  ","completed":false,"sortOrder":4,"createdAt":"t"},)"
-      R"({"id":")" + moving + R"(","taskId":"x","title":"moved","completed":false,"sortOrder":5,"createdAt":"t"}])";
-  Result<std::uint64_t> result =
-      import_text(file_with({task_json(a, "a", "", subtasks), task_json("c", "c"), task_json("c", "c again")}));
+      R"({"id":")" +
+      moving + R"(","taskId":"x","title":"moved","completed":false,"sortOrder":5,"createdAt":"t"}])";
+  Result<std::uint64_t> result = import_text(
+      file_with({task_json(a, "a", "", subtasks), task_json("c", "c"), task_json("c", "c again")}));
   ASSERT_TRUE(result.ok()) << result.error();
   EXPECT_EQ(*result, 3u);
-  EXPECT_EQ(scalar(db(), "SELECT group_concat(title || ':' || task_id || ':' || completed, ',') FROM "
-                         "(SELECT * FROM subtasks ORDER BY sort_order)"),
+  EXPECT_EQ(scalar(db(),
+                   "SELECT group_concat(title || ':' || task_id || ':' || completed, ',') FROM "
+                   "(SELECT * FROM subtasks ORDER BY sort_order)"),
             "new:" + a + ":1,moved:" + a + ":0");
   EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM subtasks WHERE task_id = '" + b + "'"), "0");
   EXPECT_EQ(scalar(db(), "SELECT title FROM tasks WHERE id = 'c'"), "c again");
@@ -223,8 +234,8 @@ TEST_F(ExportImportTest, TrashedTaskInTheFileIsRestoredAndEmptyFileSavesSettings
 
   ASSERT_TRUE(import_text(file_with({}, R"(,"aiApiToken":"   ")")).ok());
   EXPECT_EQ(db().get_settings()->ai_api_token, "fromfile");
-  Result<std::uint64_t> versioned = import_text(
-      std::string(R"({"version":7,)") + file_with({}).substr(std::string(R"({"version":1,)").size()));
+  Result<std::uint64_t> versioned = import_text(std::string(R"({"version":7,)") +
+                                                file_with({}).substr(std::string(R"({"version":1,)").size()));
   EXPECT_TRUE(versioned.ok()) << versioned.error();
 }
 
@@ -234,19 +245,24 @@ TEST_F(ExportImportTest, FocusSurvivesAnImportUnlessTheFileClosesTheTask) {
   const std::string trashing = add_task(db(), "trashing", "2026-03-06");
   exec(db(), "UPDATE tasks SET is_focused = 1, focus_started_at = '2026-03-06T06:00:00+00:00'");
 
-  ASSERT_TRUE(import_text(file_with({task_json(open, "open"),
-                                     task_json(closing, "closing").replace(
-                                         task_json(closing, "closing").find("\"pending\""), 9, "\"completed\""),
-                                     task_json(trashing, "trashing", R"("deletedAt":"2026-03-06T06:30:00+00:00")")}))
-                  .ok());
+  ASSERT_TRUE(
+      import_text(
+          file_with({task_json(open, "open"),
+                     task_json(closing, "closing")
+                         .replace(task_json(closing, "closing").find("\"pending\""), 9, "\"completed\""),
+                     task_json(trashing, "trashing", R"("deletedAt":"2026-03-06T06:30:00+00:00")")}))
+          .ok());
   EXPECT_EQ(scalar(db(), "SELECT is_focused || ' ' || focus_started_at FROM tasks WHERE id = '" + open + "'"),
             "1 2026-03-06T06:00:00+00:00");
   for (const std::string& id : {closing, trashing}) {
-    EXPECT_EQ(scalar(db(), "SELECT is_focused || ' ' || IFNULL(focus_started_at, '-') FROM tasks WHERE id = '" + id + "'"),
-              "0 -");
+    EXPECT_EQ(
+        scalar(db(), "SELECT is_focused || ' ' || IFNULL(focus_started_at, '-') FROM tasks WHERE id = '" +
+                         id + "'"),
+        "0 -");
   }
   // The hour each closed timer ran is booked before its timer is cleared; the open one runs on.
-  EXPECT_EQ(scalar(db(), "SELECT focused_sec FROM daily_focus_logs WHERE logical_date = '2026-03-06'"), "7200");
+  EXPECT_EQ(scalar(db(), "SELECT focused_sec FROM daily_focus_logs WHERE logical_date = '2026-03-06'"),
+            "7200");
 }
 
 }  // namespace

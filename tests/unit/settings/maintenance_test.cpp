@@ -1,8 +1,7 @@
-#include <sys/stat.h>
+#include "store_fixture.h"
 
 #include <string>
-
-#include "store_fixture.h"
+#include <sys/stat.h>
 
 namespace qm {
 namespace {
@@ -43,8 +42,11 @@ TEST_F(MaintenanceTest, BackupIsNamedByTheLocalCalendarDateNotTheLogicalDay) {
   sqlite3* conn = nullptr;
   ASSERT_EQ(sqlite3_open_v2(backup.c_str(), &conn, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
   sqlite3_stmt* stmt = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(conn, "SELECT (SELECT title FROM tasks), (SELECT COUNT(*) FROM subtasks), "
-                                     "(SELECT value FROM settings)", -1, &stmt, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_prepare_v2(conn,
+                               "SELECT (SELECT title FROM tasks), (SELECT COUNT(*) FROM subtasks), "
+                               "(SELECT value FROM settings)",
+                               -1, &stmt, nullptr),
+            SQLITE_OK);
   ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
   EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "copied");
   EXPECT_EQ(sqlite3_column_int(stmt, 1), 1);
@@ -81,7 +83,8 @@ TEST_F(MaintenanceTest, PurgesTrashOlderThanThirtyDaysThenBacksUp) {
   add_task("active");
   trash(recent, format_rfc3339_utc(clock_.now() - hours{24 * 29}));
   trash(old, format_rfc3339_utc(clock_.now() - hours{24 * 31}));
-  exec(db(), "INSERT INTO daily_focus_logs (logical_date, focused_sec, updated_at) VALUES ('2026-02-01', 60, 'x')");
+  exec(db(),
+       "INSERT INTO daily_focus_logs (logical_date, focused_sec, updated_at) VALUES ('2026-02-01', 60, 'x')");
 
   db().run_startup_maintenance();
   EXPECT_EQ(scalar(db(), "SELECT group_concat(title, '|') FROM (SELECT title FROM tasks ORDER BY title)"),

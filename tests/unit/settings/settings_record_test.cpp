@@ -1,8 +1,8 @@
+#include "db/settings.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "db/settings.h"
 
 namespace qm {
 namespace {
@@ -75,17 +75,21 @@ TEST(SettingsRecord, ValuesAreTakenAsTheyAreWithinTheirTypes) {
       {R"("panelX":null,"panelY":-3)", [](const Settings& s) { return !s.panel_x && s.panel_y == -3; }},
       {R"("aiApiPort":0)", [](const Settings& s) { return s.ai_api_port == 0; }},
       {R"("aiApiPort":65535)", [](const Settings& s) { return s.ai_api_port == 65535; }},
-      {R"("capsuleSize":"huge","language":"")", [](const Settings& s) { return s.capsule_size == "huge" && s.language.empty(); }},
+      {R"("capsuleSize":"huge","language":"")",
+       [](const Settings& s) { return s.capsule_size == "huge" && s.language.empty(); }},
       {R"("capsuleOpacity":0.1)", [](const Settings& s) { return s.capsule_opacity == 0.1; }},
-      {R"("remindersMutedUntil":"not a time")", [](const Settings& s) { return s.reminders_muted_until == "not a time"; }},
-      {R"("future":{"a":[1,{"b":[]}],"c":null},"Opacity":3)", [](const Settings& s) { return s.opacity == 0.5; }},
+      {R"("remindersMutedUntil":"not a time")",
+       [](const Settings& s) { return s.reminders_muted_until == "not a time"; }},
+      {R"("future":{"a":[1,{"b":[]}],"c":null},"Opacity":3)",
+       [](const Settings& s) { return s.opacity == 0.5; }},
       {R"("periodicReminders":[])", [](const Settings& s) { return s.periodic_reminders.empty(); }},
       {R"("periodicReminders":[{"id":"x","title":"  ","intervalMin":0,"startTime":"","endTime":"25:99","weekdaysOnly":false,"enabled":false,"extra":[1]},)"
        R"({"id":"x","title":"t","intervalMin":100000,"startTime":"a","endTime":"b","weekdaysOnly":true,"enabled":true,"quietRanges":[{"startTime":"1","endTime":"2"}]}])",
        [](const Settings& s) {
          return s.periodic_reminders.size() == 2 && s.periodic_reminders[0].quiet_ranges.empty() &&
                 s.periodic_reminders[0].interval_min == 0 && s.periodic_reminders[0].title == "  " &&
-                s.periodic_reminders[1].interval_min == 100000 && s.periodic_reminders[1].quiet_ranges.size() == 1;
+                s.periodic_reminders[1].interval_min == 100000 &&
+                s.periodic_reminders[1].quiet_ranges.size() == 1;
        }},
   };
   for (const Case& c : cases) {
@@ -98,14 +102,16 @@ TEST(SettingsRecord, ValuesAreTakenAsTheyAreWithinTheirTypes) {
     EXPECT_EQ(*again, *read) << c.extra;
   }
   // The integer 1 is a float's value; unknown keys are gone from the written form.
-  Result<Settings> whole = settings_from_json_text(R"({"opacity":1,"dailyCapacityMin":480,"rolloverHour":9,)"
-                                                   R"("sortMode":"x","showCapsuleTimer":false,"soundEnabled":true,)"
-                                                   R"("autostartEnabled":false,"windowMode":"","zzz":1})");
+  Result<Settings> whole =
+      settings_from_json_text(R"({"opacity":1,"dailyCapacityMin":480,"rolloverHour":9,)"
+                              R"("sortMode":"x","showCapsuleTimer":false,"soundEnabled":true,)"
+                              R"("autostartEnabled":false,"windowMode":"","zzz":1})");
   ASSERT_TRUE(whole.ok()) << whole.error();
   EXPECT_EQ(whole->opacity, 1.0);
   EXPECT_EQ(whole->rollover_hour, 9);
   EXPECT_EQ(settings_to_json(*whole).find("zzz"), std::string::npos);
-  EXPECT_NE(settings_to_json(*whole).find(R"("opacity":1.0,)"), std::string::npos) << settings_to_json(*whole);
+  EXPECT_NE(settings_to_json(*whole).find(R"("opacity":1.0,)"), std::string::npos)
+      << settings_to_json(*whole);
 }
 
 TEST(SettingsRecord, RefusalsNameWhatIsWrong) {
@@ -123,15 +129,21 @@ TEST(SettingsRecord, RefusalsNameWhatIsWrong) {
        "missing field `opacity` at line 1 column 165"},
       {required_with(R"("capsuleSize":null)"), "invalid type: null, expected a string at line 1 column 185"},
       {required_with(R"("soundEnabled":true)"), "duplicate field `soundEnabled` at line 1 column 181"},
-      {R"({"opacity":0.5,"dailyCapacityMin":480.0})", "invalid type: floating point `480.0`, expected i64 at line 1 column 39"},
-      {required_with(R"("aiApiPort":70000)"), "invalid value: integer `70000`, expected u16 at line 1 column 184"},
+      {R"({"opacity":0.5,"dailyCapacityMin":480.0})",
+       "invalid type: floating point `480.0`, expected i64 at line 1 column 39"},
+      {required_with(R"("aiApiPort":70000)"),
+       "invalid value: integer `70000`, expected u16 at line 1 column 184"},
       {required_with(R"("aiApiPort":-1)"), "invalid value: integer `-1`, expected u16 at line 1 column 181"},
-      {required_with(R"("panelWidth":1e2)"), "invalid type: floating point `100.0`, expected u32 at line 1 column 183"},
-      {required_with(R"("periodicReminders":[{"id":"a","title":"b","intervalMin":1,"startTime":"","endTime":"","weekdaysOnly":true}])"),
+      {required_with(R"("panelWidth":1e2)"),
+       "invalid type: floating point `100.0`, expected u32 at line 1 column 183"},
+      {required_with(
+           R"("periodicReminders":[{"id":"a","title":"b","intervalMin":1,"startTime":"","endTime":"","weekdaysOnly":true}])"),
        "missing field `enabled` at line 1 column 274"},
-      {required_with(R"("periodicReminders":[{"id":"a","title":"b","intervalMin":2.5,"startTime":"","endTime":"","weekdaysOnly":true,"enabled":true}])"),
+      {required_with(
+           R"("periodicReminders":[{"id":"a","title":"b","intervalMin":2.5,"startTime":"","endTime":"","weekdaysOnly":true,"enabled":true}])"),
        "invalid type: floating point `2.5`, expected i64 at line 1 column 227"},
-      {required_with(R"("periodicReminders":[{"id":"a","title":"b","intervalMin":1,"startTime":"","endTime":"","weekdaysOnly":true,"enabled":true,"quietRanges":null}])"),
+      {required_with(
+           R"("periodicReminders":[{"id":"a","title":"b","intervalMin":1,"startTime":"","endTime":"","weekdaysOnly":true,"enabled":true,"quietRanges":null}])"),
        "invalid type: null, expected a sequence at line 1 column 307"},
       {R"("settings")", "invalid type: string \"settings\", expected struct Settings at line 1 column 10"},
       {required_with("") + " x", "trailing characters at line 1 column 169"},
@@ -154,7 +166,8 @@ TEST(SettingsRecord, ParsedValuesFollowTheSameRulesWithoutPositions) {
   EXPECT_EQ(settings_from_json_value(value).error(), "invalid type: floating point `480.0`, expected i64");
   value.erase("dailyCapacityMin");
   EXPECT_EQ(settings_from_json_value(value).error(), "missing field `dailyCapacityMin`");
-  EXPECT_EQ(settings_from_json_value(nlohmann::json(nullptr)).error(), "invalid type: null, expected struct Settings");
+  EXPECT_EQ(settings_from_json_value(nlohmann::json(nullptr)).error(),
+            "invalid type: null, expected struct Settings");
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
+#include "db/settings.h"
+#include "store_fixture.h"
+
 #include <functional>
 #include <regex>
 #include <string>
 #include <vector>
-
-#include "db/settings.h"
-#include "store_fixture.h"
 
 namespace qm {
 namespace {
@@ -25,19 +25,26 @@ TEST_F(SettingsStoreTest, SaveNormalisesAndStoresExactlyWhatItReturns) {
     std::function<bool(const Settings&)> saved;
   };
   const std::vector<Case> cases = {
-      {"opacity low", [](Settings& s) { s.opacity = 0.2; }, [](const Settings& s) { return s.opacity == 0.35; }},
-      {"opacity high", [](Settings& s) { s.opacity = 1.5; }, [](const Settings& s) { return s.opacity == 1.0; }},
-      {"opacity inside", [](Settings& s) { s.opacity = 0.7; }, [](const Settings& s) { return s.opacity == 0.7; }},
+      {"opacity low", [](Settings& s) { s.opacity = 0.2; },
+       [](const Settings& s) { return s.opacity == 0.35; }},
+      {"opacity high", [](Settings& s) { s.opacity = 1.5; },
+       [](const Settings& s) { return s.opacity == 1.0; }},
+      {"opacity inside", [](Settings& s) { s.opacity = 0.7; },
+       [](const Settings& s) { return s.opacity == 0.7; }},
       {"capsule opacity kept", [](Settings& s) { s.capsule_opacity = 0.1; },
        [](const Settings& s) { return s.capsule_opacity == 0.1; }},
       {"capacity low", [](Settings& s) { s.daily_capacity_min = 30; },
        [](const Settings& s) { return s.daily_capacity_min == 60; }},
       {"capacity high", [](Settings& s) { s.daily_capacity_min = 1000; },
        [](const Settings& s) { return s.daily_capacity_min == 720; }},
-      {"rollover low", [](Settings& s) { s.rollover_hour = -3; }, [](const Settings& s) { return s.rollover_hour == 0; }},
-      {"rollover high", [](Settings& s) { s.rollover_hour = 12; }, [](const Settings& s) { return s.rollover_hour == 6; }},
-      {"sort mode case", [](Settings& s) { s.sort_mode = "Manual"; }, [](const Settings& s) { return s.sort_mode == "smart"; }},
-      {"sort mode kept", [](Settings& s) { s.sort_mode = "manual"; }, [](const Settings& s) { return s.sort_mode == "manual"; }},
+      {"rollover low", [](Settings& s) { s.rollover_hour = -3; },
+       [](const Settings& s) { return s.rollover_hour == 0; }},
+      {"rollover high", [](Settings& s) { s.rollover_hour = 12; },
+       [](const Settings& s) { return s.rollover_hour == 6; }},
+      {"sort mode case", [](Settings& s) { s.sort_mode = "Manual"; },
+       [](const Settings& s) { return s.sort_mode == "smart"; }},
+      {"sort mode kept", [](Settings& s) { s.sort_mode = "manual"; },
+       [](const Settings& s) { return s.sort_mode == "manual"; }},
       {"window mode blank", [](Settings& s) { s.window_mode = "capsule "; },
        [](const Settings& s) { return s.window_mode == "panel"; }},
       {"window mode kept", [](Settings& s) { s.window_mode = "capsule"; },
@@ -56,7 +63,8 @@ TEST_F(SettingsStoreTest, SaveNormalisesAndStoresExactlyWhatItReturns) {
        }},
       {"blank token stored blank", [](Settings& s) { s.ai_api_token = " "; },
        [](const Settings& s) { return s.ai_api_token == " "; }},
-      {"others untouched", [](Settings& s) {
+      {"others untouched",
+       [](Settings& s) {
          s.ai_api_port = 0;
          s.capsule_edge_peek_interval_min = 1000;
          s.language = "fr";
@@ -87,8 +95,8 @@ TEST_F(SettingsStoreTest, UnreadableStoredDocumentFailsEveryReadUntilASaveRepair
   broken.erase(broken.find("\"opacity\":0.92,"), 15);
   exec(db(), "UPDATE settings SET value = ?1 WHERE key = 'app_settings'", broken);
 
-  const std::string expected = "parse settings: missing field `opacity` at line 1 column " +
-                               std::to_string(broken.size());
+  const std::string expected =
+      "parse settings: missing field `opacity` at line 1 column " + std::to_string(broken.size());
   EXPECT_EQ(db().get_settings().error(), expected);
   EXPECT_EQ(db().ensure_ai_api_token().error(), expected);
   EXPECT_EQ(db().regenerate_ai_api_token().error(), expected);

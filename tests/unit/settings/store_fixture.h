@@ -1,5 +1,9 @@
 #pragma once
 
+#include "db/database.h"
+#include "db/sqlite.h"
+#include "temp_dir.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -11,10 +15,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "db/database.h"
-#include "db/sqlite.h"
-#include "temp_dir.h"
 
 namespace qm::testing {
 

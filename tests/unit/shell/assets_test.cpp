@@ -28,8 +28,7 @@ TEST(EmbeddedAssets, EveryAssetUnpacksToItsRecordedSizeAndHash) {
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(r->size(), a.size);
     const auto d = sha256(*r);
-    EXPECT_EQ(base64_encode(std::string_view(reinterpret_cast<const char*>(d.data()), d.size())),
-              a.sha256);
+    EXPECT_EQ(base64_encode(std::string_view(reinterpret_cast<const char*>(d.data()), d.size())), a.sha256);
     EXPECT_EQ(a.path.front(), '/');
   }
 }
@@ -135,8 +134,7 @@ TEST(Sha256, KnownDigests) {
   EXPECT_EQ(csp_hash_source(""), "'sha256-47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU='");
   EXPECT_EQ(csp_hash_source("abc"), "'sha256-ungWv48Bz+pBQUDeXa4iI7ADYaOWF3qctBD/YfIAFa0='");
   // Two blocks of padding: 56 bytes.
-  EXPECT_EQ(csp_hash_source(std::string(56, 'a')),
-            "'sha256-s1Q5pKxvCUi21vnjxq8PX1kM4g8b3nCQ73lwaG7Gc4o='");
+  EXPECT_EQ(csp_hash_source(std::string(56, 'a')), "'sha256-s1Q5pKxvCUi21vnjxq8PX1kM4g8b3nCQ73lwaG7Gc4o='");
   EXPECT_EQ(base64_encode("ab"), "YWI=");
   EXPECT_EQ(base64_encode("a"), "YQ==");
 }

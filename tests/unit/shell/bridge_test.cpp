@@ -21,17 +21,14 @@ class BridgeTest : public ::testing::Test {
   void SetUp() override {
     table_.add_sync("echo", [](const Call& c) -> Result<json> { return c.args; });
     table_.add_sync("fail", [](const Call&) -> Result<json> { return err("db lock poisoned"); });
-    table_.add_sync("throw", [](const Call&) -> Result<json> {
-      throw std::runtime_error("boom");
-    });
+    table_.add_sync("throw", [](const Call&) -> Result<json> { throw std::runtime_error("boom"); });
     table_.add_async("slow_echo", [](const Call& c) -> Result<json> {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
       return c.args;
     });
     table_.add_async("blocking_throw", [](const Call& c) -> Result<json> {
-      Result<int> r = c.app->runtime().run_blocking([]() -> int {
-        throw std::runtime_error("job exploded");
-      });
+      Result<int> r =
+          c.app->runtime().run_blocking([]() -> int { throw std::runtime_error("job exploded"); });
       if (!r) return err("clipboard task failed: " + r.error());
       return json(*r);
     });
@@ -102,7 +99,9 @@ TEST_F(BridgeTest, ReplyTakesOnlyTheFirstAnswerAndAnUnansweredCallIsRejected) {
     EXPECT_FALSE(reply.reject("late"));
     EXPECT_FALSE(reply.resolve(2));
   }
-  { Reply dropped([&](bool ok, const json& v) { got.emplace_back(ok, v); }, "no reply"); }
+  {
+    Reply dropped([&](bool ok, const json& v) { got.emplace_back(ok, v); }, "no reply");
+  }
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0], std::make_pair(true, json(1)));
   EXPECT_EQ(got[1], std::make_pair(false, json("no reply")));

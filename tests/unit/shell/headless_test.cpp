@@ -39,7 +39,8 @@ TEST(BuiltinContext, IdentityMainWindowAndPolicy) {
   for (const auto& h : c.assets.script_hashes()) expected_scripts += " " + h;
   EXPECT_EQ(c.content_security_policy,
             "default-src 'self'; connect-src 'self'; img-src 'self' blob: data:; "
-            "style-src 'self' 'unsafe-inline'; " + expected_scripts + "; font-src 'self' data:");
+            "style-src 'self' 'unsafe-inline'; " +
+                expected_scripts + "; font-src 'self' data:");
 }
 
 TEST(HeadlessApp, RunCreatesMainHiddenThenRunsTheHookAndReportsTheExit) {
@@ -50,9 +51,8 @@ TEST(HeadlessApp, RunCreatesMainHiddenThenRunsTheHookAndReportsTheExit) {
     EXPECT_FALSE(*app.windows().is_visible("main"));
     // Work from another thread reaches the main thread while the loop runs.
     std::thread worker([&app] {
-      Result<int> r = app.main_thread().invoke_and_wait([&app] {
-        return app.main_thread().is_main_thread() ? 1 : 0;
-      });
+      Result<int> r =
+          app.main_thread().invoke_and_wait([&app] { return app.main_thread().is_main_thread() ? 1 : 0; });
       EXPECT_TRUE(r);
       EXPECT_EQ(*r, 1);
       app.exit(3);
@@ -91,7 +91,8 @@ TEST(HeadlessTwins, DialogsAnswerFromTheScriptInOrder) {
   FileDialogOptions save{"Export", "quillmere.json", {{"JSON", {"json"}}}, "main"};
   EXPECT_EQ(*port.save_file(save), std::optional<std::string>("/tmp/export.json"));
   EXPECT_EQ(*port.open_file({}), std::nullopt);
-  EXPECT_TRUE(*port.message({"Quillmere", "Sure?", MessageKind::Warning, MessageButtons::YesNo, std::nullopt}));
+  EXPECT_TRUE(
+      *port.message({"Quillmere", "Sure?", MessageKind::Warning, MessageButtons::YesNo, std::nullopt}));
   Result<std::optional<std::string>> unscripted = port.open_file({});
   EXPECT_FALSE(unscripted);
   ASSERT_EQ(d.shown().size(), 4u);
@@ -114,8 +115,7 @@ TEST(HeadlessTwins, WindowsEventsAndProcessesAreRecorded) {
   w.on_window_event("main", [&](const WindowEvent& e) { seen.push_back(e.kind); });
   h.platform->window_twin().fire({WindowEventKind::Moved, "main", {100, 50}, {}});
   h.platform->window_twin().fire({WindowEventKind::CloseRequested, "main", {}, {}});
-  EXPECT_EQ(seen, (std::vector<WindowEventKind>{WindowEventKind::Moved,
-                                                WindowEventKind::CloseRequested}));
+  EXPECT_EQ(seen, (std::vector<WindowEventKind>{WindowEventKind::Moved, WindowEventKind::CloseRequested}));
   EXPECT_EQ(h.platform->window_twin().window("main")->position, (Position{50, 25}));
 
   ASSERT_TRUE(h.app->events().emit("tasks-updated", nullptr));

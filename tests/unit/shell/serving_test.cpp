@@ -120,8 +120,7 @@ TEST(PosixProcessRunner, RunsArgumentVectorsAndReportsExitAndOutput) {
   EXPECT_EQ(failing->stderr_text, "oops\n");
 
   // Large output on both pipes does not stall.
-  Result<ProcessOutput> big =
-      p.run({"sh", "-c", "head -c 200000 /dev/zero; head -c 200000 /dev/zero >&2"});
+  Result<ProcessOutput> big = p.run({"sh", "-c", "head -c 200000 /dev/zero; head -c 200000 /dev/zero >&2"});
   ASSERT_TRUE(big);
   EXPECT_EQ(big->stdout_text.size(), 200000u);
   EXPECT_EQ(big->stderr_text.size(), 200000u);

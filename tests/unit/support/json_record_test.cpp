@@ -11,7 +11,8 @@ struct Item {
 };
 
 const json::Record<Item>& json_record(const Item*) {
-  static const json::Record<Item> record("Item", {json::field("id", &Item::id), json::field("done", &Item::done)});
+  static const json::Record<Item> record("Item",
+                                         {json::field("id", &Item::id), json::field("done", &Item::done)});
   return record;
 }
 
@@ -51,9 +52,12 @@ TEST(JsonRecord, RefusesWithTheReadersTextsAndPositions) {
       {R"({"title":5})", "invalid type: integer `5`, expected a string at line 1 column 10"},
       {R"({"title":null})", "invalid type: null, expected a string at line 1 column 13"},
       {R"({"title":"a","title":"b"})", "duplicate field `title` at line 1 column 20"},
-      {R"({"title":"a","estimate":1.5})", "invalid type: floating point `1.5`, expected i64 at line 1 column 27"},
-      {R"({"title":"a","estimate":25.0})", "invalid type: floating point `25.0`, expected i64 at line 1 column 28"},
-      {R"({"title":"a","estimate":1e2})", "invalid type: floating point `100.0`, expected i64 at line 1 column 27"},
+      {R"({"title":"a","estimate":1.5})",
+       "invalid type: floating point `1.5`, expected i64 at line 1 column 27"},
+      {R"({"title":"a","estimate":25.0})",
+       "invalid type: floating point `25.0`, expected i64 at line 1 column 28"},
+      {R"({"title":"a","estimate":1e2})",
+       "invalid type: floating point `100.0`, expected i64 at line 1 column 27"},
       {R"({"title":"a","estimate":"30"})", "invalid type: string \"30\", expected i64 at line 1 column 28"},
       {R"({"title":"a","estimate":9223372036854775808})",
        "invalid value: integer `9223372036854775808`, expected i64 at line 1 column 43"},
@@ -83,7 +87,8 @@ TEST(JsonRecord, RefusesWithTheReadersTextsAndPositions) {
       {"{\"title\":\"\\q\"}", "invalid escape at line 1 column 12"},
       {"{\"title\":\"\\ud800x\"}", "unexpected end of hex escape at line 1 column 17"},
       {"{\"title\":\"\\udc00\"}", "lone leading surrogate in hex escape at line 1 column 16"},
-      {"{\"title\":\"\x01\"}", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 11"},
+      {"{\"title\":\"\x01\"}",
+       "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 11"},
       {"{\"title\":\"\xff\"}", "invalid unicode code point at line 1 column 11"},
       {"{\n  \"x\": [1,\n 2,]}", "trailing comma at line 3 column 4"},
       {"{\"title\":1e999}", "number out of range at line 1 column 14"},
@@ -126,7 +131,8 @@ TEST(JsonRecord, SkipsUnknownKeysOfAnyDepthWithoutRecursion) {
 TEST(JsonRecord, ReadsTheArrayFormWithDefaultsAtTheEnd) {
   auto short_form = json::read_text<Sample>(R"(["t", 3])");
   ASSERT_FALSE(short_form.ok());
-  EXPECT_EQ(short_form.error(), "invalid length 2, expected struct Sample with 6 elements at line 1 column 8");
+  EXPECT_EQ(short_form.error(),
+            "invalid length 2, expected struct Sample with 6 elements at line 1 column 8");
   // Fields with defaults may be left off the end; null in a three-state place clears.
   auto r = json::read_text<Sample>(R"(["t", 3, null, "idle"])");
   ASSERT_TRUE(r.ok()) << r.error();
@@ -153,9 +159,10 @@ TEST(JsonRecord, WritesDeclaredOrderCompactAndIndented) {
   s.state = "idle";
   s.port = 80;
   s.items = {Item{"a", true}};
-  EXPECT_EQ(json::write_text(s),
-            "{\"title\":\"任务 \\\"q\\\" \\\\ \\n\\u0001/\",\"estimate\":30,\"notes\":null,\"state\":\"idle\","
-            "\"port\":80,\"items\":[{\"id\":\"a\",\"done\":true}]}");
+  EXPECT_EQ(
+      json::write_text(s),
+      "{\"title\":\"任务 \\\"q\\\" \\\\ \\n\\u0001/\",\"estimate\":30,\"notes\":null,\"state\":\"idle\","
+      "\"port\":80,\"items\":[{\"id\":\"a\",\"done\":true}]}");
   s.items.clear();
   s.title = "t";
   EXPECT_EQ(json::write_text(s, json::Layout::Indented),
@@ -167,7 +174,8 @@ TEST(JsonRecord, WritesDeclaredOrderCompactAndIndented) {
 }
 
 TEST(JsonWriter, ReplacesInvalidUtf8AndWritesFloatsThatReadBack) {
-  EXPECT_EQ(json::quote_string("a\xff\xc3(b\xe4\xbd"), "\"a\xEF\xBF\xBD\xEF\xBF\xBD(b\xEF\xBF\xBD\xEF\xBF\xBD\"");
+  EXPECT_EQ(json::quote_string("a\xff\xc3(b\xe4\xbd"),
+            "\"a\xEF\xBF\xBD\xEF\xBF\xBD(b\xEF\xBF\xBD\xEF\xBF\xBD\"");
   json::JsonWriter w;
   w.begin_array();
   w.floating(0.92);

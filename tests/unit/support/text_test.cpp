@@ -1,5 +1,6 @@
-#include "support/poisonable_mutex.h"
 #include "support/text.h"
+
+#include "support/poisonable_mutex.h"
 #include "support/uuid.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,24 @@
 import { invokeCommand, isInsideShell } from './shell.js';
 
 export const PREVIEW_AI_TOOLS = [
-  { id: 'claude-code', tool: 'claude', name: 'Claude Code', configPath: '~/.claude/settings.json', integrationMode: 'Hooks + MCP', installed: true, connected: true },
-  { id: 'cursor', tool: 'cursor', name: 'Cursor IDE', configPath: '~/.cursor/mcp.json', integrationMode: 'MCP Server', installed: true, connected: false },
+  {
+    id: 'claude-code',
+    tool: 'claude',
+    name: 'Claude Code',
+    configPath: '~/.claude/settings.json',
+    integrationMode: 'Hooks + MCP',
+    installed: true,
+    connected: true,
+  },
+  {
+    id: 'cursor',
+    tool: 'cursor',
+    name: 'Cursor IDE',
+    configPath: '~/.cursor/mcp.json',
+    integrationMode: 'MCP Server',
+    installed: true,
+    connected: false,
+  },
 ];
 
 export async function listAiSquadSessions(quiet = true) {

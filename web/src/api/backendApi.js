@@ -16,7 +16,10 @@ function either(native, browser) {
   return (...args) => (isInsideShell() ? native(...args) : Promise.resolve().then(() => browser(...args)));
 }
 
-const command = (name, argsOf = () => undefined) => (...args) => invokeCommand(name, argsOf(...args));
+const command =
+  (name, argsOf = () => undefined) =>
+  (...args) =>
+    invokeCommand(name, argsOf(...args));
 
 function exportInBrowser(format, d) {
   const store = previewStore();
@@ -24,7 +27,12 @@ function exportInBrowser(format, d) {
     format === 'md'
       ? `# Quillmere (${d})\n`
       : JSON.stringify(
-          { version: 1, exportedAt: new Date().toISOString(), settings: store.readSettings(), tasks: store.listTasks() },
+          {
+            version: 1,
+            exportedAt: new Date().toISOString(),
+            settings: store.readSettings(),
+            tasks: store.listTasks(),
+          },
           null,
           2,
         );
@@ -34,20 +42,38 @@ function exportInBrowser(format, d) {
 }
 
 export const backendApi = {
-  getSnapshot: either(command('get_snapshot', (logicalToday) => ({ logicalToday })), (d) => previewStore().getSnapshot(d)),
+  getSnapshot: either(
+    command('get_snapshot', (logicalToday) => ({ logicalToday })),
+    (d) => previewStore().getSnapshot(d),
+  ),
   getHistoryTasks: either(
     (days = 30) => invokeCommand('list_recent_tasks', { days }).catch(() => []),
     () => previewStore().listTasks(),
   ),
-  createTask: either(command('create_task', (input) => ({ input })), (input) => previewStore().createTask(input)),
-  updateTask: either(command('update_task', (input) => ({ input })), (input) => previewStore().updateTask(input)),
-  toggleComplete: either(command('toggle_complete', (id) => ({ id })), (id) => previewStore().toggleComplete(id)),
+  createTask: either(
+    command('create_task', (input) => ({ input })),
+    (input) => previewStore().createTask(input),
+  ),
+  updateTask: either(
+    command('update_task', (input) => ({ input })),
+    (input) => previewStore().updateTask(input),
+  ),
+  toggleComplete: either(
+    command('toggle_complete', (id) => ({ id })),
+    (id) => previewStore().toggleComplete(id),
+  ),
   setTaskCompleted: either(
     command('set_task_completed', (id, completed) => ({ id, completed })),
     (id, completed) => previewStore().setTaskCompleted(id, completed),
   ),
-  toggleFocus: either(command('toggle_focus', (id) => ({ id })), (id) => previewStore().toggleFocus(id)),
-  stopFocus: either(command('stop_focus', (id) => ({ id })), (id) => previewStore().stopFocus(id)),
+  toggleFocus: either(
+    command('toggle_focus', (id) => ({ id })),
+    (id) => previewStore().toggleFocus(id),
+  ),
+  stopFocus: either(
+    command('stop_focus', (id) => ({ id })),
+    (id) => previewStore().stopFocus(id),
+  ),
   setFocusState: either(
     command('set_focus_state', (id, focusState, attentionMessage) => ({
       id,
@@ -56,8 +82,14 @@ export const backendApi = {
     })),
     (id, focusState, attentionMessage) => previewStore().setFocusState(id, focusState, attentionMessage),
   ),
-  softDeleteTask: either(command('soft_delete_task', (id) => ({ id })), (id) => previewStore().softDeleteTask(id)),
-  restoreTask: either(command('restore_task', (id) => ({ id })), (id) => previewStore().restoreTask(id)),
+  softDeleteTask: either(
+    command('soft_delete_task', (id) => ({ id })),
+    (id) => previewStore().softDeleteTask(id),
+  ),
+  restoreTask: either(
+    command('restore_task', (id) => ({ id })),
+    (id) => previewStore().restoreTask(id),
+  ),
   deferTask: either(
     command('defer_task', (id, mode, logicalToday) => ({ id, mode, logicalToday })),
     (id, mode, d) => previewStore().deferTask(id, mode, d),
@@ -66,7 +98,10 @@ export const backendApi = {
     command('rollover_tasks', (action, ids, logicalToday) => ({ action, ids, logicalToday })),
     (action, ids, d) => previewStore().rolloverTasks(action, ids, d),
   ),
-  reorderTasks: either(command('reorder_tasks', (orderedIds) => ({ orderedIds })), (ids) => previewStore().reorderTasks(ids)),
+  reorderTasks: either(
+    command('reorder_tasks', (orderedIds) => ({ orderedIds })),
+    (ids) => previewStore().reorderTasks(ids),
+  ),
   addSubtask: either(
     command('add_subtask', (taskId, title) => ({ taskId, title })),
     (taskId, title) => previewStore().addSubtask(taskId, title),
@@ -79,23 +114,35 @@ export const backendApi = {
       previewStore().toggleSubtask(subtaskId);
     },
   ),
-  deleteSubtask: either(command('delete_subtask', (subtaskId) => ({ subtaskId })), (id) => previewStore().deleteSubtask(id)),
+  deleteSubtask: either(
+    command('delete_subtask', (subtaskId) => ({ subtaskId })),
+    (id) => previewStore().deleteSubtask(id),
+  ),
   reorderSubtasks: either(
     command('reorder_subtasks', (taskId, orderedIds) => ({ taskId, orderedIds })),
     (taskId, ids) => previewStore().reorderSubtasks(taskId, ids),
   ),
-  saveSettings: either(command('save_settings', (settings) => ({ settings })), (s) => previewStore().saveSettings(s)),
+  saveSettings: either(
+    command('save_settings', (settings) => ({ settings })),
+    (s) => previewStore().saveSettings(s),
+  ),
   getAiIntegrationInfo: either(command('get_ai_integration_info'), () =>
     previewIntegrationInfo(previewStore().readSettings()),
   ),
   regenerateAiApiToken: either(command('regenerate_ai_api_token'), () =>
     previewIntegrationInfo(previewStore().patchSettings({ aiApiToken: randomHexToken() })),
   ),
-  setWindowMode: either(command('set_window_mode', (mode) => ({ mode })), (mode) => {
-    previewStore().patchSettings({ windowMode: mode });
-    return mode;
-  }),
-  setClickThrough: either(command('set_click_through', (enabled) => ({ enabled })), (enabled) => enabled),
+  setWindowMode: either(
+    command('set_window_mode', (mode) => ({ mode })),
+    (mode) => {
+      previewStore().patchSettings({ windowMode: mode });
+      return mode;
+    },
+  ),
+  setClickThrough: either(
+    command('set_click_through', (enabled) => ({ enabled })),
+    (enabled) => enabled,
+  ),
   resetPanelSize: either(command('reset_panel_size'), () =>
     previewStore().patchSettings({ panelWidth: null, panelHeight: null }),
   ),
@@ -112,7 +159,10 @@ export const backendApi = {
   ),
   finishCapsuleDrag: either(command('finish_capsule_drag'), () => null),
   startWindowDrag: either(command('shell:start_dragging'), () => undefined),
-  showReminderPopup: either(command('show_reminder_popup', (payload) => ({ payload })), () => undefined),
+  showReminderPopup: either(
+    command('show_reminder_popup', (payload) => ({ payload })),
+    () => undefined,
+  ),
   getReminderPopup: either(command('get_reminder_popup'), () => null),
   hideReminderPopup: either(command('hide_reminder_popup'), () => undefined),
   saveReminderPopupPosition: either(command('save_reminder_popup_position'), () => null),
@@ -127,18 +177,34 @@ export const backendApi = {
     })),
     () => undefined,
   ),
-  showCapsulePreview: either(command('show_capsule_preview', (payload) => ({ payload })), (payload) => payload),
+  showCapsulePreview: either(
+    command('show_capsule_preview', (payload) => ({ payload })),
+    (payload) => payload,
+  ),
   getCapsulePreviewData: either(command('get_capsule_preview'), () => null),
   hideCapsulePreview: either(command('hide_capsule_preview'), () => undefined),
   toggleQuickCapture: either(command('toggle_quick_capture'), () => undefined),
   hideQuickCapture: either(command('hide_quick_capture'), () => undefined),
-  setQuickCaptureExpanded: either(command('set_quick_capture_expanded', (expanded) => ({ expanded })), () => undefined),
+  setQuickCaptureExpanded: either(
+    command('set_quick_capture_expanded', (expanded) => ({ expanded })),
+    () => undefined,
+  ),
   updateShortcuts: either(
-    command('update_shortcuts', (quickCapture, clickThrough, toggleMode) => ({ quickCapture, clickThrough, toggleMode })),
+    command('update_shortcuts', (quickCapture, clickThrough, toggleMode) => ({
+      quickCapture,
+      clickThrough,
+      toggleMode,
+    })),
     (a, b, c) => previewStore().updateShortcuts(a, b, c),
   ),
-  setPresentationDnd: either(command('set_presentation_dnd', (enabled) => ({ enabled })), () => undefined),
-  jumpToSourceWindow: either(command('jump_to_source_window', (id) => ({ id })), () => 'Preview'),
+  setPresentationDnd: either(
+    command('set_presentation_dnd', (enabled) => ({ enabled })),
+    () => undefined,
+  ),
+  jumpToSourceWindow: either(
+    command('jump_to_source_window', (id) => ({ id })),
+    () => 'Preview',
+  ),
   readClipboardText: either(
     async () => {
       try {
@@ -149,9 +215,12 @@ export const backendApi = {
     },
     () => readBrowserClipboard(),
   ),
-  openExternalUrl: either(command('open_external_url', (url) => ({ url })), (url) => {
-    window.open(url, '_blank', 'noopener,noreferrer');
-  }),
+  openExternalUrl: either(
+    command('open_external_url', (url) => ({ url })),
+    (url) => {
+      window.open(url, '_blank', 'noopener,noreferrer');
+    },
+  ),
   exportToFile: either(
     command('export_to_file', (format, logicalToday) => ({ format, logicalToday })),
     (format, d) => exportInBrowser(format, d),

@@ -38,13 +38,20 @@ describe('inside the shell', () => {
     expect(isInsideShell()).toBe(true);
     await backendApi.getSnapshot('2026-03-11');
     await backendApi.setFocusState('t1', 'waiting');
-    await backendApi.handleReminderPopupAction('snooze', { kind: 'task', id: 'r1', taskId: 't1', isPreview: false }, '2026-03-11');
+    await backendApi.handleReminderPopupAction(
+      'snooze',
+      { kind: 'task', id: 'r1', taskId: 't1', isPreview: false },
+      '2026-03-11',
+    );
     await backendApi.setCapsuleLayout(4, 8);
     await backendApi.quitApp();
     expect(sent).toEqual([
       { cmd: 'get_snapshot', args: { logicalToday: '2026-03-11' } },
       { cmd: 'set_focus_state', args: { id: 't1', focusState: 'waiting', attentionMessage: null } },
-      { cmd: 'handle_reminder_popup_action', args: { action: 'snooze', kind: 'task', id: 'r1', taskId: 't1', isPreview: false, logicalToday: '2026-03-11' } },
+      {
+        cmd: 'handle_reminder_popup_action',
+        args: { action: 'snooze', kind: 'task', id: 'r1', taskId: 't1', isPreview: false, logicalToday: '2026-03-11' },
+      },
       { cmd: 'set_capsule_layout', args: { width: null, topExtra: 4, bottomExtra: 8 } },
       { cmd: 'quit_app', args: {} },
     ]);
@@ -54,7 +61,8 @@ describe('inside the shell', () => {
     installShell({ create_task: new Error('任务标题不能为空') });
     await expect(backendApi.createTask({ title: ' ' })).rejects.toBe('任务标题不能为空');
     // WebKit hands the reply's error over as an exception object
-    window.webkit.messageHandlers.quillmere.postMessage = () => Promise.reject(new DOMException('Command nope not found', 'UnknownError'));
+    window.webkit.messageHandlers.quillmere.postMessage = () =>
+      Promise.reject(new DOMException('Command nope not found', 'UnknownError'));
     await expect(backendApi.stopFocus('x')).rejects.toBe('Command nope not found');
   });
 
@@ -69,7 +77,11 @@ describe('inside the shell', () => {
   });
 
   it('absorbs failures only where the wrapper says so', async () => {
-    installShell({ list_recent_tasks: new Error('db lock poisoned'), read_clipboard_text: new Error('clipboard task failed: x'), toggle_subtask: { id: 's' } });
+    installShell({
+      list_recent_tasks: new Error('db lock poisoned'),
+      read_clipboard_text: new Error('clipboard task failed: x'),
+      toggle_subtask: { id: 's' },
+    });
     expect(await backendApi.getHistoryTasks()).toEqual([]);
     expect(await backendApi.readClipboardText()).toBe('');
     expect(await backendApi.toggleSubtask('s')).toBeUndefined();
@@ -92,7 +104,10 @@ describe('inside the shell', () => {
 
 describe('events', () => {
   it('replaces the early dispatcher, drains its queue and stops on unlisten', async () => {
-    window.__quillmere = { dispatch: () => {}, queue: [['tasks-updated', null], { name: 'settings-updated', payload: { a: 1 } }] };
+    window.__quillmere = {
+      dispatch: () => {},
+      queue: [['tasks-updated', null], { name: 'settings-updated', payload: { a: 1 } }],
+    };
     const heard = [];
     const stop = await listen('settings-updated', (e) => heard.push(e));
     installEventDispatcher(window);
@@ -143,7 +158,10 @@ describe('in a browser', () => {
     expect(await backendApi.jumpToSourceWindow(task.id)).toBe('Preview');
     expect(await backendApi.importFromFile()).toBe(0);
     expect((await listAiSquadSessions()).sessions).toEqual([]);
-    expect((await detectLocalAiTools()).map((t) => [t.id, t.connected])).toEqual([['claude-code', true], ['cursor', false]]);
+    expect((await detectLocalAiTools()).map((t) => [t.id, t.connected])).toEqual([
+      ['claude-code', true],
+      ['cursor', false],
+    ]);
   });
 
   it('stores a new token on regeneration', async () => {

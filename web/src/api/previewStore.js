@@ -250,7 +250,7 @@ export function createPreviewStore({ storage = storageOf(), clock = () => new Da
         }
         task.recurrence = Object.hasOwn(input, 'recurrence')
           ? normalizeRecurrence(input.recurrence)
-          : task.recurrence ?? null;
+          : (task.recurrence ?? null);
         task.updatedAt = iso;
       });
     },
@@ -302,7 +302,7 @@ export function createPreviewStore({ storage = storageOf(), clock = () => new Da
     setFocusState(id, focusState, attentionMessage) {
       return mutateTask(id, (task, { now, iso, settings }) => {
         task.focusState = focusState;
-        task.attentionMessage = focusState === 'focusing' ? null : attentionMessage ?? task.attentionMessage ?? null;
+        task.attentionMessage = focusState === 'focusing' ? null : (attentionMessage ?? task.attentionMessage ?? null);
         if (focusState === 'focusing') {
           if (task.isFocused) task.focusStartedAt = task.focusStartedAt ?? iso;
         } else {

@@ -37,14 +37,32 @@ describe('preview store', () => {
     const snap = store.getSnapshot('2026-03-11');
     expect(snap.todayTasks).toEqual([]);
     expect(snap.settings).toEqual({ ...frontendDefaultSettings, rolloverHour: 2 });
-    expect(snap.backupStatus).toEqual({ dbOk: true, dbPath: 'localStorage (浏览器预览模式)', lastBackupAt: '2026-03-11', backupCount: 1 });
+    expect(snap.backupStatus).toEqual({
+      dbOk: true,
+      dbPath: 'localStorage (浏览器预览模式)',
+      lastBackupAt: '2026-03-11',
+      backupCount: 1,
+    });
   });
 
   it('creates tasks with trimmed titles, defaults and rising manual order', () => {
     const a = make();
     const b = make({ priority: 'P0', recurrence: ' Daily ', sourceApp: 'cli' });
-    expect(a).toMatchObject({ title: 'Write', priority: 'P2', status: 'pending', manualOrder: 0, recurrence: null, subtasks: [] });
-    expect(b).toMatchObject({ priority: 'P0', recurrence: 'daily', manualOrder: 1, sourceApp: 'cli', sourceBundleId: null });
+    expect(a).toMatchObject({
+      title: 'Write',
+      priority: 'P2',
+      status: 'pending',
+      manualOrder: 0,
+      recurrence: null,
+      subtasks: [],
+    });
+    expect(b).toMatchObject({
+      priority: 'P0',
+      recurrence: 'daily',
+      manualOrder: 1,
+      sourceApp: 'cli',
+      sourceBundleId: null,
+    });
     expect(a.id).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
     expect(announced).toBe(2);
   });
@@ -80,7 +98,12 @@ describe('preview store', () => {
     expect(store.toggleFocus(t.id)).toMatchObject({ isFocused: true, focusStartedAt: null, actualSec: 1500 });
     expect(store.toggleFocus(t.id).focusStartedAt).toBe(now.toISOString());
     advance(5);
-    expect(store.stopFocus(t.id)).toMatchObject({ isFocused: false, focusStartedAt: null, actualSec: 1800, focusState: 'focusing' });
+    expect(store.stopFocus(t.id)).toMatchObject({
+      isFocused: false,
+      focusStartedAt: null,
+      actualSec: 1800,
+      focusState: 'focusing',
+    });
     expect(store.getSnapshot('2026-03-11').todayFocusedSec).toBe(1800);
   });
 
@@ -136,10 +159,16 @@ describe('preview store', () => {
     store.toggleFocus(t.id);
     advance(10);
     expect(store.setFocusState(t.id, 'waiting', 'build running')).toMatchObject({
-      focusState: 'waiting', attentionMessage: 'build running', focusStartedAt: null, actualSec: 600,
+      focusState: 'waiting',
+      attentionMessage: 'build running',
+      focusStartedAt: null,
+      actualSec: 600,
     });
     expect(store.setFocusState(t.id, 'needs_attention').attentionMessage).toBe('build running');
-    expect(store.setFocusState(t.id, 'focusing', 'ignored')).toMatchObject({ attentionMessage: null, focusStartedAt: now.toISOString() });
+    expect(store.setFocusState(t.id, 'focusing', 'ignored')).toMatchObject({
+      attentionMessage: null,
+      focusStartedAt: now.toISOString(),
+    });
   });
 
   it('defers by an hour or to the next day', () => {
@@ -204,14 +233,21 @@ describe('preview store', () => {
     expect(store.readTasks().map((t) => t.manualOrder)).toEqual([1, 0]);
     const [x, y, z] = ['x', 'y', 'z'].map((title) => store.addSubtask(a.id, title));
     store.reorderSubtasks(a.id, [z.id]);
-    expect(store.readTasks()[0].subtasks.map((s) => [s.title, s.sortOrder])).toEqual([['z', 0], ['x', 1], ['y', 2]]);
+    expect(store.readTasks()[0].subtasks.map((s) => [s.title, s.sortOrder])).toEqual([
+      ['z', 0],
+      ['x', 1],
+      ['y', 2],
+    ]);
     store.deleteSubtask(x.id);
     expect(store.readTasks()[0].subtasks.map((s) => s.id)).toEqual([z.id, y.id]);
   });
 
   it('refuses equal shortcuts', () => {
     expect(() => store.updateShortcuts('Alt+A', 'Alt+B', 'Alt+A')).toThrow(PREVIEW_ERRORS.duplicateShortcuts);
-    expect(store.updateShortcuts('Alt+A', 'Alt+B', 'Alt+C')).toMatchObject({ shortcutQuickCapture: 'Alt+A', shortcutToggleMode: 'Alt+C' });
+    expect(store.updateShortcuts('Alt+A', 'Alt+B', 'Alt+C')).toMatchObject({
+      shortcutQuickCapture: 'Alt+A',
+      shortcutToggleMode: 'Alt+C',
+    });
   });
 
   it('rejects a write that the storage refuses', () => {

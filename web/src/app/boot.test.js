@@ -25,7 +25,8 @@ describe('boot', () => {
 
   it('suppresses the context menu except on text fields', () => {
     suppressContextMenu(window);
-    document.body.innerHTML = '<div id="plain"></div><input id="field"><div contenteditable="true"><span id="inner"></span></div>';
+    document.body.innerHTML =
+      '<div id="plain"></div><input id="field"><div contenteditable="true"><span id="inner"></span></div>';
     const fire = (id) => {
       const event = new MouseEvent('contextmenu', { bubbles: true, cancelable: true });
       document.getElementById(id).dispatchEvent(event);

@@ -1,6 +1,12 @@
 // @vitest-environment happy-dom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { DEFAULT_APPEARANCE_PREFS, readAppearancePrefs, resolveTheme, saveAppearancePrefs, subscribeAppearance } from './appearance.js';
+import {
+  DEFAULT_APPEARANCE_PREFS,
+  readAppearancePrefs,
+  resolveTheme,
+  saveAppearancePrefs,
+  subscribeAppearance,
+} from './appearance.js';
 import { probeInstalledFonts, resolveFontStacks, FONT_PRESETS, PROBE_FONT_FAMILIES } from './fonts.js';
 import { resolveLocale } from '../i18n/locale.js';
 import { uiText } from '../i18n/uiText.js';
@@ -13,7 +19,11 @@ describe('appearance preferences', () => {
 
   it('reads stored keys over the defaults and always forces the code style', () => {
     localStorage.setItem(KEY, JSON.stringify({ mode: 'system', priorityDisplayStyle: 'label' }));
-    expect(readAppearancePrefs()).toEqual({ ...DEFAULT_APPEARANCE_PREFS, mode: 'system', priorityDisplayStyle: 'code' });
+    expect(readAppearancePrefs()).toEqual({
+      ...DEFAULT_APPEARANCE_PREFS,
+      mode: 'system',
+      priorityDisplayStyle: 'code',
+    });
     localStorage.setItem(KEY, '{oops');
     expect(readAppearancePrefs()).toEqual(DEFAULT_APPEARANCE_PREFS);
     localStorage.setItem(KEY, '[1,2]');
@@ -33,7 +43,12 @@ describe('appearance preferences', () => {
   it('saves merged preferences, applies them and tells this window', () => {
     const heard = vi.fn();
     window.addEventListener('quillmere-appearance-updated', heard);
-    const prefs = saveAppearancePrefs({ mode: 'dark', preferredDark: 'obsidian', fontPreset: 'mono', priorityDisplayStyle: 'label' });
+    const prefs = saveAppearancePrefs({
+      mode: 'dark',
+      preferredDark: 'obsidian',
+      fontPreset: 'mono',
+      priorityDisplayStyle: 'label',
+    });
     window.removeEventListener('quillmere-appearance-updated', heard);
     expect(prefs.priorityDisplayStyle).toBe('code');
     expect(JSON.parse(localStorage.getItem(KEY))).toEqual(prefs);
@@ -72,7 +87,11 @@ describe('appearance preferences', () => {
 describe('fonts', () => {
   const apple = FONT_PRESETS[0];
   it.each([
-    [{ fontPreset: 'custom', customSystemFont: "O'Neil Sans" }, `'ONeil Sans', ${apple.sans}`, `'ONeil Sans', ${apple.display}`],
+    [
+      { fontPreset: 'custom', customSystemFont: "O'Neil Sans" },
+      `'ONeil Sans', ${apple.sans}`,
+      `'ONeil Sans', ${apple.display}`,
+    ],
     [{ fontPreset: 'custom', customSystemFont: '   ' }, apple.sans, apple.display],
     [{ fontPreset: 'nope' }, apple.sans, apple.display],
     [{ fontPreset: 'serif' }, FONT_PRESETS[3].sans, FONT_PRESETS[3].display],
@@ -91,7 +110,11 @@ describe('fonts', () => {
     };
     expect(probeInstalledFonts(() => ctx)).toEqual(['PingFang SC', 'Inter']);
     expect(probeInstalledFonts(() => null)).toEqual([]);
-    expect(probeInstalledFonts(() => { throw new Error('no canvas'); })).toEqual([]);
+    expect(
+      probeInstalledFonts(() => {
+        throw new Error('no canvas');
+      }),
+    ).toEqual([]);
     expect(PROBE_FONT_FAMILIES).toHaveLength(33);
   });
 });
@@ -115,7 +138,17 @@ describe('language', () => {
     expect(uiText('zh-CN').app.completedUndo('写周报')).toBe('已完成「写周报」');
     expect(uiText('en').app.deletedUndo('Plan')).toBe('Deleted "Plan"');
     expect(uiText('en').settings.languageOptions.map((o) => o.label)).toEqual(['Auto', '中文', 'English']);
-    expect(Object.keys(uiText('en'))).toEqual(['app', 'panel', 'capsule', 'quickCapture', 'timeRange', 'settings', 'mainWindow', 'mainPanel', 'taskCard']);
+    expect(Object.keys(uiText('en'))).toEqual([
+      'app',
+      'panel',
+      'capsule',
+      'quickCapture',
+      'timeRange',
+      'settings',
+      'mainWindow',
+      'mainPanel',
+      'taskCard',
+    ]);
   });
 
   it('names the priority choices by code in both languages', () => {
@@ -143,7 +176,11 @@ describe('task rules', () => {
   });
 
   it('cycles the focus states', () => {
-    expect(['focusing', 'waiting', 'needs_attention'].map(nextFocusState)).toEqual(['waiting', 'needs_attention', 'focusing']);
+    expect(['focusing', 'waiting', 'needs_attention'].map(nextFocusState)).toEqual([
+      'waiting',
+      'needs_attention',
+      'focusing',
+    ]);
   });
 });
 

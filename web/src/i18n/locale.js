@@ -1,6 +1,6 @@
 // The interface locale: "zh-CN" or "en".
 export function browserLanguage() {
-  return typeof navigator === 'undefined' ? '' : navigator.language ?? '';
+  return typeof navigator === 'undefined' ? '' : (navigator.language ?? '');
 }
 
 export function resolveLocale(language, fromBrowser = browserLanguage()) {

@@ -9,7 +9,17 @@ import settings from './sections/settings.js';
 import taskCard from './sections/taskCard.js';
 import timeRange from './sections/timeRange.js';
 
-export const UI_TEXT_SECTIONS = { app, panel, capsule, quickCapture, timeRange, settings, mainWindow, mainPanel, taskCard };
+export const UI_TEXT_SECTIONS = {
+  app,
+  panel,
+  capsule,
+  quickCapture,
+  timeRange,
+  settings,
+  mainWindow,
+  mainPanel,
+  taskCard,
+};
 
 function dictionaryFor(language) {
   return Object.fromEntries(Object.entries(UI_TEXT_SECTIONS).map(([name, table]) => [name, table[language]]));

@@ -53,7 +53,8 @@ const RECURRENCE_RE = new RegExp(
 
 function recurrenceOfPiece(piece) {
   const word = piece.toLowerCase().replace(/\s+/gu, ' ');
-  if (['每个工作日', '工作日', '周一到周五', '周一至周五', 'weekdays', 'every weekday'].includes(word)) return 'weekdays';
+  if (['每个工作日', '工作日', '周一到周五', '周一至周五', 'weekdays', 'every weekday'].includes(word))
+    return 'weekdays';
   if (['每周', '每星期', 'weekly', 'every week'].includes(word)) return 'weekly';
   return 'daily';
 }
@@ -74,11 +75,22 @@ const WEEKDAY_DATE_RE = new RegExp(
   'giu',
 );
 const DAY_WORDS = {
-  明天早上: [1, 9], 明天上午: [1, 9], 明早: [1, 9], 明晚: [1, 19], 今早: [0, 9], 今晚: [0, 21],
-  今天: [0, null], 今日: [0, null], 明天: [1, null], 明日: [1, null], 后天: [2, null],
-  today: [0, null], tomorrow: [1, null],
+  明天早上: [1, 9],
+  明天上午: [1, 9],
+  明早: [1, 9],
+  明晚: [1, 19],
+  今早: [0, 9],
+  今晚: [0, 21],
+  今天: [0, null],
+  今日: [0, null],
+  明天: [1, null],
+  明日: [1, null],
+  后天: [2, null],
+  today: [0, null],
+  tomorrow: [1, null],
 };
-const DAY_WORD_RE = /(^|\s)(明天早上|明天上午|明早|明晚|今早|今晚|今天|今日|明天|明日|后天|today|tomorrow)(?=\s|\d|$)/giu;
+const DAY_WORD_RE =
+  /(^|\s)(明天早上|明天上午|明早|明晚|今早|今晚|今天|今日|明天|明日|后天|today|tomorrow)(?=\s|\d|$)/giu;
 
 // --- times ------------------------------------------------------------------
 const HOUR = '([01]?\\d|2[0-3])';

@@ -10,46 +10,151 @@ const at = (date, h, m) => {
 
 // line, locale, title, priority, estimate, date, recurrence, start, due, timeLabel, tokens
 const EXAMPLES = [
-  ['写周报 P1 30m 明天 14:00-16:00', 'zh-CN', '写周报', 'P1', 30, '2026-03-12', null, [14, 0], [14 + 2, 0], '明天 14:00-16:00',
-    ['priority:P1', 'duration:30m', 'date:明天', 'timeRange:14:00-16:00']],
-  ['!urgent fix login page tomorrow 9:30', 'en', 'fix login page', 'P0', null, '2026-03-12', null, null, [9, 30], 'Tomorrow 09:30',
-    ['priority:P0', 'date:tomorrow', 'timeRange:09:30']],
-  ['每周一 例会 10点', 'zh-CN', '例会', 'P2', null, '2026-03-16', 'weekly', null, [10, 0], '03-16 10:00',
-    ['recurrence:每周一', 'timeRange:10:00']],
-  ['review PR 1.5h every weekday 下班前', 'en', 'review PR', 'P2', 90, '2026-03-11', 'weekdays', null, [18, 0], '18:00',
-    ['recurrence:Weekdays', 'duration:1.5h', 'timeRange:18:00']],
-  ['下周三 交报告 下午3点半', 'zh-CN', '交报告', 'P2', null, '2026-03-18', null, null, [15, 30], '03-18 15:30',
-    ['date:下周三', 'timeRange:15:30']],
+  [
+    '写周报 P1 30m 明天 14:00-16:00',
+    'zh-CN',
+    '写周报',
+    'P1',
+    30,
+    '2026-03-12',
+    null,
+    [14, 0],
+    [14 + 2, 0],
+    '明天 14:00-16:00',
+    ['priority:P1', 'duration:30m', 'date:明天', 'timeRange:14:00-16:00'],
+  ],
+  [
+    '!urgent fix login page tomorrow 9:30',
+    'en',
+    'fix login page',
+    'P0',
+    null,
+    '2026-03-12',
+    null,
+    null,
+    [9, 30],
+    'Tomorrow 09:30',
+    ['priority:P0', 'date:tomorrow', 'timeRange:09:30'],
+  ],
+  [
+    '每周一 例会 10点',
+    'zh-CN',
+    '例会',
+    'P2',
+    null,
+    '2026-03-16',
+    'weekly',
+    null,
+    [10, 0],
+    '03-16 10:00',
+    ['recurrence:每周一', 'timeRange:10:00'],
+  ],
+  [
+    'review PR 1.5h every weekday 下班前',
+    'en',
+    'review PR',
+    'P2',
+    90,
+    '2026-03-11',
+    'weekdays',
+    null,
+    [18, 0],
+    '18:00',
+    ['recurrence:Weekdays', 'duration:1.5h', 'timeRange:18:00'],
+  ],
+  [
+    '下周三 交报告 下午3点半',
+    'zh-CN',
+    '交报告',
+    'P2',
+    null,
+    '2026-03-18',
+    null,
+    null,
+    [15, 30],
+    '03-18 15:30',
+    ['date:下周三', 'timeRange:15:30'],
+  ],
   ['本周一 复盘', 'zh-CN', '复盘', 'P2', null, '2026-03-16', null, null, null, null, ['date:本周一']],
   ['P0写方案', 'zh-CN', '写方案', 'P0', null, '2026-03-11', null, null, null, null, ['priority:P0']],
-  ['紧急 处理线上问题 半小时', 'zh-CN', '处理线上问题', 'P0', 30, '2026-03-11', null, null, null, null,
-    ['priority:P0', 'duration:30m']],
-  ['周会 每周五 15:00-16:00 p1', 'zh-CN', '周会', 'P1', 60, '2026-03-13', 'weekly', [15, 0], [16, 0], '后天 15:00-16:00',
-    ['priority:P1', 'recurrence:每周五', 'timeRange:15:00-16:00']],
+  [
+    '紧急 处理线上问题 半小时',
+    'zh-CN',
+    '处理线上问题',
+    'P0',
+    30,
+    '2026-03-11',
+    null,
+    null,
+    null,
+    null,
+    ['priority:P0', 'duration:30m'],
+  ],
+  [
+    '周会 每周五 15:00-16:00 p1',
+    'zh-CN',
+    '周会',
+    'P1',
+    60,
+    '2026-03-13',
+    'weekly',
+    [15, 0],
+    [16, 0],
+    '后天 15:00-16:00',
+    ['priority:P1', 'recurrence:每周五', 'timeRange:15:00-16:00'],
+  ],
   ['Plan trip !later !high', 'en', 'Plan trip', 'P1', null, '2026-03-11', null, null, null, null, ['priority:P1']],
   ['meeting 14:00 16:00', 'en', 'meeting', 'P2', null, '2026-03-11', null, null, [16, 0], '16:00', ['timeRange:16:00']],
-  ['call mom next sun 后天', 'en', 'call mom 后天', 'P2', null, '2026-03-22', null, null, null, null, ['date:next sun']],
-  ['明天9点 体检', 'zh-CN', '体检', 'P2', null, '2026-03-12', null, null, [9, 0], '明天 09:00',
-    ['date:明天', 'timeRange:09:00']],
+  [
+    'call mom next sun 后天',
+    'en',
+    'call mom 后天',
+    'P2',
+    null,
+    '2026-03-22',
+    null,
+    null,
+    null,
+    null,
+    ['date:next sun'],
+  ],
+  [
+    '明天9点 体检',
+    'zh-CN',
+    '体检',
+    'P2',
+    null,
+    '2026-03-12',
+    null,
+    null,
+    [9, 0],
+    '明天 09:00',
+    ['date:明天', 'timeRange:09:00'],
+  ],
   ['明早 晨跑', 'zh-CN', '晨跑', 'P2', null, '2026-03-12', null, null, [9, 0], '明天 09:00', ['date:明早']],
   ['deploy p2p service', 'en', 'deploy p2p service', 'P2', null, '2026-03-11', null, null, null, null, []],
 ];
 
 describe('parseQuickCapture worked examples', () => {
-  it.each(EXAMPLES)('%s (%s)', (line, locale, title, priority, estimate, date, recurrence, start, due, timeLabel, tokens) => {
-    const r = parseQuickCapture(line, NOW, 4, locale);
-    expect(r.title).toBe(title);
-    expect(r.priority).toBe(priority);
-    expect(r.estimatedMin).toBe(estimate);
-    expect(r.scheduledDate).toBe(date);
-    expect(r.recurrence).toBe(recurrence);
-    expect(r.startAt).toBe(start ? at(date, ...start) : null);
-    expect(r.dueAt).toBe(due ? at(date, ...due) : null);
-    expect(r.timeLabel).toBe(timeLabel);
-    expect(r.startTimeLabel).toBe(start ? `${String(start[0]).padStart(2, '0')}:${String(start[1]).padStart(2, '0')}` : null);
-    expect(r.tokens.map((t) => `${t.kind}:${t.label}`)).toEqual(tokens);
-    expect(r.isPastDueTime).toBe(false);
-  });
+  it.each(EXAMPLES)(
+    '%s (%s)',
+    (line, locale, title, priority, estimate, date, recurrence, start, due, timeLabel, tokens) => {
+      const r = parseQuickCapture(line, NOW, 4, locale);
+      expect(r.title).toBe(title);
+      expect(r.priority).toBe(priority);
+      expect(r.estimatedMin).toBe(estimate);
+      expect(r.scheduledDate).toBe(date);
+      expect(r.recurrence).toBe(recurrence);
+      expect(r.startAt).toBe(start ? at(date, ...start) : null);
+      expect(r.dueAt).toBe(due ? at(date, ...due) : null);
+      expect(r.timeLabel).toBe(timeLabel);
+      expect(r.startTimeLabel).toBe(
+        start ? `${String(start[0]).padStart(2, '0')}:${String(start[1]).padStart(2, '0')}` : null,
+      );
+      expect(r.tokens.map((t) => `${t.kind}:${t.label}`)).toEqual(tokens);
+      expect(r.isPastDueTime).toBe(false);
+    },
+  );
 
   it('token ids carry the raw text and labels the normalised one', () => {
     const r = parseQuickCapture('!urgent fix 30 min tomorrow', NOW, 4, 'en');
@@ -124,7 +229,11 @@ describe('parseQuickCapture boundaries', () => {
     expect(r.title).toBe(title);
     expect(r.scheduledDate).toBe(date);
     expect(r.priority).toBe(priority);
-    expect(r.dueAt ? `${String(new Date(r.dueAt).getHours()).padStart(2, '0')}:${String(new Date(r.dueAt).getMinutes()).padStart(2, '0')}` : null).toBe(due);
+    expect(
+      r.dueAt
+        ? `${String(new Date(r.dueAt).getHours()).padStart(2, '0')}:${String(new Date(r.dueAt).getMinutes()).padStart(2, '0')}`
+        : null,
+    ).toBe(due);
   });
 
   it.each([
@@ -197,7 +306,10 @@ describe('classifyClipboardText', () => {
     ['just a note', null],
     ['https://example.test/x', { kind: 'url', preview: 'https://example.test/x', content: 'https://example.test/x' }],
     [long, { kind: 'url', preview: `${long.slice(0, 49)}…`, content: long }],
-    ['TypeError: x is undefined', { kind: 'error', preview: 'TypeError: x is undefined', content: 'TypeError: x is undefined' }],
+    [
+      'TypeError: x is undefined',
+      { kind: 'error', preview: 'TypeError: x is undefined', content: 'TypeError: x is undefined' },
+    ],
     ['  first line\n\n  second  ', { kind: 'error', preview: 'first line', content: 'first line\n\n  second' }],
     ['tests FAIL here', { kind: 'error', preview: 'tests FAIL here', content: 'tests FAIL here' }],
     ['FAILED_ONCE nothing', null],

@@ -34,7 +34,9 @@ export function logicalDate(now = new Date(), rolloverHour = 4) {
 }
 
 export function parseDateAtNoon(date) {
-  const [y, m, d] = String(date).split('-').map((part) => Number.parseInt(part, 10));
+  const [y, m, d] = String(date)
+    .split('-')
+    .map((part) => Number.parseInt(part, 10));
   return new Date(y, Number.isFinite(m) ? m - 1 : 0, Number.isFinite(d) ? d : 1, 12, 0, 0, 0);
 }
 
@@ -62,7 +64,7 @@ export function nextWeekdayOnOrAfter(date, weekday) {
 }
 
 function mondayBased(weekday) {
-  return (((weekday % 7) + 7) % 7 + 6) % 7;
+  return ((((weekday % 7) + 7) % 7) + 6) % 7;
 }
 
 export function daysToNextWeekWeekday(date, weekday) {
@@ -118,7 +120,9 @@ export function recursOnDate(anchorDate, recurrence, date) {
 }
 
 function titleKey(task) {
-  return String(task.title ?? '').trim().toLowerCase();
+  return String(task.title ?? '')
+    .trim()
+    .toLowerCase();
 }
 
 // The recurring tasks that would fall on the date, without a second copy of any title that
@@ -126,9 +130,7 @@ function titleKey(task) {
 export function projectRecurringTasks(tasks, date) {
   if (!date) return [];
   const present = new Set(
-    tasks
-      .filter((t) => !t.deletedAt && t.status !== 'abandoned' && anchorOfTask(t) === date)
-      .map(titleKey),
+    tasks.filter((t) => !t.deletedAt && t.status !== 'abandoned' && anchorOfTask(t) === date).map(titleKey),
   );
   const taken = new Set();
   const result = [];

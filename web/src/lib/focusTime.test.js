@@ -1,12 +1,26 @@
 import { describe, expect, it } from 'vitest';
 import { splitFocusInterval } from './focusSplit.js';
 import { taskFocusedSeconds, todayFocusedSeconds } from './focusTime.js';
-import { clockTimeOf, formatFocusMinutes, hoursLabel, localDateOfInstant, minutesToHoursText, timeWithDateLabel } from './timeFormat.js';
+import {
+  clockTimeOf,
+  formatFocusMinutes,
+  hoursLabel,
+  localDateOfInstant,
+  minutesToHoursText,
+  timeWithDateLabel,
+} from './timeFormat.js';
 
 const local = (y, mo, d, h = 0, mi = 0, s = 0) => new Date(y, mo - 1, d, h, mi, s);
 const iso = (...args) => local(...args).toISOString();
 
-const running = (id, startedAt, over = {}) => ({ id, status: 'pending', isFocused: true, focusStartedAt: startedAt, actualSec: 0, ...over });
+const running = (id, startedAt, over = {}) => ({
+  id,
+  status: 'pending',
+  isFocused: true,
+  focusStartedAt: startedAt,
+  actualSec: 0,
+  ...over,
+});
 
 describe('todayFocusedSeconds', () => {
   const snapshot = (tasks, over = {}) => ({
@@ -20,10 +34,30 @@ describe('todayFocusedSeconds', () => {
 
   it.each([
     ['no running timer: the stored seconds', [], local(2026, 3, 11, 10), 600],
-    ['a timer started at 03:30 counts from 04:00', [running('a', iso(2026, 3, 11, 3, 30))], local(2026, 3, 11, 4, 10), 600 + 600],
-    ['a timer started in the day counts whole', [running('a', iso(2026, 3, 11, 9, 0))], local(2026, 3, 11, 9, 1, 30), 690],
-    ['a paused task adds nothing', [{ id: 'a', status: 'pending', isFocused: true, focusStartedAt: null }], local(2026, 3, 11, 10), 600],
-    ['a completed task adds nothing', [running('a', iso(2026, 3, 11, 9), { status: 'completed' })], local(2026, 3, 11, 10), 600],
+    [
+      'a timer started at 03:30 counts from 04:00',
+      [running('a', iso(2026, 3, 11, 3, 30))],
+      local(2026, 3, 11, 4, 10),
+      600 + 600,
+    ],
+    [
+      'a timer started in the day counts whole',
+      [running('a', iso(2026, 3, 11, 9, 0))],
+      local(2026, 3, 11, 9, 1, 30),
+      690,
+    ],
+    [
+      'a paused task adds nothing',
+      [{ id: 'a', status: 'pending', isFocused: true, focusStartedAt: null }],
+      local(2026, 3, 11, 10),
+      600,
+    ],
+    [
+      'a completed task adds nothing',
+      [running('a', iso(2026, 3, 11, 9), { status: 'completed' })],
+      local(2026, 3, 11, 10),
+      600,
+    ],
     ['a start in the future adds nothing', [running('a', iso(2026, 3, 11, 11))], local(2026, 3, 11, 10), 600],
   ])('%s', (_name, tasks, now, expected) => {
     expect(todayFocusedSeconds(snapshot(tasks), now)).toBe(expected);
@@ -39,12 +73,16 @@ describe('todayFocusedSeconds', () => {
   it('uses the hour 4 when the settings carry none, and clamps larger hours to 6', () => {
     const a = running('a', iso(2026, 3, 11, 3, 0));
     expect(todayFocusedSeconds(snapshot([a], { settings: {} }), local(2026, 3, 11, 5))).toBe(600 + 3600);
-    expect(todayFocusedSeconds(snapshot([a], { settings: { rolloverHour: 9 } }), local(2026, 3, 11, 7))).toBe(600 + 3600);
+    expect(todayFocusedSeconds(snapshot([a], { settings: { rolloverHour: 9 } }), local(2026, 3, 11, 7))).toBe(
+      600 + 3600,
+    );
   });
 
   it('counts the whole interval when the logical date cannot be read', () => {
     const a = running('a', iso(2026, 3, 10, 23, 0));
-    expect(todayFocusedSeconds(snapshot([a], { logicalToday: 'soon', todayFocusedSec: 0 }), local(2026, 3, 11, 1))).toBe(7200);
+    expect(
+      todayFocusedSeconds(snapshot([a], { logicalToday: 'soon', todayFocusedSec: 0 }), local(2026, 3, 11, 1)),
+    ).toBe(7200);
   });
 });
 

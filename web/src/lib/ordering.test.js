@@ -33,7 +33,10 @@ describe('sortTasks', () => {
   const ids = (list) => list.map((t) => t.id);
 
   it('puts an overdue P3 before a P0 due in five minutes', () => {
-    const list = [task({ id: 'p0', priority: 'P0', dueAt: inMinutes(5) }), task({ id: 'p3', priority: 'P3', dueAt: inMinutes(-1) })];
+    const list = [
+      task({ id: 'p0', priority: 'P0', dueAt: inMinutes(5) }),
+      task({ id: 'p3', priority: 'P3', dueAt: inMinutes(-1) }),
+    ];
     expect(ids(sortTasks(list, 'smart', NOW))).toEqual(['p3', 'p0']);
   });
 
@@ -47,7 +50,11 @@ describe('sortTasks', () => {
   });
 
   it('falls back to manual order when scores are within 0.0001', () => {
-    const list = [task({ id: 'b', manualOrder: 2 }), task({ id: 'a', manualOrder: 1 }), task({ id: 'c', priority: 'P0', manualOrder: 3 })];
+    const list = [
+      task({ id: 'b', manualOrder: 2 }),
+      task({ id: 'a', manualOrder: 1 }),
+      task({ id: 'c', priority: 'P0', manualOrder: 3 }),
+    ];
     expect(ids(sortTasks(list, 'smart', NOW))).toEqual(['c', 'a', 'b']);
   });
 

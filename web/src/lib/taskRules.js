@@ -15,7 +15,9 @@ export function hasAgentContext(task, force = false) {
 }
 
 export function hasSourceWindow(task) {
-  return [task.sourceApp, task.sourceBundleId, task.sourceWindowTitle, task.sourcePid].some((v) => v != null && v !== '');
+  return [task.sourceApp, task.sourceBundleId, task.sourceWindowTitle, task.sourcePid].some(
+    (v) => v != null && v !== '',
+  );
 }
 
 const PRIORITY_LABELS = {

@@ -24,16 +24,26 @@ function fakeAudioWindow({ state = 'running' } = {}) {
       const note = { type: null, frequency: [], gain: [], start: null, stop: null, connected: [] };
       log.notes.push(note);
       return {
-        set type(v) { note.type = v; },
+        set type(v) {
+          note.type = v;
+        },
         frequency: param(note.frequency),
         connect: (node) => note.connected.push(node.kind),
-        start: (t) => { note.start = +t.toFixed(4); },
-        stop: (t) => { note.stop = +t.toFixed(4); },
+        start: (t) => {
+          note.start = +t.toFixed(4);
+        },
+        stop: (t) => {
+          note.stop = +t.toFixed(4);
+        },
       };
     }
     createGain() {
       const note = log.notes.at(-1);
-      return { kind: 'gain', gain: param(note.gain), connect: (node) => note.connected.push(node === this.destination ? 'out' : '?') };
+      return {
+        kind: 'gain',
+        gain: param(note.gain),
+        connect: (node) => note.connected.push(node === this.destination ? 'out' : '?'),
+      };
     }
   }
   return { win: { AudioContext: FakeContext }, log };
@@ -48,8 +58,14 @@ describe('synthesised sounds', () => {
     expect(log.notes).toEqual([
       {
         type: 'sine',
-        frequency: [['set', 660, 10], ['exp', 880, 10.14]],
-        gain: [['set', 0.06, 10], ['exp', 0.001, 10.35]],
+        frequency: [
+          ['set', 660, 10],
+          ['exp', 880, 10.14],
+        ],
+        gain: [
+          ['set', 0.06, 10],
+          ['exp', 0.001, 10.35],
+        ],
         start: 10,
         stop: 10.36,
         connected: ['gain', 'out'],
@@ -61,8 +77,27 @@ describe('synthesised sounds', () => {
     const { win, log } = fakeAudioWindow();
     playCompletionSound(win);
     expect(log.notes.map(({ frequency, gain, start, stop }) => ({ frequency, gain, start, stop }))).toEqual([
-      { frequency: [['set', 784, 10], ['exp', 1046.5, 10.08]], gain: [['set', 0.045, 10], ['exp', 0.001, 10.14]], start: 10, stop: 10.15 },
-      { frequency: [['set', 1318.5, 10.065]], gain: [['set', 0.04, 10.065], ['exp', 0.001, 10.24]], start: 10.065, stop: 10.25 },
+      {
+        frequency: [
+          ['set', 784, 10],
+          ['exp', 1046.5, 10.08],
+        ],
+        gain: [
+          ['set', 0.045, 10],
+          ['exp', 0.001, 10.14],
+        ],
+        start: 10,
+        stop: 10.15,
+      },
+      {
+        frequency: [['set', 1318.5, 10.065]],
+        gain: [
+          ['set', 0.04, 10.065],
+          ['exp', 0.001, 10.24],
+        ],
+        start: 10.065,
+        stop: 10.25,
+      },
     ]);
   });
 
@@ -77,7 +112,13 @@ describe('synthesised sounds', () => {
 
   it('without an audio interface, or when it throws, nothing happens and nothing is thrown', () => {
     expect(() => playChime({})).not.toThrow();
-    const broken = { AudioContext: class { constructor() { throw new Error('no device'); } } };
+    const broken = {
+      AudioContext: class {
+        constructor() {
+          throw new Error('no device');
+        }
+      },
+    };
     expect(() => playCompletionSound(broken)).not.toThrow();
   });
 });

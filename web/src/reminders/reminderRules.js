@@ -139,7 +139,13 @@ function startCandidate(task, t) {
   if (start === null) return null;
   const lead = (start - t) / MINUTE_MS;
   if (lead < -10 || lead > 5) return null;
-  return { kind: 'start', task, lead, minute: Math.floor(start / MINUTE_MS), key: `${task.id}:start:${Math.floor(start / MINUTE_MS)}` };
+  return {
+    kind: 'start',
+    task,
+    lead,
+    minute: Math.floor(start / MINUTE_MS),
+    key: `${task.id}:start:${Math.floor(start / MINUTE_MS)}`,
+  };
 }
 
 const ALERT_TEXT = {
@@ -175,7 +181,10 @@ function singleAlertTexts(candidate, texts, urgent) {
   if (candidate.kind === 'start') {
     return { title: texts.startTitle, body: m <= 0 ? texts.startNow(title) : texts.startsIn(title, m) };
   }
-  return { title: urgent ? texts.urgentTitle : texts.taskTitle, body: m <= 0 ? texts.pastDue(title) : texts.dueIn(title, m) };
+  return {
+    title: urgent ? texts.urgentTitle : texts.taskTitle,
+    body: m <= 0 ? texts.pastDue(title) : texts.dueIn(title, m),
+  };
 }
 
 // At most one alert per call: one task's alert, or one batch over all candidates.
@@ -197,7 +206,14 @@ export function collectTaskAlerts(tasks, fired, now, locale = 'zh-CN') {
   const texts = locale === 'en' ? ALERT_TEXT.en : ALERT_TEXT.zh;
   if (candidates.length === 1) {
     const [only] = candidates;
-    return [{ key: `${only.task.id}:${stamp}`, ...singleAlertTexts(only, texts, isUrgent), isUrgent, taskIds: [only.task.id] }];
+    return [
+      {
+        key: `${only.task.id}:${stamp}`,
+        ...singleAlertTexts(only, texts, isUrgent),
+        isUrgent,
+        taskIds: [only.task.id],
+      },
+    ];
   }
   const titles = candidates.slice(0, 3).map((c) => c.task.title);
   return [

@@ -16,7 +16,15 @@ const at = (y, mo, d, h, mi, s = 0) => new Date(y, mo - 1, d, h, mi, s);
 const iso = (date) => date.toISOString();
 const addMin = (date, m) => new Date(date.getTime() + m * 60_000);
 
-const task = (over) => ({ id: 't1', title: 'Write report', status: 'pending', priority: 'P2', dueAt: null, startAt: null, ...over });
+const task = (over) => ({
+  id: 't1',
+  title: 'Write report',
+  status: 'pending',
+  priority: 'P2',
+  dueAt: null,
+  startAt: null,
+  ...over,
+});
 
 // Runs ticks in order over one fired set and returns what each tick raised.
 function timeline(tasks, ticks, locale = 'en') {
@@ -26,8 +34,16 @@ function timeline(tasks, ticks, locale = 'en') {
 
 describe('clock texts and daily ranges', () => {
   it.each([
-    ['7:05', 425], ['07:05', 425], ['23:59', 1439], [' 00:00 ', 0],
-    ['24:00', null], ['7:5', null], ['07:05:00', null], ['', null], [null, null], ['7.05', null],
+    ['7:05', 425],
+    ['07:05', 425],
+    ['23:59', 1439],
+    [' 00:00 ', 0],
+    ['24:00', null],
+    ['7:5', null],
+    ['07:05:00', null],
+    ['', null],
+    [null, null],
+    ['7.05', null],
   ])('parseClockMinutes(%j) = %j', (text, minutes) => {
     expect(parseClockMinutes(text)).toBe(minutes);
   });
@@ -50,8 +66,15 @@ describe('clock texts and daily ranges', () => {
 
 describe('periodic break reminders', () => {
   const rule = (over) => ({
-    id: 'r1', title: 'Stretch', intervalMin: 60, startTime: '09:00', endTime: '18:00',
-    weekdaysOnly: false, enabled: true, quietRanges: [], ...over,
+    id: 'r1',
+    title: 'Stretch',
+    intervalMin: 60,
+    startTime: '09:00',
+    endTime: '18:00',
+    weekdaysOnly: false,
+    enabled: true,
+    quietRanges: [],
+    ...over,
   });
   // 2026-03-11 is a Wednesday, 2026-03-14 a Saturday, 2026-03-16 a Monday.
   const wed = (h, m) => at(2026, 3, 11, h, m);
@@ -120,7 +143,11 @@ describe('periodic break reminders', () => {
 
   it('the first due rule in list order wins; disabled rules get no state', () => {
     const states = new Map();
-    const rules = [rule({ id: 'off', enabled: false }), rule({ id: 'a', intervalMin: 30 }), rule({ id: 'b', intervalMin: 10 })];
+    const rules = [
+      rule({ id: 'off', enabled: false }),
+      rule({ id: 'a', intervalMin: 30 }),
+      rule({ id: 'b', intervalMin: 10 }),
+    ];
     nextPeriodicReminder(rules, states, wed(10, 0));
     expect(states.has('off')).toBe(false);
     expect(nextPeriodicReminder(rules, states, wed(10, 10))?.id).toBe('b');
@@ -173,23 +200,42 @@ describe('task alerts under a moving clock', () => {
   });
 
   it('a P0 task 9.5 minutes ahead: one upcoming alert giving 10 min, then one overdue alert', () => {
-    const raised = timeline([task({ priority: 'P0', dueAt: iso(two) })], [addMin(two, -9.5), addMin(two, -5), two, addMin(two, 1)], 'zh-CN');
+    const raised = timeline(
+      [task({ priority: 'P0', dueAt: iso(two) })],
+      [addMin(two, -9.5), addMin(two, -5), two, addMin(two, 1)],
+      'zh-CN',
+    );
     expect(raised.map((r) => r.length)).toEqual([1, 0, 1, 0]);
-    expect(raised[0][0]).toMatchObject({ title: 'Quillmere 紧急提醒', body: '「Write report」将在 10 分钟后到期', isUrgent: true });
+    expect(raised[0][0]).toMatchObject({
+      title: 'Quillmere 紧急提醒',
+      body: '「Write report」将在 10 分钟后到期',
+      isUrgent: true,
+    });
     expect(raised[2][0]).toMatchObject({ body: '「Write report」已到达或超过截止时间', isUrgent: true });
   });
 
   it('a P1 task: nothing 20 minutes ahead, one non-urgent alert within 15', () => {
-    const raised = timeline([task({ priority: 'P1', dueAt: iso(two) })], [addMin(two, -20), addMin(two, -15), addMin(two, -10)]);
+    const raised = timeline(
+      [task({ priority: 'P1', dueAt: iso(two) })],
+      [addMin(two, -20), addMin(two, -15), addMin(two, -10)],
+    );
     expect(raised.map((r) => r.length)).toEqual([0, 1, 0]);
-    expect(raised[1][0]).toMatchObject({ title: 'Quillmere Task Reminder', body: '"Write report" is due in 15 min', isUrgent: false });
+    expect(raised[1][0]).toMatchObject({
+      title: 'Quillmere Task Reminder',
+      body: '"Write report" is due in 15 min',
+      isUrgent: false,
+    });
   });
 
   it('start alerts: from 5 minutes ahead, never more than 10 minutes late', () => {
     const t = task({ startAt: iso(two) });
     const raised = timeline([t], [addMin(two, -6), addMin(two, -5), addMin(two, -1)]);
     expect(raised.map((r) => r.length)).toEqual([0, 1, 0]);
-    expect(raised[1][0]).toMatchObject({ title: 'Quillmere Start Reminder', body: '"Write report" starts in 5 min', isUrgent: false });
+    expect(raised[1][0]).toMatchObject({
+      title: 'Quillmere Start Reminder',
+      body: '"Write report" starts in 5 min',
+      isUrgent: false,
+    });
     expect(timeline([t], [addMin(two, 0)])[0][0].body).toBe('"Write report" is scheduled to start now');
     expect(timeline([t], [addMin(two, 10.5)])[0]).toEqual([]);
     expect(timeline([t], [addMin(two, 10)], 'zh-CN')[0][0].body).toBe('「Write report」已到计划开始时间');
@@ -199,7 +245,15 @@ describe('task alerts under a moving clock', () => {
     const tasks = ['A', 'B', 'C', 'D'].map((title, i) => task({ id: `t${i}`, title, dueAt: iso(two) }));
     const stamp = Math.floor(two.getTime() / 60_000);
     const [en] = timeline(tasks, [two], 'en');
-    expect(en).toEqual([{ key: `batch:${stamp}`, title: 'Quillmere · 4 Task Alerts', body: 'A, B, C ...', isUrgent: true, taskIds: ['t0', 't1', 't2', 't3'] }]);
+    expect(en).toEqual([
+      {
+        key: `batch:${stamp}`,
+        title: 'Quillmere · 4 Task Alerts',
+        body: 'A, B, C ...',
+        isUrgent: true,
+        taskIds: ['t0', 't1', 't2', 't3'],
+      },
+    ]);
     const [zh] = timeline(tasks, [two], 'zh-CN');
     expect(zh[0]).toMatchObject({ title: 'Quillmere · 4 项任务时间提醒', body: 'A、B、C 等' });
   });
@@ -207,7 +261,10 @@ describe('task alerts under a moving clock', () => {
   it('a task with due and start in the same tick is listed twice; skipped tasks and bad instants raise nothing', () => {
     const [batch] = timeline([task({ dueAt: iso(two), startAt: iso(two) })], [two]);
     expect(batch[0]).toMatchObject({ taskIds: ['t1', 't1'], body: 'Write report, Write report' });
-    const quiet = [task({ status: 'completed', dueAt: iso(two) }), task({ id: 'bad', dueAt: 'soon', startAt: 'later' })];
+    const quiet = [
+      task({ status: 'completed', dueAt: iso(two) }),
+      task({ id: 'bad', dueAt: 'soon', startAt: 'later' }),
+    ];
     expect(timeline(quiet, [two])[0]).toEqual([]);
   });
 });

@@ -1,10 +1,40 @@
 // Global shortcut texts: recording a key press, and showing a stored text to the user.
-export const DEFAULT_SHORTCUTS = Object.freeze({ quickCapture: 'Alt+Space', clickThrough: 'Alt+L', toggleMode: 'Alt+M' });
+export const DEFAULT_SHORTCUTS = Object.freeze({
+  quickCapture: 'Alt+Space',
+  clickThrough: 'Alt+L',
+  toggleMode: 'Alt+M',
+});
 
-const MODIFIER_CODES = new Set(['ShiftLeft', 'ShiftRight', 'ControlLeft', 'ControlRight', 'AltLeft', 'AltRight', 'MetaLeft', 'MetaRight']);
+const MODIFIER_CODES = new Set([
+  'ShiftLeft',
+  'ShiftRight',
+  'ControlLeft',
+  'ControlRight',
+  'AltLeft',
+  'AltRight',
+  'MetaLeft',
+  'MetaRight',
+]);
 const NAMED_CODES = new Set([
-  'Space', 'Enter', 'Backspace', 'Tab', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Minus', 'Equal',
-  'BracketLeft', 'BracketRight', 'Backslash', 'Semicolon', 'Quote', 'Comma', 'Period', 'Slash', 'Backquote',
+  'Space',
+  'Enter',
+  'Backspace',
+  'Tab',
+  'ArrowUp',
+  'ArrowDown',
+  'ArrowLeft',
+  'ArrowRight',
+  'Minus',
+  'Equal',
+  'BracketLeft',
+  'BracketRight',
+  'Backslash',
+  'Semicolon',
+  'Quote',
+  'Comma',
+  'Period',
+  'Slash',
+  'Backquote',
 ]);
 const PATTERN_CODES = /^(Key[A-Z]|Digit[0-9]|F([1-9]|1[0-2]))$/;
 
@@ -39,7 +69,17 @@ const SYMBOLS = {
   control: { mac: '⌃', other: 'Ctrl' },
   shift: { mac: '⇧', other: 'Shift' },
 };
-const ALIASES = { super: 'super', command: 'super', cmd: 'super', meta: 'super', alt: 'alt', option: 'alt', control: 'control', ctrl: 'control', shift: 'shift' };
+const ALIASES = {
+  super: 'super',
+  command: 'super',
+  cmd: 'super',
+  meta: 'super',
+  alt: 'alt',
+  option: 'alt',
+  control: 'control',
+  ctrl: 'control',
+  shift: 'shift',
+};
 
 function displayPart(part, mac) {
   const alias = ALIASES[part.toLowerCase()];
@@ -51,7 +91,11 @@ function displayPart(part, mac) {
 
 export function formatShortcut(text, { compact = false, mac = isMacPlatform() } = {}) {
   if (!text) return '';
-  const parts = String(text).split('+').map((p) => p.trim()).filter(Boolean).map((p) => displayPart(p, mac));
+  const parts = String(text)
+    .split('+')
+    .map((p) => p.trim())
+    .filter(Boolean)
+    .map((p) => displayPart(p, mac));
   if (mac) return parts.join('');
   return parts.join(compact ? '+' : ' + ');
 }

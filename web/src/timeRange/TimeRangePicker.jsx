@@ -87,7 +87,13 @@ function DatePopover({ title, value, logicalToday, rangeStart, rangeEnd, minDate
       </div>
       <div className="qm-tr-chip-row">
         {chips.map(([label, date]) => (
-          <button key={label} type="button" className="qm-tr-chip" disabled={Boolean(minDate && date < minDate)} onClick={() => onPick(date)}>
+          <button
+            key={label}
+            type="button"
+            className="qm-tr-chip"
+            disabled={Boolean(minDate && date < minDate)}
+            onClick={() => onPick(date)}
+          >
             {label}
           </button>
         ))}
@@ -103,18 +109,34 @@ function DatePopover({ title, value, logicalToday, rangeStart, rangeEnd, minDate
       </div>
       <div className="qm-tr-grid">
         {text.weekHeads.map((head, i) => (
-          <span key={`${head}${i}`} className="qm-tr-week-head">{head}</span>
+          <span key={`${head}${i}`} className="qm-tr-week-head">
+            {head}
+          </span>
         ))}
         {monthGrid(shown.year, shown.month).map((cell) => {
           const classes = ['qm-tr-day'];
           if (cell.dateStr === value) classes.push('is-chosen');
-          else if (rangeStart && rangeEnd && rangeStart !== rangeEnd && (cell.dateStr === rangeStart || cell.dateStr === rangeEnd)) classes.push('is-end');
-          else if (rangeStart && rangeEnd && cell.dateStr > rangeStart && cell.dateStr < rangeEnd) classes.push('is-between');
+          else if (
+            rangeStart &&
+            rangeEnd &&
+            rangeStart !== rangeEnd &&
+            (cell.dateStr === rangeStart || cell.dateStr === rangeEnd)
+          )
+            classes.push('is-end');
+          else if (rangeStart && rangeEnd && cell.dateStr > rangeStart && cell.dateStr < rangeEnd)
+            classes.push('is-between');
           if (!cell.inCurrentMonth) classes.push('is-other');
           if (cell.dateStr === logicalToday) classes.push('is-today');
           const disabled = Boolean(minDate && cell.dateStr < minDate);
           return (
-            <button key={cell.dateStr} type="button" title={cell.dateStr} className={classes.join(' ')} disabled={disabled} onClick={() => onPick(cell.dateStr)}>
+            <button
+              key={cell.dateStr}
+              type="button"
+              title={cell.dateStr}
+              className={classes.join(' ')}
+              disabled={disabled}
+              onClick={() => onPick(cell.dateStr)}
+            >
               {cell.day}
             </button>
           );
@@ -132,10 +154,18 @@ function TimePopover({ field, value, startTime, dueTime, duration, locale, onSwi
   return (
     <div className="qm-tr-popover qm-tr-time-popover" data-no-drag="true" data-popover={`${field}-time`}>
       <div className="qm-tr-chip-row">
-        <button type="button" className={`qm-tr-chip ${field === 'start' ? 'is-chosen' : ''}`} onClick={() => onSwitch('start')}>
+        <button
+          type="button"
+          className={`qm-tr-chip ${field === 'start' ? 'is-chosen' : ''}`}
+          onClick={() => onSwitch('start')}
+        >
           {text.start} {startTime || '--:--'}
         </button>
-        <button type="button" className={`qm-tr-chip ${field === 'due' ? 'is-chosen' : ''}`} onClick={() => onSwitch('due')}>
+        <button
+          type="button"
+          className={`qm-tr-chip ${field === 'due' ? 'is-chosen' : ''}`}
+          onClick={() => onSwitch('due')}
+        >
           {text.end} {dueTime || '--:--'}
         </button>
         <button type="button" className="qm-tr-chip" onClick={onNow}>
@@ -145,7 +175,12 @@ function TimePopover({ field, value, startTime, dueTime, duration, locale, onSwi
       {field === 'due' ? (
         <div className="qm-tr-chip-row">
           {DURATION_CHIPS.map((chip) => (
-            <button key={chip.label} type="button" className={`qm-tr-chip ${duration === chip.minutes ? 'is-chosen' : ''}`} onClick={() => onDuration(chip.minutes)}>
+            <button
+              key={chip.label}
+              type="button"
+              className={`qm-tr-chip ${duration === chip.minutes ? 'is-chosen' : ''}`}
+              onClick={() => onDuration(chip.minutes)}
+            >
               {chip.label}
             </button>
           ))}
@@ -221,7 +256,12 @@ export function TimeRangePicker({
   }
 
   const quickChip = (name, label, change, title) => (
-    <button type="button" className={`qm-tr-chip ${chosen === name ? 'is-chosen' : ''}`} title={title} onClick={() => quick(change())}>
+    <button
+      type="button"
+      className={`qm-tr-chip ${chosen === name ? 'is-chosen' : ''}`}
+      title={title}
+      onClick={() => quick(change())}
+    >
       {label}
     </button>
   );
@@ -232,7 +272,12 @@ export function TimeRangePicker({
         <span className="qm-tr-label">{text.range}</span>
         {quickChip('now', text.nowPlusHour, () => quickNowPlusHour(estimatedMin), undefined)}
         {Object.entries(FIXED_RANGES).map(([name, range]) =>
-          quickChip(name, text[name], () => quickFixedRange(name, logicalToday), `${range.startTime} - ${range.dueTime}`),
+          quickChip(
+            name,
+            text[name],
+            () => quickFixedRange(name, logicalToday),
+            `${range.startTime} - ${range.dueTime}`,
+          ),
         )}
         {quickChip('tomorrow', text.tomorrow, () => quickTomorrow(value, logicalToday), addDays(logicalToday, 1))}
         {anyTime ? (
@@ -244,7 +289,12 @@ export function TimeRangePicker({
       </div>
       <div className="qm-tr-row">
         <div className={`qm-tr-box ${popover ? 'is-open' : ''}`}>
-          <button type="button" className="qm-tr-date" title={text.selectStartDate} onClick={() => setPopover(popover === 'start-date' ? null : 'start-date')}>
+          <button
+            type="button"
+            className="qm-tr-date"
+            title={text.selectStartDate}
+            onClick={() => setPopover(popover === 'start-date' ? null : 'start-date')}
+          >
             <Calendar size={11} />
             <span>{pickerDayLabel(startDate, logicalToday, dayTexts)}</span>
           </button>
@@ -281,12 +331,21 @@ export function TimeRangePicker({
             onChange={(e) => report(typeDueTime(value, e.target.value, logicalToday))}
           />
           {!crossDay && dueTime ? (
-            <button type="button" className="qm-tr-chip" title={text.plusDayTitle} onClick={() => setPopover('due-date')}>
+            <button
+              type="button"
+              className="qm-tr-chip"
+              title={text.plusDayTitle}
+              onClick={() => setPopover('due-date')}
+            >
               {text.plusDay}
             </button>
           ) : null}
         </div>
-        {badge ? <span className="qm-tr-badge" data-range-badge="">{badge}</span> : null}
+        {badge ? (
+          <span className="qm-tr-badge" data-range-badge="">
+            {badge}
+          </span>
+        ) : null}
       </div>
       {popover === 'start-date' ? (
         <DatePopover
@@ -350,7 +409,16 @@ export function TimeSlotPicker({ value, onChange, ariaLabel }) {
         <Clock size={11} />
         <span>{value || '09:00'}</span>
       </button>
-      {open ? <SlotList listRef={listRef} value={value} onPick={(slot) => { onChange(slot); setOpen(false); }} /> : null}
+      {open ? (
+        <SlotList
+          listRef={listRef}
+          value={value}
+          onPick={(slot) => {
+            onChange(slot);
+            setOpen(false);
+          }}
+        />
+      ) : null}
     </div>
   );
 }
@@ -361,7 +429,13 @@ function SlotList({ listRef, value, onPick }) {
     <div className="qm-tr-popover qm-tr-slot-popover">
       <div className="qm-tr-slots is-three" ref={listRef}>
         {HALF_HOUR_SLOTS.map((slot) => (
-          <button key={slot} type="button" data-slot={slot} className={`qm-tr-slot ${slot === value ? 'is-chosen' : ''}`} onClick={() => onPick(slot)}>
+          <button
+            key={slot}
+            type="button"
+            data-slot={slot}
+            className={`qm-tr-slot ${slot === value ? 'is-chosen' : ''}`}
+            onClick={() => onPick(slot)}
+          >
             {slot}
           </button>
         ))}

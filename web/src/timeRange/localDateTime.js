@@ -61,7 +61,11 @@ export function monthGrid(year, month) {
   const cells = [];
   for (let i = 0; i < count; i += 1) {
     const date = new Date(year, month - 1, 1 - lead + i);
-    cells.push({ dateStr: localDateText(date), day: date.getDate(), inCurrentMonth: date.getMonth() === first.getMonth() });
+    cells.push({
+      dateStr: localDateText(date),
+      day: date.getDate(),
+      inCurrentMonth: date.getMonth() === first.getMonth(),
+    });
   }
   return cells;
 }
@@ -94,7 +98,10 @@ export function addMinutesToDateTime(dateText, timeText, minutes) {
   return { date: localDateText(later), time: localTimeText(later) };
 }
 
-const WEEKDAYS = { zh: ['周日', '周一', '周二', '周三', '周四', '周五', '周六'], en: ['Sun', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat'] };
+const WEEKDAYS = {
+  zh: ['周日', '周一', '周二', '周三', '周四', '周五', '周六'],
+  en: ['Sun', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat'],
+};
 
 export function weekdayShort(dateText, locale) {
   const date = parseDate(dateText);

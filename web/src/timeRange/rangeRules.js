@@ -93,7 +93,13 @@ export function quickNowPlusHour(estimate, now = new Date()) {
 
 export function quickFixedRange(name, logicalToday) {
   const range = FIXED_RANGES[name];
-  return { startDate: logicalToday, startTime: range.startTime, dueDate: logicalToday, dueTime: range.dueTime, estimatedMin: range.minutes };
+  return {
+    startDate: logicalToday,
+    startTime: range.startTime,
+    dueDate: logicalToday,
+    dueTime: range.dueTime,
+    estimatedMin: range.minutes,
+  };
 }
 
 export function quickTomorrow(v, logicalToday) {
@@ -107,7 +113,12 @@ export function quickTomorrow(v, logicalToday) {
   } else if (v.startTime && v.dueTime && v.dueTime <= v.startTime) {
     span = 1;
   }
-  const next = { startDate: tomorrow, startTime: v.startTime || '09:30', dueDate: addDays(tomorrow, span), dueTime: v.dueTime || '12:00' };
+  const next = {
+    startDate: tomorrow,
+    startTime: v.startTime || '09:30',
+    dueDate: addDays(tomorrow, span),
+    dueTime: v.dueTime || '12:00',
+  };
   return reportChange(next, logicalToday);
 }
 
@@ -123,7 +134,9 @@ export function chosenQuickRange(v, logicalToday) {
 
 // Rule 3: keeps digits and ":" (at most 5); null means the field must not change.
 export function typedTimeText(raw) {
-  const text = String(raw ?? '').replace(/[^\d:]/g, '').slice(0, 5);
+  const text = String(raw ?? '')
+    .replace(/[^\d:]/g, '')
+    .slice(0, 5);
   if (text.length === 5 && !isClockTime(text)) return null;
   return text;
 }
@@ -191,7 +204,12 @@ export function pickDuration(v, minutes, logicalToday, now = new Date()) {
 
 export function pickStartDate(v, s, logicalToday, estimate) {
   let next = { ...pick(v), startDate: s, dueDate: !v.dueDate || v.dueDate < s ? s : v.dueDate };
-  if (next.dueDate === s && isClockTime(v.startTime) && isClockTime(v.dueTime) && notLater(s, v.dueTime, s, v.startTime)) {
+  if (
+    next.dueDate === s &&
+    isClockTime(v.startTime) &&
+    isClockTime(v.dueTime) &&
+    notLater(s, v.dueTime, s, v.startTime)
+  ) {
     next = { ...next, ...dueAfter(s, v.startTime, lengthOr60(estimate)) };
   }
   return reportChange(next, logicalToday);

@@ -10,5 +10,11 @@ export default defineConfig({
   base: '/__harness/',
   logLevel: 'warn',
   esbuild: { jsx: 'automatic', jsxImportSource: 'react' },
-  build: { outDir: `${here}.harness-dist`, emptyOutDir: true, target: 'es2020', chunkSizeWarningLimit: 1024, rollupOptions: { onwarn: quietClientDirectives } },
+  build: {
+    outDir: `${here}.harness-dist`,
+    emptyOutDir: true,
+    target: 'es2020',
+    chunkSizeWarningLimit: 1024,
+    rollupOptions: { onwarn: quietClientDirectives },
+  },
 });

@@ -93,7 +93,7 @@ describe('routing by view', () => {
     it(`shows the main window for "${search}"`, async () => {
       const { page, errors, requested } = await openPage(`/index.html${search}`);
       assert.ok(!requested.some((p) => Object.values(LAZY_SCREENS).some((name) => p.includes(`/${name}-`))));
-      assert.ok(await page.locator('#root > *').count() > 0, 'the main screen rendered');
+      assert.ok((await page.locator('#root > *').count()) > 0, 'the main screen rendered');
       assert.deepEqual(errors, []);
       await page.close();
     });
@@ -103,8 +103,8 @@ describe('routing by view', () => {
     const { page } = await openPage('/index.html');
     const attrs = await page.evaluate(() => {
       const root = document.documentElement;
-      return ['data-runtime', 'data-reduced-effects', 'data-platform', 'data-theme', 'data-theme-mode', 'lang'].map((a) =>
-        root.getAttribute(a),
+      return ['data-runtime', 'data-reduced-effects', 'data-platform', 'data-theme', 'data-theme-mode', 'lang'].map(
+        (a) => root.getAttribute(a),
       );
     });
     assert.deepEqual(attrs, ['browser', 'true', 'other', 'apple-light', 'light', 'zh-CN']);
@@ -115,12 +115,9 @@ describe('routing by view', () => {
 
 // dispatchEvent answers false when a listener cancelled the key.
 const PRESS_RELOAD_KEYS = () =>
-  [
-    { key: 'F5' },
-    { key: 'r', ctrlKey: true },
-    { key: 'R', metaKey: true },
-    { key: 'F6' },
-  ].map((init) => document.body.dispatchEvent(new KeyboardEvent('keydown', { ...init, bubbles: true, cancelable: true })));
+  [{ key: 'F5' }, { key: 'r', ctrlKey: true }, { key: 'R', metaKey: true }, { key: 'F6' }].map((init) =>
+    document.body.dispatchEvent(new KeyboardEvent('keydown', { ...init, bubbles: true, cancelable: true })),
+  );
 
 describe('a page that finds the shell', () => {
   // Stands in for the shell's document-start script and its message handler with reply.
@@ -201,9 +198,15 @@ describe('appearance', () => {
   it('reaches a second page of the same origin without a reload', async () => {
     const main = await openPage('/index.html');
     const other = await openHarness();
-    await other.page.evaluate(() => window.qmHarness.saveAppearancePrefs({ mode: 'dark', preferredDark: 'obsidian', fontPreset: 'serif' }));
-    await main.page.waitForSelector('html[data-theme="obsidian"][data-theme-mode="dark"][data-font="serif"]', { timeout: 5000 });
-    const background = await main.page.evaluate(() => getComputedStyle(document.documentElement).getPropertyValue('--qm-surface-rgb').trim());
+    await other.page.evaluate(() =>
+      window.qmHarness.saveAppearancePrefs({ mode: 'dark', preferredDark: 'obsidian', fontPreset: 'serif' }),
+    );
+    await main.page.waitForSelector('html[data-theme="obsidian"][data-theme-mode="dark"][data-font="serif"]', {
+      timeout: 5000,
+    });
+    const background = await main.page.evaluate(() =>
+      getComputedStyle(document.documentElement).getPropertyValue('--qm-surface-rgb').trim(),
+    );
     assert.equal(background, '19, 22, 28');
     await other.page.evaluate(() => window.qmHarness.saveAppearancePrefs({ mode: 'light' }));
     await main.page.waitForSelector('html[data-theme="apple-light"][data-theme-mode="light"]', { timeout: 5000 });
@@ -215,7 +218,9 @@ describe('appearance', () => {
 describe('system colour scheme', () => {
   it('moves every open window between its light and dark palettes without a reload', async () => {
     const setter = await openHarness();
-    await setter.page.evaluate(() => window.qmHarness.saveAppearancePrefs({ mode: 'system', preferredLight: 'warm-paper', preferredDark: 'graphite' }));
+    await setter.page.evaluate(() =>
+      window.qmHarness.saveAppearancePrefs({ mode: 'system', preferredLight: 'warm-paper', preferredDark: 'graphite' }),
+    );
     const pages = [(await openPage('/index.html')).page, (await openPage('/index.html?view=quick-capture')).page];
     for (const page of pages) {
       await page.emulateMedia({ colorScheme: 'light' });
@@ -227,7 +232,9 @@ describe('system colour scheme', () => {
       await page.waitForSelector('html[data-theme="graphite"][data-theme-mode="dark"]', { timeout: 5000 });
       assert.equal(await page.evaluate(() => window.__qmSameDocument), true);
     }
-    await setter.page.evaluate(() => window.qmHarness.saveAppearancePrefs({ mode: 'light', preferredLight: 'apple-light', preferredDark: 'forest' }));
+    await setter.page.evaluate(() =>
+      window.qmHarness.saveAppearancePrefs({ mode: 'light', preferredLight: 'apple-light', preferredDark: 'forest' }),
+    );
     for (const page of [...pages, setter.page]) await page.close();
   });
 });
@@ -271,7 +278,10 @@ describe('text from outside', () => {
       await dialog.dismiss();
     });
     await page.waitForFunction((t) => document.body.innerText.includes(t), title, { timeout: 5000 });
-    assert.equal(await page.evaluate(() => [...document.images].filter((i) => i.getAttribute('src') === 'x').length), 0);
+    assert.equal(
+      await page.evaluate(() => [...document.images].filter((i) => i.getAttribute('src') === 'x').length),
+      0,
+    );
     assert.equal(dialogs, 0);
     assert.deepEqual(errors, []);
     await page.close();
@@ -288,7 +298,16 @@ describe('text from outside', () => {
     const title = '<img src=x onerror=alert(1)>';
     await page.evaluate((t) => {
       window.qmHarness.renderFocusStrip([
-        { id: 'x', title: t, status: 'pending', isFocused: true, focusStartedAt: null, focusState: 'needs_attention', attentionMessage: t, subtasks: [] },
+        {
+          id: 'x',
+          title: t,
+          status: 'pending',
+          isFocused: true,
+          focusStartedAt: null,
+          focusState: 'needs_attention',
+          attentionMessage: t,
+          subtasks: [],
+        },
       ]);
     }, title);
     const strip = page.locator('[data-focus-strip]');

@@ -79,7 +79,11 @@ function snapshotOf(todayTasks, { settings = {}, rolloverTasks = [], upcomingTas
 
 // A page in the main window's role, its clock paused at `now` and moved on by the test.
 async function openMainWindow(fixture, { locale = 'zh-CN', now = NOW } = {}) {
-  const context = await browser.newContext({ timezoneId: 'Asia/Shanghai', locale, viewport: { width: 420, height: 680 } });
+  const context = await browser.newContext({
+    timezoneId: 'Asia/Shanghai',
+    locale,
+    viewport: { width: 420, height: 680 },
+  });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
@@ -97,13 +101,21 @@ async function waitForPanel(page) {
 
 describe('loading the snapshot', () => {
   it('retries 250, 500, 1000, 1500 and 2000 ms apart, then shows the failure with Retry', async () => {
-    const fixture = { snapshot: snapshotOf([task('a')]), failures: { get_snapshot: Array(6).fill('db lock poisoned') } };
+    const fixture = {
+      snapshot: snapshotOf([task('a')]),
+      failures: { get_snapshot: Array(6).fill('db lock poisoned') },
+    };
     const { page, errors, close } = await openMainWindow(fixture);
     await page.waitForSelector('[data-main-status="loading"]');
     await page.clock.runFor(5_300);
     await page.waitForSelector('[data-main-status="failed"]');
-    const stamps = await page.evaluate(() => window.__qmBridge.calls.filter((c) => c.cmd === 'get_snapshot').map((c) => c.at));
-    assert.deepEqual(stamps.slice(1).map((t, i) => t - stamps[i]), [250, 500, 1000, 1500, 2000]);
+    const stamps = await page.evaluate(() =>
+      window.__qmBridge.calls.filter((c) => c.cmd === 'get_snapshot').map((c) => c.at),
+    );
+    assert.deepEqual(
+      stamps.slice(1).map((t, i) => t - stamps[i]),
+      [250, 500, 1000, 1500, 2000],
+    );
     const calls = await recordedCalls(page);
     assert.deepEqual(calls[0], { cmd: 'get_snapshot', args: { logicalToday: TODAY } });
     assert.equal(await page.textContent('[data-load-error]'), 'db lock poisoned');
@@ -328,23 +340,38 @@ describe('the today tab', () => {
   });
 
   it('notes that are one address open through open_external_url; other notes stay text', async () => {
-    const tasks = [task('a', { notes: ' https://example.com/spec ' }), task('b', { notes: 'see https://example.com/spec' })];
+    const tasks = [
+      task('a', { notes: ' https://example.com/spec ' }),
+      task('b', { notes: 'see https://example.com/spec' }),
+    ];
     const { page, close } = await openMainWindow({ snapshot: snapshotOf(tasks) });
     await waitForPanel(page);
     await clearCalls(page);
     assert.equal(await page.locator('[data-task-card="b"] [data-notes-link]').count(), 0);
     await page.click('[data-task-card="a"] [data-notes-link]');
     await page.clock.runFor(50);
-    assert.deepEqual(await recordedCalls(page), [{ cmd: 'open_external_url', args: { url: 'https://example.com/spec' } }]);
+    assert.deepEqual(await recordedCalls(page), [
+      { cmd: 'open_external_url', args: { url: 'https://example.com/spec' } },
+    ]);
     await close();
   });
 
   it('checking a step sends toggle_subtask and says how far the task is', async () => {
     const steps = [
-      { id: 's1', taskId: 'a', title: 'Outline', completed: false, sortOrder: 0, createdAt: '2026-03-10T01:00:00.000Z' },
+      {
+        id: 's1',
+        taskId: 'a',
+        title: 'Outline',
+        completed: false,
+        sortOrder: 0,
+        createdAt: '2026-03-10T01:00:00.000Z',
+      },
       { id: 's2', taskId: 'a', title: 'Draft', completed: false, sortOrder: 1, createdAt: '2026-03-10T01:00:00.000Z' },
     ];
-    const { page, close } = await openMainWindow({ snapshot: snapshotOf([task('a', { subtasks: steps })]) }, { locale: 'en' });
+    const { page, close } = await openMainWindow(
+      { snapshot: snapshotOf([task('a', { subtasks: steps })]) },
+      { locale: 'en' },
+    );
     await waitForPanel(page);
     await clearCalls(page);
     await page.click('[data-task-card="a"] .qm-card-title');
@@ -424,7 +451,10 @@ describe('the today tab', () => {
     await page.clock.runFor(50);
     assert.match(await page.textContent('[data-toast="delete"]'), /已删除「Old plan」/);
     const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('quillmere_recent_deleted_v1')));
-    assert.deepEqual(stored.map(({ id, title }) => ({ id, title })), [{ id: 'a', title: 'Old plan' }]);
+    assert.deepEqual(
+      stored.map(({ id, title }) => ({ id, title })),
+      [{ id: 'a', title: 'Old plan' }],
+    );
     assert.ok(Math.abs(stored[0].deletedAt - NOW.getTime()) < 1_000);
     await page.click('[data-undo]');
     await page.clock.runFor(50);
@@ -442,14 +472,26 @@ describe('native events and reminders', () => {
     const { page, close } = await openMainWindow({ snapshot: snapshotOf([task('a')]) });
     await waitForPanel(page);
     await clearCalls(page);
-    await dispatchNative(page, 'ai-activity', { kind: 'created', taskId: 'a', title: 'Draft notes', sourceApp: 'Codex', detail: null });
+    await dispatchNative(page, 'ai-activity', {
+      kind: 'created',
+      taskId: 'a',
+      title: 'Draft notes',
+      sourceApp: 'Codex',
+      detail: null,
+    });
     await page.clock.runFor(50);
     assert.equal(await page.textContent('[data-ai-ribbon]'), 'AI (Codex) 新增了「Draft notes」撤销');
     assert.deepEqual(await recordedCalls(page), [{ cmd: 'get_snapshot', args: { logicalToday: TODAY } }]);
     await page.clock.runFor(4_200);
     assert.equal(await page.locator('[data-ai-ribbon]').count(), 0);
 
-    await dispatchNative(page, 'ai-activity', { kind: 'updated', taskId: 'a', title: '', sourceApp: null, detail: null });
+    await dispatchNative(page, 'ai-activity', {
+      kind: 'updated',
+      taskId: 'a',
+      title: '',
+      sourceApp: null,
+      detail: null,
+    });
     await page.clock.runFor(50);
     assert.equal(await page.locator('[data-ai-ribbon]').count(), 0);
     assert.equal((await recordedCalls(page)).length, 2, 'still reloads');
@@ -458,22 +500,37 @@ describe('native events and reminders', () => {
 
   it('a P2 task at its due time raises one banner and one desktop notification', async () => {
     const due = new Date(NOW.getTime() + 60_000).toISOString();
-    const { page, close } = await openMainWindow({ snapshot: snapshotOf([task('a', { title: 'Ship it', dueAt: due })]) });
+    const { page, close } = await openMainWindow({
+      snapshot: snapshotOf([task('a', { title: 'Ship it', dueAt: due })]),
+    });
     await waitForPanel(page);
     assert.equal(await page.locator('[data-task-alert]').count(), 0);
     await page.clock.runFor(60_000);
     await page.waitForSelector('[data-task-alert]');
     assert.match(await page.textContent('[data-task-alert]'), /Quillmere 紧急提醒.*「Ship it」已到达或超过截止时间/);
     const notify = (await recordedCalls(page)).filter((c) => c.cmd === 'shell:notify');
-    assert.deepEqual(notify, [{ cmd: 'shell:notify', args: { title: 'Quillmere 紧急提醒', body: '「Ship it」已到达或超过截止时间' } }]);
+    assert.deepEqual(notify, [
+      { cmd: 'shell:notify', args: { title: 'Quillmere 紧急提醒', body: '「Ship it」已到达或超过截止时间' } },
+    ]);
     await page.clock.runFor(120_000);
     assert.equal((await recordedCalls(page)).filter((c) => c.cmd === 'shell:notify').length, 1, 'raised once');
     await close();
   });
 
   it('a periodic rule first seen waits one interval; snoozing brings it back 10 minutes later', async () => {
-    const rule = { id: 'r', title: 'Stretch', intervalMin: 30, startTime: '09:00', endTime: '18:00', weekdaysOnly: true, enabled: true, quietRanges: [] };
-    const { page, close } = await openMainWindow({ snapshot: snapshotOf([], { settings: { periodicReminders: [rule] } }) });
+    const rule = {
+      id: 'r',
+      title: 'Stretch',
+      intervalMin: 30,
+      startTime: '09:00',
+      endTime: '18:00',
+      weekdaysOnly: true,
+      enabled: true,
+      quietRanges: [],
+    };
+    const { page, close } = await openMainWindow({
+      snapshot: snapshotOf([], { settings: { periodicReminders: [rule] } }),
+    });
     await waitForPanel(page);
     await page.clock.runFor(29 * 60_000);
     assert.equal(await page.locator('[data-periodic-banner]').count(), 0);
@@ -496,7 +553,9 @@ describe('native events and reminders', () => {
     await clearCalls(page);
     await page.clock.runFor(61_000);
     await page.waitForSelector('[data-task-alert]');
-    const calls = (await recordedCalls(page)).map((c) => (c.cmd === 'get_snapshot' ? `get_snapshot ${c.args.logicalToday}` : c.cmd));
+    const calls = (await recordedCalls(page)).map((c) =>
+      c.cmd === 'get_snapshot' ? `get_snapshot ${c.args.logicalToday}` : c.cmd,
+    );
     assert.equal(calls[0], 'get_snapshot 2026-03-12');
     assert.ok(calls.indexOf('shell:notify') > 0, calls.join(', '));
     assert.match(await page.textContent('[data-task-alert]'), /"Late" is past its deadline/);
@@ -513,7 +572,13 @@ describe('native events and reminders', () => {
     await clearCalls(page);
     await page.clock.runFor(90_000);
     assert.equal(await page.locator('[data-task-alert]').count(), 0);
-    await dispatchNative(page, 'focus-attention-pulse', { taskId: 'a', title: 'Task a', focusState: 'needs_attention', message: null, sourceApp: null });
+    await dispatchNative(page, 'focus-attention-pulse', {
+      taskId: 'a',
+      title: 'Task a',
+      focusState: 'needs_attention',
+      message: null,
+      sourceApp: null,
+    });
     await page.clock.runFor(50);
     assert.deepEqual(await recordedCalls(page), [{ cmd: 'get_snapshot', args: { logicalToday: TODAY } }]);
     await close();
@@ -534,7 +599,10 @@ describe('native events and reminders', () => {
   });
 
   it('a window mode the shell does not offer yet shows its refusal and keeps the panel', async () => {
-    const fixture = { snapshot: snapshotOf([task('a')]), failures: { set_window_mode: ['Command set_window_mode not found'] } };
+    const fixture = {
+      snapshot: snapshotOf([task('a')]),
+      failures: { set_window_mode: ['Command set_window_mode not found'] },
+    };
     const { page, close } = await openMainWindow(fixture);
     await waitForPanel(page);
     await clearCalls(page);

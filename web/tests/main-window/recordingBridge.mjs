@@ -43,7 +43,8 @@ export function installRecordingBridge(fixture) {
           calls.push({ cmd: message.cmd, args: structuredClone(message.args), at: Date.now() });
           const queued = failures[message.cmd];
           const refusal = queued && queued.length > 0 ? queued.shift() : null;
-          const outcome = () => (refusal !== null ? Promise.reject(refusal) : Promise.resolve(answer(message.cmd, message.args)));
+          const outcome = () =>
+            refusal !== null ? Promise.reject(refusal) : Promise.resolve(answer(message.cmd, message.args));
           const wait = delays[message.cmd];
           if (!wait) return outcome();
           return new Promise((ok) => setTimeout(ok, wait)).then(outcome);

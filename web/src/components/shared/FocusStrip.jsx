@@ -18,7 +18,9 @@ function badgeOf(task, running, locale) {
     return { text: pick(locale, '待确认', 'Review'), color: 'var(--qm-emerald)', background: 'var(--qm-emerald-soft)' };
   }
   if (state === 'waiting') {
-    const text = task.sourceApp ? pick(locale, 'AI 处理中', `Waiting · ${task.sourceApp}`) : pick(locale, '等待回复', 'Waiting');
+    const text = task.sourceApp
+      ? pick(locale, 'AI 处理中', `Waiting · ${task.sourceApp}`)
+      : pick(locale, '等待回复', 'Waiting');
     return { text, color: 'var(--qm-indigo)', background: 'var(--qm-card-subtle)' };
   }
   const text = running ? pick(locale, '专注', 'Active') : pick(locale, '已暂停', 'Paused');
@@ -80,7 +82,15 @@ function SubtaskAdder({ taskId, locale, onAddSubtask }) {
           setText('');
           onAddSubtask(taskId, title);
         }}
-        style={{ flex: 1, minWidth: 0, border: 'none', outline: 'none', background: 'transparent', color: 'var(--qm-text)', fontSize: 11 }}
+        style={{
+          flex: 1,
+          minWidth: 0,
+          border: 'none',
+          outline: 'none',
+          background: 'transparent',
+          color: 'var(--qm-text)',
+          fontSize: 11,
+        }}
       />
     </label>
   );
@@ -96,8 +106,16 @@ function FocusRow({ task, locale, expanded, highlighted, showFocusStateBadges, h
   const nextStep = running && !expanded ? subtasks.find((s) => !s.completed) : null;
   const badge = badgeOf(task, running, locale);
   const titleHint = running
-    ? pick(locale, '当前主专注项｜双击展开完整标题与子步骤', 'Currently focusing · Double-click to expand title & steps')
-    : pick(locale, '单击切为主专注项｜双击展开完整标题与子步骤', 'Click to make primary focus · Double-click to expand title & steps');
+    ? pick(
+        locale,
+        '当前主专注项｜双击展开完整标题与子步骤',
+        'Currently focusing · Double-click to expand title & steps',
+      )
+    : pick(
+        locale,
+        '单击切为主专注项｜双击展开完整标题与子步骤',
+        'Click to make primary focus · Double-click to expand title & steps',
+      );
 
   const tickSubtask = (subtask) => {
     if (!subtask.completed) {
@@ -123,7 +141,14 @@ function FocusRow({ task, locale, expanded, highlighted, showFocusStateBadges, h
           type="button"
           title={pick(locale, '完成', 'Done')}
           onClick={() => handlers.onToggleComplete(task)}
-          style={{ ...iconButton, width: 16, height: 16, padding: 0, borderRadius: '50%', border: '1.5px solid var(--qm-border-strong)' }}
+          style={{
+            ...iconButton,
+            width: 16,
+            height: 16,
+            padding: 0,
+            borderRadius: '50%',
+            border: '1.5px solid var(--qm-border-strong)',
+          }}
         >
           {hovered ? <Check size={10} /> : null}
         </button>
@@ -133,7 +158,15 @@ function FocusRow({ task, locale, expanded, highlighted, showFocusStateBadges, h
           title={`${task.title}\n${titleHint}`}
           onClick={() => handlers.onTitleClick(task.id)}
           onDoubleClick={() => handlers.onTitleDoubleClick(task.id)}
-          style={{ ...iconButton, flex: 1, minWidth: 0, justifyContent: 'flex-start', gap: 5, color: 'var(--qm-text)', textAlign: 'left' }}
+          style={{
+            ...iconButton,
+            flex: 1,
+            minWidth: 0,
+            justifyContent: 'flex-start',
+            gap: 5,
+            color: 'var(--qm-text)',
+            textAlign: 'left',
+          }}
         >
           <FocusStateIcon focusState={task.focusState} running={running} size="sm" />
           <span
@@ -146,13 +179,27 @@ function FocusRow({ task, locale, expanded, highlighted, showFocusStateBadges, h
             {task.title}
           </span>
           {task.attentionMessage ? (
-            <span style={{ fontSize: 10, color: 'var(--qm-emerald)', maxWidth: 110, overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' }}>
+            <span
+              style={{
+                fontSize: 10,
+                color: 'var(--qm-emerald)',
+                maxWidth: 110,
+                overflow: 'hidden',
+                textOverflow: 'ellipsis',
+                whiteSpace: 'nowrap',
+              }}
+            >
               · {task.attentionMessage}
             </span>
           ) : null}
         </button>
         {subtasks.length > 0 ? (
-          <button type="button" title={pick(locale, '展开/收起子步骤', 'Toggle subtasks')} onClick={() => handlers.onToggleExpanded(task.id)} style={{ ...iconButton, fontSize: 10, fontFamily: 'var(--qm-font-mono)' }}>
+          <button
+            type="button"
+            title={pick(locale, '展开/收起子步骤', 'Toggle subtasks')}
+            onClick={() => handlers.onToggleExpanded(task.id)}
+            style={{ ...iconButton, fontSize: 10, fontFamily: 'var(--qm-font-mono)' }}
+          >
             {done}/{subtasks.length}
           </button>
         ) : null}
@@ -160,37 +207,85 @@ function FocusRow({ task, locale, expanded, highlighted, showFocusStateBadges, h
           <button
             type="button"
             data-state-badge=""
-            title={pick(locale, '点击切换协同状态：专注中 → 等待回复/AI → 待确认', 'Click to switch state: Focusing → Waiting → Needs Review')}
+            title={pick(
+              locale,
+              '点击切换协同状态：专注中 → 等待回复/AI → 待确认',
+              'Click to switch state: Focusing → Waiting → Needs Review',
+            )}
             onClick={() => handlers.onSetFocusState(task.id, nextFocusState(task.focusState ?? 'focusing'))}
-            style={{ ...iconButton, fontSize: 10, padding: '1px 6px', borderRadius: 999, color: badge.color, background: badge.background }}
+            style={{
+              ...iconButton,
+              fontSize: 10,
+              padding: '1px 6px',
+              borderRadius: 999,
+              color: badge.color,
+              background: badge.background,
+            }}
           >
             {badge.text}
           </button>
         ) : null}
         {hasSourceWindow(task) ? (
-          <button type="button" title={uiText(locale).panel.jumpSourceTitle(task.sourceApp)} onClick={() => handlers.onJumpToSource(task.id)} style={iconButton}>
+          <button
+            type="button"
+            title={uiText(locale).panel.jumpSourceTitle(task.sourceApp)}
+            onClick={() => handlers.onJumpToSource(task.id)}
+            style={iconButton}
+          >
             <ExternalLink size={12} />
           </button>
         ) : null}
-        <button type="button" title={running ? pick(locale, '暂停', 'Pause') : pick(locale, '继续', 'Resume')} onClick={() => handlers.onToggleFocus(task.id)} style={iconButton}>
+        <button
+          type="button"
+          title={running ? pick(locale, '暂停', 'Pause') : pick(locale, '继续', 'Resume')}
+          onClick={() => handlers.onToggleFocus(task.id)}
+          style={iconButton}
+        >
           {running ? <Pause size={12} /> : <Play size={12} />}
         </button>
         {hovered ? (
-          <button type="button" title={pick(locale, '退回下方待排队', 'Return to Next queue')} onClick={() => handlers.onStopFocus(task.id)} style={iconButton}>
+          <button
+            type="button"
+            title={pick(locale, '退回下方待排队', 'Return to Next queue')}
+            onClick={() => handlers.onStopFocus(task.id)}
+            style={iconButton}
+          >
             <CornerDownLeft size={12} />
           </button>
         ) : null}
       </div>
       {nextStep ? (
-        <div style={{ display: 'flex', alignItems: 'center', gap: 6, marginTop: 3, paddingLeft: 22, color: 'var(--qm-text-2)', fontSize: 10.5 }}>
+        <div
+          style={{
+            display: 'flex',
+            alignItems: 'center',
+            gap: 6,
+            marginTop: 3,
+            paddingLeft: 22,
+            color: 'var(--qm-text-2)',
+            fontSize: 10.5,
+          }}
+        >
           <button
             type="button"
             className={popping === nextStep.id ? 'qm-check-pop' : undefined}
             title={pick(locale, '一键点亮当前下一步', 'Complete next step')}
             onClick={() => tickSubtask(nextStep)}
-            style={{ ...iconButton, width: 12, height: 12, padding: 0, borderRadius: 3, border: '1px solid var(--qm-border-strong)' }}
+            style={{
+              ...iconButton,
+              width: 12,
+              height: 12,
+              padding: 0,
+              borderRadius: 3,
+              border: '1px solid var(--qm-border-strong)',
+            }}
           />
-          <button type="button" title={pick(locale, '点击展开全部子步骤', 'Click to view all steps')} onClick={() => handlers.onExpand(task.id)} style={{ ...iconButton, gap: 4, fontSize: 10.5, minWidth: 0 }}>
+          <button
+            type="button"
+            title={pick(locale, '点击展开全部子步骤', 'Click to view all steps')}
+            onClick={() => handlers.onExpand(task.id)}
+            style={{ ...iconButton, gap: 4, fontSize: 10.5, minWidth: 0 }}
+          >
             <span>{pick(locale, '下一步:', 'Next:')}</span>
             <span style={{ overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' }}>{nextStep.title}</span>
           </button>
@@ -224,10 +319,14 @@ function FocusRow({ task, locale, expanded, highlighted, showFocusStateBadges, h
               >
                 {subtask.completed ? <Check size={10} color="#FFFFFF" /> : null}
               </span>
-              <span style={subtask.completed ? { textDecoration: 'line-through', opacity: 0.5 } : undefined}>{subtask.title}</span>
+              <span style={subtask.completed ? { textDecoration: 'line-through', opacity: 0.5 } : undefined}>
+                {subtask.title}
+              </span>
             </button>
           ))}
-          {handlers.onAddSubtask ? <SubtaskAdder taskId={task.id} locale={locale} onAddSubtask={handlers.onAddSubtask} /> : null}
+          {handlers.onAddSubtask ? (
+            <SubtaskAdder taskId={task.id} locale={locale} onAddSubtask={handlers.onAddSubtask} />
+          ) : null}
         </div>
       ) : null}
     </div>
@@ -282,7 +381,12 @@ export function FocusStrip({
   return (
     <section
       data-focus-strip=""
-      style={{ borderRadius: 16, background: 'var(--qm-accent-soft)', border: '1px solid var(--qm-accent-border)', padding: 6 }}
+      style={{
+        borderRadius: 16,
+        background: 'var(--qm-accent-soft)',
+        border: '1px solid var(--qm-accent-border)',
+        padding: 6,
+      }}
     >
       <button
         type="button"
@@ -292,15 +396,29 @@ export function FocusStrip({
         style={{ ...iconButton, width: '100%', justifyContent: 'flex-start', gap: 4, color: 'var(--qm-accent)' }}
       >
         {collapsed ? <ChevronRight size={12} /> : <ChevronDown size={12} />}
-        <span style={{ fontSize: 11, color: 'var(--qm-accent)', whiteSpace: 'nowrap' }}>{text.focusStripTitle(focusedTasks.length)}</span>
+        <span style={{ fontSize: 11, color: 'var(--qm-accent)', whiteSpace: 'nowrap' }}>
+          {text.focusStripTitle(focusedTasks.length)}
+        </span>
         {collapsed ? (
-          <span style={{ fontSize: 10.5, color: 'var(--qm-text-2)', overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap', minWidth: 0 }}>
+          <span
+            style={{
+              fontSize: 10.5,
+              color: 'var(--qm-text-2)',
+              overflow: 'hidden',
+              textOverflow: 'ellipsis',
+              whiteSpace: 'nowrap',
+              minWidth: 0,
+            }}
+          >
             · {lead.title}
           </span>
         ) : null}
       </button>
       {collapsed ? null : (
-        <div className="qm-scroll" style={{ display: 'grid', gap: 4, marginTop: 4, overflowY: 'auto', maxHeight: expandedId ? 220 : 124 }}>
+        <div
+          className="qm-scroll"
+          style={{ display: 'grid', gap: 4, marginTop: 4, overflowY: 'auto', maxHeight: expandedId ? 220 : 124 }}
+        >
           {focusedTasks.map((task) => (
             <FocusRow
               key={task.id}

@@ -42,7 +42,10 @@ describe('FocusStrip', () => {
   });
 
   const render = (tasks, props = {}) => {
-    const record = (name) => (...args) => calls.push([name, ...args]);
+    const record =
+      (name) =>
+      (...args) =>
+        calls.push([name, ...args]);
     act(() =>
       root.render(
         <FocusStrip
@@ -73,7 +76,10 @@ describe('FocusStrip', () => {
   });
 
   it('names the running task when collapsed', () => {
-    render([focused('a'), focused('b', { focusStartedAt: '2026-03-11T09:00:00Z' })], { collapsed: true, locale: 'zh-CN' });
+    render([focused('a'), focused('b', { focusStartedAt: '2026-03-11T09:00:00Z' })], {
+      collapsed: true,
+      locale: 'zh-CN',
+    });
     expect(container.textContent).toContain('并行专注中（2/4）');
     expect(container.textContent).toContain('· Task b');
     expect(container.querySelector('[data-focus-row]')).toBeNull();

@@ -2,7 +2,15 @@
 import { useId } from 'react';
 
 function svgProps(width, height, viewBox) {
-  return { width, height, viewBox, fill: 'none', 'aria-hidden': true, focusable: 'false', xmlns: 'http://www.w3.org/2000/svg' };
+  return {
+    width,
+    height,
+    viewBox,
+    fill: 'none',
+    'aria-hidden': true,
+    focusable: 'false',
+    xmlns: 'http://www.w3.org/2000/svg',
+  };
 }
 
 const gradientId = (base) => `qm-${base.replace(/[^a-zA-Z0-9_-]/g, '')}`;
@@ -64,14 +72,34 @@ export function SailIllustration({ size = 148 }) {
       </defs>
       <ellipse cx="74" cy="52" rx="70" ry="42" fill={`url(#${id}-glow)`} />
       <circle cx="108" cy="24" r="9" fill="#FDE68A" opacity=".9" />
-      <path d="M22 30a7 7 0 0 1 13-3 5 5 0 0 1 4 9H24a4 4 0 0 1-2-6Z" stroke="var(--qm-border-strong)" strokeWidth="1.4" />
-      <path d="M118 44a5 5 0 0 1 9-2 4 4 0 0 1 3 7h-11a3 3 0 0 1-1-5Z" stroke="var(--qm-border-strong)" strokeWidth="1.4" />
+      <path
+        d="M22 30a7 7 0 0 1 13-3 5 5 0 0 1 4 9H24a4 4 0 0 1-2-6Z"
+        stroke="var(--qm-border-strong)"
+        strokeWidth="1.4"
+      />
+      <path
+        d="M118 44a5 5 0 0 1 9-2 4 4 0 0 1 3 7h-11a3 3 0 0 1-1-5Z"
+        stroke="var(--qm-border-strong)"
+        strokeWidth="1.4"
+      />
       <path d="M72 20v42" stroke="var(--qm-text-3)" strokeWidth="1.4" strokeLinecap="round" />
       <path d="M73 22l20 36H73Z" fill="var(--qm-accent)" opacity=".85" />
       <path d="M71 28L56 58h15Z" fill="var(--qm-emerald)" opacity=".75" />
       <path d="M52 63h42l-6 8H58Z" fill="var(--qm-card)" stroke="var(--qm-border-strong)" strokeWidth="1.2" />
-      <path d="M30 78c8-4 14 4 22 0s14 4 22 0 14 4 22 0 14 4 22 0" stroke="var(--qm-accent)" strokeOpacity=".55" strokeWidth="1.5" strokeLinecap="round" />
-      <path d="M44 86c7-3 12 3 19 0s12 3 19 0 12 3 19 0" stroke="var(--qm-emerald)" strokeOpacity=".45" strokeWidth="1.3" strokeLinecap="round" />
+      <path
+        d="M30 78c8-4 14 4 22 0s14 4 22 0 14 4 22 0 14 4 22 0"
+        stroke="var(--qm-accent)"
+        strokeOpacity=".55"
+        strokeWidth="1.5"
+        strokeLinecap="round"
+      />
+      <path
+        d="M44 86c7-3 12 3 19 0s12 3 19 0 12 3 19 0"
+        stroke="var(--qm-emerald)"
+        strokeOpacity=".45"
+        strokeWidth="1.3"
+        strokeLinecap="round"
+      />
       <path d="M128 66l1.5 3 3 1.5-3 1.5-1.5 3-1.5-3-3-1.5 3-1.5Z" fill="#FDE68A" />
       <path d="M18 56l1 2 2 1-2 1-1 2-1-2-2-1 2-1Z" fill="#7DD3FC" />
     </svg>
@@ -93,7 +121,13 @@ export function LeafPondIllustration({ size = 74 }) {
       <ellipse cx="37" cy="34" rx="22" ry="6" stroke="var(--qm-accent-border)" />
       <ellipse cx="37" cy="34" rx="11" ry="3" stroke="var(--qm-accent-border)" />
       <path d="M37 33C31 27 32 15 44 9C47 18 45 28 37 33Z" fill={`url(#${id}-leaf)`} />
-      <path d="M37 32.5C39 25 41 18 43.5 11.5" stroke="#FFFFFF" strokeOpacity=".7" strokeWidth="1" strokeLinecap="round" />
+      <path
+        d="M37 32.5C39 25 41 18 43.5 11.5"
+        stroke="#FFFFFF"
+        strokeOpacity=".7"
+        strokeWidth="1"
+        strokeLinecap="round"
+      />
       <circle cx="14" cy="22" r="1.6" fill="var(--qm-emerald)" opacity=".6" />
       <circle cx="60" cy="18" r="1.2" fill="var(--qm-accent)" opacity=".6" />
       <path d="M58 6l1 2 2 1-2 1-1 2-1-2-2-1 2-1Z" fill="#FDE68A" />

@@ -18,7 +18,11 @@ describe('useExitTransition', () => {
   beforeEach(() => {
     vi.useFakeTimers();
     reduced = false;
-    window.matchMedia = (query) => ({ matches: reduced && query.includes('reduce'), addEventListener() {}, removeEventListener() {} });
+    window.matchMedia = (query) => ({
+      matches: reduced && query.includes('reduce'),
+      addEventListener() {},
+      removeEventListener() {},
+    });
     root = createRoot(document.createElement('div'));
     states = [];
   });
@@ -26,7 +30,8 @@ describe('useExitTransition', () => {
     act(() => root.unmount());
     vi.useRealTimers();
   });
-  const render = (visible, exitMs) => act(() => root.render(<Probe visible={visible} exitMs={exitMs} onState={(s) => states.push(s)} />));
+  const render = (visible, exitMs) =>
+    act(() => root.render(<Probe visible={visible} exitMs={exitMs} onState={(s) => states.push(s)} />));
   const last = () => states[states.length - 1];
 
   it('keeps the element while it exits, then unmounts it', () => {

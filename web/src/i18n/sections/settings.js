@@ -21,7 +21,11 @@ export default {
       { value: 'standard', label: 'Standard' },
       { value: 'large', label: 'Large' },
     ],
-    shortcutLabels: { quickCapture: 'Quick Capture', clickThrough: 'Click-Through Lock', toggleMode: 'Panel / Capsule' },
+    shortcutLabels: {
+      quickCapture: 'Quick Capture',
+      clickThrough: 'Click-Through Lock',
+      toggleMode: 'Panel / Capsule',
+    },
     languageOptions: [
       { value: 'auto', label: 'Auto' },
       { value: 'zh-CN', label: '中文' },

@@ -23,7 +23,10 @@ export const AddLine = forwardRef(function AddLine({ locale, logicalToday, rollo
   const [recurrenceOverride, setRecurrenceOverride] = useState(null);
   const [picks, setPicks] = useState(EMPTY_PICKS);
   const [scheduleOpen, setScheduleOpen] = useState(false);
-  const parsed = useMemo(() => parseQuickCapture(addText, new Date(), rolloverHour, locale), [addText, rolloverHour, locale]);
+  const parsed = useMemo(
+    () => parseQuickCapture(addText, new Date(), rolloverHour, locale),
+    [addText, rolloverHour, locale],
+  );
 
   const priorityToken = tokenOf(parsed, 'priority');
   const timeToken = tokenOf(parsed, 'timeRange');
@@ -96,7 +99,12 @@ export const AddLine = forwardRef(function AddLine({ locale, logicalToday, rollo
 
   const weekdayText = text.weekdayButtons;
   return (
-    <div className="qm-add" data-no-drag="true" data-add-line="" style={{ borderColor: BORDER_BY_PRIORITY[effectivePriority] ?? 'var(--qm-border-strong)' }}>
+    <div
+      className="qm-add"
+      data-no-drag="true"
+      data-add-line=""
+      style={{ borderColor: BORDER_BY_PRIORITY[effectivePriority] ?? 'var(--qm-border-strong)' }}
+    >
       <div className="qm-add-row">
         <input
           ref={inputRef}
@@ -118,7 +126,14 @@ export const AddLine = forwardRef(function AddLine({ locale, logicalToday, rollo
         <span className="qm-add-hint">
           <CornerDownLeft size={10} /> {text.addHint}
         </span>
-        <button type="button" className="qm-add-submit" title={text.addTitle} data-add-submit="" disabled={!addText.trim()} onClick={submit}>
+        <button
+          type="button"
+          className="qm-add-submit"
+          title={text.addTitle}
+          data-add-submit=""
+          disabled={!addText.trim()}
+          onClick={submit}
+        >
           <Plus size={14} />
         </button>
       </div>
@@ -139,12 +154,24 @@ export const AddLine = forwardRef(function AddLine({ locale, logicalToday, rollo
             </button>
           ))}
         </div>
-        <button type="button" className={`qm-chip ${eighteenActive ? 'is-on' : ''}`} onClick={toggleEighteen}>18:00</button>
-        <button type="button" className={`qm-chip ${recurrence ? 'is-amber' : ''}`} title={text.repeatTitle} data-add-repeat="" onClick={cycleRepeat}>
+        <button type="button" className={`qm-chip ${eighteenActive ? 'is-on' : ''}`} onClick={toggleEighteen}>
+          18:00
+        </button>
+        <button
+          type="button"
+          className={`qm-chip ${recurrence ? 'is-amber' : ''}`}
+          title={text.repeatTitle}
+          data-add-repeat=""
+          onClick={cycleRepeat}
+        >
           <Repeat size={10} />
           {recurrence ? recurrenceLabelWithWeekday(recurrence, recurrenceDate, locale) : text.repeat}
         </button>
-        <button type="button" className={`qm-chip ${scheduleOpen ? 'is-on' : ''}`} onClick={() => setScheduleOpen(!scheduleOpen)}>
+        <button
+          type="button"
+          className={`qm-chip ${scheduleOpen ? 'is-on' : ''}`}
+          onClick={() => setScheduleOpen(!scheduleOpen)}
+        >
           <CalendarClock size={10} />
           {scheduleLabel}
         </button>
@@ -185,7 +212,9 @@ export const AddLine = forwardRef(function AddLine({ locale, logicalToday, rollo
               className="qm-time-field"
               type="time"
               value={picks.startTime}
-              onChange={(e) => setPicks((p) => ({ ...p, startTime: e.target.value, startDate: p.startDate || logicalToday }))}
+              onChange={(e) =>
+                setPicks((p) => ({ ...p, startTime: e.target.value, startDate: p.startDate || logicalToday }))
+              }
             />
           </div>
         </div>
@@ -198,7 +227,12 @@ export const AddLine = forwardRef(function AddLine({ locale, logicalToday, rollo
           locale={locale}
           onChangeRange={(change) => {
             if ((change.startTime || change.dueTime) && timeToken) setAddText(stripTimeTokens(addText));
-            setPicks({ startDate: change.startDate, startTime: change.startTime, dueDate: change.dueDate, dueTime: change.dueTime });
+            setPicks({
+              startDate: change.startDate,
+              startTime: change.startTime,
+              dueDate: change.dueDate,
+              dueTime: change.dueTime,
+            });
           }}
         />
       ) : null}

@@ -20,7 +20,12 @@ import {
 } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { backendApi } from '../../api/backendApi.js';
-import { readAppearancePrefs, resolveTheme, saveAppearancePrefs, subscribeAppearance } from '../../appearance/appearance.js';
+import {
+  readAppearancePrefs,
+  resolveTheme,
+  saveAppearancePrefs,
+  subscribeAppearance,
+} from '../../appearance/appearance.js';
 import { FocusStrip } from '../../components/shared/FocusStrip.jsx';
 import { AppMark, SailIllustration, SproutMark } from '../../components/shared/marks.jsx';
 import { uiText } from '../../i18n/uiText.js';
@@ -93,7 +98,11 @@ function Header({ p, text, mirror, muted, onQuickCapture, onQuit }) {
   const [muteOpen, setMuteOpen] = useState(false);
   const settings = p.snapshot.settings;
   const mac = isMacPlatform();
-  const quickKey = settings.shortcutQuickCapture ? formatShortcut(settings.shortcutQuickCapture, { compact: true }) : mac ? '⌘K' : 'Ctrl+K';
+  const quickKey = settings.shortcutQuickCapture
+    ? formatShortcut(settings.shortcutQuickCapture, { compact: true })
+    : mac
+      ? '⌘K'
+      : 'Ctrl+K';
   const showAi = settings.aiApiEnabled || p.aiActivities.length > 0;
   const showClickThrough = mirror.prefs.enableClickThroughLock || p.clickThrough;
 
@@ -162,7 +171,13 @@ function Header({ p, text, mirror, muted, onQuickCapture, onQuit }) {
         </span>
       ) : null}
       <span className="qm-grow" />
-      <button type="button" className="qm-icon-button" title={text.quickCaptureTitle(quickKey)} aria-label={text.quickCaptureName} onClick={onQuickCapture}>
+      <button
+        type="button"
+        className="qm-icon-button"
+        title={text.quickCaptureTitle(quickKey)}
+        aria-label={text.quickCaptureName}
+        onClick={onQuickCapture}
+      >
         <Zap size={14} />
       </button>
       {showClickThrough ? (
@@ -190,11 +205,23 @@ function Header({ p, text, mirror, muted, onQuickCapture, onQuit }) {
           {muted ? <BellOff size={14} /> : <Bell size={14} />}
         </button>
         <Popover open={muteOpen} onClose={() => setMuteOpen(false)} className="qm-mute-menu">
-          <button type="button" onClick={() => mute('hour')}>{text.muteHour}</button>
-          <button type="button" onClick={() => mute('twoHours')}>{text.muteTwoHours}</button>
-          <button type="button" onClick={() => mute('today')}>{text.muteToday}</button>
-          <button type="button" onClick={() => mute('indefinitely')}>{text.muteIndefinitely}</button>
-          {muted ? <button type="button" onClick={() => mute('off')}>{text.muteOff}</button> : null}
+          <button type="button" onClick={() => mute('hour')}>
+            {text.muteHour}
+          </button>
+          <button type="button" onClick={() => mute('twoHours')}>
+            {text.muteTwoHours}
+          </button>
+          <button type="button" onClick={() => mute('today')}>
+            {text.muteToday}
+          </button>
+          <button type="button" onClick={() => mute('indefinitely')}>
+            {text.muteIndefinitely}
+          </button>
+          {muted ? (
+            <button type="button" onClick={() => mute('off')}>
+              {text.muteOff}
+            </button>
+          ) : null}
         </Popover>
       </span>
       <button
@@ -211,12 +238,24 @@ function Header({ p, text, mirror, muted, onQuickCapture, onQuit }) {
         {mirror.isDark ? <Sun size={14} /> : <Moon size={14} />}
         {mirror.prefs.mode === 'system' ? <span className="qm-dot is-emerald" /> : null}
       </button>
-      <button type="button" className="qm-collapse-pill" title={text.collapseTitle} data-collapse="" onClick={p.onCollapseCapsule}>
+      <button
+        type="button"
+        className="qm-collapse-pill"
+        title={text.collapseTitle}
+        data-collapse=""
+        onClick={p.onCollapseCapsule}
+      >
         <Minimize2 size={12} />
         {text.collapseLabel}
       </button>
       <span className="qm-divider" />
-      <button type="button" className="qm-icon-button" title={text.quitTitle} aria-label={text.quitName} onClick={onQuit}>
+      <button
+        type="button"
+        className="qm-icon-button"
+        title={text.quitTitle}
+        aria-label={text.quitName}
+        onClick={onQuit}
+      >
         <Power size={14} />
       </button>
     </header>
@@ -226,10 +265,26 @@ function Header({ p, text, mirror, muted, onQuickCapture, onQuit }) {
 function FocusBoardToggle({ text, minutes, completed, open, onToggle }) {
   const figures = focusBoardFigures(minutes);
   return (
-    <button type="button" className="qm-board-toggle" title={text.focusBoardTitle} data-focus-board-toggle="" onClick={onToggle}>
+    <button
+      type="button"
+      className="qm-board-toggle"
+      title={text.focusBoardTitle}
+      data-focus-board-toggle=""
+      onClick={onToggle}
+    >
       <svg width="16" height="16" viewBox="0 0 16 16" aria-hidden="true">
         <circle cx="8" cy="8" r="7" fill="none" stroke="var(--qm-border-strong)" strokeWidth="1.6" />
-        <circle cx="8" cy="8" r="7" fill="none" stroke="var(--qm-emerald)" strokeWidth="1.6" strokeDasharray="43.98" strokeDashoffset={figures.toggleOffset} transform="rotate(-90 8 8)" />
+        <circle
+          cx="8"
+          cy="8"
+          r="7"
+          fill="none"
+          stroke="var(--qm-emerald)"
+          strokeWidth="1.6"
+          strokeDasharray="43.98"
+          strokeDashoffset={figures.toggleOffset}
+          transform="rotate(-90 8 8)"
+        />
       </svg>
       <span className="qm-board-bars">
         {figures.toggleBars.map((h, i) => (
@@ -257,7 +312,17 @@ function FocusBoard({ text, minutes, completed, onRestore }) {
       <div className="qm-board-card" title={text.boardTimeTitle}>
         <svg width="42" height="42" viewBox="0 0 42 42" aria-hidden="true">
           <circle cx="21" cy="21" r="18" fill="none" stroke="var(--qm-border-strong)" strokeWidth="3" />
-          <circle cx="21" cy="21" r="18" fill="none" stroke="var(--qm-emerald)" strokeWidth="3" strokeDasharray="113.1" strokeDashoffset={figures.boardOffset} transform="rotate(-90 21 21)" />
+          <circle
+            cx="21"
+            cy="21"
+            r="18"
+            fill="none"
+            stroke="var(--qm-emerald)"
+            strokeWidth="3"
+            strokeDasharray="113.1"
+            strokeDashoffset={figures.boardOffset}
+            transform="rotate(-90 21 21)"
+          />
         </svg>
         <div>
           <div className="qm-muted">{text.boardTimeLabel}</div>
@@ -277,7 +342,13 @@ function FocusBoard({ text, minutes, completed, onRestore }) {
         {completed.length === 0 ? <div className="qm-muted">{text.boardDoneEmpty}</div> : null}
         <div className="qm-board-sprouts">
           {completed.slice(0, 8).map((t) => (
-            <button key={t.id} type="button" className={`qm-sprout ${shownTask?.id === t.id ? 'is-selected' : ''}`} title={t.title} onClick={() => setSelected(t.id)}>
+            <button
+              key={t.id}
+              type="button"
+              className={`qm-sprout ${shownTask?.id === t.id ? 'is-selected' : ''}`}
+              title={t.title}
+              onClick={() => setSelected(t.id)}
+            >
               <SproutMark size={18} />
             </button>
           ))}
@@ -285,7 +356,12 @@ function FocusBoard({ text, minutes, completed, onRestore }) {
         {shownTask ? (
           <div className="qm-board-selected">
             <span className="qm-ellipsis">{shownTask.title}</span>
-            <button type="button" className="qm-icon-button" title={text.restoreTitle} onClick={() => onRestore(shownTask)}>
+            <button
+              type="button"
+              className="qm-icon-button"
+              title={text.restoreTitle}
+              onClick={() => onRestore(shownTask)}
+            >
               <RotateCcw size={11} />
             </button>
           </div>
@@ -334,7 +410,10 @@ export default function MainPanel(p) {
 
   const lists = useMemo(() => panelLists(snapshot, new Date()), [snapshot]);
   const groups = useMemo(() => upcomingGroups(snapshot, text, new Date()), [snapshot, text]);
-  const highlighted = useMemo(() => new Set([...p.aiHighlightedTaskIds, ...landing]), [p.aiHighlightedTaskIds, landing]);
+  const highlighted = useMemo(
+    () => new Set([...p.aiHighlightedTaskIds, ...landing]),
+    [p.aiHighlightedTaskIds, landing],
+  );
   const urgent = p.activeTaskAlert ? null : urgentTask(lists.pending, settings, now);
   const focusedMinutes = Math.max(0, Math.round(p.todayFocusedSec / 60));
 
@@ -382,7 +461,11 @@ export default function MainPanel(p) {
   const onDrop = (targetId) => {
     const dragged = draggedId.current;
     if (settings.sortMode !== 'manual' || !dragged) return;
-    const ordered = reorderedIds(lists.pending.map((t) => t.id), dragged, targetId);
+    const ordered = reorderedIds(
+      lists.pending.map((t) => t.id),
+      dragged,
+      targetId,
+    );
     if (!ordered) return;
     draggedId.current = null;
     quietly(backendApi.reorderTasks(ordered).then(refresh));
@@ -477,7 +560,9 @@ export default function MainPanel(p) {
           <div className="qm-banner is-amber">
             <span className="qm-grow">{text.presentationBanner}</span>
             {p.onTogglePresentationDnd ? (
-              <button type="button" className="qm-chip" onClick={p.onTogglePresentationDnd}>{text.exit}</button>
+              <button type="button" className="qm-chip" onClick={p.onTogglePresentationDnd}>
+                {text.exit}
+              </button>
             ) : null}
           </div>
         ) : null}
@@ -493,7 +578,9 @@ export default function MainPanel(p) {
             title={text.sortTitle}
             aria-label={text.sortTitle}
             data-sort-toggle=""
-            onClick={() => quietly(p.onSaveSettings({ ...settings, sortMode: settings.sortMode === 'smart' ? 'manual' : 'smart' }))}
+            onClick={() =>
+              quietly(p.onSaveSettings({ ...settings, sortMode: settings.sortMode === 'smart' ? 'manual' : 'smart' }))
+            }
           >
             <ArrowDownUp size={11} />
             {settings.sortMode === 'manual' ? text.sortManual : text.sortSmart}
@@ -506,7 +593,9 @@ export default function MainPanel(p) {
             onToggle={() => setBoardOpen(!boardOpen)}
           />
         </div>
-        {boardOpen ? <FocusBoard text={text} minutes={focusedMinutes} completed={lists.completed} onRestore={complete} /> : null}
+        {boardOpen ? (
+          <FocusBoard text={text} minutes={focusedMinutes} completed={lists.completed} onRestore={complete} />
+        ) : null}
         {p.activePeriodicReminder ? (
           <div className="qm-banner is-accent" data-periodic-banner="">
             <Coffee size={13} />
@@ -514,8 +603,12 @@ export default function MainPanel(p) {
               <div className="qm-banner-heading">{text.periodicHeading(p.activePeriodicReminder.intervalMin)}</div>
               <div>{p.activePeriodicReminder.title}</div>
             </div>
-            <button type="button" className="qm-chip" onClick={p.onDismissPeriodic}>{text.gotIt}</button>
-            <button type="button" className="qm-chip" onClick={p.onSnoozePeriodic}>{text.snooze}</button>
+            <button type="button" className="qm-chip" onClick={p.onDismissPeriodic}>
+              {text.gotIt}
+            </button>
+            <button type="button" className="qm-chip" onClick={p.onSnoozePeriodic}>
+              {text.snooze}
+            </button>
           </div>
         ) : null}
         {p.activeAiRibbon ? (
@@ -527,8 +620,11 @@ export default function MainPanel(p) {
           >
             <Sparkles size={13} />
             <span className="qm-grow qm-ellipsis">{p.activeAiRibbon.detail || p.activeAiRibbon.title}</span>
-            {p.activeAiRibbon.taskId && (p.activeAiRibbon.kind === 'created' || p.activeAiRibbon.kind === 'completed') ? (
-              <button type="button" className="qm-chip" onClick={() => p.onUndoAiActivity(p.activeAiRibbon)}>{text.undo}</button>
+            {p.activeAiRibbon.taskId &&
+            (p.activeAiRibbon.kind === 'created' || p.activeAiRibbon.kind === 'completed') ? (
+              <button type="button" className="qm-chip" onClick={() => p.onUndoAiActivity(p.activeAiRibbon)}>
+                {text.undo}
+              </button>
             ) : null}
             <button type="button" className="qm-icon-button" aria-label={text.dismissAi} onClick={p.onDismissAiRibbon}>
               <X size={12} />
@@ -544,11 +640,17 @@ export default function MainPanel(p) {
             </div>
             {alert.taskId ? (
               <>
-                <button type="button" className="qm-chip" onClick={() => p.onFocusAlertTask(alert.taskId)}>{text.focusNow}</button>
-                <button type="button" className="qm-chip" onClick={() => p.onDeferAlertTask(alert.taskId)}>{text.defer1h}</button>
+                <button type="button" className="qm-chip" onClick={() => p.onFocusAlertTask(alert.taskId)}>
+                  {text.focusNow}
+                </button>
+                <button type="button" className="qm-chip" onClick={() => p.onDeferAlertTask(alert.taskId)}>
+                  {text.defer1h}
+                </button>
               </>
             ) : null}
-            <button type="button" className="qm-chip" onClick={p.onDismissTaskAlert}>{alert.isPreview ? text.closePreview : text.gotIt}</button>
+            <button type="button" className="qm-chip" onClick={p.onDismissTaskAlert}>
+              {alert.isPreview ? text.closePreview : text.gotIt}
+            </button>
           </div>
         ) : null}
         <div className="qm-today">
@@ -556,18 +658,44 @@ export default function MainPanel(p) {
             <div className="qm-banner is-rose" data-urgent-banner="">
               <TriangleAlert size={13} />
               <div className="qm-grow">
-                <div className="qm-banner-heading">{urgent.dueAt && new Date(urgent.dueAt) < now ? text.overdueHeading : text.dueSoonHeading}</div>
+                <div className="qm-banner-heading">
+                  {urgent.dueAt && new Date(urgent.dueAt) < now ? text.overdueHeading : text.dueSoonHeading}
+                </div>
                 <div className="qm-ellipsis">{urgent.title}</div>
               </div>
-              <button type="button" className="qm-chip" onClick={() => toggleFocus(urgent.id)}>{text.focusNow}</button>
-              <button type="button" className="qm-chip" onClick={() => cardCallbacks.onDefer1h(urgent.id)}>{text.defer1h}</button>
+              <button type="button" className="qm-chip" onClick={() => toggleFocus(urgent.id)}>
+                {text.focusNow}
+              </button>
+              <button type="button" className="qm-chip" onClick={() => cardCallbacks.onDefer1h(urgent.id)}>
+                {text.defer1h}
+              </button>
             </div>
           ) : null}
           <RolloverBanner
             rolloverTasks={snapshot.rolloverTasks}
             locale={locale}
-            onMoveAll={() => quietly(backendApi.rolloverTasks('move_all', snapshot.rolloverTasks.map((t) => t.id), logicalToday).then(refresh))}
-            onAbandonAll={() => quietly(backendApi.rolloverTasks('abandon_all', snapshot.rolloverTasks.map((t) => t.id), logicalToday).then(refresh))}
+            onMoveAll={() =>
+              quietly(
+                backendApi
+                  .rolloverTasks(
+                    'move_all',
+                    snapshot.rolloverTasks.map((t) => t.id),
+                    logicalToday,
+                  )
+                  .then(refresh),
+              )
+            }
+            onAbandonAll={() =>
+              quietly(
+                backendApi
+                  .rolloverTasks(
+                    'abandon_all',
+                    snapshot.rolloverTasks.map((t) => t.id),
+                    logicalToday,
+                  )
+                  .then(refresh),
+              )
+            }
           />
           <FocusStrip
             focusedTasks={lists.focused}
@@ -588,10 +716,21 @@ export default function MainPanel(p) {
             onAddSubtask={(taskId, title) => quietly(backendApi.addSubtask(taskId, title).then(refresh))}
           />
           {relayShown ? (
-            <div className="qm-banner is-emerald" onMouseEnter={() => setRelayHovered(true)} onMouseLeave={() => setRelayHovered(false)}>
+            <div
+              className="qm-banner is-emerald"
+              onMouseEnter={() => setRelayHovered(true)}
+              onMouseLeave={() => setRelayHovered(false)}
+            >
               <span className="qm-grow">{text.relayText}</span>
-              <button type="button" className="qm-chip is-emerald" onClick={() => toggleFocus(relayTask.id)}>{text.relayStart}</button>
-              <button type="button" className="qm-icon-button" aria-label={text.dismissRelay} onClick={() => setRelayTask(null)}>
+              <button type="button" className="qm-chip is-emerald" onClick={() => toggleFocus(relayTask.id)}>
+                {text.relayStart}
+              </button>
+              <button
+                type="button"
+                className="qm-icon-button"
+                aria-label={text.dismissRelay}
+                onClick={() => setRelayTask(null)}
+              >
                 <X size={12} />
               </button>
             </div>
@@ -607,7 +746,9 @@ export default function MainPanel(p) {
             }}
           />
           <div className="qm-scroll qm-today-lists">
-            {lists.focused.length > 0 && lists.next.length > 0 ? <div className="qm-list-heading">{text.nextHeading(lists.next.length)}</div> : null}
+            {lists.focused.length > 0 && lists.next.length > 0 ? (
+              <div className="qm-list-heading">{text.nextHeading(lists.next.length)}</div>
+            ) : null}
             {lists.next.map((task) => (
               <TaskCard
                 key={task.id}
@@ -660,22 +801,46 @@ export default function MainPanel(p) {
                 </div>
               </div>
             ) : null}
-            {lists.pending.length > 0 && lists.next.length === 0 ? <div className="qm-all-focused">{text.allFocused}</div> : null}
+            {lists.pending.length > 0 && lists.next.length === 0 ? (
+              <div className="qm-all-focused">{text.allFocused}</div>
+            ) : null}
             {groups.length > 0 ? (
-              <Section name="upcoming" heading={text.upcomingHeading(upcomingCount)} open={upcomingOpen} onToggle={() => setUpcomingOpen(!upcomingOpen)}>
+              <Section
+                name="upcoming"
+                heading={text.upcomingHeading(upcomingCount)}
+                open={upcomingOpen}
+                onToggle={() => setUpcomingOpen(!upcomingOpen)}
+              >
                 {groups.map((group) => (
                   <div key={group.date} className="qm-upcoming-day">
                     <div className="qm-muted">{group.label}</div>
                     {group.real.map((task) => (
                       <div key={task.id} className="qm-row" data-upcoming={task.id}>
-                        <button type="button" className="qm-row-circle" title={text.completeTitle} onClick={() => complete(task)} />
+                        <button
+                          type="button"
+                          className="qm-row-circle"
+                          title={text.completeTitle}
+                          onClick={() => complete(task)}
+                        />
                         {task.priority === 'P0' || task.priority === 'P1' ? (
-                          <span className="qm-priority-badge" style={badgeStyleOf(task.priority)}>{task.priority}</span>
+                          <span className="qm-priority-badge" style={badgeStyleOf(task.priority)}>
+                            {task.priority}
+                          </span>
                         ) : null}
                         <span className="qm-grow qm-ellipsis">{task.title}</span>
-                        {clockTimeOf(task.startAt) ?? clockTimeOf(task.dueAt) ? <span className="qm-mono qm-muted">{clockTimeOf(task.startAt) ?? clockTimeOf(task.dueAt)}</span> : null}
+                        {(clockTimeOf(task.startAt) ?? clockTimeOf(task.dueAt)) ? (
+                          <span className="qm-mono qm-muted">
+                            {clockTimeOf(task.startAt) ?? clockTimeOf(task.dueAt)}
+                          </span>
+                        ) : null}
                         {task.recurrence ? <Repeat size={10} className="qm-amber" /> : null}
-                        <button type="button" className="qm-chip" onClick={() => quietly(backendApi.updateTask({ id: task.id, scheduledDate: logicalToday }).then(refresh))}>
+                        <button
+                          type="button"
+                          className="qm-chip"
+                          onClick={() =>
+                            quietly(backendApi.updateTask({ id: task.id, scheduledDate: logicalToday }).then(refresh))
+                          }
+                        >
                           {text.moveToday}
                         </button>
                       </div>
@@ -684,7 +849,9 @@ export default function MainPanel(p) {
                       <div key={`projected-${task.id}`} className="qm-row is-projected">
                         <Repeat size={10} className="qm-amber" />
                         <span className="qm-grow qm-ellipsis">{task.title}</span>
-                        <span className="qm-muted">{recurrenceLabelWithWeekday(task.recurrence, task.scheduledDate, locale)}</span>
+                        <span className="qm-muted">
+                          {recurrenceLabelWithWeekday(task.recurrence, task.scheduledDate, locale)}
+                        </span>
                       </div>
                     ))}
                   </div>
@@ -692,17 +859,29 @@ export default function MainPanel(p) {
               </Section>
             ) : null}
             {lists.completed.length > 0 ? (
-              <Section name="completed" heading={text.completedHeading(lists.completed.length)} open={completedOpen} onToggle={() => setCompletedOpen(!completedOpen)}>
+              <Section
+                name="completed"
+                heading={text.completedHeading(lists.completed.length)}
+                open={completedOpen}
+                onToggle={() => setCompletedOpen(!completedOpen)}
+              >
                 {lists.completed.map((task) => (
                   <div key={task.id} className="qm-row is-done" data-completed={task.id}>
                     <span className="qm-grow qm-ellipsis">{task.title}</span>
-                    <button type="button" className="qm-chip" title={text.restoreTitle} onClick={() => complete(task)}>{text.restore}</button>
+                    <button type="button" className="qm-chip" title={text.restoreTitle} onClick={() => complete(task)}>
+                      {text.restore}
+                    </button>
                   </div>
                 ))}
               </Section>
             ) : null}
             {p.recentDeletedTasks.length > 0 ? (
-              <Section name="deleted" heading={text.deletedHeading(p.recentDeletedTasks.length)} open={deletedOpen} onToggle={() => setDeletedOpen(!deletedOpen)}>
+              <Section
+                name="deleted"
+                heading={text.deletedHeading(p.recentDeletedTasks.length)}
+                open={deletedOpen}
+                onToggle={() => setDeletedOpen(!deletedOpen)}
+              >
                 {p.recentDeletedTasks.map((entry) => (
                   <div key={entry.id} className="qm-row" data-deleted={entry.id}>
                     <span className="qm-grow qm-ellipsis">{entry.title}</span>

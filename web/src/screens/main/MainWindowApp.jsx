@@ -15,7 +15,9 @@ function LoadingScreen({ text, error, onRetry }) {
             <TriangleAlert size={14} />
             <span>{text.loadFailed}</span>
           </div>
-          <div className="qm-main-failure-message" data-load-error="">{error}</div>
+          <div className="qm-main-failure-message" data-load-error="">
+            {error}
+          </div>
           <button type="button" className="qm-accent-button" onClick={onRetry}>
             <RotateCcw size={12} />
             <span>{text.retry}</span>
@@ -32,7 +34,12 @@ function LoadingScreen({ text, error, onRetry }) {
 function CapsuleFace({ locale, onExpandPanel }) {
   return (
     <div className="qm-capsule-stand-in" data-face="capsule">
-      <button type="button" className="qm-icon-button" title={uiText(locale).mainWindow.capsuleExpand} onClick={onExpandPanel}>
+      <button
+        type="button"
+        className="qm-icon-button"
+        title={uiText(locale).mainWindow.capsuleExpand}
+        onClick={onExpandPanel}
+      >
         <Maximize2 size={13} />
       </button>
     </div>

@@ -13,8 +13,12 @@ export function RolloverBanner({ rolloverTasks, locale, onMoveAll, onAbandonAll 
         <b className="qm-mono">{rolloverTasks.length}</b>
         {text.rolloverTail}
       </span>
-      <button type="button" className="qm-accent-button" data-rollover="move_all" onClick={onMoveAll}>{text.moveAll}</button>
-      <button type="button" className="qm-chip" data-rollover="abandon_all" onClick={onAbandonAll}>{text.dismiss}</button>
+      <button type="button" className="qm-accent-button" data-rollover="move_all" onClick={onMoveAll}>
+        {text.moveAll}
+      </button>
+      <button type="button" className="qm-chip" data-rollover="abandon_all" onClick={onAbandonAll}>
+        {text.dismiss}
+      </button>
     </div>
   );
 }

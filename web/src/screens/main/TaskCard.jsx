@@ -24,7 +24,14 @@ import { SparkBurst } from '../../components/shared/SparkBurst.jsx';
 import { SproutMark } from '../../components/shared/marks.jsx';
 import { useImeGuard } from '../../components/shared/useImeGuard.js';
 import { uiText } from '../../i18n/uiText.js';
-import { RECURRENCE_CYCLE, WEEKDAY_TABLE, nextWeekdayOnOrAfter, recurrenceLabel, recurrenceLabelWithWeekday, weekdayOfDate } from '../../lib/dates.js';
+import {
+  RECURRENCE_CYCLE,
+  WEEKDAY_TABLE,
+  nextWeekdayOnOrAfter,
+  recurrenceLabel,
+  recurrenceLabelWithWeekday,
+  weekdayOfDate,
+} from '../../lib/dates.js';
 import { isOverdue } from '../../lib/ordering.js';
 import { priorityOptions } from '../../lib/taskRules.js';
 import { minutesToHoursText, timeWithDateLabel } from '../../lib/timeFormat.js';
@@ -55,7 +62,12 @@ function useTimers() {
 
 function NotesLink({ url }) {
   return (
-    <button type="button" className="qm-card-link" data-notes-link="" onClick={() => backendApi.openExternalUrl(url).catch(() => {})}>
+    <button
+      type="button"
+      className="qm-card-link"
+      data-notes-link=""
+      onClick={() => backendApi.openExternalUrl(url).catch(() => {})}
+    >
       <span className="qm-card-link-text">{url}</span>
       <ExternalLink size={10} />
     </button>
@@ -89,7 +101,9 @@ function PropertyEditor({ task, draft, locale, logicalToday, copied, subtaskDraf
           </button>
         ))}
         <span className="qm-grow" />
-        <button type="button" className="qm-chip" title={text.deferHour} onClick={() => on.onDefer1h(task.id)}>+1h</button>
+        <button type="button" className="qm-chip" title={text.deferHour} onClick={() => on.onDefer1h(task.id)}>
+          +1h
+        </button>
         <button type="button" className="qm-icon-button" title={text.copyTitle} onClick={() => on.onCopyTask(task)}>
           {copied ? <Check size={12} /> : <Copy size={12} />}
         </button>
@@ -104,14 +118,24 @@ function PropertyEditor({ task, draft, locale, logicalToday, copied, subtaskDraf
         locale={locale}
         compact
         onChangeRange={(change) => {
-          const patch = { startDate: change.startDate, startTime: change.startTime, dueDate: change.dueDate, dueTime: change.dueTime };
-          if (change.estimatedMin != null) Object.assign(patch, { estMin: change.estimatedMin, hoursText: minutesToHoursText(change.estimatedMin) });
+          const patch = {
+            startDate: change.startDate,
+            startTime: change.startTime,
+            dueDate: change.dueDate,
+            dueTime: change.dueTime,
+          };
+          if (change.estimatedMin != null)
+            Object.assign(patch, { estMin: change.estimatedMin, hoursText: minutesToHoursText(change.estimatedMin) });
           set(patch);
         }}
       />
       <div className="qm-card-editor-row">
         <span className="qm-card-editor-label">{text.repeatRow}</span>
-        <button type="button" className={`qm-chip ${draft.recurrence ? '' : 'is-on'}`} onClick={() => set({ recurrence: null })}>
+        <button
+          type="button"
+          className={`qm-chip ${draft.recurrence ? '' : 'is-on'}`}
+          onClick={() => set({ recurrence: null })}
+        >
           {text.noRepeat}
         </button>
         {RECURRENCE_CYCLE.map((r) => (
@@ -168,7 +192,9 @@ function PropertyEditor({ task, draft, locale, logicalToday, copied, subtaskDraf
               className="qm-time-field"
               type="time"
               value={draft.startTime}
-              onChange={(e) => set({ startTime: e.target.value, startDate: draft.startDate || task.scheduledDate || logicalToday })}
+              onChange={(e) =>
+                set({ startTime: e.target.value, startDate: draft.startDate || task.scheduledDate || logicalToday })
+              }
             />
           </div>
         </div>
@@ -195,14 +221,30 @@ function PropertyEditor({ task, draft, locale, logicalToday, copied, subtaskDraf
         ) : null}
       </div>
       <div className="qm-card-editor-row is-footer">
-        <button type="button" className="qm-chip" onClick={on.onCancelEdit}>{text.cancel}</button>
-        <button type="button" className="qm-accent-button" data-editor-save="" onClick={() => on.onSaveEdit(task)}>{text.save}</button>
+        <button type="button" className="qm-chip" onClick={on.onCancelEdit}>
+          {text.cancel}
+        </button>
+        <button type="button" className="qm-accent-button" data-editor-save="" onClick={() => on.onSaveEdit(task)}>
+          {text.save}
+        </button>
       </div>
     </div>
   );
 }
 
-function SubtaskDrawer({ task, locale, subtaskDraft, copied, on, focusLine, onLineFocused, onStepChecked, popStep, washStep, message }) {
+function SubtaskDrawer({
+  task,
+  locale,
+  subtaskDraft,
+  copied,
+  on,
+  focusLine,
+  onLineFocused,
+  onStepChecked,
+  popStep,
+  washStep,
+  message,
+}) {
   const text = uiText(locale).taskCard;
   const guard = useImeGuard();
   const lineRef = useRef(null);
@@ -231,14 +273,26 @@ function SubtaskDrawer({ task, locale, subtaskDraft, copied, on, focusLine, onLi
   return (
     <div className="qm-card-drawer" data-no-drag="true" data-subtask-drawer="">
       <div className="qm-card-drawer-bar">
-        <button type="button" className="qm-chip" onClick={() => on.onOpenEditor(task)}>{text.drawerSchedule}</button>
-        <button type="button" className="qm-chip" onClick={() => on.onDefer1h(task.id)}>+1h</button>
-        <button type="button" className="qm-chip" onClick={() => on.onMoveTomorrow(task.id)}>{text.drawerTomorrow}</button>
-        <button type="button" className="qm-chip" onClick={() => on.onCopyTask(task)}>{copied ? text.copied : text.copy}</button>
-        <button type="button" className="qm-chip is-rose" onClick={() => on.onSoftDelete(task)}><Trash2 size={11} /></button>
+        <button type="button" className="qm-chip" onClick={() => on.onOpenEditor(task)}>
+          {text.drawerSchedule}
+        </button>
+        <button type="button" className="qm-chip" onClick={() => on.onDefer1h(task.id)}>
+          +1h
+        </button>
+        <button type="button" className="qm-chip" onClick={() => on.onMoveTomorrow(task.id)}>
+          {text.drawerTomorrow}
+        </button>
+        <button type="button" className="qm-chip" onClick={() => on.onCopyTask(task)}>
+          {copied ? text.copied : text.copy}
+        </button>
+        <button type="button" className="qm-chip is-rose" onClick={() => on.onSoftDelete(task)}>
+          <Trash2 size={11} />
+        </button>
       </div>
       {task.notes ? (
-        <div className="qm-card-drawer-notes">{link ? <NotesLink url={link} /> : <span className="qm-selectable">{task.notes}</span>}</div>
+        <div className="qm-card-drawer-notes">
+          {link ? <NotesLink url={link} /> : <span className="qm-selectable">{task.notes}</span>}
+        </div>
       ) : null}
       {message ? (
         <div className="qm-card-progress" data-progress-message="">
@@ -293,10 +347,24 @@ function SubtaskDrawer({ task, locale, subtaskDraft, copied, on, focusLine, onLi
             <span className={`qm-card-step-title qm-selectable ${step.completed ? 'is-done' : ''}`}>{step.title}</span>
             <span className="qm-card-step-tools">
               {canReorder && index > 0 ? (
-                <button type="button" className="qm-icon-button" title={text.moveUp} onClick={() => move(index, index - 1)}><ArrowUp size={10} /></button>
+                <button
+                  type="button"
+                  className="qm-icon-button"
+                  title={text.moveUp}
+                  onClick={() => move(index, index - 1)}
+                >
+                  <ArrowUp size={10} />
+                </button>
               ) : null}
               {canReorder && index < steps.length - 1 ? (
-                <button type="button" className="qm-icon-button" title={text.moveDown} onClick={() => move(index, index + 1)}><ArrowDown size={10} /></button>
+                <button
+                  type="button"
+                  className="qm-icon-button"
+                  title={text.moveDown}
+                  onClick={() => move(index, index + 1)}
+                >
+                  <ArrowDown size={10} />
+                </button>
               ) : null}
               <button
                 type="button"
@@ -317,7 +385,9 @@ function SubtaskDrawer({ task, locale, subtaskDraft, copied, on, focusLine, onLi
         <div className="qm-card-all-done">
           <SproutMark size={14} />
           <span>{text.allStepsDone}</span>
-          <button type="button" className="qm-chip is-emerald" onClick={on.onCompleteSequence}>{text.completeMain}</button>
+          <button type="button" className="qm-chip is-emerald" onClick={on.onCompleteSequence}>
+            {text.completeMain}
+          </button>
         </div>
       ) : null}
       <div className="qm-card-add-step">
@@ -339,14 +409,28 @@ function SubtaskDrawer({ task, locale, subtaskDraft, copied, on, focusLine, onLi
             }
           }}
         />
-        <button type="button" className="qm-chip" onClick={() => on.onAddSubtask(task.id)}>{text.add}</button>
+        <button type="button" className="qm-chip" onClick={() => on.onAddSubtask(task.id)}>
+          {text.add}
+        </button>
       </div>
     </div>
   );
 }
 
 export function TaskCard(props) {
-  const { task, locale, logicalToday, sortMode, isEditing, editDraft, isSubtasksExpanded, subtaskDraft, copied, aiHighlighted = false, landingHighlighted = false } = props;
+  const {
+    task,
+    locale,
+    logicalToday,
+    sortMode,
+    isEditing,
+    editDraft,
+    isSubtasksExpanded,
+    subtaskDraft,
+    copied,
+    aiHighlighted = false,
+    landingHighlighted = false,
+  } = props;
   const text = uiText(locale).taskCard;
   const later = useTimers();
   const [completing, setCompleting] = useState(false);
@@ -430,7 +514,9 @@ export function TaskCard(props) {
   const breakIntoSteps = () => {
     if (isSubtasksExpanded) {
       setFocusLine(false);
-      requestAnimationFrame(() => document.querySelector(`#task-card-${CSS.escape(task.id)} [data-subtask-input]`)?.focus());
+      requestAnimationFrame(() =>
+        document.querySelector(`#task-card-${CSS.escape(task.id)} [data-subtask-input]`)?.focus(),
+      );
     } else {
       setFocusLine(true);
       props.onToggleSubtaskDrawer(task.id);
@@ -478,7 +564,10 @@ export function TaskCard(props) {
         setMenuOpen((open) => !open);
       }}
     >
-      <span className="qm-card-stripe" style={{ background: PRIORITY_STRIPE_COLORS[task.priority] ?? PRIORITY_STRIPE_COLORS.P2 }} />
+      <span
+        className="qm-card-stripe"
+        style={{ background: PRIORITY_STRIPE_COLORS[task.priority] ?? PRIORITY_STRIPE_COLORS.P2 }}
+      />
       {progress > 0 && progress < 1 ? (
         <span
           className={`qm-card-progress-fill ${isSubtasksExpanded ? 'is-line' : ''}`}
@@ -487,9 +576,22 @@ export function TaskCard(props) {
       ) : null}
       <div className="qm-card-row">
         {manual ? <GripVertical size={12} className="qm-card-grip" data-card-grip="" /> : null}
-        <button type="button" className="qm-card-circle" title={text.completeTask} data-complete={task.id} onClick={runCompletion}>
+        <button
+          type="button"
+          className="qm-card-circle"
+          title={text.completeTask}
+          data-complete={task.id}
+          onClick={runCompletion}
+        >
           <svg width="20" height="20" viewBox="0 0 20 20" aria-hidden="true">
-            <circle cx="10" cy="10" r="8" fill={completing ? 'var(--qm-emerald-soft)' : 'none'} stroke="var(--qm-border-strong)" strokeWidth="1.5" />
+            <circle
+              cx="10"
+              cy="10"
+              r="8"
+              fill={completing ? 'var(--qm-emerald-soft)' : 'none'}
+              stroke="var(--qm-border-strong)"
+              strokeWidth="1.5"
+            />
             {progress > 0 || completing ? (
               <circle
                 cx="10"
@@ -539,7 +641,9 @@ export function TaskCard(props) {
             {task.title}
           </button>
         )}
-        <span className="qm-priority-badge" style={badgeStyleOf(task.priority)}>{task.priority}</span>
+        <span className="qm-priority-badge" style={badgeStyleOf(task.priority)}>
+          {task.priority}
+        </span>
         {showAiBadge ? (
           <span className="qm-ai-badge" title={task.sourceApp ? text.aiSynced(task.sourceApp) : text.aiRecent}>
             <Sparkles size={10} />
@@ -547,36 +651,68 @@ export function TaskCard(props) {
           </span>
         ) : null}
         <span className="qm-grow" />
-        <button type="button" className="qm-card-queue" title={text.addToFocus} data-add-to-focus={task.id} onClick={() => props.onAddToFocusQueue(task.id)}>
+        <button
+          type="button"
+          className="qm-card-queue"
+          title={text.addToFocus}
+          data-add-to-focus={task.id}
+          onClick={() => props.onAddToFocusQueue(task.id)}
+        >
           <ArrowUpToLine size={13} />
         </button>
-        <button type="button" className="qm-card-focus" title={text.startFocus} data-focus={task.id} onClick={() => props.onToggleFocus(task.id)}>
+        <button
+          type="button"
+          className="qm-card-focus"
+          title={text.startFocus}
+          data-focus={task.id}
+          onClick={() => props.onToggleFocus(task.id)}
+        >
           <Play size={13} />
         </button>
       </div>
       {startLabel || dueLabel || task.recurrence || steps.length ? (
         <div className="qm-card-meta">
           {startLabel ? (
-            <button type="button" className="qm-meta-chip" title={text.startTitle} onClick={() => props.onOpenEditor(task)}>
+            <button
+              type="button"
+              className="qm-meta-chip"
+              title={text.startTitle}
+              onClick={() => props.onOpenEditor(task)}
+            >
               {text.startPrefix}
               {startLabel}
             </button>
           ) : null}
           {dueLabel ? (
-            <button type="button" className={`qm-meta-chip ${overdue ? 'is-rose' : ''}`} title={text.dueTitle} onClick={() => props.onOpenEditor(task)}>
+            <button
+              type="button"
+              className={`qm-meta-chip ${overdue ? 'is-rose' : ''}`}
+              title={text.dueTitle}
+              onClick={() => props.onOpenEditor(task)}
+            >
               {text.duePrefix}
               {dueLabel}
               {overdue ? text.overdueSuffix : ''}
             </button>
           ) : null}
           {task.recurrence ? (
-            <button type="button" className="qm-meta-chip is-amber" title={text.recurrenceTitle} onClick={() => props.onOpenEditor(task)}>
+            <button
+              type="button"
+              className="qm-meta-chip is-amber"
+              title={text.recurrenceTitle}
+              onClick={() => props.onOpenEditor(task)}
+            >
               <Repeat size={10} />
               {recurrenceLabelWithWeekday(task.recurrence, task.scheduledDate, locale)}
             </button>
           ) : null}
           {steps.length ? (
-            <button type="button" className="qm-meta-chip is-accent" title={text.subtaskCounterTitle} onClick={() => props.onToggleSubtaskDrawer(task.id)}>
+            <button
+              type="button"
+              className="qm-meta-chip is-accent"
+              title={text.subtaskCounterTitle}
+              onClick={() => props.onToggleSubtaskDrawer(task.id)}
+            >
               {done}/{steps.length}
             </button>
           ) : null}
@@ -585,17 +721,40 @@ export function TaskCard(props) {
       {task.notes ? (
         <div className="qm-card-notes">
           <Paperclip size={10} />
-          {link ? <NotesLink url={link} /> : <span className={`qm-selectable ${task.sourceApp === 'onboarding' ? '' : 'qm-two-lines'}`}>{task.notes}</span>}
+          {link ? (
+            <NotesLink url={link} />
+          ) : (
+            <span className={`qm-selectable ${task.sourceApp === 'onboarding' ? '' : 'qm-two-lines'}`}>
+              {task.notes}
+            </span>
+          )}
         </div>
       ) : null}
       <div className="qm-card-hover-bar" data-no-drag="true">
-        <button type="button" className="qm-icon-button" title={text.moveTomorrow} onClick={() => props.onMoveTomorrow(task.id)}>
+        <button
+          type="button"
+          className="qm-icon-button"
+          title={text.moveTomorrow}
+          onClick={() => props.onMoveTomorrow(task.id)}
+        >
           <CalendarArrowUp size={12} />
         </button>
-        <button type="button" className={`qm-icon-button ${isEditing ? 'is-accent' : ''}`} title={text.editTitle} data-edit={task.id} onClick={() => props.onOpenEditor(task)}>
+        <button
+          type="button"
+          className={`qm-icon-button ${isEditing ? 'is-accent' : ''}`}
+          title={text.editTitle}
+          data-edit={task.id}
+          onClick={() => props.onOpenEditor(task)}
+        >
           <SlidersHorizontal size={12} />
         </button>
-        <button type="button" className="qm-icon-button" title={text.deleteTask} data-delete={task.id} onClick={() => props.onSoftDelete(task)}>
+        <button
+          type="button"
+          className="qm-icon-button"
+          title={text.deleteTask}
+          data-delete={task.id}
+          onClick={() => props.onSoftDelete(task)}
+        >
           <Trash2 size={12} />
         </button>
       </div>

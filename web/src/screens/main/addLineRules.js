@@ -13,7 +13,9 @@ export function nextRecurrence(current) {
 // The create_task input of a submitted line: picked instants win over parsed ones.
 export function createInputOf(parsed, picks, priorityOverride, recurrenceOverride, logicalToday) {
   const startAt = picks.startTime ? localDateTimeToIso(picks.startDate || logicalToday, picks.startTime) : null;
-  const dueAt = picks.dueTime ? localDateTimeToIso(picks.dueDate || picks.startDate || logicalToday, picks.dueTime) : null;
+  const dueAt = picks.dueTime
+    ? localDateTimeToIso(picks.dueDate || picks.startDate || logicalToday, picks.dueTime)
+    : null;
   let scheduledDate = parsed.scheduledDate;
   if (picks.startDate) scheduledDate = picks.startDate;
   else if (dueAt && picks.dueDate) scheduledDate = picks.dueDate;

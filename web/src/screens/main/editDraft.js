@@ -37,7 +37,9 @@ export function editDraftOf(task, logicalToday) {
 export function editSaveInput(task, draft, logicalToday) {
   const base = task.scheduledDate || logicalToday;
   const startAt = draft.startTime.trim() ? localDateTimeToIso(draft.startDate || base, draft.startTime) : null;
-  const dueAt = draft.dueTime.trim() ? localDateTimeToIso(draft.dueDate || draft.startDate || base, draft.dueTime) : null;
+  const dueAt = draft.dueTime.trim()
+    ? localDateTimeToIso(draft.dueDate || draft.startDate || base, draft.dueTime)
+    : null;
   return {
     id: task.id,
     priority: draft.priority,

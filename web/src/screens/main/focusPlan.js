@@ -66,7 +66,8 @@ export function planToggleFocus(snapshot, id, now) {
   const next = mapToday(snapshot, (task) => {
     if (evictee && task.id === evictee.id) return unfocused(task, nowMs, nowIso);
     if (task.id === id) {
-      if (!task.isFocused) return { ...task, isFocused: true, focusState: 'focusing', focusStartedAt: nowIso, updatedAt: nowIso };
+      if (!task.isFocused)
+        return { ...task, isFocused: true, focusState: 'focusing', focusStartedAt: nowIso, updatedAt: nowIso };
       if (task.focusStartedAt) return paused(task, nowMs, nowIso);
       return { ...task, focusState: 'focusing', focusStartedAt: nowIso, updatedAt: nowIso };
     }

@@ -8,7 +8,11 @@ const pad2 = (n) => String(n).padStart(2, '0');
 export function panelLists(snapshot, now) {
   const sortMode = snapshot?.settings?.sortMode;
   const today = snapshot?.todayTasks ?? [];
-  const pending = sortTasks(today.filter((t) => t.status === 'pending'), sortMode, now);
+  const pending = sortTasks(
+    today.filter((t) => t.status === 'pending'),
+    sortMode,
+    now,
+  );
   return {
     pending,
     focused: pending.filter((t) => t.isFocused),
@@ -19,7 +23,9 @@ export function panelLists(snapshot, now) {
 
 // Seven dated groups after the logical date; a day with neither real nor projected tasks is left out.
 export function upcomingGroups(snapshot, texts, now) {
-  const parts = String(snapshot?.logicalToday ?? '').split('-').map(Number);
+  const parts = String(snapshot?.logicalToday ?? '')
+    .split('-')
+    .map(Number);
   if (parts.length !== 3 || parts.some((n) => !n)) return [];
   const [y, m, d] = parts;
   const upcoming = snapshot.upcomingTasks ?? [];

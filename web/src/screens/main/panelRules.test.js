@@ -9,14 +9,38 @@ import { movedStepIds, notesLink, stepProgressKey, taskCopyText } from './priori
 const TODAY = '2026-03-11'; // a Wednesday
 const local = (d, h, m) => new Date(`${d}T${String(h).padStart(2, '0')}:${String(m).padStart(2, '0')}:00`);
 const NOW = local(TODAY, 10, 0);
-const task = (id, over = {}) => ({ id, title: id, status: 'pending', priority: 'P2', scheduledDate: TODAY, manualOrder: 0, createdAt: '', subtasks: [], ...over });
-const snap = (over) => ({ logicalToday: TODAY, todayTasks: [], rolloverTasks: [], upcomingTasks: [], settings: { sortMode: 'smart' }, ...over });
+const task = (id, over = {}) => ({
+  id,
+  title: id,
+  status: 'pending',
+  priority: 'P2',
+  scheduledDate: TODAY,
+  manualOrder: 0,
+  createdAt: '',
+  subtasks: [],
+  ...over,
+});
+const snap = (over) => ({
+  logicalToday: TODAY,
+  todayTasks: [],
+  rolloverTasks: [],
+  upcomingTasks: [],
+  settings: { sortMode: 'smart' },
+  ...over,
+});
 
 describe('upcoming seven days', () => {
-  const upcoming = [task('thu', { scheduledDate: '2026-03-12' }), task('fri', { scheduledDate: '2026-03-13', priority: 'P0' }), task('gone', { scheduledDate: '2026-03-12', deletedAt: 'x' })];
+  const upcoming = [
+    task('thu', { scheduledDate: '2026-03-12' }),
+    task('fri', { scheduledDate: '2026-03-13', priority: 'P0' }),
+    task('gone', { scheduledDate: '2026-03-12', deletedAt: 'x' }),
+  ];
   it('labels the days by language and leaves empty days out', () => {
     const zh = upcomingGroups(snap({ upcomingTasks: upcoming }), uiText('zh-CN').mainPanel, NOW);
-    expect(zh.map((g) => [g.label, g.real.map((t) => t.id)])).toEqual([['明天 03-12', ['thu']], ['后天 03-13', ['fri']]]);
+    expect(zh.map((g) => [g.label, g.real.map((t) => t.id)])).toEqual([
+      ['明天 03-12', ['thu']],
+      ['后天 03-13', ['fri']],
+    ]);
     const en = upcomingGroups(snap({ upcomingTasks: upcoming }), uiText('en').mainPanel, NOW);
     expect(en.map((g) => g.label)).toEqual(['Tomorrow 03-12', 'Fri 03-13']);
   });
@@ -24,17 +48,33 @@ describe('upcoming seven days', () => {
   it('a day with only a projected recurrence is listed; a malformed date hides everything', () => {
     const weekly = task('weekly', { recurrence: 'weekly', scheduledDate: '2026-03-09' }); // a Monday
     const groups = upcomingGroups(snap({ todayTasks: [weekly] }), uiText('en').mainPanel, NOW);
-    expect(groups.map((g) => [g.date, g.real.length, g.projected.map((t) => t.id)])).toEqual([['2026-03-16', 0, ['weekly']]]);
-    expect(upcomingGroups(snap({ logicalToday: '2026-3', upcomingTasks: upcoming }), uiText('en').mainPanel, NOW)).toEqual([]);
+    expect(groups.map((g) => [g.date, g.real.length, g.projected.map((t) => t.id)])).toEqual([
+      ['2026-03-16', 0, ['weekly']],
+    ]);
+    expect(
+      upcomingGroups(snap({ logicalToday: '2026-3', upcomingTasks: upcoming }), uiText('en').mainPanel, NOW),
+    ).toEqual([]);
   });
 });
 
 describe('today lists and urgency', () => {
   it('splits pending into focused and next in sort order', () => {
-    const lists = panelLists(snap({ todayTasks: [task('a', { priority: 'P3' }), task('b', { priority: 'P0', isFocused: true }), task('c', { status: 'completed' })] }), NOW);
-    expect([lists.pending.map((t) => t.id), lists.focused.map((t) => t.id), lists.next.map((t) => t.id), lists.completed.map((t) => t.id)]).toEqual([
-      ['b', 'a'], ['b'], ['a'], ['c'],
-    ]);
+    const lists = panelLists(
+      snap({
+        todayTasks: [
+          task('a', { priority: 'P3' }),
+          task('b', { priority: 'P0', isFocused: true }),
+          task('c', { status: 'completed' }),
+        ],
+      }),
+      NOW,
+    );
+    expect([
+      lists.pending.map((t) => t.id),
+      lists.focused.map((t) => t.id),
+      lists.next.map((t) => t.id),
+      lists.completed.map((t) => t.id),
+    ]).toEqual([['b', 'a'], ['b'], ['a'], ['c']]);
   });
 
   it.each([
@@ -64,14 +104,28 @@ describe('the add line', () => {
   it('sends the parsed fields, with picks winning', () => {
     const parsed = parseQuickCapture('写周报 P1 30m 14:00-16:00', NOW, 4, 'zh-CN');
     expect(createInputOf(parsed, none, null, null, TODAY)).toEqual({
-      title: '写周报', priority: 'P1', estimatedMin: 30, startAt: local(TODAY, 14, 0).toISOString(), dueAt: local(TODAY, 16, 0).toISOString(), scheduledDate: TODAY, recurrence: null,
+      title: '写周报',
+      priority: 'P1',
+      estimatedMin: 30,
+      startAt: local(TODAY, 14, 0).toISOString(),
+      dueAt: local(TODAY, 16, 0).toISOString(),
+      scheduledDate: TODAY,
+      recurrence: null,
     });
     const picks = { startDate: '2026-03-13', startTime: '09:00', dueDate: '', dueTime: '10:00' };
     expect(createInputOf(parsed, picks, 'P3', 'weekly', TODAY)).toMatchObject({
-      priority: 'P3', startAt: local('2026-03-13', 9, 0).toISOString(), dueAt: local('2026-03-13', 10, 0).toISOString(), scheduledDate: '2026-03-13', recurrence: 'weekly',
+      priority: 'P3',
+      startAt: local('2026-03-13', 9, 0).toISOString(),
+      dueAt: local('2026-03-13', 10, 0).toISOString(),
+      scheduledDate: '2026-03-13',
+      recurrence: 'weekly',
     });
     const dueOnly = { startDate: '', startTime: '', dueDate: '2026-03-14', dueTime: '18:00' };
-    expect(createInputOf(parseQuickCapture('plain', NOW, 4, 'en'), dueOnly, null, null, TODAY)).toMatchObject({ priority: 'P2', scheduledDate: '2026-03-14', startAt: null });
+    expect(createInputOf(parseQuickCapture('plain', NOW, 4, 'en'), dueOnly, null, null, TODAY)).toMatchObject({
+      priority: 'P2',
+      scheduledDate: '2026-03-14',
+      startAt: null,
+    });
   });
 
   it('the repeat button cycles daily → weekdays → weekly → none', () => {
@@ -81,11 +135,32 @@ describe('the add line', () => {
 
 describe('the property editor', () => {
   it('opens with the task values and saves exactly the seven fields', () => {
-    const t = task('a', { priority: 'P1', estimatedMin: 90, startAt: local('2026-03-12', 9, 30).toISOString(), dueAt: null, recurrence: 'daily' });
+    const t = task('a', {
+      priority: 'P1',
+      estimatedMin: 90,
+      startAt: local('2026-03-12', 9, 30).toISOString(),
+      dueAt: null,
+      recurrence: 'daily',
+    });
     const draft = editDraftOf(t, TODAY);
-    expect(draft).toEqual({ priority: 'P1', estMin: 90, hoursText: '1.5', startDate: '2026-03-12', startTime: '09:30', dueDate: TODAY, dueTime: '', recurrence: 'daily' });
+    expect(draft).toEqual({
+      priority: 'P1',
+      estMin: 90,
+      hoursText: '1.5',
+      startDate: '2026-03-12',
+      startTime: '09:30',
+      dueDate: TODAY,
+      dueTime: '',
+      recurrence: 'daily',
+    });
     expect(editSaveInput(t, draft, TODAY)).toEqual({
-      id: 'a', priority: 'P1', estimatedMin: 90, startAt: local('2026-03-12', 9, 30).toISOString(), dueAt: null, scheduledDate: '2026-03-12', recurrence: 'daily',
+      id: 'a',
+      priority: 'P1',
+      estimatedMin: 90,
+      startAt: local('2026-03-12', 9, 30).toISOString(),
+      dueAt: null,
+      scheduledDate: '2026-03-12',
+      recurrence: 'daily',
     });
     // An incomplete typed time clears that instant.
     expect(editSaveInput(t, { ...draft, startTime: '9' }, TODAY).startAt).toBeNull();
@@ -94,7 +169,13 @@ describe('the property editor', () => {
 
 describe('task card helpers', () => {
   it.each([
-    [1, 2, 'first'], [2, 2, 'all'], [2, 3, 'last'], [2, 4, 'half'], [3, 4, 'last'], [2, 5, 'some'], [3, 5, 'half'],
+    [1, 2, 'first'],
+    [2, 2, 'all'],
+    [2, 3, 'last'],
+    [2, 4, 'half'],
+    [3, 4, 'last'],
+    [2, 5, 'some'],
+    [3, 5, 'half'],
   ])('step %d of %d reads %s', (n, t, key) => {
     expect(stepProgressKey(n, t)).toBe(key);
   });
@@ -107,7 +188,15 @@ describe('task card helpers', () => {
   });
 
   it('copy text and step moves', () => {
-    expect(taskCopyText({ title: 'T', subtasks: [{ title: 'a', completed: true }, { title: 'b', completed: false }] })).toBe('T\n- [x] a\n- [ ] b');
+    expect(
+      taskCopyText({
+        title: 'T',
+        subtasks: [
+          { title: 'a', completed: true },
+          { title: 'b', completed: false },
+        ],
+      }),
+    ).toBe('T\n- [x] a\n- [ ] b');
     expect(movedStepIds(['a', 'b', 'c'], 0, 2)).toEqual(['b', 'c', 'a']);
     expect(movedStepIds(['a', 'b', 'c'], 1, 1)).toBeNull();
     expect(movedStepIds(['a', 'b', 'c'], 2, 3)).toBeNull();

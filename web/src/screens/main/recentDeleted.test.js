@@ -31,20 +31,34 @@ describe('recently deleted list', () => {
 
   it('saving keeps the 20 newest fresh entries; a new deletion replaces the same id', () => {
     let list = [];
-    for (let i = 0; i < 21; i += 1) list = withDeletedEntry(list, { id: `t${i}`, title: `T${i}`, deletedAt: NOW - (21 - i) * 1000 }, NOW);
+    for (let i = 0; i < 21; i += 1)
+      list = withDeletedEntry(list, { id: `t${i}`, title: `T${i}`, deletedAt: NOW - (21 - i) * 1000 }, NOW);
     list = withDeletedEntry(list, { id: 't5', title: 'again', deletedAt: NOW }, NOW);
     expect(list).toHaveLength(21);
     expect(list[0]).toEqual({ id: 't5', title: 'again', deletedAt: NOW });
     const storage = memoryStorage();
     const saved = saveRecentDeleted(list, NOW, storage);
     expect(saved).toHaveLength(20);
-    expect(JSON.parse(storage.map.get(STORAGE_KEYS.recentDeleted)).map((e) => e.id).slice(0, 3)).toEqual(['t5', 't20', 't19']);
+    expect(
+      JSON.parse(storage.map.get(STORAGE_KEYS.recentDeleted))
+        .map((e) => e.id)
+        .slice(0, 3),
+    ).toEqual(['t5', 't20', 't19']);
     expect(saved.some((e) => e.id === 't0')).toBe(false);
-    expect(() => saveRecentDeleted(list, NOW, { setItem: () => { throw new Error('full'); } })).not.toThrow();
+    expect(() =>
+      saveRecentDeleted(list, NOW, {
+        setItem: () => {
+          throw new Error('full');
+        },
+      }),
+    ).not.toThrow();
   });
 
   it('expiry and minutes left', () => {
-    const list = [{ id: 'a', deletedAt: NOW - 30 * MIN }, { id: 'b', deletedAt: NOW - 60 * MIN }];
+    const list = [
+      { id: 'a', deletedAt: NOW - 30 * MIN },
+      { id: 'b', deletedAt: NOW - 60 * MIN },
+    ];
     expect(dropExpired(list, NOW)).toEqual([list[0]]);
     expect(dropExpired([list[0]], NOW)).toBeNull();
     expect(minutesLeft({ deletedAt: NOW - 60 * MIN + 30_000 }, NOW)).toBe(1);

@@ -146,7 +146,8 @@ export function useMainController() {
   // Loads at start and again when the rollover hour changes, so the day follows the new hour.
   const loadedHour = useRef(undefined);
   useEffect(() => {
-    const changed = loadedHour.current !== undefined && rolloverHour !== undefined && rolloverHour !== loadedHour.current;
+    const changed =
+      loadedHour.current !== undefined && rolloverHour !== undefined && rolloverHour !== loadedHour.current;
     const first = loadedHour.current === undefined && !loadedOnce.current;
     if (rolloverHour !== undefined) loadedHour.current = rolloverHour;
     if (first || changed) loadSnapshot();
@@ -239,7 +240,10 @@ export function useMainController() {
   const onReorderSubtasks = useCallback(
     (taskId, orderedIds) =>
       runPlan(
-        { snapshot: planReorderSubtasks(snapshotRef.current, taskId, orderedIds), calls: [['reorderSubtasks', taskId, orderedIds]] },
+        {
+          snapshot: planReorderSubtasks(snapshotRef.current, taskId, orderedIds),
+          calls: [['reorderSubtasks', taskId, orderedIds]],
+        },
         { reloadOnFailure: false },
       ),
     [runPlan],
@@ -300,7 +304,10 @@ export function useMainController() {
     async (task) => {
       const plan = planToggleComplete(snapshotRef.current, task, new Date());
       if (plan.completing && soundAllowed()) playCompletionSound();
-      const ok = await runPlan({ snapshot: plan.snapshot, calls: [['toggleComplete', task.id]] }, { reloadOnFailure: false });
+      const ok = await runPlan(
+        { snapshot: plan.snapshot, calls: [['toggleComplete', task.id]] },
+        { reloadOnFailure: false },
+      );
       if (ok && plan.completing) {
         const text = uiText(localeRef.current).app;
         showUndoToast('complete', task.title, text.completedUndo(task.title), async () => {
@@ -339,7 +346,9 @@ export function useMainController() {
     async (task) => {
       await backendApi.softDeleteTask(task.id);
       const nowMs = Date.now();
-      storeRecentDeleted(withDeletedEntry(recentDeletedRef.current, { id: task.id, title: task.title, deletedAt: nowMs }, nowMs));
+      storeRecentDeleted(
+        withDeletedEntry(recentDeletedRef.current, { id: task.id, title: task.title, deletedAt: nowMs }, nowMs),
+      );
       await loadSnapshot();
       const text = uiText(localeRef.current).app;
       showUndoToast('delete', task.title, text.deletedUndo(task.title), () => onRestoreDeletedTask(task.id));
@@ -512,7 +521,14 @@ export function useMainController() {
       subtitle: text.previewTaskBannerSubtitle,
       isPreview: true,
     };
-    const payload = { kind: 'task', id: banner.id, title: banner.title, subtitle: banner.subtitle, taskId: banner.taskId, isPreview: true };
+    const payload = {
+      kind: 'task',
+      id: banner.id,
+      title: banner.title,
+      subtitle: banner.subtitle,
+      taskId: banner.taskId,
+      isPreview: true,
+    };
     return previewBanner(
       payload,
       (clear) => setActiveTaskAlert((shown) => (clear ? (shown === banner ? null : shown) : banner)),
@@ -537,7 +553,13 @@ export function useMainController() {
         if (s.soundEnabled) playChime();
         for (const alert of alerts) {
           showOsNotification(alert.title, alert.body);
-          setActiveTaskAlert({ id: alert.key, taskId: alert.taskIds[0] ?? null, title: alert.body, subtitle: alert.title, isPreview: false });
+          setActiveTaskAlert({
+            id: alert.key,
+            taskId: alert.taskIds[0] ?? null,
+            title: alert.body,
+            subtitle: alert.title,
+            isPreview: false,
+          });
         }
       }
       if (!activePeriodicRef.current) {
@@ -556,7 +578,10 @@ export function useMainController() {
 
   // Running clock: once a minute while any timer runs.
   const anyRunning = useMemo(
-    () => [...(snapshot?.todayTasks ?? []), ...(snapshot?.rolloverTasks ?? [])].some((t) => t.status === 'pending' && isRunning(t)),
+    () =>
+      [...(snapshot?.todayTasks ?? []), ...(snapshot?.rolloverTasks ?? [])].some(
+        (t) => t.status === 'pending' && isRunning(t),
+      ),
     [snapshot?.todayTasks, snapshot?.rolloverTasks],
   );
   useEffect(() => {
