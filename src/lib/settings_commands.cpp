@@ -9,6 +9,7 @@
 #include "lib/events.h"
 #include "support/text.h"
 #include "support/uuid.h"
+#include "window/panel_layer.h"
 
 namespace qm {
 namespace {
@@ -39,6 +40,10 @@ Result<Settings> store_settings(DbState& state, Settings given) {
 // Everything outside the store that follows the saved record; runs without the database lock.
 void apply_saved_settings(App& app, const Settings& stored) {
   (void)(stored.autostart_enabled ? app.autostart().enable() : app.autostart().disable());
+  if (app.windows().exists(window::kMainLabel)) {
+    window::apply_fullscreen_overlay_mode(app, window::kMainLabel, stored.capsule_show_over_fullscreen,
+                                          stored.window_mode == "capsule");
+  }
 }
 
 Result<nlohmann::json> get_settings_body(App&, const Db& state) {
