@@ -1,8 +1,8 @@
 #include "commands/agents/ai_squad_bodies.h"
 
-#include "api_server/ai_squad_commands.h"
-#include "api_server/ai_tool_detection.h"
-#include "api_server/integration_info.h"
+#include "api_server/agents/ai_squad_commands.h"
+#include "api_server/agents/ai_tool_detection.h"
+#include "api_server/agents/integration_info.h"
 #include "commands/command_reply.h"
 
 namespace qm::commands {

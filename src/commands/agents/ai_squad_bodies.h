@@ -3,7 +3,7 @@
 // The agent commands' bodies: each one call into the agent-session store or the local API's
 // state, with the events those send reaching the pages.
 
-#include "api_server/ai_squad.h"
+#include "api_server/agents/ai_squad.h"
 #include "api_server/api_server_state.h"
 #include "lib/db_state.h"
 #include "shell/app.h"

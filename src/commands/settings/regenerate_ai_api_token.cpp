@@ -1,6 +1,6 @@
 #include "commands/settings/regenerate_ai_api_token.h"
 
-#include "api_server/integration_info.h"
+#include "api_server/agents/integration_info.h"
 #include "commands/command_reply.h"
 #include "commands/events.h"
 
