@@ -1,18 +1,13 @@
 #include "commands/window/main_window_commands.h"
 
-#include "lib/command_params.h"
-#include "lib/command_reply.h"
-#include "lib/db_state.h"
+#include "commands/command_reply.h"
 #include "window/capsule_layout.h"
 #include "window/window_modes.h"
 
-namespace qm {
+namespace qm::commands {
 namespace {
 
-using Db = std::shared_ptr<DbState>;
 using shell::App;
-
-const param::State<DbState> kDb{"state"};
 
 // Runs one window operation under the database lock.
 template <class F>
@@ -22,26 +17,28 @@ auto with_database(const Db& state, F&& f) -> decltype(f(std::declval<Database&>
   return f(**db);
 }
 
-Result<nlohmann::json> set_window_mode_body(App& app, const Db& state, const std::string& mode) {
+}  // namespace
+
+Result<nlohmann::json> set_window_mode(App& app, const Db& state, const std::string& mode) {
   Result<std::string> applied =
       with_database(state, [&](Database& db) { return window::apply_window_mode(app, db, mode); });
   if (!applied) return std::move(applied).take_error();
   return nlohmann::json(*applied);
 }
 
-Result<nlohmann::json> reset_panel_size_body(App& app, const Db& state) {
+Result<nlohmann::json> reset_panel_size(App& app, const Db& state) {
   return reply_of(
       with_database(state, [&](Database& db) { return window::reset_panel_size_window(app, db); }));
 }
 
-Result<nlohmann::json> set_click_through_body(App& app, bool enabled) {
+Result<nlohmann::json> set_click_through(App& app, bool enabled) {
   Result<bool> applied = window::set_click_through_mode(app, enabled);
   if (!applied) return std::move(applied).take_error();
   return nlohmann::json(*applied);
 }
 
-Result<nlohmann::json> set_capsule_layout_body(App& app, const Db& state, std::optional<double>,
-                                               double top_extra, double bottom_extra) {
+Result<nlohmann::json> set_capsule_layout(App& app, const Db& state, std::optional<double>, double top_extra,
+                                          double bottom_extra) {
   Result<std::string> direction = with_database(state, [&](Database& db) {
     return window::set_capsule_layout_window(app, db, top_extra, bottom_extra);
   });
@@ -49,8 +46,8 @@ Result<nlohmann::json> set_capsule_layout_body(App& app, const Db& state, std::o
   return nlohmann::json(*direction);
 }
 
-Result<nlohmann::json> set_capsule_collapsed_body(App& app, const Db& state, bool collapsed,
-                                                  std::optional<bool> passive_peek) {
+Result<nlohmann::json> set_capsule_collapsed(App& app, const Db& state, bool collapsed,
+                                             std::optional<bool> passive_peek) {
   Result<bool> applied = with_database(state, [&](Database& db) {
     return window::set_capsule_collapsed_window(app, db, collapsed, passive_peek.value_or(false));
   });
@@ -58,24 +55,9 @@ Result<nlohmann::json> set_capsule_collapsed_body(App& app, const Db& state, boo
   return nlohmann::json(*applied);
 }
 
-Result<nlohmann::json> finish_capsule_drag_body(App& app, const Db& state) {
+Result<nlohmann::json> finish_capsule_drag(App& app, const Db& state) {
   return reply_of(
       with_database(state, [&](Database& db) { return window::finish_capsule_drag_window(app, db); }));
 }
 
-}  // namespace
-
-void add_main_window_commands(shell::CommandTable& table) {
-  table.add_sync("set_window_mode", param::bind(set_window_mode_body, kDb, param::Text{"mode"}));
-  table.add_sync("reset_panel_size", param::bind(reset_panel_size_body, kDb));
-  table.add_sync("set_click_through", param::bind(set_click_through_body, param::Boolean{"enabled"}));
-  table.add_sync("set_capsule_layout",
-                 param::bind(set_capsule_layout_body, kDb, param::OptionalNumber{"width"},
-                             param::Number{"topExtra"}, param::Number{"bottomExtra"}));
-  table.add_sync("set_capsule_collapsed",
-                 param::bind(set_capsule_collapsed_body, kDb, param::Boolean{"collapsed"},
-                             param::OptionalBoolean{"passivePeek"}));
-  table.add_sync("finish_capsule_drag", param::bind(finish_capsule_drag_body, kDb));
-}
-
-}  // namespace qm
+}  // namespace qm::commands

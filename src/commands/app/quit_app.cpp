@@ -1,19 +1,9 @@
-#include "lib/quit_app.h"
+#include "commands/app/quit_app.h"
 
-#include "lib/command_params.h"
-#include "lib/db_state.h"
 #include "window/panel_layer.h"
 #include "window/window_modes.h"
 
-namespace qm {
-namespace {
-
-Result<nlohmann::json> quit_app_body(shell::App& app, const std::shared_ptr<DbState>&) {
-  quit_with_wrap_up(app);
-  return nlohmann::json(nullptr);
-}
-
-}  // namespace
+namespace qm::commands {
 
 void quit_with_wrap_up(shell::App& app) {
   if (std::shared_ptr<DbState> state = app.states().get<DbState>()) {
@@ -30,8 +20,9 @@ void quit_with_wrap_up(shell::App& app) {
   app.exit(0);
 }
 
-void add_quit_command(shell::CommandTable& table) {
-  table.add_sync("quit_app", param::bind(quit_app_body, param::State<DbState>{"state"}));
+Result<nlohmann::json> quit_app(shell::App& app, const std::shared_ptr<DbState>&) {
+  quit_with_wrap_up(app);
+  return nlohmann::json(nullptr);
 }
 
-}  // namespace qm
+}  // namespace qm::commands
