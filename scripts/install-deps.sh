@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   # build
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   # core
   libsqlite3-dev sqlite3 nlohmann-json3-dev libhowardhinnant-date-dev uuid-dev libbrotli-dev brotli
   # desktop shell (libgl1-mesa-dri is a hard run-time need that is only recommended)
