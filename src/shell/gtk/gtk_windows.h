@@ -33,6 +33,10 @@ struct View {
   PanelLevel level = PanelLevel::Floating;
   std::optional<Size> min_size;  // GTK sets both limits at once, so each is kept here
   std::optional<Size> max_size;
+  // GTK sizes a non-resizable window to its web view's natural size (200 points high), so a
+  // fixed size is kept as equal size limits on a window GTK may resize.
+  bool resizable = true;
+  Size size;
   Position last_position{-1e9, -1e9};
   Size last_size{-1, -1};
   std::vector<WindowEventHandler> handlers;
