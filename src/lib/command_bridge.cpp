@@ -1,5 +1,6 @@
 #include "lib/command_bridge.h"
 
+#include "commands/window/window_commands.h"
 #include "lib/ai_commands.h"
 #include "lib/quit_app.h"
 #include "lib/settings_commands.h"
@@ -13,6 +14,7 @@ shell::CommandTable build_command_table() {
   add_settings_commands(table);
   add_quit_command(table);
   add_ai_commands(table);
+  add_on_demand_window_commands(table);
   return table;
 }
 

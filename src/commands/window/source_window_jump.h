@@ -1,0 +1,15 @@
+#pragma once
+
+#include "lib/db_state.h"
+#include "shell/app.h"
+
+#include <string>
+
+namespace qm {
+
+// Brings back the terminal or editor window an agent reported the task from; a task that was
+// waiting for the user's attention is back to "focusing" afterwards. The name the source was
+// activated under.
+Result<std::string> jump_to_source_window(shell::App& app, DbState& state, const std::string& id);
+
+}  // namespace qm
