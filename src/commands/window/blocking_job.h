@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-namespace qm {
+namespace qm::commands {
 
 // Runs a command's blocking part on the runtime's pool for blocking work and waits for it. A job
 // that ends without a result fails with the command's own text, the runtime's description
@@ -19,4 +19,4 @@ auto await_blocking_job(shell::App& app, const std::string& failure_prefix, Job&
   return std::move(outcome).value();
 }
 
-}  // namespace qm
+}  // namespace qm::commands

@@ -1,10 +1,11 @@
 #include "commands/window/reminder_popup_action.h"
 
-#include "lib/events.h"
+#include "commands/events.h"
 #include "support/json_record.h"
+#include "window/payload_records.h"
 #include "window/reminder_popup.h"
 
-namespace qm {
+namespace qm::commands {
 namespace {
 
 // The store's own outcome is not reported: the main window reloads on "tasks-updated".
@@ -19,22 +20,26 @@ Status act_on_task(shell::App& app, DbState& state, Op op) {
 
 }  // namespace
 
-Status handle_reminder_popup_action(shell::App& app, DbState& state,
-                                    const window::ReminderPopupActionEvent& action,
-                                    const std::string& logical_today) {
+Result<nlohmann::json> handle_reminder_popup_action(shell::App& app, const std::shared_ptr<DbState>& state,
+                                                    std::string action, std::string kind, std::string id,
+                                                    std::optional<std::string> task_id, bool is_preview,
+                                                    const std::string& logical_today) {
   (void)window::hide_reminder_popup_window(app);
-  if (!action.is_preview && action.task_id) {
-    const std::string& id = *action.task_id;
+  if (!is_preview && task_id) {
+    const std::string& task = *task_id;
     Status acted = ok_status();
-    if (action.action == "defer_1h") {
-      acted = act_on_task(app, state, [&](Database& db) { return db.defer_task(id, "+1h", logical_today); });
-    } else if (action.action == "focus_task") {
-      acted = act_on_task(app, state, [&](Database& db) { return db.toggle_focus(id); });
+    if (action == "defer_1h") {
+      acted =
+          act_on_task(app, *state, [&](Database& db) { return db.defer_task(task, "+1h", logical_today); });
+    } else if (action == "focus_task") {
+      acted = act_on_task(app, *state, [&](Database& db) { return db.toggle_focus(task); });
     }
-    if (!acted) return acted;
+    if (!acted) return std::move(acted).take_error();
   }
-  (void)app.events().emit("reminder-popup-action", json::to_generic(action));
-  return ok_status();
+  const window::ReminderPopupActionEvent chosen{std::move(action), std::move(kind), std::move(id),
+                                                std::move(task_id), is_preview};
+  (void)app.events().emit("reminder-popup-action", json::to_generic(chosen));
+  return nlohmann::json(nullptr);
 }
 
-}  // namespace qm
+}  // namespace qm::commands

@@ -2,16 +2,20 @@
 
 #include "lib/db_state.h"
 #include "shell/app.h"
-#include "window/payload_records.h"
 
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <optional>
 #include <string>
 
-namespace qm {
+namespace qm::commands {
 
 // Hides the popup, carries out a real reminder's task action ("defer_1h", "focus_task") and
 // tells the pages what the user chose.
-Status handle_reminder_popup_action(shell::App& app, DbState& state,
-                                    const window::ReminderPopupActionEvent& action,
-                                    const std::string& logical_today);
+Result<nlohmann::json> handle_reminder_popup_action(shell::App& app, const std::shared_ptr<DbState>& state,
+                                                    std::string action, std::string kind, std::string id,
+                                                    std::optional<std::string> task_id, bool is_preview,
+                                                    const std::string& logical_today);
 
-}  // namespace qm
+}  // namespace qm::commands

@@ -2,9 +2,9 @@
 
 #include "shell/command_table.h"
 
-namespace qm {
+namespace qm::commands {
 
-// The commands of the reminder popup, the capsule preview, quick capture and secondary windows.
-void add_on_demand_window_commands(shell::CommandTable& table);
+// The window commands of the pages.
+void add_window_commands(shell::CommandTable& table);
 
-}  // namespace qm
+}  // namespace qm::commands
