@@ -1,6 +1,7 @@
 #include "commands/window/window_commands.h"
 
 #include "commands/binder.h"
+#include "commands/window/main_window_commands.h"
 #include "commands/window/on_demand_window_bodies.h"
 #include "commands/window/reminder_popup_action.h"
 
@@ -17,6 +18,14 @@ void add_window_commands(shell::CommandTable& table) {
       table,
       {
           // Window modes, geometry, the capsule and click-through.
+          {"set_window_mode", param::bind(set_window_mode, kDbState, param::Text{"mode"})},
+          {"reset_panel_size", param::bind(reset_panel_size, kDbState)},
+          {"set_click_through", param::bind(set_click_through, param::Boolean{"enabled"})},
+          {"set_capsule_layout", param::bind(set_capsule_layout, kDbState, param::OptionalNumber{"width"},
+                                             param::Number{"topExtra"}, param::Number{"bottomExtra"})},
+          {"set_capsule_collapsed", param::bind(set_capsule_collapsed, kDbState, param::Boolean{"collapsed"},
+                                                param::OptionalBoolean{"passivePeek"})},
+          {"finish_capsule_drag", param::bind(finish_capsule_drag, kDbState)},
 
           // The popup, the capsule preview, quick capture and secondary windows.
           {"show_reminder_popup",
