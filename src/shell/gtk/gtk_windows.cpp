@@ -33,14 +33,6 @@ void apply_size_limits(GtkWindow* w, std::optional<Size> min, std::optional<Size
   gtk_window_set_geometry_hints(w, nullptr, &g, static_cast<GdkWindowHints>(hints));
 }
 
-void apply_size_rules(View& v) {
-  if (v.resizable) {
-    apply_size_limits(v.window, v.min_size, v.max_size);
-  } else {
-    apply_size_limits(v.window, v.size, v.size);
-  }
-}
-
 Monitor to_monitor(GdkMonitor* m, int index) {
   GdkRectangle geo{}, work{};
   gdk_monitor_get_geometry(m, &geo);
@@ -448,6 +440,14 @@ Status GtkWindows::set_resizable(const std::string& label, bool resizable) {
     apply_size_rules(v);
     return ok_status();
   });
+}
+
+void GtkWindows::apply_size_rules(View& view) {
+  if (view.resizable) {
+    apply_size_limits(view.window, view.min_size, view.max_size);
+  } else {
+    apply_size_limits(view.window, view.size, view.size);
+  }
 }
 
 void GtkWindows::apply_focus_rules(View& view) {
