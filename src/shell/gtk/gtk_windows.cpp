@@ -293,7 +293,7 @@ Status GtkWindows::create_on_main(const WindowConfig& config) {
     std::lock_guard lock(labels_mutex_);
     labels_.push_back(config.label);
   }
-  if (config.visible) gtk_widget_show(GTK_WIDGET(raw->window));
+  raw->show_pending = config.visible;
   return ok_status();
 }
 
@@ -353,6 +353,13 @@ void GtkWindows::connect_window_signals(View& view) {
 }
 
 void GtkWindows::page_loaded(View& view) {
+  view.page_ready = true;
+  if (view.show_pending) {
+    view.show_pending = false;
+    gtk_widget_show(GTK_WIDGET(view.window));
+    if (view.focus_pending) gtk_window_present_with_time(view.window, gtk_get_current_event_time());
+    view.focus_pending = false;
+  }
   if (page_loaded_) page_loaded_(view.label, view.web);
 }
 
@@ -410,6 +417,10 @@ Result<T> GtkWindows::query(const std::string& label, std::function<Result<T>(Vi
 
 Status GtkWindows::show(const std::string& label) {
   return change(label, [](View& v) {
+    if (!v.page_ready) {
+      v.show_pending = true;
+      return ok_status();
+    }
     gtk_widget_show(GTK_WIDGET(v.window));
     return ok_status();
   });
@@ -417,6 +428,8 @@ Status GtkWindows::show(const std::string& label) {
 
 Status GtkWindows::hide(const std::string& label) {
   return change(label, [](View& v) {
+    v.show_pending = false;
+    v.focus_pending = false;
     gtk_widget_hide(GTK_WIDGET(v.window));
     return ok_status();
   });
@@ -424,6 +437,10 @@ Status GtkWindows::hide(const std::string& label) {
 
 Status GtkWindows::focus(const std::string& label) {
   return change(label, [](View& v) {
+    if (!v.page_ready) {
+      v.show_pending = v.focus_pending = true;
+      return ok_status();
+    }
     gtk_window_present_with_time(v.window, gtk_get_current_event_time());
     return ok_status();
   });
@@ -516,6 +533,10 @@ Status GtkWindows::set_panel_behaviour(const std::string& label, const PanelBeha
 Status GtkWindows::raise_without_focus(const std::string& label) {
   return change(label, [](View& v) {
     auto* widget = GTK_WIDGET(v.window);
+    if (!v.page_ready) {
+      v.show_pending = true;
+      return ok_status();
+    }
     if (!gtk_widget_get_visible(widget)) {
       // Mapping it must not move the focus to it.
       const bool focus_on_map = gtk_window_get_focus_on_map(v.window);

@@ -36,8 +36,12 @@ struct View {
   // A fixed-size window stays resizable for GTK, held by limits at its size: a window GTK
   // itself keeps from resizing never gets smaller than the web view's natural size.
   bool resizable = true;
-  bool transparent = false;  // asked for; translucent only while the screen is composited
-  Size size;                 // logical, as last asked for
+  bool transparent = false;
+  // Shown only once its page has loaded, so no empty window stands on screen meanwhile.
+  bool page_ready = false;
+  bool show_pending = false;
+  bool focus_pending = false;  // asked for; translucent only while the screen is composited
+  Size size;                   // logical, as last asked for
   Position last_position{-1e9, -1e9};
   Size last_size{-1, -1};
   std::vector<WindowEventHandler> handlers;
