@@ -1,0 +1,15 @@
+// The main window's first-run decision: seed the starter tasks once per installation.
+import { useEffect, useRef } from 'react';
+import { backendApi } from '../../api/backendApi.js';
+import { readSeededFlag, seedOnboarding } from './seeding.js';
+
+export function useOnboardingSeeding(snapshot, locale, reload) {
+  const attempted = useRef(false);
+  useEffect(() => {
+    if (!snapshot || attempted.current || readSeededFlag()) return;
+    attempted.current = true;
+    seedOnboarding({ api: backendApi, snapshot, locale })
+      .then((created) => created && reload())
+      .catch(() => undefined);
+  }, [snapshot, locale, reload]);
+}
