@@ -17,5 +17,11 @@ case $kind in
   *) echo "usage: $0 [release|test]" >&2; exit 2 ;;
 esac
 
+# A compiler cache shared by every checkout on the machine: paths are hashed relative to the tree.
+if command -v ccache >/dev/null; then
+  opts+=("-DCMAKE_CXX_COMPILER_LAUNCHER=/usr/bin/env;CCACHE_BASEDIR=$PWD;CCACHE_NOHASHDIR=1;ccache"
+         "-DCMAKE_C_COMPILER_LAUNCHER=/usr/bin/env;CCACHE_BASEDIR=$PWD;CCACHE_NOHASHDIR=1;ccache")
+fi
+
 cmake -S . -B "build/$kind" -G Ninja "${opts[@]}" >/dev/null
 cmake --build "build/$kind" -j "${JOBS:-$(nproc)}"

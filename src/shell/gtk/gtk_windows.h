@@ -28,8 +28,15 @@ struct View {
   WebKitWebView* web = nullptr;
   WebKitUserContentManager* content = nullptr;
   bool ignore_cursor = false;
+  bool focusable = true;        // set_focusable
+  bool non_activating = false;  // a panel that never takes the keyboard by itself
+  PanelLevel level = PanelLevel::Floating;
   std::optional<Size> min_size;  // GTK sets both limits at once, so each is kept here
   std::optional<Size> max_size;
+  // A fixed-size window stays resizable for GTK, held by limits at its size: a window GTK
+  // itself keeps from resizing never gets smaller than the web view's natural size.
+  bool resizable = true;
+  Size size;  // logical, as last asked for
   Position last_position{-1e9, -1e9};
   Size last_size{-1, -1};
   std::vector<WindowEventHandler> handlers;
@@ -60,6 +67,8 @@ class GtkWindows final : public WindowHost, public EventSink {
   Status set_focusable(const std::string& label, bool focusable) override;
   Status set_always_on_top(const std::string& label, bool on_top) override;
   Status set_ignore_cursor_events(const std::string& label, bool ignore) override;
+  Status set_panel_behaviour(const std::string& label, const PanelBehaviour& behaviour) override;
+  Status raise_without_focus(const std::string& label) override;
   Status start_dragging(const std::string& label) override;
   Result<double> scale_factor(const std::string& label) override;
   Result<Position> outer_position(const std::string& label) override;
@@ -94,6 +103,8 @@ class GtkWindows final : public WindowHost, public EventSink {
   void fire(View& view, const WindowEvent& event);
   static void connect_window_signals(View& view);
   static void apply_input_shape(View& view);
+  static void apply_focus_rules(View& view);
+  static void apply_size_rules(View& view);
 
   GtkMainThread& main_;
   App* app_ = nullptr;

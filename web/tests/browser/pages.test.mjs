@@ -81,6 +81,12 @@ describe('routing by view', () => {
   for (const [view, chunk] of Object.entries(LAZY_SCREENS)) {
     it(`loads ${chunk} on demand for view=${view}`, async () => {
       const { page, errors, requested } = await openPage(`/index.html?view=${view}`);
+      // Under load the lazy import can start after the network has gone quiet: wait for it.
+      await page.waitForFunction(
+        (name) => performance.getEntriesByType('resource').some((e) => e.name.includes(`/${name}-`)),
+        chunk,
+        { timeout: 20_000 },
+      );
       const screenChunks = requested.filter((p) => Object.values(LAZY_SCREENS).some((name) => p.includes(`/${name}-`)));
       assert.equal(screenChunks.length, 1, `requested: ${requested.join(', ')}`);
       assert.match(screenChunks[0], new RegExp(`/assets/${chunk}-[\\w-]+\\.js$`));
