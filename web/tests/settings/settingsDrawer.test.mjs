@@ -63,7 +63,11 @@ function snapshotWith({ settings = {}, todayTasks = [sampleTask('a')] } = {}) {
 
 // storage: values put into localStorage before the page's scripts run (null = unreadable storage).
 async function openPage(fixture, { locale = 'zh-CN', storage = { [SEEDED]: '1' }, view } = {}) {
-  const context = await browser.newContext({ timezoneId: 'Asia/Shanghai', locale, viewport: { width: 460, height: 680 } });
+  const context = await browser.newContext({
+    timezoneId: 'Asia/Shanghai',
+    locale,
+    viewport: { width: 460, height: 680 },
+  });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
@@ -85,11 +89,21 @@ async function openPage(fixture, { locale = 'zh-CN', storage = { [SEEDED]: '1' }
   return { page, errors, close: () => context.close() };
 }
 
+// Moves the paused clock on until the selector shows: lazy chunks resolve through React's timers.
+async function runUntilShown(page, selector) {
+  for (let i = 0; i < 200; i += 1) {
+    if ((await page.locator(selector).count()) > 0) return;
+    await page.clock.runFor(100);
+    await new Promise((ok) => setTimeout(ok, 20));
+  }
+  throw new Error(`${selector} did not show`);
+}
+
 async function openDrawer(page, name = '设置') {
   await page.clock.runFor(50);
   await page.waitForSelector('#qm-main-panel-card');
   await page.getByRole('button', { name, exact: true }).click();
-  await page.waitForSelector('[data-testid="settings-drawer"]');
+  await runUntilShown(page, '[data-testid="settings-drawer"]');
 }
 
 const callsOf = async (page, cmd) => (await recordedCalls(page)).filter((c) => c.cmd === cmd);
@@ -258,7 +272,10 @@ describe('first-run seeding', () => {
   }
 
   it('writes no flag when a step fails', async () => {
-    const fixture = { snapshot: snapshotWith({ todayTasks: [] }), failures: { add_subtask: ['add subtask: disk full'] } };
+    const fixture = {
+      snapshot: snapshotWith({ todayTasks: [] }),
+      failures: { add_subtask: ['add subtask: disk full'] },
+    };
     const { page, close } = await openPage(fixture, { storage: {} });
     await page.clock.runFor(50);
     await page.waitForSelector('#qm-main-panel-card');

@@ -1,7 +1,7 @@
 // The five-card quick guide with the user's own shortcuts.
 import { BookOpen, Headphones, MonitorOff, Repeat, RotateCcw, Sparkles, Timer, X, Zap } from 'lucide-react';
 import { useEffect, useRef } from 'react';
-import { formatShortcut } from '../../shortcuts/shortcutText.js';
+import { formatShortcut } from '../../lib/shortcutText.js';
 import { GUIDE_TEXTS, quickGuideCards } from './quickGuideCards.js';
 import './onboarding.css';
 

@@ -15,9 +15,11 @@ export function StarterBanner({ locale, onOpenGuide, onClear }) {
       <button type="button" onClick={onOpenGuide}>
         {t.guide}
       </button>
-      <button type="button" onClick={onClear}>
-        {t.clear}
-      </button>
+      {onClear ? (
+        <button type="button" onClick={onClear}>
+          {t.clear}
+        </button>
+      ) : null}
     </div>
   );
 }
@@ -31,9 +33,11 @@ export function EmptyTodayStarter({ locale, onLoad, onOpenGuide }) {
   const t = locale === 'en' ? EMPTY_TEXTS.en : EMPTY_TEXTS.zh;
   return (
     <div className="qm-starter-empty">
-      <button type="button" onClick={onLoad}>
-        {t.load}
-      </button>
+      {onLoad ? (
+        <button type="button" onClick={onLoad}>
+          {t.load}
+        </button>
+      ) : null}
       <button type="button" onClick={onOpenGuide}>
         {t.guide}
       </button>

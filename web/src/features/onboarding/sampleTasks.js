@@ -36,7 +36,8 @@ const TEXTS = {
     },
     {
       title: 'Press Alt/⌥+Space and try typing "Tomorrow 14:00 !must Ship plan"',
-      notes: 'Quick Capture recognizes priority, time, duration, and recurrence (daily / weekdays / weekly) automatically.',
+      notes:
+        'Quick Capture recognizes priority, time, duration, and recurrence (daily / weekdays / weekly) automatically.',
       subtasks: [],
     },
     {

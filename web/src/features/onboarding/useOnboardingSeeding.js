@@ -1,7 +1,7 @@
 // The main window's first-run decision: seed the starter tasks once per installation.
 import { useEffect, useRef } from 'react';
 import { backendApi } from '../../api/backendApi.js';
-import { readSeededFlag, seedOnboarding } from './seeding.js';
+import { clearOnboardingTasks, createSampleTasks, readSeededFlag, seedOnboarding } from './seeding.js';
 
 export function useOnboardingSeeding(snapshot, locale, reload) {
   const attempted = useRef(false);
@@ -12,4 +12,17 @@ export function useOnboardingSeeding(snapshot, locale, reload) {
       .then((created) => created && reload())
       .catch(() => undefined);
   }, [snapshot, locale, reload]);
+}
+
+// The panel's starter-task buttons; a failure stops at that task and reloads nothing.
+export function onboardingOps(snapshot, locale, reload) {
+  const ignore = () => undefined;
+  return {
+    onClearOnboardingTasks: () =>
+      clearOnboardingTasks(backendApi, snapshot?.todayTasks ?? [])
+        .then(reload)
+        .catch(ignore),
+    onReplayOnboardingTasks: () =>
+      createSampleTasks(backendApi, locale, snapshot?.logicalToday).then(reload).catch(ignore),
+  };
 }

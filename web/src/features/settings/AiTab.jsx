@@ -175,14 +175,7 @@ function DeveloperAccess({ settings, ai, text, texts, open, onToggle, onSimulate
       <div className="qm-set-buttons">
         <CopyButton ai={ai} copyKey="mcp" value={ai.info?.mcpConfigJson} label={text.aiCopyMcpBtn} text={text} />
         <CopyButton ai={ai} copyKey="cli" value={ai.info?.cliExample} label={text.aiCopyCliBtn} text={text} />
-        <CopyButton
-          ai={ai}
-          copyKey="curl"
-          value={ai.info?.curlExample}
-          label={text.aiCopyCurlBtn}
-          text={text}
-          accent
-        />
+        <CopyButton ai={ai} copyKey="curl" value={ai.info?.curlExample} label={text.aiCopyCurlBtn} text={text} accent />
       </div>
       <button type="button" className="qm-set-btn" onClick={onSimulate}>
         {texts.simulateAiBtn}

@@ -1,8 +1,8 @@
 // "Look": theme, palettes, fonts, window opacities and the panel size reset.
 import { Check, RefreshCw } from 'lucide-react';
-import { resolveTheme } from '../../appearance/appearance.js';
-import { FONT_PRESETS, resolveFontStacks } from '../../appearance/fonts.js';
-import { DARK_PALETTES, LIGHT_PALETTES } from '../../appearance/palettes.js';
+import { resolveTheme } from '../appearance/appearance.js';
+import { FONT_PRESETS, resolveFontStacks } from '../appearance/fonts.js';
+import { DARK_PALETTES, LIGHT_PALETTES } from '../appearance/palettes.js';
 import { Section, Segmented } from './controls.jsx';
 import {
   DEFAULT_CAPSULE_OPACITY,

@@ -1,5 +1,5 @@
 // "Capsule & Alerts": capsule size and behaviour, edge peek, mute state and the break rules.
-import { isMacPlatform } from '../../shortcuts/shortcutText.js';
+import { isMacPlatform } from '../../lib/shortcutText.js';
 import { Collapsible, Section, Segmented, Switch, ToggleRow } from './controls.jsx';
 import { PeriodicRulesEditor } from './PeriodicRulesEditor.jsx';
 import {
@@ -45,9 +45,7 @@ function CapsuleSizeSection({ settings, prefs, text, texts, open, onToggleOpen, 
           onChange={actions.pickCapsuleSize}
         />
         {capsulePreview === 'size' ? (
-          <p className="qm-set-running">
-            {texts.sizePreviewRunning(hint, wholePercent(capsuleOpacityOf(settings)))}
-          </p>
+          <p className="qm-set-running">{texts.sizePreviewRunning(hint, wholePercent(capsuleOpacityOf(settings)))}</p>
         ) : null}
       </div>
       <Collapsible

@@ -1,5 +1,5 @@
 // "General": language, day rollover, login start, subtasks, shortcuts and backups.
-import { formatShortcut } from '../../shortcuts/shortcutText.js';
+import { formatShortcut } from '../../lib/shortcutText.js';
 import { Collapsible, Message, Section, Segmented, ToggleRow } from './controls.jsx';
 import { APP_VERSION, ROLLOVER_HOURS } from './settingsRules.js';
 

@@ -1,6 +1,6 @@
 // The break-rule cards; every edit saves the whole list.
 import { Minus, Plus, Trash2, X } from 'lucide-react';
-import { TimeSlotPicker } from '../../timeRange/TimeRangePicker.jsx';
+import { TimeSlotPicker } from '../time-range/TimeRangePicker.jsx';
 import { Section } from './controls.jsx';
 import {
   intervalFromText,
@@ -108,11 +108,7 @@ function RuleCard({ rule, text, texts, onEdit, onDelete }) {
         <span>{text.minSuffix}</span>
       </div>
       <div className="qm-set-inline">
-        <TimeSlotPicker
-          value={rule.startTime}
-          ariaLabel="Start time"
-          onChange={(startTime) => onEdit({ startTime })}
-        />
+        <TimeSlotPicker value={rule.startTime} ariaLabel="Start time" onChange={(startTime) => onEdit({ startTime })} />
         <span aria-hidden="true">→</span>
         <TimeSlotPicker value={rule.endTime} ariaLabel="End time" onChange={(endTime) => onEdit({ endTime })} />
         <label className="qm-set-inline qm-rule-weekdays">

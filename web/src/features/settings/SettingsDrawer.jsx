@@ -2,10 +2,10 @@
 import { ArrowLeft, BookOpen } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { backendApi } from '../../api/backendApi.js';
-import { readAppearancePrefs, saveAppearancePrefs, subscribeAppearance } from '../../appearance/appearance.js';
-import { listSystemFonts, probeInstalledFonts } from '../../appearance/fonts.js';
+import { readAppearancePrefs, saveAppearancePrefs, subscribeAppearance } from '../appearance/appearance.js';
+import { listSystemFonts, probeInstalledFonts } from '../appearance/fonts.js';
 import { uiText } from '../../i18n/uiText.js';
-import { muteFields } from '../../reminders/reminderRules.js';
+import { muteFields } from '../../lib/mute.js';
 import { AiTab } from './AiTab.jsx';
 import { AppearanceTab } from './AppearanceTab.jsx';
 import { CapsuleAlertsTab } from './CapsuleAlertsTab.jsx';

@@ -1,5 +1,5 @@
 // Pure rules of the settings drawer: preview payloads, clamps, the rule editor's edits and badges.
-import { remindersMutedNow } from '../../reminders/reminderRules.js';
+import { remindersMutedNow } from '../../lib/mute.js';
 
 export const CAPSULE_SIZE_HINTS = Object.freeze({ compact: '240×30', standard: '280×34', large: '340×40' });
 export const DEFAULT_PANEL_OPACITY = 0.92;
@@ -74,10 +74,7 @@ export const removeRule = (rules, id) => rules.filter((rule) => rule.id !== id);
 
 export function quietRangesWithAdded(ranges) {
   const hasLunch = ranges.some((r) => r.startTime === '12:00' && r.endTime === '13:30');
-  return [
-    ...ranges,
-    hasLunch ? { startTime: '18:00', endTime: '19:00' } : { startTime: '12:00', endTime: '13:30' },
-  ];
+  return [...ranges, hasLunch ? { startTime: '18:00', endTime: '19:00' } : { startTime: '12:00', endTime: '13:30' }];
 }
 
 export function quietRangesWithEdit(ranges, index, fields) {
@@ -96,7 +93,8 @@ export function localClockOf(instant) {
 export function reminderBadge(settings, now, text) {
   const muted = remindersMutedNow(settings, now);
   if (settings?.remindersMuted) return { label: text.mutedForever, muted };
-  if (settings?.remindersMutedUntil && muted) return { label: text.mutedUntil(localClockOf(settings.remindersMutedUntil)), muted };
+  if (settings?.remindersMutedUntil && muted)
+    return { label: text.mutedUntil(localClockOf(settings.remindersMutedUntil)), muted };
   return { label: text.alertsEnabled, muted };
 }
 

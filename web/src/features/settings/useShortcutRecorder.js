@@ -1,10 +1,14 @@
 // Records one global shortcut from key presses; while it records, no other part of the page sees keys.
 import { useCallback, useEffect, useState } from 'react';
 import { backendApi } from '../../api/backendApi.js';
-import { DEFAULT_SHORTCUTS, formatShortcut, shortcutFromKeyEvent } from '../../shortcuts/shortcutText.js';
+import { DEFAULT_SHORTCUTS, formatShortcut, shortcutFromKeyEvent } from '../../lib/shortcutText.js';
 
-const SLOT_KEYS = { quickCapture: 'shortcutQuickCapture', clickThrough: 'shortcutClickThrough', toggleMode: 'shortcutToggleMode' };
-const errorText = (error) => (typeof error === 'string' ? error : error?.message ?? String(error));
+const SLOT_KEYS = {
+  quickCapture: 'shortcutQuickCapture',
+  clickThrough: 'shortcutClickThrough',
+  toggleMode: 'shortcutToggleMode',
+};
+const errorText = (error) => (typeof error === 'string' ? error : (error?.message ?? String(error)));
 
 export function shortcutsWithSlot(settings, slot, shortcut) {
   const current = {
