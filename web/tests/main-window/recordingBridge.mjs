@@ -2,7 +2,7 @@
 // and a script message handler "quillmere" that records every {cmd, args} it is sent and
 // answers like the native side (a JSON value, or a rejection with the error text).
 
-// Runs in the page before any of its scripts; `fixture` = { snapshot, replies, failures }.
+// Runs in the page before any of its scripts; `fixture` = { snapshot, replies, failures, persistSettings }.
 // failures: { [cmd]: [errorText, ...] } — each call of cmd takes the next text and rejects.
 // delays: { [cmd]: ms } — answers of cmd wait that long (on the page's clock).
 export function installRecordingBridge(fixture) {
@@ -22,6 +22,11 @@ export function installRecordingBridge(fixture) {
         return 'granted';
       case 'list_recent_tasks':
         return [];
+      case 'save_settings':
+        // With persistSettings the saved record comes back in the next snapshot.
+        if (!fixture.persistSettings) return null;
+        state.snapshot.settings = structuredClone(args.settings);
+        return args.settings;
       default:
         return null;
     }

@@ -12,13 +12,14 @@ import {
   Power,
   Repeat,
   RotateCcw,
+  Settings,
   Sparkles,
   Sun,
   TriangleAlert,
   X,
   Zap,
 } from 'lucide-react';
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { Suspense, useEffect, useMemo, useRef, useState } from 'react';
 import { backendApi } from '../../api/backendApi.js';
 import {
   readAppearancePrefs,
@@ -41,6 +42,10 @@ import { badgeStyleOf, taskCopyText } from '../../features/tasks/priorityStyles.
 import { minutesLeft } from '../../features/recently-deleted/recentDeleted.js';
 import { RolloverBanner } from '../../features/tasks/RolloverBanner.jsx';
 import { TaskCard } from '../../features/tasks/TaskCard.jsx';
+import { EmptyTodayStarter, StarterBanner } from '../../features/onboarding/StarterBanner.jsx';
+import { hasPendingOnboardingTask } from '../../features/onboarding/seeding.js';
+import { useExitTransition } from '../../components/motion.js';
+import { QuickGuideModal, SettingsDrawer, preloadPanelChunks } from './lazyScreens.js';
 
 const COPIED_MS = 1_500;
 const LANDING_MS = 1_750;
@@ -93,7 +98,7 @@ function Popover({ open, onClose, className, children }) {
   );
 }
 
-function Header({ p, text, mirror, muted, onQuickCapture, onQuit }) {
+function Header({ p, text, mirror, muted, onQuickCapture, onQuit, onOpenSettings }) {
   const [aiOpen, setAiOpen] = useState(false);
   const [muteOpen, setMuteOpen] = useState(false);
   const settings = p.snapshot.settings;
@@ -237,6 +242,16 @@ function Header({ p, text, mirror, muted, onQuickCapture, onQuit }) {
       >
         {mirror.isDark ? <Sun size={14} /> : <Moon size={14} />}
         {mirror.prefs.mode === 'system' ? <span className="qm-dot is-emerald" /> : null}
+      </button>
+      <button
+        type="button"
+        className="qm-icon-button"
+        title={text.settingsTitle}
+        aria-label={text.settingsTitle}
+        data-open-settings=""
+        onClick={onOpenSettings}
+      >
+        <Settings size={14} />
       </button>
       <button
         type="button"
@@ -393,6 +408,9 @@ export default function MainPanel(p) {
   const now = new Date();
   const muted = remindersMutedNow(settings, now);
 
+  const [settingsOpen, setSettingsOpen] = useState(false);
+  const [guideOpen, setGuideOpen] = useState(false);
+  const guide = useExitTransition(guideOpen);
   const [boardOpen, setBoardOpen] = useState(false);
   const [editingId, setEditingId] = useState(null);
   const [editDraft, setEditDraft] = useState(EMPTY_EDIT_DRAFT);
@@ -416,6 +434,8 @@ export default function MainPanel(p) {
   );
   const urgent = p.activeTaskAlert ? null : urgentTask(lists.pending, settings, now);
   const focusedMinutes = Math.max(0, Math.round(p.todayFocusedSec / 60));
+
+  useEffect(() => preloadPanelChunks(), []);
 
   // The relay clears 6.2 s after it is set or after the pointer leaves it.
   useEffect(() => {
@@ -547,17 +567,29 @@ export default function MainPanel(p) {
 
   return (
     <div className="qm-panel-frame">
-      <div id="qm-main-panel-card" className="glass-surface qm-panel-card">
-        <Header p={p} text={text} mirror={mirror} muted={muted} onQuickCapture={focusAddLine} onQuit={quit} />
+      <div
+        id="qm-main-panel-card"
+        className="glass-surface qm-panel-card"
+        data-settings-open={settingsOpen ? 'true' : undefined}
+      >
+        <Header
+          p={p}
+          text={text}
+          mirror={mirror}
+          muted={muted}
+          onQuickCapture={focusAddLine}
+          onQuit={quit}
+          onOpenSettings={() => setSettingsOpen(true)}
+        />
         {p.clickThrough ? (
-          <div className="qm-banner is-rose">
+          <div className="qm-banner is-rose" data-keep-with-settings="">
             {text.clickThroughPrefix}
             <kbd className="qm-kbd">{formatShortcut(settings.shortcutClickThrough)}</kbd>
             {text.clickThroughSuffix}
           </div>
         ) : null}
         {p.presentationDnd ? (
-          <div className="qm-banner is-amber">
+          <div className="qm-banner is-amber" data-keep-with-settings="">
             <span className="qm-grow">{text.presentationBanner}</span>
             {p.onTogglePresentationDnd ? (
               <button type="button" className="qm-chip" onClick={p.onTogglePresentationDnd}>
@@ -565,6 +597,23 @@ export default function MainPanel(p) {
               </button>
             ) : null}
           </div>
+        ) : null}
+        {settingsOpen ? (
+          <Suspense fallback={null}>
+            <SettingsDrawer
+              locale={locale}
+              settings={settings}
+              backupStatus={snapshot.backupStatus}
+              logicalToday={logicalToday}
+              onSaveSettings={p.onSaveSettings}
+              onClose={() => setSettingsOpen(false)}
+              onImported={p.onRefresh}
+              onPreviewPeriodic={p.onPreviewPeriodic}
+              onPreviewTaskAlert={p.onPreviewTaskAlert}
+              onSimulateAiActivity={p.onSimulateAiActivity}
+              onOpenQuickGuide={() => setGuideOpen(true)}
+            />
+          </Suspense>
         ) : null}
         <div className="qm-tab-row">
           <span className="qm-tab is-active">
@@ -697,6 +746,9 @@ export default function MainPanel(p) {
               )
             }
           />
+          {hasPendingOnboardingTask(snapshot.todayTasks) ? (
+            <StarterBanner locale={locale} onOpenGuide={() => setGuideOpen(true)} onClear={p.onClearOnboardingTasks} />
+          ) : null}
           <FocusStrip
             focusedTasks={lists.focused}
             locale={locale}
@@ -799,6 +851,11 @@ export default function MainPanel(p) {
                     </button>
                   ))}
                 </div>
+                <EmptyTodayStarter
+                  locale={locale}
+                  onLoad={p.onReplayOnboardingTasks}
+                  onOpenGuide={() => setGuideOpen(true)}
+                />
               </div>
             ) : null}
             {lists.pending.length > 0 && lists.next.length === 0 ? (
@@ -905,6 +962,19 @@ export default function MainPanel(p) {
           </div>
         </div>
       </div>
+      {guide.mounted ? (
+        <Suspense fallback={null}>
+          <QuickGuideModal
+            open
+            exiting={guide.exiting}
+            locale={locale}
+            shortcutQuickCapture={settings.shortcutQuickCapture}
+            shortcutToggleMode={settings.shortcutToggleMode}
+            onClose={() => setGuideOpen(false)}
+            onReplayOnboarding={p.onReplayOnboardingTasks}
+          />
+        </Suspense>
+      ) : null}
     </div>
   );
 }

@@ -4,6 +4,7 @@ import { uiText } from '../../i18n/uiText.js';
 import MainPanel from './MainPanel.jsx';
 import { ErrorToast, UndoToast } from '../../features/toasts/Toasts.jsx';
 import { useMainController } from './useMainController.js';
+import { onboardingOps, useOnboardingSeeding } from '../../features/onboarding/useOnboardingSeeding.js';
 import './mainWindow.css';
 
 function LoadingScreen({ text, error, onRetry }) {
@@ -48,6 +49,7 @@ function CapsuleFace({ locale, onExpandPanel }) {
 
 export default function MainWindowApp() {
   const c = useMainController();
+  useOnboardingSeeding(c.snapshot, c.locale, c.ops.onRefresh);
   const text = uiText(c.locale).app;
   if (!c.snapshot) return <LoadingScreen text={text} error={c.loadError} onRetry={c.retryLoad} />;
 
@@ -72,6 +74,7 @@ export default function MainWindowApp() {
             presentationDnd={c.presentationDnd}
             recentDeletedTasks={c.recentDeleted}
             {...c.ops}
+            {...onboardingOps(c.snapshot, c.locale, c.ops.onRefresh)}
           />
           {c.errorToast ? (
             <ErrorToast message={c.errorToast} />

@@ -1,0 +1,107 @@
+// The five-card quick guide with the user's own shortcuts.
+import { BookOpen, Headphones, MonitorOff, Repeat, RotateCcw, Sparkles, Timer, X, Zap } from 'lucide-react';
+import { useEffect, useRef } from 'react';
+import { formatShortcut } from '../../lib/shortcutText.js';
+import { GUIDE_TEXTS, quickGuideCards } from './quickGuideCards.js';
+import './onboarding.css';
+
+const ICONS = { zap: Zap, timer: Timer, repeat: Repeat, headphones: Headphones, sparkles: Sparkles };
+
+export default function QuickGuideModal({
+  open,
+  exiting = false,
+  locale,
+  shortcutQuickCapture,
+  shortcutToggleMode,
+  onClose,
+  onReplayOnboarding,
+}) {
+  const dialogRef = useRef(null);
+  useEffect(() => {
+    if (!open) return undefined;
+    const onKey = (event) => {
+      if (event.key !== 'Escape') return;
+      event.preventDefault();
+      onClose();
+    };
+    window.addEventListener('keydown', onKey);
+    dialogRef.current?.focus();
+    return () => window.removeEventListener('keydown', onKey);
+  }, [open, onClose]);
+  if (!open) return null;
+
+  const t = locale === 'en' ? GUIDE_TEXTS.en : GUIDE_TEXTS.zh;
+  const cards = quickGuideCards(locale === 'en' ? 'en' : 'zh-CN', {
+    capture: formatShortcut(shortcutQuickCapture || 'Alt+Space'),
+    switch: formatShortcut(shortcutToggleMode || 'Alt+M'),
+  });
+  return (
+    <div
+      className={`qm-guide-overlay ${exiting ? 'qm-backdrop-exit' : 'qm-backdrop-enter'}`}
+      data-no-drag="true"
+      onMouseDown={(event) => {
+        event.stopPropagation();
+        if (!dialogRef.current?.contains(event.target)) onClose();
+      }}
+    >
+      <div
+        ref={dialogRef}
+        className={`qm-guide-card${exiting ? ' qm-modal-exit' : ''}`}
+        role="dialog"
+        aria-modal="true"
+        aria-label={t.label}
+        tabIndex={-1}
+      >
+        <header className="qm-guide-head">
+          <span className="qm-guide-tile">
+            <BookOpen size={15} aria-hidden="true" />
+          </span>
+          <div className="qm-guide-heading">
+            <h2>{t.title}</h2>
+            <p>{t.subtitle}</p>
+          </div>
+          <button type="button" className="qm-guide-close" title={t.close} aria-label={t.close} onClick={onClose}>
+            <X size={14} aria-hidden="true" />
+          </button>
+        </header>
+        <div className="qm-guide-body qm-scroll">
+          {cards.map((card) => {
+            const Icon = ICONS[card.icon];
+            return (
+              <article key={card.icon} className={`qm-guide-item is-${card.tone}`}>
+                <div className="qm-guide-item-head">
+                  <span className="qm-guide-item-icon">
+                    <Icon size={13} aria-hidden="true" />
+                  </span>
+                  <h3>{card.title}</h3>
+                  <span className="qm-guide-badge">{card.badge}</span>
+                </div>
+                <p>{card.body}</p>
+              </article>
+            );
+          })}
+          <p className="qm-guide-tip">
+            <MonitorOff size={13} aria-hidden="true" /> {t.tip}
+          </p>
+        </div>
+        <footer className="qm-guide-foot">
+          {onReplayOnboarding ? (
+            <button
+              type="button"
+              className="qm-guide-replay"
+              onClick={() => {
+                onReplayOnboarding();
+                onClose();
+              }}
+            >
+              <RotateCcw size={12} aria-hidden="true" /> {t.replay}
+            </button>
+          ) : null}
+          <button type="button" className="qm-guide-done" onClick={onClose}>
+            {t.done}
+          </button>
+        </footer>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,54 @@
+// First-run seeding and the starter tasks' clear and replay operations.
+import { STORAGE_KEYS, storageOf } from '../../api/storageKeys.js';
+import { isOnboardingTask, sampleTasks } from './sampleTasks.js';
+
+const SEEDED_KEY = STORAGE_KEYS.onboardingSeeded;
+
+// Unreadable storage counts as seeded, so a broken store never fills the list again and again.
+export function readSeededFlag(storage = storageOf()) {
+  try {
+    return storage ? storage.getItem(SEEDED_KEY) === '1' : true;
+  } catch {
+    return true;
+  }
+}
+
+export function writeSeededFlag(storage = storageOf()) {
+  try {
+    storage?.setItem(SEEDED_KEY, '1');
+  } catch {
+    // the flag is best effort
+  }
+}
+
+// Creates the samples in order, waiting for each step; a failure stops there.
+export async function createSampleTasks(api, locale, logicalToday) {
+  for (const sample of sampleTasks(locale, logicalToday)) {
+    const created = await api.createTask(sample.input);
+    for (const title of sample.subtasks) await api.addSubtask(created.id, title);
+  }
+}
+
+// Returns true when it created the samples (the caller then reloads the snapshot).
+export async function seedOnboarding({ api, snapshot, locale, storage = storageOf() }) {
+  if ((snapshot.todayTasks?.length ?? 0) > 0 || (snapshot.rolloverTasks?.length ?? 0) > 0) {
+    writeSeededFlag(storage);
+    return false;
+  }
+  const history = await api.getHistoryTasks(365).catch(() => []);
+  if (Array.isArray(history) && history.length > 0) {
+    writeSeededFlag(storage);
+    return false;
+  }
+  await createSampleTasks(api, locale, snapshot.logicalToday);
+  writeSeededFlag(storage);
+  return true;
+}
+
+export async function clearOnboardingTasks(api, todayTasks) {
+  for (const task of todayTasks.filter(isOnboardingTask)) await api.softDeleteTask(task.id);
+}
+
+export function hasPendingOnboardingTask(todayTasks) {
+  return todayTasks.some((t) => isOnboardingTask(t) && t.status === 'pending' && !t.deletedAt);
+}

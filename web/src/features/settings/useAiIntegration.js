@@ -1,0 +1,140 @@
+// The AI tab's state, kept by the drawer so switching tabs keeps it.
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { detectLocalAiTools, upsertAiSquadEvent } from '../../api/aiSquad.js';
+import { backendApi } from '../../api/backendApi.js';
+import { COPY_MARK_MS, PULSE_NOTICE_MS, pulseEvent } from './settingsRules.js';
+
+const errorText = (error, fallback) => (typeof error === 'string' ? error : error?.message) || fallback;
+
+async function writeClipboard(value) {
+  const clipboard = typeof navigator === 'undefined' ? undefined : navigator.clipboard;
+  if (!clipboard?.writeText) return false;
+  try {
+    await clipboard.writeText(value);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+function useIntegrationInfo(active, settings, text, setMessage) {
+  const [info, setInfo] = useState(null);
+  const { aiApiEnabled, aiApiPort, aiApiToken } = settings;
+  useEffect(() => {
+    if (!active) return undefined;
+    let current = true;
+    backendApi.getAiIntegrationInfo().then(
+      (loaded) => current && setInfo(loaded),
+      (error) => current && setMessage({ ok: false, msg: errorText(error, text.aiLoadError) }),
+    );
+    return () => {
+      current = false;
+    };
+  }, [active, aiApiEnabled, aiApiPort, aiApiToken, text, setMessage]);
+  return [info, setInfo];
+}
+
+function useToolScan(active) {
+  const [tools, setTools] = useState([]);
+  const [scanning, setScanning] = useState(false);
+  const scanned = useRef(false);
+  const scan = useCallback(() => {
+    setScanning(true);
+    detectLocalAiTools()
+      .then(
+        (list) => setTools(Array.isArray(list) ? list : []),
+        () => setTools([]),
+      )
+      .finally(() => setScanning(false));
+  }, []);
+  useEffect(() => {
+    if (active && !scanned.current) {
+      scanned.current = true;
+      scan();
+    }
+  }, [active, scan]);
+  return { tools, scanning, scan };
+}
+
+export function useAiIntegration({ active, settings, text, texts, locale, onImported }) {
+  const [message, setMessage] = useState(null);
+  const [info, setInfo] = useIntegrationInfo(active, settings, text, setMessage);
+  const { tools, scanning, scan } = useToolScan(active);
+  const [tokenShown, setTokenShown] = useState(false);
+  const [confirmOpen, setConfirmOpen] = useState(false);
+  const [regenerating, setRegenerating] = useState(false);
+  const [copiedKey, setCopiedKey] = useState(null);
+  const [pulseNotice, setPulseNotice] = useState(null);
+  const copyTimer = useRef(null);
+  const pulseTimer = useRef(null);
+
+  useEffect(
+    () => () => {
+      clearTimeout(copyTimer.current);
+      clearTimeout(pulseTimer.current);
+    },
+    [],
+  );
+
+  const copy = useCallback(
+    async (key, value, label) => {
+      if (!value) return;
+      if (!(await writeClipboard(value))) {
+        setMessage({ ok: false, msg: text.aiCopyError });
+        return;
+      }
+      clearTimeout(copyTimer.current);
+      setCopiedKey(key);
+      copyTimer.current = setTimeout(() => setCopiedKey(null), COPY_MARK_MS);
+      setMessage({ ok: true, msg: text.aiCopiedNotice(label) });
+    },
+    [text],
+  );
+
+  const regenerate = useCallback(async () => {
+    if (regenerating) return;
+    setRegenerating(true);
+    try {
+      const next = await backendApi.regenerateAiApiToken();
+      setInfo(next);
+      setConfirmOpen(false);
+      setMessage({ ok: true, msg: text.aiTokenRegeneratedNotice });
+      onImported?.();
+    } catch (error) {
+      setMessage({ ok: false, msg: errorText(error, text.aiRegenError) });
+    } finally {
+      setRegenerating(false);
+    }
+  }, [regenerating, text, setInfo, onImported]);
+
+  const pulse = useCallback(
+    async (tool) => {
+      await upsertAiSquadEvent(pulseEvent(tool, locale)).catch(() => undefined);
+      clearTimeout(pulseTimer.current);
+      setPulseNotice(texts.pulseSent(tool.name));
+      pulseTimer.current = setTimeout(() => setPulseNotice(null), PULSE_NOTICE_MS);
+    },
+    [locale, texts],
+  );
+
+  const cancelCopyTimer = useCallback(() => clearTimeout(copyTimer.current), []);
+
+  return {
+    info,
+    message,
+    tools,
+    scanning,
+    scan,
+    tokenShown,
+    setTokenShown,
+    confirmOpen,
+    setConfirmOpen,
+    regenerating,
+    regenerate,
+    copiedKey,
+    copy,
+    pulse,
+    pulseNotice,
+    cancelCopyTimer,
+  };
+}

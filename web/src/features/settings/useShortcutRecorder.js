@@ -1,0 +1,77 @@
+// Records one global shortcut from key presses; while it records, no other part of the page sees keys.
+import { useCallback, useEffect, useState } from 'react';
+import { backendApi } from '../../api/backendApi.js';
+import { DEFAULT_SHORTCUTS, formatShortcut, shortcutFromKeyEvent } from '../../lib/shortcutText.js';
+
+const SLOT_KEYS = {
+  quickCapture: 'shortcutQuickCapture',
+  clickThrough: 'shortcutClickThrough',
+  toggleMode: 'shortcutToggleMode',
+};
+const errorText = (error) => (typeof error === 'string' ? error : (error?.message ?? String(error)));
+
+export function shortcutsWithSlot(settings, slot, shortcut) {
+  const current = {
+    quickCapture: settings.shortcutQuickCapture,
+    clickThrough: settings.shortcutClickThrough,
+    toggleMode: settings.shortcutToggleMode,
+  };
+  return { ...current, [slot]: shortcut };
+}
+
+export function useShortcutRecorder({ settings, text, onSaveSettings }) {
+  const [recording, setRecording] = useState(null);
+  const [message, setMessage] = useState(null);
+
+  const apply = useCallback(
+    async (next, successText) => {
+      try {
+        const saved = await backendApi.updateShortcuts(next.quickCapture, next.clickThrough, next.toggleMode);
+        onSaveSettings(saved)?.catch?.(() => undefined);
+        setMessage({ ok: true, msg: successText });
+      } catch (error) {
+        setMessage({ ok: false, msg: errorText(error) });
+      }
+    },
+    [onSaveSettings],
+  );
+
+  useEffect(() => {
+    if (!recording) return undefined;
+    const onKeyDown = (event) => {
+      event.preventDefault();
+      event.stopPropagation();
+      event.stopImmediatePropagation?.();
+      if (event.key === 'Escape') {
+        setRecording(null);
+        setMessage(null);
+        return;
+      }
+      const shortcut = shortcutFromKeyEvent(event);
+      if (!shortcut) return;
+      setRecording(null);
+      apply(shortcutsWithSlot(settings, recording, shortcut), text.shortcutUpdated(formatShortcut(shortcut)));
+    };
+    window.addEventListener('keydown', onKeyDown, true);
+    return () => window.removeEventListener('keydown', onKeyDown, true);
+  }, [recording, settings, text, apply]);
+
+  const toggleRecording = useCallback((slot) => {
+    setMessage(null);
+    setRecording((current) => (current === slot ? null : slot));
+  }, []);
+
+  const restoreDefaults = useCallback(() => {
+    setRecording(null);
+    apply(
+      {
+        quickCapture: DEFAULT_SHORTCUTS.quickCapture,
+        clickThrough: DEFAULT_SHORTCUTS.clickThrough,
+        toggleMode: DEFAULT_SHORTCUTS.toggleMode,
+      },
+      text.shortcutResetOk,
+    );
+  }, [apply, text]);
+
+  return { recording, message, toggleRecording, restoreDefaults, slotKeys: SLOT_KEYS };
+}

@@ -1,0 +1,287 @@
+// The settings drawer, the first-run seeding and the quick guide in the built main window,
+// against a recording bridge under a fixed clock (Wednesday 2026-03-11 10:00, Asia/Shanghai).
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { chromium } from 'playwright-core';
+import { frontendDefaultSettings } from '../../src/api/defaults.js';
+import { startServer } from '../browser/server.mjs';
+import { clearCalls, installRecordingBridge, recordedCalls } from '../main-window/recordingBridge.mjs';
+
+const CHROMIUM = process.env.QM_CHROMIUM || '/usr/bin/chromium';
+const NOW = new Date('2026-03-11T10:00:00+08:00');
+const TODAY = '2026-03-11';
+const SEEDED = 'quillmere_onboarding_seeded_v1';
+
+let server;
+let origin;
+let browser;
+
+before(async () => {
+  ({ server, origin } = await startServer());
+  browser = await chromium.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    chromiumSandbox: process.getuid?.() !== 0,
+    args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  await new Promise((ok) => server?.close(ok));
+});
+
+function sampleTask(id, over = {}) {
+  return {
+    id,
+    title: `Task ${id}`,
+    priority: 'P2',
+    scheduledDate: TODAY,
+    status: 'pending',
+    isFocused: false,
+    focusState: 'focusing',
+    actualSec: 0,
+    manualOrder: 0,
+    createdAt: '2026-03-10T01:00:00.000Z',
+    updatedAt: '2026-03-10T01:00:00.000Z',
+    subtasks: [],
+    ...over,
+  };
+}
+
+function snapshotWith({ settings = {}, todayTasks = [sampleTask('a')] } = {}) {
+  return {
+    logicalToday: TODAY,
+    todayTasks,
+    rolloverTasks: [],
+    upcomingTasks: [],
+    todayFocusedSec: 0,
+    settings: { ...frontendDefaultSettings, soundEnabled: false, ...settings },
+    backupStatus: { dbOk: true, dbPath: '/tmp/q.db', lastBackupAt: '2026-03-11', backupCount: 3 },
+  };
+}
+
+// storage: values put into localStorage before the page's scripts run (null = unreadable storage).
+async function openPage(fixture, { locale = 'zh-CN', storage = { [SEEDED]: '1' }, view } = {}) {
+  const context = await browser.newContext({
+    timezoneId: 'Asia/Shanghai',
+    locale,
+    viewport: { width: 460, height: 680 },
+  });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.clock.install({ time: new Date(NOW.getTime() - 60_000) });
+  await page.clock.pauseAt(NOW);
+  await page.addInitScript((values) => {
+    if (values === null) {
+      Object.defineProperty(window, 'localStorage', {
+        get() {
+          throw new Error('storage denied');
+        },
+      });
+      return;
+    }
+    for (const [k, v] of Object.entries(values)) window.localStorage.setItem(k, v);
+  }, storage);
+  await page.addInitScript(installRecordingBridge, { persistSettings: true, ...fixture });
+  await page.goto(`${origin}/index.html${view ? `?view=${view}` : ''}`);
+  return { page, errors, close: () => context.close() };
+}
+
+// Moves the paused clock on until the selector shows: lazy chunks resolve through React's timers.
+async function runUntilShown(page, selector) {
+  for (let i = 0; i < 200; i += 1) {
+    if ((await page.locator(selector).count()) > 0) return;
+    await page.clock.runFor(100);
+    await new Promise((ok) => setTimeout(ok, 20));
+  }
+  throw new Error(`${selector} did not show`);
+}
+
+async function openDrawer(page, name = '设置') {
+  await page.clock.runFor(50);
+  await page.waitForSelector('#qm-main-panel-card');
+  await page.getByRole('button', { name, exact: true }).click();
+  await runUntilShown(page, '[data-testid="settings-drawer"]');
+}
+
+const callsOf = async (page, cmd) => (await recordedCalls(page)).filter((c) => c.cmd === cmd);
+
+describe('settings drawer', () => {
+  it('a size choice saves the record with that key and previews it with the opacity clamped', async () => {
+    const fixture = { snapshot: snapshotWith({ settings: { capsuleOpacity: 0.2, capsuleDockEdge: 'left' } }) };
+    const { page, errors, close } = await openPage(fixture);
+    await openDrawer(page);
+    await page.getByRole('tab', { name: '胶囊与提醒' }).click();
+    await clearCalls(page);
+    await page.getByRole('button', { name: '宽大' }).click();
+    await page.clock.runFor(10);
+    const [save] = await callsOf(page, 'save_settings');
+    assert.deepEqual(save.args.settings, { ...fixture.snapshot.settings, capsuleSize: 'large' });
+    const [preview] = await callsOf(page, 'show_capsule_preview');
+    const { runId, ...payload } = preview.args.payload;
+    assert.deepEqual(payload, { kind: 'size', capsuleSize: 'large', dockEdge: 'left', opacity: 0.55, locale: 'zh-CN' });
+    assert.ok(Math.abs(runId - NOW.getTime()) < 5_000);
+    assert.deepEqual(errors, []);
+    await close();
+  });
+
+  it('reads a typed interval with its fallbacks and bounds', async () => {
+    const { page, close } = await openPage({ snapshot: snapshotWith() });
+    await openDrawer(page);
+    await page.getByRole('tab', { name: '胶囊与提醒' }).click();
+    const field = page.getByRole('textbox', { name: '每 分' }).first();
+    const saved = [];
+    for (const typed of ['abc', '3', '999']) {
+      await clearCalls(page);
+      await field.fill(typed);
+      await page.clock.runFor(10);
+      const calls = await callsOf(page, 'save_settings');
+      saved.push(calls.at(-1).args.settings.periodicReminders[0].intervalMin);
+    }
+    assert.deepEqual(saved, [60, 5, 480]);
+    await close();
+  });
+
+  it('records a shortcut in its text form, ignores presses without a modifier and ends on Escape', async () => {
+    const fixture = {
+      snapshot: snapshotWith(),
+      replies: { update_shortcuts: { ...frontendDefaultSettings, shortcutQuickCapture: 'Alt+Shift+KeyK' } },
+    };
+    const { page, close } = await openPage(fixture);
+    await openDrawer(page);
+    await page.getByRole('tab', { name: '通用' }).click();
+    const cap = page.locator('.qm-keycap[data-slot="quickCapture"]');
+    await cap.click();
+    assert.equal(await cap.textContent(), '请按下组合键...');
+    await page.keyboard.press('Shift+A');
+    assert.equal(await cap.textContent(), '请按下组合键...');
+    await page.keyboard.press('Alt+Shift+KeyK');
+    await page.clock.runFor(10);
+    const [update] = await callsOf(page, 'update_shortcuts');
+    assert.deepEqual(update.args, { quickCapture: 'Alt+Shift+KeyK', clickThrough: 'Alt+L', toggleMode: 'Alt+M' });
+    await page.waitForSelector('text=已更新快捷键为 Alt + Shift + K');
+
+    await page.locator('.qm-keycap[data-slot="toggleMode"]').click();
+    await page.keyboard.press('Escape');
+    assert.equal(await page.locator('.qm-set-message').count(), 0);
+    assert.equal((await callsOf(page, 'update_shortcuts')).length, 1);
+    await close();
+  });
+
+  it('shows the native refusal of a taken shortcut', async () => {
+    const refusal = '快捷键冲突：Alt+L 已被占用';
+    const { page, close } = await openPage({ snapshot: snapshotWith(), failures: { update_shortcuts: [refusal] } });
+    await openDrawer(page);
+    await page.getByRole('tab', { name: '通用' }).click();
+    await page.locator('.qm-keycap[data-slot="quickCapture"]').click();
+    await page.keyboard.press('Alt+KeyL');
+    await page.waitForSelector(`text=${refusal}`);
+    assert.equal((await callsOf(page, 'save_settings')).length, 0);
+    await close();
+  });
+
+  for (const [waitMs, hidesPopup] of [
+    [3000, true],
+    [6000, false],
+  ]) {
+    it(`closing ${waitMs / 1000} s after an alert preview ${hidesPopup ? 'hides' : 'leaves'} the popup`, async () => {
+      const { page, close } = await openPage({ snapshot: snapshotWith() });
+      await openDrawer(page);
+      await page.getByRole('tab', { name: '胶囊与提醒' }).click();
+      await page.getByRole('button', { name: '预览任务告警' }).click();
+      await page.clock.runFor(waitMs);
+      await clearCalls(page);
+      await page.getByRole('button', { name: '返回任务列表' }).click();
+      await page.clock.runFor(10);
+      const names = (await recordedCalls(page, { skipSnapshots: true })).map((c) => c.cmd);
+      assert.equal(names.includes('hide_reminder_popup'), hidesPopup);
+      assert.ok(names.includes('hide_capsule_preview'));
+      await close();
+    });
+  }
+
+  it('re-renders in English after the language switch', async () => {
+    const { page, close } = await openPage({ snapshot: snapshotWith() });
+    await openDrawer(page);
+    await page.getByRole('tab', { name: '通用' }).click();
+    await page.getByRole('button', { name: 'English', exact: true }).click();
+    await page.clock.runFor(100);
+    await page.getByRole('tab', { name: 'General' }).waitFor();
+    assert.equal(await page.textContent('.qm-set-title'), 'Preferences');
+    await close();
+  });
+
+  it('exports, imports and resets the panel size with their notices', async () => {
+    const fixture = {
+      snapshot: snapshotWith(),
+      replies: { export_to_file: '/home/u/Quillmere-2026-03-11.json', import_from_file: 4 },
+    };
+    const { page, close } = await openPage(fixture);
+    await openDrawer(page);
+    await page.getByRole('tab', { name: '通用' }).click();
+    await page.getByRole('button', { name: /数据备份与迁移/ }).click();
+    await page.getByRole('button', { name: '导出 JSON' }).click();
+    await page.waitForSelector('text=已导出到 /home/u/Quillmere-2026-03-11.json');
+    const [exported] = await callsOf(page, 'export_to_file');
+    assert.deepEqual(exported.args, { format: 'json', logicalToday: TODAY });
+    await clearCalls(page);
+    await page.getByRole('button', { name: '导入 JSON' }).click();
+    await page.waitForSelector('text=已导入 4 条任务');
+    assert.ok((await callsOf(page, 'get_snapshot')).length >= 1);
+    await close();
+  });
+});
+
+describe('first-run seeding', () => {
+  it('seeds an empty database once, then never again', async () => {
+    const fixture = { snapshot: snapshotWith({ todayTasks: [] }) };
+    const { page, close } = await openPage(fixture, { storage: {} });
+    await page.clock.runFor(50);
+    await page.waitForSelector('#qm-main-panel-card');
+    await page.clock.runFor(200);
+    const made = await callsOf(page, 'create_task');
+    assert.deepEqual(
+      made.map((c) => [c.args.input.priority, c.args.input.sourceApp, c.args.input.scheduledDate]),
+      [
+        ['P0', 'onboarding', TODAY],
+        ['P2', 'onboarding', TODAY],
+        ['P3', 'onboarding', TODAY],
+      ],
+    );
+    assert.equal((await callsOf(page, 'add_subtask')).length, 2);
+    assert.equal(await page.evaluate((k) => localStorage.getItem(k), SEEDED), '1');
+    await page.reload();
+    await page.clock.runFor(300);
+    await page.waitForSelector('#qm-main-panel-card');
+    assert.equal((await callsOf(page, 'create_task')).length, 0);
+    await close();
+  });
+
+  for (const [name, options, fixtureExtra] of [
+    ['unreadable storage', { storage: null }, {}],
+    ['a secondary window', { storage: {}, view: 'quick-capture' }, {}],
+  ]) {
+    it(`never seeds with ${name}`, async () => {
+      const { page, close } = await openPage({ snapshot: snapshotWith({ todayTasks: [] }), ...fixtureExtra }, options);
+      await page.clock.runFor(1000);
+      assert.equal((await callsOf(page, 'create_task')).length, 0);
+      await close();
+    });
+  }
+
+  it('writes no flag when a step fails', async () => {
+    const fixture = {
+      snapshot: snapshotWith({ todayTasks: [] }),
+      failures: { add_subtask: ['add subtask: disk full'] },
+    };
+    const { page, close } = await openPage(fixture, { storage: {} });
+    await page.clock.runFor(50);
+    await page.waitForSelector('#qm-main-panel-card');
+    await page.clock.runFor(200);
+    assert.equal((await callsOf(page, 'create_task')).length, 1);
+    assert.equal(await page.evaluate((k) => localStorage.getItem(k), SEEDED), null);
+    await close();
+  });
+});
