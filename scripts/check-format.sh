@@ -9,6 +9,8 @@ if ((${#cpp[@]})); then
   clang-format --dry-run -Werror "${cpp[@]}" || status=1
 fi
 if [[ -f web/package.json ]]; then
-  (cd web && npx --no-install prettier --check . --log-level warn) || status=1
+  # Tracked files only, so files a running test writes are never judged.
+  mapfile -d '' webfiles < <(cd web && git ls-files -z)
+  (cd web && npx --no-install prettier --check --ignore-unknown --log-level warn "${webfiles[@]}") || status=1
 fi
 exit $status

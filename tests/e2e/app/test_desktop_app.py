@@ -101,7 +101,8 @@ class QuitFromThePage(unittest.TestCase):
                 pass
             self.assertEqual(d.app.wait(30), 0)
             db = os.path.join(data_dir(d), "quillmere.db")
-            rows = query(db, "SELECT id, focus_started_at FROM tasks")
+            # the first start's starter tasks aside
+            rows = query(db, "SELECT id, focus_started_at FROM tasks WHERE COALESCE(source_app, '') != 'onboarding'")
             self.assertEqual({r["id"] for r in rows}, set(ids))
             self.assertTrue(all(r["focus_started_at"] is None for r in rows), rows)
         finally:

@@ -126,7 +126,7 @@ class Restart(unittest.TestCase):
             d.invoke("toggle_focus", {"id": task["value"]["id"]})
             time.sleep(1.2)
             self.assertEqual(d.stop(), 0)
-            row = sql(d, "SELECT focus_started_at, actual_sec FROM tasks")[0]
+            row = sql(d, "SELECT focus_started_at, actual_sec FROM tasks WHERE title = 'timer'")[0]
             self.assertIsNone(row["focus_started_at"])
             self.assertGreaterEqual(row["actual_sec"], 1)
 

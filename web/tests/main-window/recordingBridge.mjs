@@ -2,7 +2,7 @@
 // and a script message handler "quillmere" that records every {cmd, args} it is sent and
 // answers like the native side (a JSON value, or a rejection with the error text).
 
-// Runs in the page before any of its scripts; `fixture` = { snapshot, replies, failures, persistSettings }.
+// Runs in the page before any of its scripts; `fixture` = { snapshot, replies, failures, persistSettings, onboardingSeeded }.
 // failures: { [cmd]: [errorText, ...] } — each call of cmd takes the next text and rejects.
 // delays: { [cmd]: ms } — answers of cmd wait that long (on the page's clock).
 export function installRecordingBridge(fixture) {
@@ -32,6 +32,14 @@ export function installRecordingBridge(fixture) {
     }
   }
 
+  // A fresh page would seed the starter tasks into an empty day; tests opt in with onboardingSeeded: false.
+  if (fixture.onboardingSeeded !== false) {
+    try {
+      window.localStorage.setItem('quillmere_onboarding_seeded_v1', '1');
+    } catch {
+      // storage the test made unreadable
+    }
+  }
   const delays = fixture.delays ?? {};
   window.__qmBridge = { calls, state, failures, delays };
   window.__quillmere = {

@@ -84,7 +84,7 @@ async function openPage(fixture, { locale = 'zh-CN', storage = { [SEEDED]: '1' }
     }
     for (const [k, v] of Object.entries(values)) window.localStorage.setItem(k, v);
   }, storage);
-  await page.addInitScript(installRecordingBridge, { persistSettings: true, ...fixture });
+  await page.addInitScript(installRecordingBridge, { persistSettings: true, onboardingSeeded: false, ...fixture });
   await page.goto(`${origin}/index.html${view ? `?view=${view}` : ''}`);
   return { page, errors, close: () => context.close() };
 }

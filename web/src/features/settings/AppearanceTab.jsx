@@ -82,7 +82,7 @@ function FontPicker({ prefs, texts, locale, fonts, scanning, onRescan, onSavePre
           ))}
         </div>
       </div>
-      <div className="qm-set-field qm-set-inline">
+      <div className="qm-set-row">
         <span className="qm-set-label">{texts.systemFontsLabel}</span>
         <select
           className="qm-set-select"
