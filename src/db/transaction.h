@@ -9,9 +9,9 @@
 namespace qm::db {
 
 // Runs body between "BEGIN IMMEDIATE" and "COMMIT", rolling back after any failure (a failed
-// ROLLBACK is ignored). Immediate: a transaction that reads before it writes could not wait for
-// another connection's write lock and would fail at once with "database is locked". Failures of the two words
-// read "{context}: {error}".
+// ROLLBACK is ignored). Failures of the two words read "{context}: {error}". Immediate, because a
+// transaction that reads before it writes cannot wait for another connection's write lock: it
+// would fail at once with "database is locked".
 Status in_transaction(Connection& conn, std::string_view begin_context, std::string_view commit_context,
                       const std::function<Status()>& body);
 
