@@ -1,5 +1,6 @@
 // The main window's first-run decision: seed the starter tasks once per installation.
 import { useEffect, useRef } from 'react';
+import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { backendApi } from '../../api/backendApi.js';
 import { clearOnboardingTasks, createSampleTasks, readSeededFlag, seedOnboarding } from './seeding.js';
 
@@ -8,21 +9,18 @@ export function useOnboardingSeeding(snapshot, locale, reload) {
   useEffect(() => {
     if (!snapshot || attempted.current || readSeededFlag()) return;
     attempted.current = true;
-    seedOnboarding({ api: backendApi, snapshot, locale })
-      .then((created) => created && reload())
-      .catch(() => undefined);
+    runAction(ON_FAILURE.STOP, async () => {
+      if (await seedOnboarding({ api: backendApi, snapshot, locale })) await reload();
+    });
   }, [snapshot, locale, reload]);
 }
 
 // The panel's starter-task buttons; a failure stops at that task and reloads nothing.
 export function onboardingOps(snapshot, locale, reload) {
-  const ignore = () => undefined;
   return {
     onClearOnboardingTasks: () =>
-      clearOnboardingTasks(backendApi, snapshot?.todayTasks ?? [])
-        .then(reload)
-        .catch(ignore),
+      runAction(ON_FAILURE.STOP, () => clearOnboardingTasks(backendApi, snapshot?.todayTasks ?? []).then(reload)),
     onReplayOnboardingTasks: () =>
-      createSampleTasks(backendApi, locale, snapshot?.logicalToday).then(reload).catch(ignore),
+      runAction(ON_FAILURE.STOP, () => createSampleTasks(backendApi, locale, snapshot?.logicalToday).then(reload)),
   };
 }

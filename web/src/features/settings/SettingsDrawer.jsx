@@ -1,6 +1,7 @@
 // The preferences screen of the main window, shown in place of the task view while open.
 import { ArrowLeft, BookOpen } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useState } from 'react';
+import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { backendApi } from '../../api/backendApi.js';
 import { readAppearancePrefs, saveAppearancePrefs, subscribeAppearance } from '../appearance/appearance.js';
 import { listSystemFonts, probeInstalledFonts } from '../appearance/fonts.js';
@@ -18,7 +19,6 @@ import { useShortcutRecorder } from './useShortcutRecorder.js';
 import './settingsDrawer.css';
 
 const TABS = ['appearance', 'capsule', 'ai', 'general'];
-const ignore = () => undefined;
 
 function useAppearanceMirror() {
   const [prefs, setPrefs] = useState(() => readAppearancePrefs());
@@ -99,7 +99,7 @@ export default function SettingsDrawer(props) {
 
   const saveFields = useCallback(
     (fields) => {
-      Promise.resolve(onSaveSettings({ ...settings, ...fields })).catch(ignore);
+      runAction(ON_FAILURE.STOP, () => onSaveSettings({ ...settings, ...fields }));
     },
     [settings, onSaveSettings],
   );
@@ -117,26 +117,23 @@ export default function SettingsDrawer(props) {
     },
     previewReminder: previews.previewReminder,
     resetPanelSize: () =>
-      backendApi
-        .resetPanelSize()
-        .then((saved) => onSaveSettings(saved))
-        .then(() => setNotice(text.resetSizeNotice))
-        .catch(ignore),
+      runAction(ON_FAILURE.STOP, async () => {
+        await onSaveSettings(await backendApi.resetPanelSize());
+        setNotice(text.resetSizeNotice);
+      }),
     exportData: (format) =>
-      backendApi
-        .exportToFile(format, logicalToday)
-        .then((path) => path && setNotice(text.exportedNotice(path)))
-        .catch(ignore),
+      runAction(ON_FAILURE.STOP, async () => {
+        const path = await backendApi.exportToFile(format, logicalToday);
+        if (path) setNotice(text.exportedNotice(path));
+      }),
     importData: () =>
-      backendApi
-        .importFromFile()
-        .then((count) => {
-          if (count > 0) {
-            setNotice(text.importedNotice(count));
-            onImported?.();
-          }
-        })
-        .catch(ignore),
+      runAction(ON_FAILURE.STOP, async () => {
+        const count = await backendApi.importFromFile();
+        if (count > 0) {
+          setNotice(text.importedNotice(count));
+          onImported?.();
+        }
+      }),
     simulateAi: () => {
       props.onSimulateAiActivity?.();
       onClose();

@@ -1,6 +1,7 @@
 // The AI tab's state, kept by the drawer so switching tabs keeps it.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { detectLocalAiTools, upsertAiSquadEvent } from '../../api/aiSquad.js';
+import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { backendApi } from '../../api/backendApi.js';
 import { COPY_MARK_MS, PULSE_NOTICE_MS, pulseEvent } from './settingsRules.js';
 
@@ -109,7 +110,7 @@ export function useAiIntegration({ active, settings, text, texts, locale, onImpo
 
   const pulse = useCallback(
     async (tool) => {
-      await upsertAiSquadEvent(pulseEvent(tool, locale)).catch(() => undefined);
+      await runAction(ON_FAILURE.STOP, () => upsertAiSquadEvent(pulseEvent(tool, locale)));
       clearTimeout(pulseTimer.current);
       setPulseNotice(texts.pulseSent(tool.name));
       pulseTimer.current = setTimeout(() => setPulseNotice(null), PULSE_NOTICE_MS);

@@ -1,5 +1,6 @@
 // The capsule and reminder previews the drawer runs in the real desktop windows, with their marks.
 import { useCallback, useEffect, useRef, useState } from 'react';
+import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { backendApi } from '../../api/backendApi.js';
 import { REMINDER_PREVIEW_MS, capsulePreviewDurationMs, capsulePreviewPayload } from './settingsRules.js';
 
@@ -16,12 +17,11 @@ export function usePreviews({ settings, locale, onPreviewPeriodic, onPreviewTask
       setCapsulePreview(kind);
       capsuleTimer.current = setTimeout(() => setCapsulePreview(null), capsulePreviewDurationMs(kind));
       const payload = capsulePreviewPayload({ kind, size, settings, locale, nowMs: Date.now() });
-      Promise.resolve()
-        .then(() => backendApi.showCapsulePreview(payload))
-        .catch(() => {
-          clearTimeout(capsuleTimer.current);
-          setCapsulePreview(null);
-        });
+      runAction(ON_FAILURE.STOP, () => backendApi.showCapsulePreview(payload)).then(({ ok }) => {
+        if (ok) return;
+        clearTimeout(capsuleTimer.current);
+        setCapsulePreview(null);
+      });
     },
     [settings, locale],
   );
@@ -46,8 +46,8 @@ export function usePreviews({ settings, locale, onPreviewPeriodic, onPreviewTask
     () => () => {
       clearTimeout(capsuleTimer.current);
       clearTimeout(reminderTimer.current);
-      if (reminderRunning.current) backendApi.hideReminderPopup().catch(() => undefined);
-      backendApi.hideCapsulePreview().catch(() => undefined);
+      if (reminderRunning.current) runAction(ON_FAILURE.STOP, () => backendApi.hideReminderPopup());
+      runAction(ON_FAILURE.STOP, () => backendApi.hideCapsulePreview());
     },
     [],
   );

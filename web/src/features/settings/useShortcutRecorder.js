@@ -1,5 +1,6 @@
 // Records one global shortcut from key presses; while it records, no other part of the page sees keys.
 import { useCallback, useEffect, useState } from 'react';
+import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { backendApi } from '../../api/backendApi.js';
 import { DEFAULT_SHORTCUTS, formatShortcut, shortcutFromKeyEvent } from '../../lib/shortcutText.js';
 
@@ -27,7 +28,7 @@ export function useShortcutRecorder({ settings, text, onSaveSettings }) {
     async (next, successText) => {
       try {
         const saved = await backendApi.updateShortcuts(next.quickCapture, next.clickThrough, next.toggleMode);
-        onSaveSettings(saved)?.catch?.(() => undefined);
+        runAction(ON_FAILURE.STOP, () => onSaveSettings(saved));
         setMessage({ ok: true, msg: successText });
       } catch (error) {
         setMessage({ ok: false, msg: errorText(error) });

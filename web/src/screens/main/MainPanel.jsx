@@ -20,6 +20,7 @@ import {
   Zap,
 } from 'lucide-react';
 import { Suspense, useEffect, useMemo, useRef, useState } from 'react';
+import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { backendApi } from '../../api/backendApi.js';
 import {
   readAppearancePrefs,
@@ -29,6 +30,7 @@ import {
 } from '../../features/appearance/appearance.js';
 import { FocusStrip } from '../../features/focus/FocusStrip.jsx';
 import { AppMark, SailIllustration, SproutMark } from '../../components/marks.jsx';
+import { useMinuteTick } from '../../components/useMinuteTick.js';
 import { uiText } from '../../i18n/uiText.js';
 import { recurrenceLabelWithWeekday } from '../../lib/dates.js';
 import { clockTimeOf, formatFocusMinutes } from '../../lib/timeFormat.js';
@@ -114,11 +116,11 @@ function Header({ p, text, mirror, muted, onQuickCapture, onQuit, onOpenSettings
   const onPointerDown = (e) => {
     if (e.button !== 0) return;
     if (e.target.closest('button, input, textarea, select, [data-no-drag="true"]')) return;
-    backendApi.startWindowDrag().catch(() => {});
+    runAction(ON_FAILURE.STOP, () => backendApi.startWindowDrag());
   };
   const mute = (choice) => {
     setMuteOpen(false);
-    p.onSaveSettings({ ...settings, ...muteFields(choice, new Date()) }).catch(() => {});
+    runAction(ON_FAILURE.STOP, () => p.onSaveSettings({ ...settings, ...muteFields(choice, new Date()) }));
   };
   const toggleTheme = () => saveAppearancePrefs({ mode: mirror.isDark ? 'light' : 'dark' });
 
@@ -128,7 +130,7 @@ function Header({ p, text, mirror, muted, onQuickCapture, onQuit, onOpenSettings
       title={text.headerTitleTooltip}
       onMouseDown={onPointerDown}
       onDoubleClick={(e) => {
-        if (!e.target.closest('button')) p.onCollapseCapsule();
+        if (p.modeSwitchOffered !== false && !e.target.closest('button')) p.onCollapseCapsule();
       }}
     >
       <AppMark size={20} />
@@ -138,6 +140,8 @@ function Header({ p, text, mirror, muted, onQuickCapture, onQuit, onOpenSettings
           <button
             type="button"
             data-popover-anchor=""
+            aria-haspopup="dialog"
+            aria-expanded={aiOpen}
             className={`qm-ai-button ${p.activeAiRibbon ? 'is-lit' : ''}`}
             title={text.aiTitle}
             onClick={() => {
@@ -190,7 +194,7 @@ function Header({ p, text, mirror, muted, onQuickCapture, onQuit, onOpenSettings
           type="button"
           className={`qm-icon-button ${p.clickThrough ? 'is-rose' : ''}`}
           title={text.clickThroughTitle(formatShortcut(settings.shortcutClickThrough))}
-          onClick={() => backendApi.setClickThrough(!p.clickThrough).catch(() => {})}
+          onClick={() => runAction(ON_FAILURE.STOP, () => backendApi.setClickThrough(!p.clickThrough))}
         >
           <Lock size={14} />
         </button>
@@ -200,6 +204,8 @@ function Header({ p, text, mirror, muted, onQuickCapture, onQuit, onOpenSettings
           type="button"
           data-popover-anchor=""
           data-mute-button=""
+          aria-haspopup="menu"
+          aria-expanded={muteOpen}
           className={`qm-icon-button ${muted ? 'is-amber' : ''}`}
           title={muted ? text.muteTitleMuted : text.muteTitleActive}
           onClick={() => {
@@ -253,16 +259,18 @@ function Header({ p, text, mirror, muted, onQuickCapture, onQuit, onOpenSettings
       >
         <Settings size={14} />
       </button>
-      <button
-        type="button"
-        className="qm-collapse-pill"
-        title={text.collapseCapsuleTitle}
-        data-collapse=""
-        onClick={p.onCollapseCapsule}
-      >
-        <Minimize2 size={12} />
-        {text.collapseCapsule}
-      </button>
+      {p.modeSwitchOffered !== false ? (
+        <button
+          type="button"
+          className="qm-collapse-pill"
+          title={text.collapseCapsuleTitle}
+          data-collapse=""
+          onClick={p.onCollapseCapsule}
+        >
+          <Minimize2 size={12} />
+          {text.collapseCapsule}
+        </button>
+      ) : null}
       <span className="qm-divider" />
       <button
         type="button"
@@ -405,7 +413,8 @@ export default function MainPanel(p) {
   const text = uiText(locale).panel;
   const mirror = useAppearanceMirror();
   const addInputRef = useRef(null);
-  const now = new Date();
+  // Overdue marks, the urgent banner and the order follow the clock, not only the next reload.
+  const now = useMinuteTick();
   const muted = remindersMutedNow(settings, now);
 
   const [settingsOpen, setSettingsOpen] = useState(false);
@@ -426,8 +435,8 @@ export default function MainPanel(p) {
   const [relayHovered, setRelayHovered] = useState(false);
   const draggedId = useRef(null);
 
-  const lists = useMemo(() => panelLists(snapshot, new Date()), [snapshot]);
-  const groups = useMemo(() => upcomingGroups(snapshot, text, new Date()), [snapshot, text]);
+  const lists = useMemo(() => panelLists(snapshot, now), [snapshot, now]);
+  const groups = useMemo(() => upcomingGroups(snapshot, text, now), [snapshot, text, now]);
   const highlighted = useMemo(
     () => new Set([...p.aiHighlightedTaskIds, ...landing]),
     [p.aiHighlightedTaskIds, landing],
@@ -460,7 +469,6 @@ export default function MainPanel(p) {
   }
 
   const refresh = () => p.onRefresh();
-  const quietly = (promise) => Promise.resolve(promise).catch(() => {});
 
   const complete = async (task) => {
     let candidate = null;
@@ -488,7 +496,7 @@ export default function MainPanel(p) {
     );
     if (!ordered) return;
     draggedId.current = null;
-    quietly(backendApi.reorderTasks(ordered).then(refresh));
+    runAction(ON_FAILURE.STOP, () => backendApi.reorderTasks(ordered).then(refresh));
   };
 
   const cardCallbacks = {
@@ -498,17 +506,16 @@ export default function MainPanel(p) {
       addLanding(id);
       return p.onAddToFocusQueue(id);
     },
-    onDefer1h: (id) => quietly(backendApi.deferTask(id, '+1h', logicalToday).then(refresh)),
-    onMoveTomorrow: (id) => quietly(backendApi.deferTask(id, 'tomorrow', logicalToday).then(refresh)),
+    onDefer1h: (id) => runAction(ON_FAILURE.STOP, () => backendApi.deferTask(id, '+1h', logicalToday).then(refresh)),
+    onMoveTomorrow: (id) =>
+      runAction(ON_FAILURE.STOP, () => backendApi.deferTask(id, 'tomorrow', logicalToday).then(refresh)),
     onCopyTask: (task) =>
-      navigator.clipboard
-        ?.writeText(taskCopyText(task))
-        .then(() => {
-          setCopiedId(task.id);
-          setTimeout(() => setCopiedId((id) => (id === task.id ? null : id)), COPIED_MS);
-        })
-        .catch(() => {}),
-    onSoftDelete: (task) => quietly(p.onSoftDeleteWithUndo(task)),
+      runAction(ON_FAILURE.STOP, async () => {
+        await navigator.clipboard.writeText(taskCopyText(task));
+        setCopiedId(task.id);
+        setTimeout(() => setCopiedId((id) => (id === task.id ? null : id)), COPIED_MS);
+      }),
+    onSoftDelete: (task) => runAction(ON_FAILURE.STOP, () => p.onSoftDeleteWithUndo(task)),
     onOpenEditor: (task) => {
       if (editingId === task.id) {
         setEditingId(null);
@@ -520,13 +527,13 @@ export default function MainPanel(p) {
     onChangeEditDraft: (updater) => setEditDraft((d) => (typeof updater === 'function' ? updater(d) : updater)),
     onCancelEdit: () => setEditingId(null),
     onSaveEdit: (task) =>
-      quietly(
+      runAction(ON_FAILURE.STOP, () =>
         backendApi.updateTask(editSaveInput(task, editDraft, logicalToday)).then(() => {
           setEditingId(null);
           return refresh();
         }),
       ),
-    onRenameTitle: (id, title) => quietly(backendApi.updateTask({ id, title }).then(refresh)),
+    onRenameTitle: (id, title) => runAction(ON_FAILURE.STOP, () => backendApi.updateTask({ id, title }).then(refresh)),
     onToggleSubtaskDrawer: (id) =>
       setExpanded((s) => {
         const next = new Set(s);
@@ -536,12 +543,12 @@ export default function MainPanel(p) {
       }),
     onToggleSubtask: p.onToggleSubtask,
     onReorderSubtasks: p.onReorderSubtasks,
-    onDeleteSubtask: (subtaskId) => quietly(backendApi.deleteSubtask(subtaskId).then(refresh)),
+    onDeleteSubtask: (subtaskId) => runAction(ON_FAILURE.STOP, () => backendApi.deleteSubtask(subtaskId).then(refresh)),
     onChangeSubtaskDraft: (id, value) => setSubtaskDrafts((d) => ({ ...d, [id]: value })),
     onAddSubtask: (id) => {
       const title = (subtaskDrafts[id] ?? '').trim();
       if (!title) return;
-      quietly(
+      runAction(ON_FAILURE.STOP, () =>
         backendApi.addSubtask(id, title).then(() => {
           setSubtaskDrafts((d) => ({ ...d, [id]: '' }));
           return refresh();
@@ -556,9 +563,9 @@ export default function MainPanel(p) {
 
   const quit = async () => {
     for (const t of lists.focused) {
-      if (t.focusStartedAt) await quietly(backendApi.toggleFocus(t.id));
+      if (t.focusStartedAt) await runAction(ON_FAILURE.STOP, () => backendApi.toggleFocus(t.id));
     }
-    quietly(backendApi.quitApp());
+    runAction(ON_FAILURE.STOP, () => backendApi.quitApp());
   };
 
   const relayShown = relayTask && lists.focused.length === 0 && lists.next.some((t) => t.id === relayTask.id);
@@ -628,7 +635,9 @@ export default function MainPanel(p) {
             aria-label={text.sortTitle}
             data-sort-toggle=""
             onClick={() =>
-              quietly(p.onSaveSettings({ ...settings, sortMode: settings.sortMode === 'smart' ? 'manual' : 'smart' }))
+              runAction(ON_FAILURE.STOP, () =>
+                p.onSaveSettings({ ...settings, sortMode: settings.sortMode === 'smart' ? 'manual' : 'smart' }),
+              )
             }
           >
             <ArrowDownUp size={11} />
@@ -724,7 +733,7 @@ export default function MainPanel(p) {
             rolloverTasks={snapshot.rolloverTasks}
             locale={locale}
             onMoveAll={() =>
-              quietly(
+              runAction(ON_FAILURE.STOP, () =>
                 backendApi
                   .rolloverTasks(
                     'move_all',
@@ -735,7 +744,7 @@ export default function MainPanel(p) {
               )
             }
             onAbandonAll={() =>
-              quietly(
+              runAction(ON_FAILURE.STOP, () =>
                 backendApi
                   .rolloverTasks(
                     'abandon_all',
@@ -765,7 +774,9 @@ export default function MainPanel(p) {
             onSetFocusState={p.onSetFocusState}
             onJumpToSource={p.onJumpToSource}
             onToggleSubtask={p.onToggleSubtask}
-            onAddSubtask={(taskId, title) => quietly(backendApi.addSubtask(taskId, title).then(refresh))}
+            onAddSubtask={(taskId, title) =>
+              runAction(ON_FAILURE.STOP, () => backendApi.addSubtask(taskId, title).then(refresh))
+            }
           />
           {relayShown ? (
             <div
@@ -807,6 +818,7 @@ export default function MainPanel(p) {
                 task={task}
                 locale={locale}
                 logicalToday={logicalToday}
+                now={now}
                 sortMode={settings.sortMode}
                 isEditing={editingId === task.id}
                 editDraft={editDraft}
@@ -895,7 +907,9 @@ export default function MainPanel(p) {
                           type="button"
                           className="qm-chip"
                           onClick={() =>
-                            quietly(backendApi.updateTask({ id: task.id, scheduledDate: logicalToday }).then(refresh))
+                            runAction(ON_FAILURE.STOP, () =>
+                              backendApi.updateTask({ id: task.id, scheduledDate: logicalToday }).then(refresh),
+                            )
                           }
                         >
                           {text.moveToday}
@@ -951,7 +965,11 @@ export default function MainPanel(p) {
                     <button
                       type="button"
                       className="qm-chip"
-                      onClick={() => quietly(p.onRestoreDeletedTask(entry.id).then(() => addLanding(entry.id)))}
+                      onClick={() =>
+                        runAction(ON_FAILURE.STOP, () =>
+                          p.onRestoreDeletedTask(entry.id).then(() => addLanding(entry.id)),
+                        )
+                      }
                     >
                       {text.undoDelete}
                     </button>
