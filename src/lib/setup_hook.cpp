@@ -5,6 +5,7 @@
 #include "lib/main_window_placement.h"
 #include "lib/shared_states.h"
 #include "lib/startup_maintenance.h"
+#include "window/screen_state.h"
 
 namespace qm {
 namespace {
@@ -37,7 +38,9 @@ Status setup_hook(shell::App& app, const SetupOptions& options) {
   (void)show_main_window_as_panel(app);
 
   start_maintenance_thread(db, options.maintenance_delay);
-  app.manage<ScreenMonitorStopState>(std::make_shared<ScreenMonitorStopState>());
+  auto stop = std::make_shared<ScreenMonitorStopState>();
+  app.manage<ScreenMonitorStopState>(stop);
+  window::spawn_screen_state_monitor(app, *stop, db);
   return ok_status();
 }
 

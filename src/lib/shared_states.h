@@ -9,6 +9,8 @@
 #include "support/poisonable_mutex.h"
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,9 +64,17 @@ struct ShortcutStateStore : SmallState<RegisteredShortcuts> {
   ShortcutStateStore() : SmallState({}) {}
 };
 
-// The screen-state monitor's stop flag: written once, at exit.
+// The screen-state monitor's stop flag: written once, at exit. The monitor holds the gate for
+// each tick, so the application is never torn down under a tick that uses it.
 struct ScreenMonitorStopState {
-  std::atomic<bool> stop{false};
+  std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<std::mutex> tick_gate = std::make_shared<std::mutex>();
+  void request_stop() { stop->store(true); }
+  bool stopped() const { return stop != nullptr && stop->load(); }
+  ~ScreenMonitorStopState() {
+    std::lock_guard gate(*tick_gate);
+    request_stop();
+  }
 };
 
 }  // namespace qm

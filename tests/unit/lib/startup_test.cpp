@@ -84,10 +84,12 @@ TEST_F(Startup, NoHomeAtAllIsTheDataFolderError) {
 
 TEST_F(Startup, ExitEventStopsTheScreenMonitor) {
   ASSERT_TRUE(start().ok());
+  const std::shared_ptr<ScreenMonitorStopState> stop = h_.app->states().get<ScreenMonitorStopState>();
+  ASSERT_NE(stop, nullptr);
   on_run_event(*h_.app, shell::RunEvent::ExitRequested);
-  EXPECT_FALSE(h_.app->states().get<ScreenMonitorStopState>()->stop);
+  EXPECT_FALSE(stop->stopped());
   on_run_event(*h_.app, shell::RunEvent::Exit);
-  EXPECT_TRUE(h_.app->states().get<ScreenMonitorStopState>()->stop);
+  EXPECT_TRUE(stop->stopped());
 }
 
 }  // namespace
