@@ -1,11 +1,14 @@
 #pragma once
 
-#include "shell/command_table.h"
+#include "lib/db_state.h"
+#include "shell/app.h"
 
-namespace qm {
+#include <memory>
+
+namespace qm::commands {
 
 // The orderly way out: pauses every running focus timer (adding its elapsed time to its task),
 // then asks the event loop to exit with status 0. A poisoned lock skips the pausing, not the exit.
-void add_quit_command(shell::CommandTable& table);
+Result<nlohmann::json> quit_app(shell::App& app, const std::shared_ptr<DbState>& state);
 
-}  // namespace qm
+}  // namespace qm::commands

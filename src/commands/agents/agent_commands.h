@@ -2,9 +2,9 @@
 
 #include "shell/command_table.h"
 
-namespace qm {
+namespace qm::commands {
 
 // The agent-session, AI tool detection and integration information commands.
-void add_ai_commands(shell::CommandTable& table);
+void add_agent_commands(shell::CommandTable& table);
 
-}  // namespace qm
+}  // namespace qm::commands

@@ -3,7 +3,7 @@
 // The parameter kinds of the command table, as values that read themselves, and the binding of
 // a body to its parameters: read in order, stop at the first failure, then call the body.
 
-#include "lib/command_args.h"
+#include "commands/command_args.h"
 #include "shell/app.h"
 #include "shell/command_table.h"
 

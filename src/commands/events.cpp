@@ -1,4 +1,4 @@
-#include "lib/events.h"
+#include "commands/events.h"
 
 #include "support/json_record.h"
 
