@@ -1,6 +1,6 @@
 #include "window/screen_state.h"
 
-#include "lib/events.h"
+#include "commands/events.h"
 
 #include <optional>
 #include <thread>
