@@ -1,6 +1,7 @@
 #include "commands/window/window_commands.h"
 
 #include "commands/binder.h"
+#include "commands/window/main_window_commands.h"
 
 namespace qm::commands {
 
@@ -11,13 +12,23 @@ namespace qm::commands {
 // the main thread) runs on a worker: `{"name", body, Runs::OnWorker}`. Every .cpp file of
 // src/commands is compiled into qm_commands, with no CMake line to add.
 void add_window_commands(shell::CommandTable& table) {
-  add_commands(table, {
-                          // Window modes, geometry, the capsule and click-through.
+  add_commands(
+      table,
+      {
+          // Window modes, geometry, the capsule and click-through.
+          {"set_window_mode", param::bind(set_window_mode, kDbState, param::Text{"mode"})},
+          {"reset_panel_size", param::bind(reset_panel_size, kDbState)},
+          {"set_click_through", param::bind(set_click_through, param::Boolean{"enabled"})},
+          {"set_capsule_layout", param::bind(set_capsule_layout, kDbState, param::OptionalNumber{"width"},
+                                             param::Number{"topExtra"}, param::Number{"bottomExtra"})},
+          {"set_capsule_collapsed", param::bind(set_capsule_collapsed, kDbState, param::Boolean{"collapsed"},
+                                                param::OptionalBoolean{"passivePeek"})},
+          {"finish_capsule_drag", param::bind(finish_capsule_drag, kDbState)},
 
-                          // The popup, the capsule preview, quick capture and secondary windows.
+          // The popup, the capsule preview, quick capture and secondary windows.
 
-                          // The tray, shortcuts, screen state, source windows, clipboard and addresses.
-                      });
+          // The tray, shortcuts, screen state, source windows, clipboard and addresses.
+      });
 }
 
 }  // namespace qm::commands

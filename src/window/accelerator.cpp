@@ -1,4 +1,4 @@
-#include "lib/accelerator.h"
+#include "window/accelerator.h"
 
 #include "support/text.h"
 

@@ -1,4 +1,4 @@
-#include "lib/tray_labels.h"
+#include "window/tray_labels.h"
 
 #include <gtest/gtest.h>
 
