@@ -1,6 +1,7 @@
 #include "commands/window/window_commands.h"
 
 #include "commands/binder.h"
+#include "commands/window/desktop_commands.h"
 #include "commands/window/main_window_commands.h"
 
 namespace qm::commands {
@@ -28,6 +29,10 @@ void add_window_commands(shell::CommandTable& table) {
           // The popup, the capsule preview, quick capture and secondary windows.
 
           // The tray, shortcuts, screen state, source windows, clipboard and addresses.
+          {"set_presentation_dnd", param::bind(set_presentation_dnd, param::Boolean{"enabled"})},
+          {"update_shortcuts", param::bind(update_shortcuts, param::Text{"quickCapture"},
+                                           param::Text{"clickThrough"}, param::Text{"toggleMode"})},
+          {"open_external_url", param::bind(open_external_url, param::Text{"url"})},
       });
 }
 
