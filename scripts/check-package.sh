@@ -39,6 +39,7 @@ done
 
 dpkg-deb -x "$deb" "$root"
 [[ $(readlink "$root/usr/bin/quillmere") == ../lib/quillmere/quillmere ]] || { echo "bin link is wrong" >&2; exit 1; }
-"$root/usr/bin/quillmere" cli --help | grep -q "quillmere" || { echo "cli --help did not answer" >&2; exit 1; }
+help=$("$root/usr/bin/quillmere" cli --help)
+[[ $help == *"Quillmere CLI"* ]] || { echo "cli --help did not answer: $help" >&2; exit 1; }
 desktop-file-validate "$root/usr/share/applications/com.quillmere.desktop.desktop"
 echo "package ok: $deb"

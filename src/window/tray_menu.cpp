@@ -144,7 +144,8 @@ void sync_tray_menu_state(shell::App& app, std::optional<std::string> mode, std:
 
 void on_tray_menu_event(shell::App& app, const std::string& item_id) {
   if (item_id == kQuitItem) {
-    app.request_end();
+    // The same orderly end as the pages' quit command: geometry stored, timers paused, exit 0.
+    app.deliver("quit_app", nlohmann::json::object(), kMainLabel, [](bool, const nlohmann::json&) {});
   } else if (item_id == kQuickCaptureItem) {
     toggle_quick_capture_detached(app);
   } else if (item_id == kDndItem) {

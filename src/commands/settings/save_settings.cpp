@@ -6,8 +6,8 @@
 #include "support/text.h"
 #include "support/uuid.h"
 #include "window/panel_layer.h"
-#include "window/tray_menu.h"
 #include "window/reminder_popup.h"
+#include "window/tray_menu.h"
 
 namespace qm::commands {
 namespace {

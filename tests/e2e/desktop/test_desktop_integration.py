@@ -5,6 +5,7 @@ opened without leaving zombies."""
 
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -50,7 +51,7 @@ def press(app, keys):
 
 
 def numlock_on(app):
-    return "Num Lock:   on" in app.x("xset", "q")
+    return re.search(r"Num Lock:\s+on", app.x("xset", "q")) is not None
 
 
 @case
@@ -73,11 +74,12 @@ def taken_and_duplicate_shortcuts_keep_the_old_set(app):
                             stdout=subprocess.PIPE, text=True, env=app.env)
     try:
         eq(grab.stdout.readline().strip(), "grabbed", "the other program's grab")
-        taken = app.invoke("update_shortcuts", {"quickCapture": "Alt+Space", "clickThrough": "Alt+L",
+        # (Alt+Space is the window manager's own: openbox opens its window menu on it.)
+        taken = app.invoke("update_shortcuts", {"quickCapture": "Alt+KeyQ", "clickThrough": "Alt+L",
                                                 "toggleMode": "Control+Alt+KeyT"})
         eq(taken["ok"], False, "taken shortcut refused")
-        if not taken["error"].startswith("切换面板/胶囊 快捷键已被系统或其他应用占用 ("):
-            raise AssertionError(taken["error"])
+        eq(taken["error"], "切换面板/胶囊 快捷键已被系统或其他应用占用 (cannot grab the shortcut <Ctrl><Alt>t)",
+           "the taken shortcut's text")
         duplicate = app.invoke("update_shortcuts", {"quickCapture": "Alt+KeyQ", "clickThrough": "Option+q",
                                                     "toggleMode": "Alt+KeyM"})
         eq(duplicate, {"ok": False, "error": "3 个全局快捷键不能重复", "kind": "string"}, "duplicates")
