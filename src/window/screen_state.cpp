@@ -126,7 +126,11 @@ void spawn_screen_state_monitor(shell::App& app, const ScreenMonitorStopState& s
                                 std::shared_ptr<DbState> db) {
   std::thread([&app, flag = stop.stop, gate = stop.tick_gate, db = std::move(db)] {
     try {
+      std::unique_lock first(*gate);
+      // The application may be gone before this thread runs at all.
+      if (flag->load()) return;
       SystemScreenTicks ticks(app.screen_probe());
+      first.unlock();
       run_screen_state_monitor(app, *flag, *gate, db, ticks);
     } catch (...) {
       // A holder that threw has poisoned the lock; the monitor ends, nobody waits for it.
