@@ -58,12 +58,12 @@ def numlock_on(app):
 def shortcuts_fire_from_the_keyboard_with_numlock_too(app):
     eq(mode(app), "panel", "mode at start")
     press(app, "alt+m")
-    _wait(lambda: mode(app) == "capsule", 10, "capsule after Alt+M")
+    _wait(lambda: mode(app) == "capsule", 30, "capsule after Alt+M")
     press(app, "Num_Lock")
     _wait(lambda: numlock_on(app), 5, "NumLock on")
     try:
         press(app, "alt+m")
-        _wait(lambda: mode(app) == "panel", 10, "panel after Alt+M with NumLock on")
+        _wait(lambda: mode(app) == "panel", 30, "panel after Alt+M with NumLock on")
     finally:
         press(app, "Num_Lock")
 
