@@ -1,2 +1,37 @@
-// Texts of the quickCapture section; the screen that shows them adds its entries here.
-export default { zh: {}, en: {} };
+// Texts of the quick-capture window.
+export default {
+  zh: {
+    duplicateGuard: '3 秒内请勿重复提交相同任务',
+    toggleRangeTitle: '展开或收起时间范围选择器',
+    timeRangeBtn: '时间范围',
+    pastTimeTomorrow: (label) => `时间已过，改为明天 ${label}`,
+    startSuffix: (label) => `${label} 起`,
+    dueSuffix: (label) => `${label} 止`,
+    tomorrowPrefix: (label) => `明天 ${label}`,
+    save: '保存',
+    saveAndFocusHint: 'Cmd/Ctrl+Enter 直入专注',
+    focusSlotsFullNotice: '任务已保存，但并行专注槽位已满 (4/4)',
+    cancelTokenTitle: '点击或按 Backspace 取消此解析',
+    clipboardUrlHint: (preview) => `剪贴板链接：${preview} · 按 Tab 附带为备注`,
+    clipboardErrHint: (preview) => `剪贴板片段：${preview} · 按 Tab 附带为备注`,
+    attachedNoteLabel: '已附带备注：',
+    clearAttachedNoteTitle: '移除附带备注',
+  },
+  en: {
+    duplicateGuard: 'Duplicate task submitted within 3 seconds',
+    toggleRangeTitle: 'Expand / collapse time range picker',
+    timeRangeBtn: 'Time Range',
+    pastTimeTomorrow: (label) => `Passed — move to Tomorrow ${label}`,
+    startSuffix: (label) => `From ${label}`,
+    dueSuffix: (label) => `By ${label}`,
+    tomorrowPrefix: (label) => `Tomorrow ${label}`,
+    save: 'Save',
+    saveAndFocusHint: 'Cmd/Ctrl+Enter to focus now',
+    focusSlotsFullNotice: 'Saved, but 4/4 focus slots are full',
+    cancelTokenTitle: 'Click or Backspace to keep as plain text',
+    clipboardUrlHint: (preview) => `Clipboard link: ${preview} · Press Tab to attach`,
+    clipboardErrHint: (preview) => `Clipboard snippet: ${preview} · Press Tab to attach`,
+    attachedNoteLabel: 'Note: ',
+    clearAttachedNoteTitle: 'Remove attached note',
+  },
+};
