@@ -42,7 +42,7 @@ export function ReminderPill({ payload, locale, exiting, entryKey, railKey, onAc
         onMouseDown={onPointerDown}
       >
         {isTask ? (
-          <TriangleAlert size={15} className="qm-pill-icon qm-attention-pulse" />
+          <TriangleAlert size={15} className="qm-pill-icon is-pulsing" />
         ) : (
           <Coffee size={15} className="qm-pill-icon" />
         )}
