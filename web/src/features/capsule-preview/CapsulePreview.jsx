@@ -1,5 +1,5 @@
 // A short, non-interactive demonstration of a capsule size or of the edge peek.
-import { pick } from '../../i18n/locale.js';
+import { uiText } from '../../i18n/uiText.js';
 import { previewLocaleOf, previewOpacityOf, previewSizeOf } from './previewRules.js';
 import './capsulePreview.css';
 
@@ -17,7 +17,7 @@ function EqualiserBars() {
 
 export function CapsulePreview({ payload, phase, exiting }) {
   const locale = previewLocaleOf(payload.locale);
-  const zh = locale !== 'en';
+  const text = uiText(locale).capsule;
   const size = previewSizeOf(payload.capsuleSize);
   const edgePeek = payload.kind === 'edge_peek';
   const edge = payload.dockEdge;
@@ -32,9 +32,7 @@ export function CapsulePreview({ payload, phase, exiting }) {
     );
   }
 
-  const title = edgePeek
-    ? pick(locale, '正在专注当前任务', 'Focusing current task')
-    : `${pick(locale, 'Quillmere时间胶囊 · ', 'Quillmere Capsule · ')}${zh ? size.label.zh : size.label.en}`;
+  const title = edgePeek ? text.previewFocusing : `${text.previewCapsulePrefix}${text.previewSizes[size.name]}`;
   const pillStyle = {
     height: size.height,
     padding: `0 ${size.padding}px`,
@@ -51,15 +49,13 @@ export function CapsulePreview({ payload, phase, exiting }) {
       >
         <EqualiserBars />
         <span className="qm-cp-title">{title}</span>
-        <span className="qm-cp-chip">{pick(locale, '预览', 'Preview')}</span>
+        <span className="qm-cp-chip">{text.previewChip}</span>
       </div>
       {edgePeek ? (
         <div key={`bubble-${payload.runId}`} className="qm-cp-bubble">
           <div className="qm-cp-bubble-row">
-            <span className="qm-cp-peek-chip">{pick(locale, '探个头', 'Peek')}</span>
-            <span className="qm-cp-bubble-text">
-              {pick(locale, '探个头看看你，喝口水歇歇眼～', 'Just peeking in — hydrate & rest your eyes')}
-            </span>
+            <span className="qm-cp-peek-chip">{text.previewPeekChip}</span>
+            <span className="qm-cp-bubble-text">{text.previewPeekText}</span>
           </div>
           <span className="qm-cp-bar qm-edge-peek-bar" />
         </div>

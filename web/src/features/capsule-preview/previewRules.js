@@ -1,8 +1,8 @@
-// The capsule preview's rules: its sizes, language, opacity and the timeline of one run.
+// The capsule preview's rules: its sizes (their labels are in the capsule texts), language, opacity and the timeline of one run.
 export const PREVIEW_SIZES = {
-  compact: { height: 30, padding: 10, fontSize: 11, label: { zh: '小巧 · 240×30', en: 'Compact · 240×30' } },
-  standard: { height: 34, padding: 12, fontSize: 12, label: { zh: '标准 · 280×34', en: 'Standard · 280×34' } },
-  large: { height: 40, padding: 14, fontSize: 13, label: { zh: '舒适 · 340×40', en: 'Large · 340×40' } },
+  compact: { name: 'compact', height: 30, padding: 10, fontSize: 11 },
+  standard: { name: 'standard', height: 34, padding: 12, fontSize: 12 },
+  large: { name: 'large', height: 40, padding: 14, fontSize: 13 },
 };
 
 export function previewSizeOf(capsuleSize) {

@@ -3,7 +3,7 @@ import { useEffect, useEffectEvent, useRef, useState } from 'react';
 import { backendApi } from '../../api/backendApi.js';
 import { listenWhileMounted } from '../../api/events.js';
 import { isInsideShell } from '../../api/shell.js';
-import { applyAppearance, readAppearancePrefs } from '../../appearance/appearance.js';
+import { applyAppearance, readAppearancePrefs } from '../appearance/appearance.js';
 import { previewTimeline } from './previewRules.js';
 
 export function useCapsulePreview() {

@@ -2,7 +2,7 @@
 // and quit, capsule or stay.
 import { Coffee, MoonStar, Minimize2, Power, Sparkles, Sun, Sunset, X } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState } from 'react';
-import { SproutMark } from '../../components/shared/marks.jsx';
+import { SproutMark } from '../../components/marks.jsx';
 import { formatFocusMinutes } from '../../lib/timeFormat.js';
 import { exitRitualContent, exitRitualTexts } from './exitRitualContent.js';
 import './exitRitual.css';

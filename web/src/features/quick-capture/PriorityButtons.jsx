@@ -1,6 +1,6 @@
 // The four priority buttons, the effective one in its badge colours.
 import { priorityOptions } from '../../lib/taskRules.js';
-import { badgeStyleOf } from '../../screens/main/priorityStyles.js';
+import { badgeStyleOf } from './priorityBadges.js';
 
 export function PriorityButtons({ locale, effective, onPick }) {
   return priorityOptions('code', locale).map((option) => (

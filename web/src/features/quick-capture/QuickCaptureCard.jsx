@@ -1,10 +1,9 @@
 // The card of the quick-capture window: the line, its recognised pieces, and the footer.
 import { CalendarClock, CornerDownLeft, Flame, Paperclip, Sparkles, TriangleAlert, X } from 'lucide-react';
-import { SproutMark } from '../../components/shared/marks.jsx';
-import { pick } from '../../i18n/locale.js';
-import { badgeStyleOf } from '../../screens/main/priorityStyles.js';
-import { formatShortcut } from '../../shortcuts/shortcutText.js';
-import { TimeRangePicker } from '../../timeRange/TimeRangePicker.jsx';
+import { SproutMark } from '../../components/marks.jsx';
+import { badgeStyleOf } from './priorityBadges.js';
+import { formatShortcut } from '../../lib/shortcutText.js';
+import { TimeRangePicker } from '../time-range/TimeRangePicker.jsx';
 import { PriorityButtons } from './PriorityButtons.jsx';
 import { isEighteenActive, manualRangeLabel, notePreview, tokenOfKind } from './captureWindowRules.js';
 import './quickCapture.css';
@@ -112,13 +111,13 @@ function Footer({ qc }) {
         <button
           type="button"
           className={`qm-capture-toggle ${qc.focusAfter ? 'is-emerald' : ''}`}
-          title={pick(locale, '录入后立即进入专注（自动暂停其他任务）', 'Start focusing immediately')}
+          title={text.focusToggleTitle}
           aria-pressed={qc.focusAfter}
           data-focus-after=""
           onClick={qc.toggleFocusAfter}
         >
           <Flame size={12} />
-          {pick(locale, '立即专注', 'Focus')}
+          {text.focusToggle}
         </button>
         {showPast ? (
           <button type="button" className="qm-capture-toggle is-rose" data-take-tomorrow="" onClick={qc.takeTomorrow}>
@@ -147,13 +146,9 @@ function Footer({ qc }) {
   );
 }
 
-export function QuickCaptureCard({ qc }) {
+export function QuickCaptureCard({ qc, inputRef }) {
   const { config, guard } = qc;
-  const placeholder = pick(
-    config.locale,
-    '记下一件要做的事…（支持 P0-P3 / 18:00 / 30m）',
-    'Capture a task… (try P0-P3 / 18:00 / 30m)',
-  );
+  const placeholder = qc.text.placeholder;
   return (
     <div className="qm-qc-window" onKeyDown={qc.onKeyDown}>
       <div
@@ -163,7 +158,7 @@ export function QuickCaptureCard({ qc }) {
         <div className="qm-capture-row">
           <Sparkles size={16} className="qm-capture-spark" />
           <input
-            ref={qc.inputRef}
+            ref={inputRef}
             className="qm-capture-input qm-qc-input"
             value={qc.line}
             placeholder={placeholder}

@@ -1,15 +1,14 @@
 // The capture line over the main panel: Enter saves and closes, Shift+Enter saves and stays.
 import { CornerDownLeft, Flame, Repeat, Sparkles } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState } from 'react';
-import { SproutMark } from '../../components/shared/marks.jsx';
-import { useImeGuard } from '../../components/shared/useImeGuard.js';
+import { SproutMark } from '../../components/marks.jsx';
+import { useImeGuard } from '../../components/useImeGuard.js';
+import { uiText } from '../../i18n/uiText.js';
 import { parseQuickCapture } from '../../lib/capture.js';
 import { recurrenceLabel } from '../../lib/dates.js';
-import { nextRecurrence } from '../../screens/main/addLineRules.js';
-import { formatShortcut, isMacPlatform } from '../../shortcuts/shortcutText.js';
-import { captureRecordOf, keepsPriorityOverride, pickPriorityFor } from './captureDialogRules.js';
+import { formatShortcut, isMacPlatform } from '../../lib/shortcutText.js';
+import { captureRecordOf, cycleRecurrence, keepsPriorityOverride, pickPriorityFor } from './captureDialogRules.js';
 import { PriorityButtons } from './PriorityButtons.jsx';
-import { captureDialogTexts } from './captureTexts.js';
 import './quickCapture.css';
 
 const BLOOM_MS = 600;
@@ -25,7 +24,7 @@ export default function QuickCaptureModal({
   onClose,
   onCapture,
 }) {
-  const text = captureDialogTexts(locale);
+  const text = uiText(locale).quickCapture;
   const guard = useImeGuard();
   const inputRef = useRef(null);
   const [line, setLine] = useState('');
@@ -120,7 +119,7 @@ export default function QuickCaptureModal({
         className={`glass-surface qm-capture-dialog ${exiting ? 'qm-modal-exit' : 'qm-spring-enter'} ${bloom ? 'qm-card-bloom' : ''}`}
         role="dialog"
         aria-modal="true"
-        aria-label={text.placeholder}
+        aria-label={text.dialogPlaceholder}
         data-quick-capture-dialog=""
         onClick={(event) => event.stopPropagation()}
       >
@@ -130,8 +129,8 @@ export default function QuickCaptureModal({
             ref={inputRef}
             className="qm-capture-input"
             value={line}
-            placeholder={text.placeholder}
-            aria-label={text.placeholder}
+            placeholder={text.dialogPlaceholder}
+            aria-label={text.dialogPlaceholder}
             onChange={(event) => type(event.target.value)}
             onKeyDown={onKeyDown}
             onCompositionStart={guard.onCompositionStart}
@@ -178,7 +177,7 @@ export default function QuickCaptureModal({
             className={`qm-capture-toggle ${recurrence ? 'is-amber' : ''}`}
             title={text.repeatTitle}
             data-capture-repeat=""
-            onClick={() => setRecurrenceOverride(nextRecurrence(recurrence))}
+            onClick={() => setRecurrenceOverride(cycleRecurrence(recurrence))}
           >
             <Repeat size={12} />
             {recurrence ? recurrenceLabel(recurrence, locale) : text.repeat}
@@ -191,7 +190,7 @@ export default function QuickCaptureModal({
             onClick={() => setFocusImmediately((on) => !on)}
           >
             <Flame size={12} />
-            {text.focus}
+            {text.focusToggle}
           </button>
           <button type="button" className="qm-capture-add" disabled={titleBlank} onClick={() => save(false)}>
             <CornerDownLeft size={12} />

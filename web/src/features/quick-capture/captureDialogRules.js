@@ -1,6 +1,6 @@
 // The in-panel capture dialog: what a saved line becomes.
 import { replacePriorityTokens } from '../../lib/capture.js';
-import { addDaysToDate, shiftTimesToDate } from '../../lib/dates.js';
+import { RECURRENCE_CYCLE, addDaysToDate, shiftTimesToDate } from '../../lib/dates.js';
 
 // Null when the line holds no title. The day choice applies only when the text named no other day.
 export function captureRecordOf(
@@ -38,4 +38,10 @@ export function keepsPriorityOverride(nextText, nextParsed, previousParsed) {
 export function pickPriorityFor(line, code) {
   const replaced = replacePriorityTokens(line, code);
   return replaced.replaced ? { line: replaced.text, override: null } : { line, override: code };
+}
+
+// The repeat button steps daily → weekdays → weekly → none → daily.
+export function cycleRecurrence(current) {
+  const i = RECURRENCE_CYCLE.indexOf(current);
+  return i === RECURRENCE_CYCLE.length - 1 ? null : RECURRENCE_CYCLE[i + 1];
 }

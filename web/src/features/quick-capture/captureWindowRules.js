@@ -1,6 +1,6 @@
 // The quick-capture window's rules: manual range, what is sent, the line editors and the guards.
 import { stripTimeTokens } from '../../lib/capture.js';
-import { localDateText, localDateTimeToIso } from '../../timeRange/localDateTime.js';
+import { localDateText, localDateTimeToIso } from '../time-range/localDateTime.js';
 
 export const DUPLICATE_WINDOW_MS = 3000;
 export const EMPTY_MANUAL_RANGE = Object.freeze({ startDate: '', startTime: '', dueDate: '', dueTime: '' });

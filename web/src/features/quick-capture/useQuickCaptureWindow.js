@@ -3,13 +3,13 @@ import { useEffect, useEffectEvent, useMemo, useRef, useState } from 'react';
 import { backendApi } from '../../api/backendApi.js';
 import { listenWhileMounted } from '../../api/events.js';
 import { isInsideShell } from '../../api/shell.js';
-import { useImeGuard } from '../../components/shared/useImeGuard.js';
+import { useImeGuard } from '../../components/useImeGuard.js';
 import { resolveLocale } from '../../i18n/locale.js';
 import { uiText } from '../../i18n/uiText.js';
 import { classifyClipboardText, parseQuickCapture } from '../../lib/capture.js';
 import { logicalDate } from '../../lib/dates.js';
 import { isRunningTask } from '../../lib/focusTime.js';
-import { DEFAULT_SHORTCUTS } from '../../shortcuts/shortcutText.js';
+import { DEFAULT_SHORTCUTS } from '../../lib/shortcutText.js';
 import { keepsPriorityOverride, pickPriorityFor } from './captureDialogRules.js';
 import {
   EMPTY_MANUAL_RANGE,
@@ -262,33 +262,35 @@ export function useQuickCaptureWindow() {
 
   return {
     inputRef,
-    guard,
-    config,
-    text,
-    line,
-    parsed,
-    effectivePriority: chosenPriority ?? parsed.priority,
-    tomorrowTaken,
-    focusAfter,
-    expanded,
-    range,
-    hasManualRange: manualInstants(range, config.today).exists,
-    suggestion,
-    note,
-    notice,
-    savedInRow,
-    bloom,
-    type,
-    save,
-    onKeyDown,
-    cancelToken,
-    attachNote: () => suggestion && setNote(suggestion.content),
-    removeNote: () => setNote(null),
-    pickPriority,
-    pressEighteen,
-    toggleExpanded,
-    changeRange,
-    takeTomorrow: () => setTomorrowTaken(true),
-    toggleFocusAfter: () => setFocusAfter((on) => !on),
+    qc: {
+      guard,
+      config,
+      text,
+      line,
+      parsed,
+      effectivePriority: chosenPriority ?? parsed.priority,
+      tomorrowTaken,
+      focusAfter,
+      expanded,
+      range,
+      hasManualRange: manualInstants(range, config.today).exists,
+      suggestion,
+      note,
+      notice,
+      savedInRow,
+      bloom,
+      type,
+      save,
+      onKeyDown,
+      cancelToken,
+      attachNote: () => suggestion && setNote(suggestion.content),
+      removeNote: () => setNote(null),
+      pickPriority,
+      pressEighteen,
+      toggleExpanded,
+      changeRange,
+      takeTomorrow: () => setTomorrowTaken(true),
+      toggleFocusAfter: () => setFocusAfter((on) => !on),
+    },
   };
 }

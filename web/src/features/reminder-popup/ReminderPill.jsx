@@ -1,19 +1,19 @@
 // The 40 px pill of the reminder popup: one reminder and its actions.
 import { Coffee, TriangleAlert, X } from 'lucide-react';
-import { pick } from '../../i18n/locale.js';
+import { uiText } from '../../i18n/uiText.js';
 import { entryClassOf, pillActions, pillTooltip } from './popupRules.js';
 import './reminderPopup.css';
 
 // Label, tooltip and look of each action button, by action.
-function actionLook(action, isTask, locale) {
-  const gotIt = pick(locale, '知道了', 'Got it');
+function actionLook(action, isTask, text) {
+  const gotIt = text.gotIt;
   switch (action) {
     case 'focus_task':
-      return { label: pick(locale, '专注', 'Focus'), className: 'qm-pill-button is-rose' };
+      return { label: text.popupFocus, className: 'qm-pill-button is-rose' };
     case 'defer_1h':
-      return { label: '+1h', title: pick(locale, '顺延 1 小时', 'Defer 1 hour'), className: 'qm-pill-button' };
+      return { label: '+1h', title: text.popupDefer1hTitle, className: 'qm-pill-button' };
     case 'snooze_10m':
-      return { label: '+10m', title: pick(locale, '延后 10 分钟', 'Snooze 10 minutes'), className: 'qm-pill-button' };
+      return { label: '+10m', title: text.snooze10mTitle, className: 'qm-pill-button' };
     default:
       return isTask
         ? { label: <X size={12} />, title: gotIt, ariaLabel: gotIt, className: 'qm-pill-round' }
@@ -22,6 +22,7 @@ function actionLook(action, isTask, locale) {
 }
 
 export function ReminderPill({ payload, locale, exiting, entryKey, railKey, onAction, onPointerDown }) {
+  const text = uiText(locale).capsule;
   const isTask = payload.kind === 'task';
   const actions = pillActions(payload);
   const classes = [
@@ -46,11 +47,11 @@ export function ReminderPill({ payload, locale, exiting, entryKey, railKey, onAc
         ) : (
           <Coffee size={15} className="qm-pill-icon" />
         )}
-        {payload.isPreview ? <span className="qm-pill-chip">{pick(locale, '预览', 'Preview')}</span> : null}
+        {payload.isPreview ? <span className="qm-pill-chip">{text.previewChip}</span> : null}
         <span className="qm-pill-title">{payload.title}</span>
         <span className="qm-pill-actions">
           {actions.map((action) => {
-            const look = actionLook(action, isTask, locale);
+            const look = actionLook(action, isTask, text);
             return (
               <button
                 key={action}

@@ -68,17 +68,11 @@ export function useReminderPopup() {
     }
   };
 
-  const fetchPayload = async () => {
-    try {
-      offer(await backendApi.getReminderPopup());
-    } catch {
-      // nothing new to show
-    }
-  };
-
   const refresh = useEffectEvent(() => {
     loadSettings();
-    fetchPayload();
+    Promise.resolve(backendApi.getReminderPopup())
+      .then((next) => offer(next))
+      .catch(ignore);
   });
   const onEscape = useEffectEvent(() => close('dismiss'));
 

@@ -1,4 +1,4 @@
-// Texts of the quick-capture window.
+// Texts of the quick-capture window and of the panel's capture dialog.
 export default {
   zh: {
     duplicateGuard: '3 秒内请勿重复提交相同任务',
@@ -16,6 +16,19 @@ export default {
     clipboardErrHint: (preview) => `剪贴板片段：${preview} · 按 Tab 附带为备注`,
     attachedNoteLabel: '已附带备注：',
     clearAttachedNoteTitle: '移除附带备注',
+    placeholder: '记下一件要做的事…（支持 P0-P3 / 18:00 / 30m）',
+    focusToggle: '立即专注',
+    focusToggleTitle: '录入后立即进入专注（自动暂停其他任务）',
+    dialogPlaceholder: '快速录入…（支持 P0-P3 / 18:00 / 30m）',
+    shortcutTitle: '全局快速录入快捷键（可在设置中修改）',
+    today: '今天',
+    tomorrow: '明天',
+    repeat: '重复',
+    repeatTitle: '点击切换重复周期（每日 / 工作日 / 每周）',
+    add: '录入',
+    hintSave: '保存关闭',
+    hintStay: '连续录入',
+    hintClose: '关闭',
   },
   en: {
     duplicateGuard: 'Duplicate task submitted within 3 seconds',
@@ -33,5 +46,18 @@ export default {
     clipboardErrHint: (preview) => `Clipboard snippet: ${preview} · Press Tab to attach`,
     attachedNoteLabel: 'Note: ',
     clearAttachedNoteTitle: 'Remove attached note',
+    placeholder: 'Capture a task… (try P0-P3 / 18:00 / 30m)',
+    focusToggle: 'Focus',
+    focusToggleTitle: 'Start focusing immediately',
+    dialogPlaceholder: 'Quick capture… (try P0-P3 / 18:00 / 30m)',
+    shortcutTitle: 'Global quick capture shortcut (editable in Settings)',
+    today: 'Today',
+    tomorrow: 'Tomorrow',
+    repeat: 'Repeat',
+    repeatTitle: 'Cycle repeat schedule',
+    add: 'Add',
+    hintSave: 'Save',
+    hintStay: 'Add another',
+    hintClose: 'Close',
   },
 };

@@ -18,29 +18,33 @@ import {
   X,
   Zap,
 } from 'lucide-react';
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { Suspense, useEffect, useMemo, useRef, useState } from 'react';
 import { backendApi } from '../../api/backendApi.js';
 import {
   readAppearancePrefs,
   resolveTheme,
   saveAppearancePrefs,
   subscribeAppearance,
-} from '../../appearance/appearance.js';
-import { FocusStrip } from '../../components/shared/FocusStrip.jsx';
-import { AppMark, SailIllustration, SproutMark } from '../../components/shared/marks.jsx';
+} from '../../features/appearance/appearance.js';
+import { FocusStrip } from '../../features/focus/FocusStrip.jsx';
+import { AppMark, SailIllustration, SproutMark } from '../../components/marks.jsx';
+import { useExitTransition } from '../../components/motion.js';
+import { confirmQuit } from '../../features/exit-ritual/exitRitualContent.js';
+import { isRunningTask } from '../../lib/focusTime.js';
+import { PANEL_SCREENS, preloadPanelChunks } from './lazyScreens.js';
 import { uiText } from '../../i18n/uiText.js';
 import { recurrenceLabelWithWeekday } from '../../lib/dates.js';
 import { clockTimeOf, formatFocusMinutes } from '../../lib/timeFormat.js';
-import { muteFields, remindersMutedNow } from '../../reminders/reminderRules.js';
-import { formatShortcut, isMacPlatform } from '../../shortcuts/shortcutText.js';
-import { AddLine } from './AddLine.jsx';
-import { EMPTY_EDIT_DRAFT, editDraftOf, editSaveInput } from './editDraft.js';
-import { reorderedIds } from './focusPlan.js';
-import { focusBoardFigures, panelLists, upcomingGroups, urgentTask } from './panelLists.js';
-import { badgeStyleOf, taskCopyText } from './priorityStyles.js';
-import { minutesLeft } from './recentDeleted.js';
-import { RolloverBanner } from './RolloverBanner.jsx';
-import { TaskCard } from './TaskCard.jsx';
+import { muteFields, remindersMutedNow } from '../../features/reminders/reminderRules.js';
+import { formatShortcut, isMacPlatform } from '../../lib/shortcutText.js';
+import { AddLine } from '../../features/tasks/AddLine.jsx';
+import { EMPTY_EDIT_DRAFT, editDraftOf, editSaveInput } from '../../features/tasks/editDraft.js';
+import { reorderedIds } from '../../features/focus/focusPlan.js';
+import { focusBoardFigures, panelLists, upcomingGroups, urgentTask } from '../../features/tasks/panelLists.js';
+import { badgeStyleOf, taskCopyText } from '../../features/tasks/priorityStyles.js';
+import { minutesLeft } from '../../features/recently-deleted/recentDeleted.js';
+import { RolloverBanner } from '../../features/tasks/RolloverBanner.jsx';
+import { TaskCard } from '../../features/tasks/TaskCard.jsx';
 
 const COPIED_MS = 1_500;
 const LANDING_MS = 1_750;
@@ -120,7 +124,7 @@ function Header({ p, text, mirror, muted, onQuickCapture, onQuit }) {
   return (
     <header
       className="qm-panel-header"
-      title={text.dragToMove}
+      title={text.headerTitleTooltip}
       onMouseDown={onPointerDown}
       onDoubleClick={(e) => {
         if (!e.target.closest('button')) p.onCollapseCapsule();
@@ -196,7 +200,7 @@ function Header({ p, text, mirror, muted, onQuickCapture, onQuit }) {
           data-popover-anchor=""
           data-mute-button=""
           className={`qm-icon-button ${muted ? 'is-amber' : ''}`}
-          title={muted ? text.muted : text.mute}
+          title={muted ? text.muteTitleMuted : text.muteTitleActive}
           onClick={() => {
             setAiOpen(false);
             setMuteOpen(!muteOpen);
@@ -206,16 +210,16 @@ function Header({ p, text, mirror, muted, onQuickCapture, onQuit }) {
         </button>
         <Popover open={muteOpen} onClose={() => setMuteOpen(false)} className="qm-mute-menu">
           <button type="button" onClick={() => mute('hour')}>
-            {text.muteHour}
+            {text.mute1h}
           </button>
           <button type="button" onClick={() => mute('twoHours')}>
-            {text.muteTwoHours}
+            {text.mute2h}
           </button>
           <button type="button" onClick={() => mute('today')}>
             {text.muteToday}
           </button>
           <button type="button" onClick={() => mute('indefinitely')}>
-            {text.muteIndefinitely}
+            {text.muteForever}
           </button>
           {muted ? (
             <button type="button" onClick={() => mute('off')}>
@@ -241,12 +245,12 @@ function Header({ p, text, mirror, muted, onQuickCapture, onQuit }) {
       <button
         type="button"
         className="qm-collapse-pill"
-        title={text.collapseTitle}
+        title={text.collapseCapsuleTitle}
         data-collapse=""
         onClick={p.onCollapseCapsule}
       >
         <Minimize2 size={12} />
-        {text.collapseLabel}
+        {text.collapseCapsule}
       </button>
       <span className="qm-divider" />
       <button
@@ -359,7 +363,7 @@ function FocusBoard({ text, minutes, completed, onRestore }) {
             <button
               type="button"
               className="qm-icon-button"
-              title={text.restoreTitle}
+              title={text.restorePendingTitle}
               onClick={() => onRestore(shownTask)}
             >
               <RotateCcw size={11} />
@@ -387,7 +391,7 @@ export default function MainPanel(p) {
   const { snapshot, locale } = p;
   const settings = snapshot.settings;
   const logicalToday = snapshot.logicalToday;
-  const text = uiText(locale).mainPanel;
+  const text = uiText(locale).panel;
   const mirror = useAppearanceMirror();
   const addInputRef = useRef(null);
   const now = new Date();
@@ -407,6 +411,10 @@ export default function MainPanel(p) {
   const [relayTask, setRelayTask] = useState(null);
   const [relayHovered, setRelayHovered] = useState(false);
   const draggedId = useRef(null);
+  const [captureOpen, setCaptureOpen] = useState(false);
+  const [ritualOpen, setRitualOpen] = useState(false);
+  const captureDialog = useExitTransition(captureOpen);
+  const ritualDialog = useExitTransition(ritualOpen);
 
   const lists = useMemo(() => panelLists(snapshot, new Date()), [snapshot]);
   const groups = useMemo(() => upcomingGroups(snapshot, text, new Date()), [snapshot, text]);
@@ -428,16 +436,14 @@ export default function MainPanel(p) {
     const onKey = (e) => {
       if ((e.metaKey || e.ctrlKey) && String(e.key).toLowerCase() === 'k') {
         e.preventDefault();
-        focusAddLine();
+        setCaptureOpen((open) => !open);
       }
     };
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);
   }, []);
 
-  function focusAddLine() {
-    addInputRef.current?.focus();
-  }
+  useEffect(() => preloadPanelChunks(), []);
 
   const refresh = () => p.onRefresh();
   const quietly = (promise) => Promise.resolve(promise).catch(() => {});
@@ -534,12 +540,22 @@ export default function MainPanel(p) {
     onDrop,
   };
 
-  const quit = async () => {
-    for (const t of lists.focused) {
-      if (t.focusStartedAt) await quietly(backendApi.toggleFocus(t.id));
-    }
-    quietly(backendApi.quitApp());
+  const captureTask = async (capture) => {
+    const created = await backendApi.createTask({
+      title: capture.title,
+      priority: capture.priority,
+      estimatedMin: capture.estimatedMin ?? null,
+      startAt: capture.startAt ?? null,
+      dueAt: capture.dueAt ?? null,
+      scheduledDate: capture.scheduledDate,
+      recurrence: capture.recurrence ?? null,
+    });
+    await refresh();
+    if (capture.focusImmediately && created?.scheduledDate === logicalToday) await p.onToggleFocus(created.id);
   };
+
+  const quit = () =>
+    confirmQuit({ focusedTasks: lists.focused, toggleFocus: backendApi.toggleFocus, quitApp: backendApi.quitApp });
 
   const relayShown = relayTask && lists.focused.length === 0 && lists.next.some((t) => t.id === relayTask.id);
   const upcomingCount = groups.reduce((n, g) => n + g.real.length + g.projected.length, 0);
@@ -548,12 +564,19 @@ export default function MainPanel(p) {
   return (
     <div className="qm-panel-frame">
       <div id="qm-main-panel-card" className="glass-surface qm-panel-card">
-        <Header p={p} text={text} mirror={mirror} muted={muted} onQuickCapture={focusAddLine} onQuit={quit} />
+        <Header
+          p={p}
+          text={text}
+          mirror={mirror}
+          muted={muted}
+          onQuickCapture={() => setCaptureOpen(true)}
+          onQuit={() => setRitualOpen(true)}
+        />
         {p.clickThrough ? (
           <div className="qm-banner is-rose">
-            {text.clickThroughBanner[0]}
+            {text.clickThroughPrefix}
             <kbd className="qm-kbd">{formatShortcut(settings.shortcutClickThrough)}</kbd>
-            {text.clickThroughBanner[1]}
+            {text.clickThroughSuffix}
           </div>
         ) : null}
         {p.presentationDnd ? (
@@ -600,14 +623,14 @@ export default function MainPanel(p) {
           <div className="qm-banner is-accent" data-periodic-banner="">
             <Coffee size={13} />
             <div className="qm-grow">
-              <div className="qm-banner-heading">{text.periodicHeading(p.activePeriodicReminder.intervalMin)}</div>
+              <div className="qm-banner-heading">{text.periodicLabel(p.activePeriodicReminder.intervalMin)}</div>
               <div>{p.activePeriodicReminder.title}</div>
             </div>
             <button type="button" className="qm-chip" onClick={p.onDismissPeriodic}>
               {text.gotIt}
             </button>
             <button type="button" className="qm-chip" onClick={p.onSnoozePeriodic}>
-              {text.snooze}
+              {text.snooze10m}
             </button>
           </div>
         ) : null}
@@ -659,7 +682,7 @@ export default function MainPanel(p) {
               <TriangleAlert size={13} />
               <div className="qm-grow">
                 <div className="qm-banner-heading">
-                  {urgent.dueAt && new Date(urgent.dueAt) < now ? text.overdueHeading : text.dueSoonHeading}
+                  {urgent.dueAt && new Date(urgent.dueAt) < now ? text.taskOverdue : text.taskDueSoon}
                 </div>
                 <div className="qm-ellipsis">{urgent.title}</div>
               </div>
@@ -868,7 +891,12 @@ export default function MainPanel(p) {
                 {lists.completed.map((task) => (
                   <div key={task.id} className="qm-row is-done" data-completed={task.id}>
                     <span className="qm-grow qm-ellipsis">{task.title}</span>
-                    <button type="button" className="qm-chip" title={text.restoreTitle} onClick={() => complete(task)}>
+                    <button
+                      type="button"
+                      className="qm-chip"
+                      title={text.restorePendingTitle}
+                      onClick={() => complete(task)}
+                    >
                       {text.restore}
                     </button>
                   </div>
@@ -899,6 +927,36 @@ export default function MainPanel(p) {
             ) : null}
           </div>
         </div>
+        <Suspense fallback={null}>
+          {captureDialog.mounted ? (
+            <PANEL_SCREENS.QuickCaptureModal
+              open={captureOpen}
+              exiting={captureDialog.exiting}
+              locale={locale}
+              rolloverHour={settings.rolloverHour}
+              logicalToday={logicalToday}
+              shortcutLabel={settings.shortcutQuickCapture}
+              onClose={() => setCaptureOpen(false)}
+              onCapture={captureTask}
+            />
+          ) : null}
+          {ritualDialog.mounted ? (
+            <PANEL_SCREENS.ExitRitualModal
+              exiting={ritualDialog.exiting}
+              locale={locale}
+              completedCount={lists.completed.length}
+              pendingCount={lists.pending.length}
+              todayFocusedSec={p.todayFocusedSec}
+              hasRunningFocus={lists.focused.some(isRunningTask)}
+              onStay={() => setRitualOpen(false)}
+              onSwitchToCapsule={() => {
+                setRitualOpen(false);
+                p.onCollapseCapsule();
+              }}
+              onConfirmQuit={quit}
+            />
+          ) : null}
+        </Suspense>
       </div>
     </div>
   );

@@ -2,6 +2,6 @@ import { QuickCaptureCard } from '../../features/quick-capture/QuickCaptureCard.
 import { useQuickCaptureWindow } from '../../features/quick-capture/useQuickCaptureWindow.js';
 
 export default function QuickCaptureWindow() {
-  const qc = useQuickCaptureWindow();
-  return <QuickCaptureCard qc={qc} />;
+  const { qc, inputRef } = useQuickCaptureWindow();
+  return <QuickCaptureCard qc={qc} inputRef={inputRef} />;
 }
