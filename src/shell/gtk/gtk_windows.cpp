@@ -5,6 +5,10 @@
 #include "shell/gtk/gtk_bridge.h"
 #include "shell/page_bootstrap.h"
 
+#include <gdk/gdkx.h>
+// Xlib defines Status as a macro; ours is a type.
+#undef Status
+
 #include <algorithm>
 
 namespace qm::shell::gtk {
@@ -77,6 +81,37 @@ GtkWidget* on_create_web_view(WebKitWebView*, WebKitNavigationAction*, gpointer)
 void on_web_process_terminated(WebKitWebView* web, WebKitWebProcessTerminationReason reason, gpointer) {
   g_printerr("quillmere: web process ended (%d); reloading the page\n", static_cast<int>(reason));
   webkit_web_view_reload(web);
+}
+
+// Where the X input focus is: on this window (or a child of it, like the focus child GDK gives
+// a toplevel) or elsewhere. Windows of other clients may vanish meanwhile, hence the trap.
+bool focus_within(Display* display, ::Window self) {
+  ::Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  for (int depth = 0; depth < 8 && focus != 0 && focus != PointerRoot; ++depth) {
+    if (focus == self) return true;
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, focus, &root, &parent, &children, &count) == 0) return false;
+    if (children != nullptr) XFree(children);
+    if (parent == root) return false;
+    focus = parent;
+  }
+  return false;
+}
+
+// GTK reports a key grab (a global shortcut, a menu) as a focus loss too; the X input focus then
+// stays with the window, while a real loss moves it elsewhere.
+bool input_focus_is_in(GtkWindow* w) {
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(w));
+  if (gdk == nullptr || !GDK_IS_X11_WINDOW(gdk)) return false;
+  GdkDisplay* display = gdk_window_get_display(gdk);
+  gdk_x11_display_error_trap_push(display);
+  const bool within = focus_within(GDK_WINDOW_XDISPLAY(gdk), GDK_WINDOW_XID(gdk));
+  const bool failed = gdk_x11_display_error_trap_pop(display) != 0;
+  return within && !failed;
 }
 
 }  // namespace
@@ -262,13 +297,13 @@ void GtkWindows::connect_window_signals(View& view) {
                      return FALSE;
                    })),
                    &view);
-  g_signal_connect(widget, "focus-out-event",
-                   G_CALLBACK((+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
-                     auto* v = static_cast<View*>(data);
-                     v->owner->fire(*v, {WindowEventKind::Unfocused, v->label, {}, {}});
-                     return FALSE;
-                   })),
-                   &view);
+  g_signal_connect(
+      widget, "focus-out-event", G_CALLBACK((+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+        auto* v = static_cast<View*>(data);
+        v->owner->fire(*v, {WindowEventKind::Unfocused, v->label, {}, {}, input_focus_is_in(v->window)});
+        return FALSE;
+      })),
+      &view);
   g_signal_connect(widget, "delete-event", G_CALLBACK((+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
                      auto* v = static_cast<View*>(data);
                      v->owner->fire(*v, {WindowEventKind::CloseRequested, v->label, {}, {}});
