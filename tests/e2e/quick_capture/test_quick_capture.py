@@ -23,6 +23,13 @@ def wait_for(predicate, timeout, what):
 class QuickCaptureWindow(DesktopCase):
 
     def test_a_captured_line_reaches_the_store_and_the_cli(self):
+        # Let the system choose the API port, so parallel runs never compete for 21740.
+        settings = self.d.invoke("get_settings")
+        self.assertTrue(settings["ok"], settings)
+        settings["value"]["aiApiPort"] = 0
+        saved = self.d.invoke("save_settings", {"settings": settings["value"]})
+        self.assertTrue(saved["ok"], saved)
+
         toggled = self.d.invoke("toggle_quick_capture")
         self.assertTrue(toggled["ok"], toggled)
         self.d.wait_window(WINDOW)
@@ -40,7 +47,7 @@ class QuickCaptureWindow(DesktopCase):
         self.d.wait_window(WINDOW, visible=False)
 
         discovery = os.path.join(self.d.env["XDG_DATA_HOME"], APP_ID, "api.json")
-        wait_for(lambda: os.path.exists(discovery), 60, "api.json")
+        wait_for(lambda: os.path.exists(discovery), 60, "api.json; stderr:\n" + self.d.stderr())
         out = subprocess.run([self.d.exe, "cli", "list"], env=self.d.env, capture_output=True, text=True,
                              timeout=30)
         self.assertEqual(out.returncode, 0, out.stderr)
