@@ -1,4 +1,5 @@
 // One preview run at a time: each payload restarts the timeline.
+import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { useEffect, useEffectEvent, useRef, useState } from 'react';
 import { backendApi } from '../../api/backendApi.js';
 import { listenWhileMounted } from '../../api/events.js';
@@ -26,7 +27,7 @@ export function useCapsulePreview() {
       const run = () => {
         if (step.phase) setPhase(step.phase);
         else if (step.step === 'exit') setExiting(true);
-        else Promise.resolve(backendApi.hideCapsulePreview()).catch(() => {});
+        else runAction(ON_FAILURE.STOP, () => backendApi.hideCapsulePreview());
       };
       if (step.at === 0) run();
       else timers.current.push(setTimeout(run, step.at));
@@ -35,9 +36,9 @@ export function useCapsulePreview() {
 
   useEffect(() => {
     applyAppearance(readAppearancePrefs());
-    Promise.resolve(backendApi.getCapsulePreviewData())
-      .then((data) => show(data))
-      .catch(() => {});
+    runAction(ON_FAILURE.STOP, () => backendApi.getCapsulePreviewData()).then((fetched) => {
+      if (fetched.ok) show(fetched.value);
+    });
     const stop = isInsideShell()
       ? listenWhileMounted('capsule-preview-data', (event) => {
           applyAppearance(readAppearancePrefs());

@@ -1,3 +1,4 @@
+import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { uiText } from '../../i18n/uiText.js';
 import { isRunningTask } from '../../lib/focusTime.js';
 
@@ -34,12 +35,8 @@ export function exitRitualContent({ hour, completedCount, pendingCount, todayFoc
 export async function confirmQuit({ focusedTasks, toggleFocus, quitApp, silenceAmbient }) {
   silenceAmbient?.();
   for (const task of focusedTasks) {
-    if (!isRunningTask(task)) continue;
-    try {
-      await toggleFocus(task.id);
-    } catch {
-      // the native quit pauses whatever is still running
-    }
+    // the native quit pauses whatever is still running
+    if (isRunningTask(task)) await runAction(ON_FAILURE.STOP, () => toggleFocus(task.id));
   }
-  await quitApp();
+  await runAction(ON_FAILURE.RETURN, () => quitApp());
 }

@@ -1,4 +1,5 @@
 // State and actions of the quick-capture window: one line, reset on every opening.
+import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { useEffect, useEffectEvent, useMemo, useRef, useState } from 'react';
 import { backendApi } from '../../api/backendApi.js';
 import { listenWhileMounted } from '../../api/events.js';
@@ -23,7 +24,6 @@ import {
 
 const BLOOM_MS = 620;
 const FOCUS_DELAY_MS = 20;
-const ignore = () => {};
 
 function initialConfig() {
   return {
@@ -86,9 +86,10 @@ export function useQuickCaptureWindow() {
   };
 
   const loadSettings = async () => {
-    try {
-      const snapshot = await backendApi.getSnapshot(backendApi.getDefaultLogicalToday());
-      const settings = snapshot.settings;
+    // a failed load keeps the previous values
+    const loaded = await runAction(ON_FAILURE.STOP, () => backendApi.getSnapshot(backendApi.getDefaultLogicalToday()));
+    if (loaded.ok) {
+      const settings = loaded.value.settings;
       const rolloverHour = settings.rolloverHour ?? 4;
       setConfig({
         today: logicalDate(new Date(), rolloverHour),
@@ -98,22 +99,17 @@ export function useQuickCaptureWindow() {
       });
       if (settings.opacity != null)
         document.documentElement.style.setProperty('--panel-opacity', String(settings.opacity));
-    } catch {
-      // the previous values stay
     }
   };
 
   const readClipboard = async () => {
-    try {
-      setSuggestion(classifyClipboardText(await backendApi.readClipboardText()));
-    } catch {
-      setSuggestion(null);
-    }
+    const read = await runAction(ON_FAILURE.STOP, () => backendApi.readClipboardText());
+    setSuggestion(read.ok ? classifyClipboardText(read.value) : null);
   };
 
   const onOpened = useEffectEvent(() => {
     reset(false);
-    backendApi.setQuickCaptureExpanded(false).catch(ignore);
+    runAction(ON_FAILURE.STOP, () => backendApi.setQuickCaptureExpanded(false));
     loadSettings();
     readClipboard();
     setTimeout(focusLine, FOCUS_DELAY_MS);
@@ -142,8 +138,8 @@ export function useQuickCaptureWindow() {
   }, [bloom]);
 
   const hide = () => {
-    backendApi.setQuickCaptureExpanded(false).catch(ignore);
-    backendApi.hideQuickCapture().catch(ignore);
+    runAction(ON_FAILURE.STOP, () => backendApi.setQuickCaptureExpanded(false));
+    runAction(ON_FAILURE.STOP, () => backendApi.hideQuickCapture());
   };
 
   const type = (value) => {
@@ -174,18 +170,15 @@ export function useQuickCaptureWindow() {
       return;
     }
     lastSubmission.current = { title: input.title, at: nowMs };
-    let created;
-    try {
-      created = await backendApi.createTask(input);
-    } catch {
+    const created = await runAction(ON_FAILURE.STOP, () => backendApi.createTask(input));
+    if (!created.ok) {
       // nothing was saved, so a retry is no duplicate
       lastSubmission.current = previous;
       return;
     }
     if (withFocus) {
-      try {
-        await focusOnly(created.id, config.today);
-      } catch {
+      const focused = await runAction(ON_FAILURE.STOP, () => focusOnly(created.value.id, config.today));
+      if (!focused.ok) {
         reset(stay);
         setNotice(text.focusSlotsFullNotice);
         return;
@@ -249,7 +242,7 @@ export function useQuickCaptureWindow() {
   const toggleExpanded = () => {
     const next = !expanded;
     setExpanded(next);
-    backendApi.setQuickCaptureExpanded(next).catch(ignore);
+    runAction(ON_FAILURE.STOP, () => backendApi.setQuickCaptureExpanded(next));
   };
 
   const changeRange = (change) =>

@@ -1,12 +1,11 @@
 // The reminder popup's state: one payload on screen, a guarded close, and the preview's timers.
+import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { useEffect, useEffectEvent, useRef, useState } from 'react';
 import { backendApi } from '../../api/backendApi.js';
 import { listenWhileMounted } from '../../api/events.js';
 import { isInsideShell } from '../../api/shell.js';
 import { resolveLocale } from '../../i18n/locale.js';
 import { EXIT_MS, PREVIEW_AUTO_CLOSE_MS, capsuleOpacityVars, createPayloadGate, replaysEntry } from './popupRules.js';
-
-const ignore = () => {};
 
 export function useReminderPopup() {
   const [payload, setPayload] = useState(null);
@@ -32,13 +31,13 @@ export function useReminderPopup() {
     clearTimers();
     setExiting(true);
     const current = shown.current;
-    later(EXIT_MS, () => {
-      const call =
+    later(EXIT_MS, () =>
+      runAction(ON_FAILURE.STOP, () =>
         action && current
           ? backendApi.handleReminderPopupAction(action, current, today.current)
-          : backendApi.hideReminderPopup();
-      Promise.resolve(call).catch(ignore);
-    });
+          : backendApi.hideReminderPopup(),
+      ),
+    );
   };
 
   const offer = useEffectEvent((next) => {
@@ -56,23 +55,23 @@ export function useReminderPopup() {
   });
 
   const loadSettings = async () => {
-    try {
-      const snapshot = await backendApi.getSnapshot(backendApi.getDefaultLogicalToday());
+    // a failed load keeps the previous values
+    const loaded = await runAction(ON_FAILURE.STOP, () => backendApi.getSnapshot(backendApi.getDefaultLogicalToday()));
+    if (loaded.ok) {
+      const snapshot = loaded.value;
       today.current = snapshot.logicalToday ?? today.current;
       setLocale(resolveLocale(snapshot.settings?.language));
       const vars = capsuleOpacityVars(snapshot.settings?.capsuleOpacity);
       document.documentElement.style.setProperty('--capsule-opacity', String(vars.capsule));
       document.documentElement.style.setProperty('--capsule-hover-opacity', String(vars.hover));
-    } catch {
-      // the previous values stay
     }
   };
 
   const refresh = useEffectEvent(() => {
     loadSettings();
-    Promise.resolve(backendApi.getReminderPopup())
-      .then((next) => offer(next))
-      .catch(ignore);
+    runAction(ON_FAILURE.STOP, () => backendApi.getReminderPopup()).then((fetched) => {
+      if (fetched.ok) offer(fetched.value);
+    });
   });
   const onEscape = useEffectEvent(() => close('dismiss'));
 
@@ -103,9 +102,10 @@ export function useReminderPopup() {
   const startDrag = (event) => {
     if (event.button !== 0 || !shown.current || shown.current.isPreview) return;
     if (event.target.closest('button')) return;
-    Promise.resolve(backendApi.startWindowDrag())
-      .then(() => backendApi.saveReminderPopupPosition())
-      .catch(ignore);
+    runAction(ON_FAILURE.STOP, async () => {
+      await backendApi.startWindowDrag();
+      await backendApi.saveReminderPopupPosition();
+    });
   };
 
   return { payload, locale, exiting, entryKey, railKey, close, startDrag };
