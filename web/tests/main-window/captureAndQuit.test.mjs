@@ -1,76 +1,15 @@
 // The main panel's capture dialog and exit ritual, built, against the recording bridge under a
 // fixed clock in Asia/Shanghai.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
-import { chromium } from 'playwright-core';
-import { frontendDefaultSettings } from '../../src/api/defaults.js';
-import { startServer } from '../browser/server.mjs';
+import { describe, it } from 'node:test';
 import { clearCalls, installRecordingBridge, recordedCalls } from './recordingBridge.mjs';
+import { TODAY, settle, snapshotOf, task, usePageSession } from './pageSession.mjs';
 
-const CHROMIUM = process.env.QM_CHROMIUM || '/usr/bin/chromium';
-const TODAY = '2026-03-11';
 const at = (clock) => new Date(`${TODAY}T${clock}:00+08:00`);
-
-let server;
-let origin;
-let browser;
-
-before(async () => {
-  ({ server, origin } = await startServer());
-  browser = await chromium.launch({
-    executablePath: CHROMIUM,
-    headless: true,
-    chromiumSandbox: process.getuid?.() !== 0,
-    args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update'],
-  });
-});
-
-after(async () => {
-  await browser?.close();
-  await new Promise((ok) => server?.close(ok));
-});
-
-function task(id, over = {}) {
-  return {
-    id,
-    title: `Task ${id}`,
-    priority: 'P2',
-    estimatedMin: null,
-    startAt: null,
-    dueAt: null,
-    notes: null,
-    scheduledDate: TODAY,
-    recurrence: null,
-    status: 'pending',
-    isFocused: false,
-    focusStartedAt: null,
-    focusState: 'focusing',
-    attentionMessage: null,
-    actualSec: 0,
-    manualOrder: 0,
-    createdAt: '2026-03-10T01:00:00.000Z',
-    updatedAt: '2026-03-10T01:00:00.000Z',
-    completedAt: null,
-    deletedAt: null,
-    subtasks: [],
-    ...over,
-  };
-}
-
-function snapshotOf(todayTasks, settings = {}) {
-  return {
-    logicalToday: TODAY,
-    todayTasks,
-    rolloverTasks: [],
-    upcomingTasks: [],
-    todayFocusedSec: 0,
-    settings: { ...frontendDefaultSettings, periodicReminders: [], soundEnabled: false, ...settings },
-    backupStatus: null,
-  };
-}
+const session = usePageSession();
 
 async function openPanel(fixture, { locale = 'zh-CN', now = at('10:00') } = {}) {
-  const context = await browser.newContext({
+  const context = await session.browser.newContext({
     timezoneId: 'Asia/Shanghai',
     locale,
     viewport: { width: 420, height: 680 },
@@ -81,20 +20,10 @@ async function openPanel(fixture, { locale = 'zh-CN', now = at('10:00') } = {}) 
   await page.clock.install({ time: new Date(now.getTime() - 60_000) });
   await page.clock.pauseAt(now);
   await page.addInitScript(installRecordingBridge, fixture);
-  await page.goto(`${origin}/index.html`);
+  await page.goto(`${session.origin}/index.html`);
   await page.clock.runFor(50);
   await page.waitForSelector('#qm-main-panel-card');
   return { page, errors, close: () => context.close() };
-}
-
-// Dialog chunks arrive in real time; the paused clock is moved on until the selector shows.
-async function settle(page, selector) {
-  for (let i = 0; i < 200; i += 1) {
-    if ((await page.locator(selector).count()) > 0) return;
-    await page.clock.runFor(20);
-    await page.waitForTimeout(10);
-  }
-  throw new Error(`${selector} never showed`);
 }
 
 const DIALOG = '[data-quick-capture-dialog]';
@@ -110,7 +39,7 @@ async function openDialog(page) {
 
 describe('quick-capture dialog', () => {
   it('the tomorrow toggle moves the times only when the text names no other day', async () => {
-    const { page, errors, close } = await openPanel({ snapshot: snapshotOf([]) });
+    const { page, errors, close } = await openPanel({ snapshot: snapshotOf() });
     await openDialog(page);
     await page.fill(DIALOG_LINE, '写周报 14:00-16:00');
     await page.click('[data-day-choice="tomorrow"]');
@@ -148,7 +77,7 @@ describe('quick-capture dialog', () => {
   });
 
   it('Shift+Enter saves and stays with "+n"; focus on a task for today toggles it after the refresh', async () => {
-    const { page, close } = await openPanel({ snapshot: snapshotOf([]) }, { locale: 'en' });
+    const { page, close } = await openPanel({ snapshot: snapshotOf() }, { locale: 'en' });
     await openDialog(page);
     await page.click('[data-capture-focus]');
     await clearCalls(page);

@@ -1,47 +1,13 @@
 // The three on-demand window screens, built, in headless Chromium against a recording bridge
 // under a fixed clock (Wednesday 2026-03-11 10:00 in Asia/Shanghai).
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
-import { chromium } from 'playwright-core';
-import { frontendDefaultSettings } from '../../src/api/defaults.js';
-import { startServer } from '../browser/server.mjs';
+import { describe, it } from 'node:test';
 import { clearCalls, dispatchNative, installRecordingBridge, recordedCalls } from '../main-window/recordingBridge.mjs';
+import { TODAY, settle, snapshotOf, usePageSession } from '../main-window/pageSession.mjs';
 
-const CHROMIUM = process.env.QM_CHROMIUM || '/usr/bin/chromium';
 const NOW = new Date('2026-03-11T10:00:00+08:00');
-const TODAY = '2026-03-11';
 const FOCUS_LIMIT_TEXT = '最多同时专注 4 项任务，请先移出或完成其中一项';
-
-let server;
-let origin;
-let browser;
-
-before(async () => {
-  ({ server, origin } = await startServer());
-  browser = await chromium.launch({
-    executablePath: CHROMIUM,
-    headless: true,
-    chromiumSandbox: process.getuid?.() !== 0,
-    args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update'],
-  });
-});
-
-after(async () => {
-  await browser?.close();
-  await new Promise((ok) => server?.close(ok));
-});
-
-function snapshotOf(todayTasks = [], settings = {}) {
-  return {
-    logicalToday: TODAY,
-    todayTasks,
-    rolloverTasks: [],
-    upcomingTasks: [],
-    todayFocusedSec: 0,
-    settings: { ...frontendDefaultSettings, periodicReminders: [], soundEnabled: false, ...settings },
-    backupStatus: null,
-  };
-}
+const session = usePageSession();
 
 const VIEWPORTS = {
   'quick-capture': { width: 520, height: 180 },
@@ -50,14 +16,14 @@ const VIEWPORTS = {
 };
 
 async function openWindow(view, fixture, { locale = 'zh-CN', now = NOW } = {}) {
-  const context = await browser.newContext({ timezoneId: 'Asia/Shanghai', locale, viewport: VIEWPORTS[view] });
+  const context = await session.browser.newContext({ timezoneId: 'Asia/Shanghai', locale, viewport: VIEWPORTS[view] });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.clock.install({ time: new Date(now.getTime() - 60_000) });
   await page.clock.pauseAt(now);
   await page.addInitScript(installRecordingBridge, { snapshot: snapshotOf(), ...fixture });
-  await page.goto(`${origin}/index.html?view=${view}`);
+  await page.goto(`${session.origin}/index.html?view=${view}`);
   await page.clock.runFor(50);
   // The screen's chunk arrives in real time; React reveals it on the paused clock's timers.
   await settle(page, (cmd) => window.__qmBridge.calls.some((c) => c.cmd === cmd), READY_CALL[view]);
@@ -70,17 +36,6 @@ const READY_CALL = {
   'reminder-popup': 'get_reminder_popup',
   'capsule-preview': 'get_capsule_preview',
 };
-
-// Moves the paused clock on in small steps until the selector (or page predicate) holds.
-async function settle(page, what, arg) {
-  for (let i = 0; i < 200; i += 1) {
-    const done = typeof what === 'string' ? (await page.locator(what).count()) > 0 : await page.evaluate(what, arg);
-    if (done) return;
-    await page.clock.runFor(20);
-    await page.waitForTimeout(10);
-  }
-  throw new Error(`${what} never held`);
-}
 
 const callsOf = async (page, cmd) => (await recordedCalls(page)).filter((c) => c.cmd === cmd);
 
