@@ -87,7 +87,9 @@ describe('routing by view', () => {
         chunk,
         { timeout: 20_000 },
       );
-      const screenChunks = requested.filter((p) => Object.values(LAZY_SCREENS).some((name) => p.includes(`/${name}-`)));
+      const screenChunks = requested.filter(
+        (p) => p.endsWith('.js') && Object.values(LAZY_SCREENS).some((name) => p.includes(`/${name}-`)),
+      );
       assert.equal(screenChunks.length, 1, `requested: ${requested.join(', ')}`);
       assert.match(screenChunks[0], new RegExp(`/assets/${chunk}-[\\w-]+\\.js$`));
       assert.deepEqual(errors, []);

@@ -30,7 +30,11 @@ import {
 } from '../../features/appearance/appearance.js';
 import { FocusStrip } from '../../features/focus/FocusStrip.jsx';
 import { AppMark, SailIllustration, SproutMark } from '../../components/marks.jsx';
+import { useExitTransition } from '../../components/motion.js';
 import { useMinuteTick } from '../../components/useMinuteTick.js';
+import { confirmQuit } from '../../features/exit-ritual/exitRitualContent.js';
+import { isRunningTask } from '../../lib/focusTime.js';
+import { PANEL_SCREENS, preloadPanelChunks } from './lazyScreens.js';
 import { uiText } from '../../i18n/uiText.js';
 import { recurrenceLabelWithWeekday } from '../../lib/dates.js';
 import { clockTimeOf, formatFocusMinutes } from '../../lib/timeFormat.js';
@@ -46,8 +50,6 @@ import { RolloverBanner } from '../../features/tasks/RolloverBanner.jsx';
 import { TaskCard } from '../../features/tasks/TaskCard.jsx';
 import { EmptyTodayStarter, StarterBanner } from '../../features/onboarding/StarterBanner.jsx';
 import { hasPendingOnboardingTask } from '../../features/onboarding/seeding.js';
-import { useExitTransition } from '../../components/motion.js';
-import { QuickGuideModal, SettingsDrawer, preloadPanelChunks } from './lazyScreens.js';
 
 const COPIED_MS = 1_500;
 const LANDING_MS = 1_750;
@@ -434,6 +436,10 @@ export default function MainPanel(p) {
   const [relayTask, setRelayTask] = useState(null);
   const [relayHovered, setRelayHovered] = useState(false);
   const draggedId = useRef(null);
+  const [captureOpen, setCaptureOpen] = useState(false);
+  const [ritualOpen, setRitualOpen] = useState(false);
+  const captureDialog = useExitTransition(captureOpen);
+  const ritualDialog = useExitTransition(ritualOpen);
 
   const lists = useMemo(() => panelLists(snapshot, now), [snapshot, now]);
   const groups = useMemo(() => upcomingGroups(snapshot, text, now), [snapshot, text, now]);
@@ -443,8 +449,6 @@ export default function MainPanel(p) {
   );
   const urgent = p.activeTaskAlert ? null : urgentTask(lists.pending, settings, now);
   const focusedMinutes = Math.max(0, Math.round(p.todayFocusedSec / 60));
-
-  useEffect(() => preloadPanelChunks(), []);
 
   // The relay clears 6.2 s after it is set or after the pointer leaves it.
   useEffect(() => {
@@ -457,16 +461,14 @@ export default function MainPanel(p) {
     const onKey = (e) => {
       if ((e.metaKey || e.ctrlKey) && String(e.key).toLowerCase() === 'k') {
         e.preventDefault();
-        focusAddLine();
+        setCaptureOpen((open) => !open);
       }
     };
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);
   }, []);
 
-  function focusAddLine() {
-    addInputRef.current?.focus();
-  }
+  useEffect(() => preloadPanelChunks(), []);
 
   const refresh = () => p.onRefresh();
 
@@ -561,12 +563,22 @@ export default function MainPanel(p) {
     onDrop,
   };
 
-  const quit = async () => {
-    for (const t of lists.focused) {
-      if (t.focusStartedAt) await runAction(ON_FAILURE.STOP, () => backendApi.toggleFocus(t.id));
-    }
-    runAction(ON_FAILURE.STOP, () => backendApi.quitApp());
+  const captureTask = async (capture) => {
+    const created = await backendApi.createTask({
+      title: capture.title,
+      priority: capture.priority,
+      estimatedMin: capture.estimatedMin ?? null,
+      startAt: capture.startAt ?? null,
+      dueAt: capture.dueAt ?? null,
+      scheduledDate: capture.scheduledDate,
+      recurrence: capture.recurrence ?? null,
+    });
+    await refresh();
+    if (capture.focusImmediately && created?.scheduledDate === logicalToday) await p.onToggleFocus(created.id);
   };
+
+  const quit = () =>
+    confirmQuit({ focusedTasks: lists.focused, toggleFocus: backendApi.toggleFocus, quitApp: backendApi.quitApp });
 
   const relayShown = relayTask && lists.focused.length === 0 && lists.next.some((t) => t.id === relayTask.id);
   const upcomingCount = groups.reduce((n, g) => n + g.real.length + g.projected.length, 0);
@@ -584,8 +596,8 @@ export default function MainPanel(p) {
           text={text}
           mirror={mirror}
           muted={muted}
-          onQuickCapture={focusAddLine}
-          onQuit={quit}
+          onQuickCapture={() => setCaptureOpen(true)}
+          onQuit={() => setRitualOpen(true)}
           onOpenSettings={() => setSettingsOpen(true)}
         />
         {p.clickThrough ? (
@@ -607,7 +619,7 @@ export default function MainPanel(p) {
         ) : null}
         {settingsOpen ? (
           <Suspense fallback={null}>
-            <SettingsDrawer
+            <PANEL_SCREENS.SettingsDrawer
               locale={locale}
               settings={settings}
               backupStatus={snapshot.backupStatus}
@@ -979,10 +991,40 @@ export default function MainPanel(p) {
             ) : null}
           </div>
         </div>
+        <Suspense fallback={null}>
+          {captureDialog.mounted ? (
+            <PANEL_SCREENS.QuickCaptureModal
+              open={captureOpen}
+              exiting={captureDialog.exiting}
+              locale={locale}
+              rolloverHour={settings.rolloverHour}
+              logicalToday={logicalToday}
+              shortcutLabel={settings.shortcutQuickCapture}
+              onClose={() => setCaptureOpen(false)}
+              onCapture={captureTask}
+            />
+          ) : null}
+          {ritualDialog.mounted ? (
+            <PANEL_SCREENS.ExitRitualModal
+              exiting={ritualDialog.exiting}
+              locale={locale}
+              completedCount={lists.completed.length}
+              pendingCount={lists.pending.length}
+              todayFocusedSec={p.todayFocusedSec}
+              hasRunningFocus={lists.focused.some(isRunningTask)}
+              onStay={() => setRitualOpen(false)}
+              onSwitchToCapsule={() => {
+                setRitualOpen(false);
+                p.onCollapseCapsule();
+              }}
+              onConfirmQuit={quit}
+            />
+          ) : null}
+        </Suspense>
       </div>
       {guide.mounted ? (
         <Suspense fallback={null}>
-          <QuickGuideModal
+          <PANEL_SCREENS.QuickGuideModal
             open
             exiting={guide.exiting}
             locale={locale}

@@ -1,21 +1,23 @@
-// The main panel's screens that load from chunks of their own, and their idle-time preload.
+// The main panel's dialogs and screens, each a chunk of its own, loaded on first use and
+// preloaded once the page is idle.
 import { lazy } from 'react';
 
 const LOADERS = {
+  QuickCaptureModal: () => import('../../features/quick-capture/QuickCaptureModal.jsx'),
+  ExitRitualModal: () => import('../../features/exit-ritual/ExitRitualModal.jsx'),
   SettingsDrawer: () => import('../../features/settings/SettingsDrawer.jsx'),
   QuickGuideModal: () => import('../../features/onboarding/QuickGuideModal.jsx'),
 };
 
-export const SettingsDrawer = lazy(LOADERS.SettingsDrawer);
-export const QuickGuideModal = lazy(LOADERS.QuickGuideModal);
+export const PANEL_SCREENS = Object.fromEntries(Object.entries(LOADERS).map(([name, load]) => [name, lazy(load)]));
 
-// Starts loading every chunk once the page is idle; the returned function cancels a pending start.
+// Returns the cancel function for an effect's cleanup.
 export function preloadPanelChunks(win = window) {
-  const run = () => Object.values(LOADERS).forEach((load) => load().catch(() => undefined));
+  const loadAll = () => Object.values(LOADERS).forEach((load) => load().catch(() => {}));
   if (typeof win.requestIdleCallback === 'function') {
-    const handle = win.requestIdleCallback(run, { timeout: 1200 });
-    return () => win.cancelIdleCallback?.(handle);
+    const id = win.requestIdleCallback(loadAll, { timeout: 1200 });
+    return () => win.cancelIdleCallback?.(id);
   }
-  const timer = win.setTimeout(run, 650);
+  const timer = win.setTimeout(loadAll, 650);
   return () => win.clearTimeout(timer);
 }
