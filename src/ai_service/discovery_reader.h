@@ -17,7 +17,7 @@ struct ApiDiscoveryFile {
   std::string version;
 };
 
-// Reads the record from its JSON text: all five keys with their exact types, no key twice,
+// Reads the record from its JSON text: every key with its exact type, no key twice,
 // nothing after the object. nullopt for any fault; the caller reports them all alike.
 std::optional<ApiDiscoveryFile> parse_discovery_record(std::string_view text);
 

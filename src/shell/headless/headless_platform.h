@@ -298,19 +298,6 @@ class ScriptedProcessRunner final : public ProcessRunner {
   std::vector<ChildProcess> children_;
 };
 
-class ManualClock final : public Clock {
- public:
-  explicit ManualClock(std::chrono::system_clock::time_point start = std::chrono::system_clock::time_point(
-                           std::chrono::milliseconds(1767225600000)));  // 2026-01-01
-  std::chrono::system_clock::time_point now() const override;
-  void set(std::chrono::system_clock::time_point t);
-  void advance(std::chrono::milliseconds d);
-
- private:
-  mutable std::mutex mutex_;
-  std::chrono::system_clock::time_point now_;
-};
-
 class HeadlessPlatform final : public Platform {
  public:
   WindowHost& windows() override { return windows_; }
@@ -359,7 +346,7 @@ class HeadlessPlatform final : public Platform {
   RecordingUrlOpener urls_;
   ScriptedScreenProbe screen_;
   ScriptedProcessRunner processes_;
-  ManualClock clock_;
+  ManualClock clock_{Instant{std::chrono::milliseconds(1767225600000)}};  // 2026-01-01
   mutable std::mutex mutex_;
   std::optional<int> exit_status_;
 };
