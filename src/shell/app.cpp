@@ -58,6 +58,18 @@ void App::exit(int status) {
   platform_->request_exit(status);
 }
 
+void App::set_outside_request_handler(OutsideRequestHandler handler) {
+  outside_request_handler_ = std::move(handler);
+}
+
+void App::request_from_outside(OutsideRequest request) {
+  if (outside_request_handler_) {
+    outside_request_handler_(*this, request);
+  } else if (request == OutsideRequest::End) {
+    exit(0);
+  }
+}
+
 void App::deliver(const std::string& command, nlohmann::json args, const std::string& label, ReplySink sink) {
   Reply reply(std::move(sink), "command " + command + " ended without a reply");
   Call call{command, std::move(args), label, this, reply};

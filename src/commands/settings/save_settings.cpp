@@ -5,6 +5,8 @@
 #include "commands/settings/sync_api_server.h"
 #include "support/text.h"
 #include "support/uuid.h"
+#include "window/panel_layer.h"
+#include "window/reminder_popup.h"
 
 namespace qm::commands {
 namespace {
@@ -30,6 +32,11 @@ Result<Settings> store_settings(DbState& state, Settings given) {
 // Everything outside the store that follows the saved record; runs without the database lock.
 void apply_saved_settings(shell::App& app, const Settings& stored) {
   (void)(stored.autostart_enabled ? app.autostart().enable() : app.autostart().disable());
+  if (app.windows().exists(window::kMainLabel)) {
+    window::apply_fullscreen_overlay_mode(app, window::kMainLabel, stored.capsule_show_over_fullscreen,
+                                          stored.window_mode == "capsule");
+  }
+  window::reposition_reminder_popup_if_visible(app, stored);
 }
 
 }  // namespace

@@ -5,6 +5,10 @@
 #include "shell/gtk/gtk_bridge.h"
 #include "shell/page_bootstrap.h"
 
+#include <gdk/gdkx.h>
+// Xlib defines Status as a macro; ours is a type.
+#undef Status
+
 #include <algorithm>
 
 namespace qm::shell::gtk {
@@ -77,6 +81,37 @@ GtkWidget* on_create_web_view(WebKitWebView*, WebKitNavigationAction*, gpointer)
 void on_web_process_terminated(WebKitWebView* web, WebKitWebProcessTerminationReason reason, gpointer) {
   g_printerr("quillmere: web process ended (%d); reloading the page\n", static_cast<int>(reason));
   webkit_web_view_reload(web);
+}
+
+// Where the X input focus is: on this window (or a child of it, like the focus child GDK gives
+// a toplevel) or elsewhere. Windows of other clients may vanish meanwhile, hence the trap.
+bool focus_within(Display* display, ::Window self) {
+  ::Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  for (int depth = 0; depth < 8 && focus != 0 && focus != PointerRoot; ++depth) {
+    if (focus == self) return true;
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, focus, &root, &parent, &children, &count) == 0) return false;
+    if (children != nullptr) XFree(children);
+    if (parent == root) return false;
+    focus = parent;
+  }
+  return false;
+}
+
+// GTK reports a key grab (a global shortcut, a menu) as a focus loss too; the X input focus then
+// stays with the window, while a real loss moves it elsewhere.
+bool input_focus_is_in(GtkWindow* w) {
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(w));
+  if (gdk == nullptr || !GDK_IS_X11_WINDOW(gdk)) return false;
+  GdkDisplay* display = gdk_window_get_display(gdk);
+  gdk_x11_display_error_trap_push(display);
+  const bool within = focus_within(GDK_WINDOW_XDISPLAY(gdk), GDK_WINDOW_XID(gdk));
+  const bool failed = gdk_x11_display_error_trap_pop(display) != 0;
+  return within && !failed;
 }
 
 }  // namespace
@@ -182,8 +217,9 @@ Status GtkWindows::create_on_main(const WindowConfig& config) {
   gtk_window_set_default_size(w, static_cast<int>(config.size.width), static_cast<int>(config.size.height));
   view->min_size = config.min_size;
   view->max_size = config.max_size;
-  apply_size_limits(w, config.min_size, config.max_size);
-  gtk_window_set_resizable(w, config.resizable);
+  view->resizable = config.resizable;
+  view->size = config.size;
+  apply_size_rules(*view);
   gtk_window_set_decorated(w, config.decorations);
   gtk_window_set_keep_above(w, config.always_on_top);
   gtk_window_set_skip_taskbar_hint(w, config.skip_taskbar);
@@ -261,13 +297,13 @@ void GtkWindows::connect_window_signals(View& view) {
                      return FALSE;
                    })),
                    &view);
-  g_signal_connect(widget, "focus-out-event",
-                   G_CALLBACK((+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
-                     auto* v = static_cast<View*>(data);
-                     v->owner->fire(*v, {WindowEventKind::Unfocused, v->label, {}, {}});
-                     return FALSE;
-                   })),
-                   &view);
+  g_signal_connect(
+      widget, "focus-out-event", G_CALLBACK((+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+        auto* v = static_cast<View*>(data);
+        v->owner->fire(*v, {WindowEventKind::Unfocused, v->label, {}, {}, input_focus_is_in(v->window)});
+        return FALSE;
+      })),
+      &view);
   g_signal_connect(widget, "delete-event", G_CALLBACK((+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
                      auto* v = static_cast<View*>(data);
                      v->owner->fire(*v, {WindowEventKind::CloseRequested, v->label, {}, {}});
@@ -367,6 +403,8 @@ Status GtkWindows::focus(const std::string& label) {
 Status GtkWindows::set_size(const std::string& label, Size logical) {
   return change(label, [logical](View& v) {
     const int w = static_cast<int>(logical.width), h = static_cast<int>(logical.height);
+    v.size = logical;
+    apply_size_rules(v);
     gtk_window_set_default_size(v.window, w, h);
     gtk_window_resize(v.window, w, h);
     return ok_status();
@@ -376,7 +414,7 @@ Status GtkWindows::set_size(const std::string& label, Size logical) {
 Status GtkWindows::set_min_size(const std::string& label, std::optional<Size> logical) {
   return change(label, [logical](View& v) {
     v.min_size = logical;
-    apply_size_limits(v.window, v.min_size, v.max_size);
+    apply_size_rules(v);
     return ok_status();
   });
 }
@@ -384,7 +422,7 @@ Status GtkWindows::set_min_size(const std::string& label, std::optional<Size> lo
 Status GtkWindows::set_max_size(const std::string& label, std::optional<Size> logical) {
   return change(label, [logical](View& v) {
     v.max_size = logical;
-    apply_size_limits(v.window, v.min_size, v.max_size);
+    apply_size_rules(v);
     return ok_status();
   });
 }
@@ -398,9 +436,18 @@ Status GtkWindows::set_position(const std::string& label, Position logical) {
 
 Status GtkWindows::set_resizable(const std::string& label, bool resizable) {
   return change(label, [resizable](View& v) {
-    gtk_window_set_resizable(v.window, resizable);
+    v.resizable = resizable;
+    apply_size_rules(v);
     return ok_status();
   });
+}
+
+void GtkWindows::apply_size_rules(View& view) {
+  if (view.resizable) {
+    apply_size_limits(view.window, view.min_size, view.max_size);
+  } else {
+    apply_size_limits(view.window, view.size, view.size);
+  }
 }
 
 void GtkWindows::apply_focus_rules(View& view) {
