@@ -1,2 +1,9 @@
-// Texts of the capsule section; the screen that shows them adds its entries here.
-export default { zh: {}, en: {} };
+// Texts of the capsule face.
+export default {
+  zh: {
+    expandPanelTitle: '展开面板',
+  },
+  en: {
+    expandPanelTitle: 'Expand panel',
+  },
+};

@@ -19,28 +19,30 @@ import {
   Zap,
 } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState } from 'react';
+import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { backendApi } from '../../api/backendApi.js';
 import {
   readAppearancePrefs,
   resolveTheme,
   saveAppearancePrefs,
   subscribeAppearance,
-} from '../../appearance/appearance.js';
-import { FocusStrip } from '../../components/shared/FocusStrip.jsx';
-import { AppMark, SailIllustration, SproutMark } from '../../components/shared/marks.jsx';
+} from '../../features/appearance/appearance.js';
+import { FocusStrip } from '../../features/focus/FocusStrip.jsx';
+import { AppMark, SailIllustration, SproutMark } from '../../components/marks.jsx';
+import { useMinuteTick } from '../../components/useMinuteTick.js';
 import { uiText } from '../../i18n/uiText.js';
 import { recurrenceLabelWithWeekday } from '../../lib/dates.js';
 import { clockTimeOf, formatFocusMinutes } from '../../lib/timeFormat.js';
-import { muteFields, remindersMutedNow } from '../../reminders/reminderRules.js';
-import { formatShortcut, isMacPlatform } from '../../shortcuts/shortcutText.js';
-import { AddLine } from './AddLine.jsx';
-import { EMPTY_EDIT_DRAFT, editDraftOf, editSaveInput } from './editDraft.js';
-import { reorderedIds } from './focusPlan.js';
-import { focusBoardFigures, panelLists, upcomingGroups, urgentTask } from './panelLists.js';
-import { badgeStyleOf, taskCopyText } from './priorityStyles.js';
-import { minutesLeft } from './recentDeleted.js';
-import { RolloverBanner } from './RolloverBanner.jsx';
-import { TaskCard } from './TaskCard.jsx';
+import { muteFields, remindersMutedNow } from '../../features/reminders/reminderRules.js';
+import { formatShortcut, isMacPlatform } from '../../lib/shortcutText.js';
+import { AddLine } from '../../features/tasks/AddLine.jsx';
+import { EMPTY_EDIT_DRAFT, editDraftOf, editSaveInput } from '../../features/tasks/editDraft.js';
+import { reorderedIds } from '../../features/focus/focusPlan.js';
+import { focusBoardFigures, panelLists, upcomingGroups, urgentTask } from '../../features/tasks/panelLists.js';
+import { badgeStyleOf, taskCopyText } from '../../features/tasks/priorityStyles.js';
+import { minutesLeft } from '../../features/recently-deleted/recentDeleted.js';
+import { RolloverBanner } from '../../features/tasks/RolloverBanner.jsx';
+import { TaskCard } from '../../features/tasks/TaskCard.jsx';
 
 const COPIED_MS = 1_500;
 const LANDING_MS = 1_750;
@@ -109,21 +111,21 @@ function Header({ p, text, mirror, muted, onQuickCapture, onQuit }) {
   const onPointerDown = (e) => {
     if (e.button !== 0) return;
     if (e.target.closest('button, input, textarea, select, [data-no-drag="true"]')) return;
-    backendApi.startWindowDrag().catch(() => {});
+    runAction(ON_FAILURE.STOP, () => backendApi.startWindowDrag());
   };
   const mute = (choice) => {
     setMuteOpen(false);
-    p.onSaveSettings({ ...settings, ...muteFields(choice, new Date()) }).catch(() => {});
+    runAction(ON_FAILURE.STOP, () => p.onSaveSettings({ ...settings, ...muteFields(choice, new Date()) }));
   };
   const toggleTheme = () => saveAppearancePrefs({ mode: mirror.isDark ? 'light' : 'dark' });
 
   return (
     <header
       className="qm-panel-header"
-      title={text.dragToMove}
+      title={text.headerTitleTooltip}
       onMouseDown={onPointerDown}
       onDoubleClick={(e) => {
-        if (!e.target.closest('button')) p.onCollapseCapsule();
+        if (p.modeSwitchOffered !== false && !e.target.closest('button')) p.onCollapseCapsule();
       }}
     >
       <AppMark size={20} />
@@ -185,7 +187,7 @@ function Header({ p, text, mirror, muted, onQuickCapture, onQuit }) {
           type="button"
           className={`qm-icon-button ${p.clickThrough ? 'is-rose' : ''}`}
           title={text.clickThroughTitle(formatShortcut(settings.shortcutClickThrough))}
-          onClick={() => backendApi.setClickThrough(!p.clickThrough).catch(() => {})}
+          onClick={() => runAction(ON_FAILURE.STOP, () => backendApi.setClickThrough(!p.clickThrough))}
         >
           <Lock size={14} />
         </button>
@@ -196,7 +198,7 @@ function Header({ p, text, mirror, muted, onQuickCapture, onQuit }) {
           data-popover-anchor=""
           data-mute-button=""
           className={`qm-icon-button ${muted ? 'is-amber' : ''}`}
-          title={muted ? text.muted : text.mute}
+          title={muted ? text.muteTitleMuted : text.muteTitleActive}
           onClick={() => {
             setAiOpen(false);
             setMuteOpen(!muteOpen);
@@ -206,16 +208,16 @@ function Header({ p, text, mirror, muted, onQuickCapture, onQuit }) {
         </button>
         <Popover open={muteOpen} onClose={() => setMuteOpen(false)} className="qm-mute-menu">
           <button type="button" onClick={() => mute('hour')}>
-            {text.muteHour}
+            {text.mute1h}
           </button>
           <button type="button" onClick={() => mute('twoHours')}>
-            {text.muteTwoHours}
+            {text.mute2h}
           </button>
           <button type="button" onClick={() => mute('today')}>
             {text.muteToday}
           </button>
           <button type="button" onClick={() => mute('indefinitely')}>
-            {text.muteIndefinitely}
+            {text.muteForever}
           </button>
           {muted ? (
             <button type="button" onClick={() => mute('off')}>
@@ -238,16 +240,18 @@ function Header({ p, text, mirror, muted, onQuickCapture, onQuit }) {
         {mirror.isDark ? <Sun size={14} /> : <Moon size={14} />}
         {mirror.prefs.mode === 'system' ? <span className="qm-dot is-emerald" /> : null}
       </button>
-      <button
-        type="button"
-        className="qm-collapse-pill"
-        title={text.collapseTitle}
-        data-collapse=""
-        onClick={p.onCollapseCapsule}
-      >
-        <Minimize2 size={12} />
-        {text.collapseLabel}
-      </button>
+      {p.modeSwitchOffered !== false ? (
+        <button
+          type="button"
+          className="qm-collapse-pill"
+          title={text.collapseCapsuleTitle}
+          data-collapse=""
+          onClick={p.onCollapseCapsule}
+        >
+          <Minimize2 size={12} />
+          {text.collapseCapsule}
+        </button>
+      ) : null}
       <span className="qm-divider" />
       <button
         type="button"
@@ -359,7 +363,7 @@ function FocusBoard({ text, minutes, completed, onRestore }) {
             <button
               type="button"
               className="qm-icon-button"
-              title={text.restoreTitle}
+              title={text.restorePendingTitle}
               onClick={() => onRestore(shownTask)}
             >
               <RotateCcw size={11} />
@@ -387,10 +391,11 @@ export default function MainPanel(p) {
   const { snapshot, locale } = p;
   const settings = snapshot.settings;
   const logicalToday = snapshot.logicalToday;
-  const text = uiText(locale).mainPanel;
+  const text = uiText(locale).panel;
   const mirror = useAppearanceMirror();
   const addInputRef = useRef(null);
-  const now = new Date();
+  // Overdue marks, the urgent banner and the order follow the clock, not only the next reload.
+  const now = useMinuteTick();
   const muted = remindersMutedNow(settings, now);
 
   const [boardOpen, setBoardOpen] = useState(false);
@@ -408,8 +413,8 @@ export default function MainPanel(p) {
   const [relayHovered, setRelayHovered] = useState(false);
   const draggedId = useRef(null);
 
-  const lists = useMemo(() => panelLists(snapshot, new Date()), [snapshot]);
-  const groups = useMemo(() => upcomingGroups(snapshot, text, new Date()), [snapshot, text]);
+  const lists = useMemo(() => panelLists(snapshot, now), [snapshot, now]);
+  const groups = useMemo(() => upcomingGroups(snapshot, text, now), [snapshot, text, now]);
   const highlighted = useMemo(
     () => new Set([...p.aiHighlightedTaskIds, ...landing]),
     [p.aiHighlightedTaskIds, landing],
@@ -440,7 +445,6 @@ export default function MainPanel(p) {
   }
 
   const refresh = () => p.onRefresh();
-  const quietly = (promise) => Promise.resolve(promise).catch(() => {});
 
   const complete = async (task) => {
     let candidate = null;
@@ -468,7 +472,7 @@ export default function MainPanel(p) {
     );
     if (!ordered) return;
     draggedId.current = null;
-    quietly(backendApi.reorderTasks(ordered).then(refresh));
+    runAction(ON_FAILURE.STOP, () => backendApi.reorderTasks(ordered).then(refresh));
   };
 
   const cardCallbacks = {
@@ -478,17 +482,16 @@ export default function MainPanel(p) {
       addLanding(id);
       return p.onAddToFocusQueue(id);
     },
-    onDefer1h: (id) => quietly(backendApi.deferTask(id, '+1h', logicalToday).then(refresh)),
-    onMoveTomorrow: (id) => quietly(backendApi.deferTask(id, 'tomorrow', logicalToday).then(refresh)),
+    onDefer1h: (id) => runAction(ON_FAILURE.STOP, () => backendApi.deferTask(id, '+1h', logicalToday).then(refresh)),
+    onMoveTomorrow: (id) =>
+      runAction(ON_FAILURE.STOP, () => backendApi.deferTask(id, 'tomorrow', logicalToday).then(refresh)),
     onCopyTask: (task) =>
-      navigator.clipboard
-        ?.writeText(taskCopyText(task))
-        .then(() => {
-          setCopiedId(task.id);
-          setTimeout(() => setCopiedId((id) => (id === task.id ? null : id)), COPIED_MS);
-        })
-        .catch(() => {}),
-    onSoftDelete: (task) => quietly(p.onSoftDeleteWithUndo(task)),
+      runAction(ON_FAILURE.STOP, async () => {
+        await navigator.clipboard.writeText(taskCopyText(task));
+        setCopiedId(task.id);
+        setTimeout(() => setCopiedId((id) => (id === task.id ? null : id)), COPIED_MS);
+      }),
+    onSoftDelete: (task) => runAction(ON_FAILURE.STOP, () => p.onSoftDeleteWithUndo(task)),
     onOpenEditor: (task) => {
       if (editingId === task.id) {
         setEditingId(null);
@@ -500,13 +503,13 @@ export default function MainPanel(p) {
     onChangeEditDraft: (updater) => setEditDraft((d) => (typeof updater === 'function' ? updater(d) : updater)),
     onCancelEdit: () => setEditingId(null),
     onSaveEdit: (task) =>
-      quietly(
+      runAction(ON_FAILURE.STOP, () =>
         backendApi.updateTask(editSaveInput(task, editDraft, logicalToday)).then(() => {
           setEditingId(null);
           return refresh();
         }),
       ),
-    onRenameTitle: (id, title) => quietly(backendApi.updateTask({ id, title }).then(refresh)),
+    onRenameTitle: (id, title) => runAction(ON_FAILURE.STOP, () => backendApi.updateTask({ id, title }).then(refresh)),
     onToggleSubtaskDrawer: (id) =>
       setExpanded((s) => {
         const next = new Set(s);
@@ -516,12 +519,12 @@ export default function MainPanel(p) {
       }),
     onToggleSubtask: p.onToggleSubtask,
     onReorderSubtasks: p.onReorderSubtasks,
-    onDeleteSubtask: (subtaskId) => quietly(backendApi.deleteSubtask(subtaskId).then(refresh)),
+    onDeleteSubtask: (subtaskId) => runAction(ON_FAILURE.STOP, () => backendApi.deleteSubtask(subtaskId).then(refresh)),
     onChangeSubtaskDraft: (id, value) => setSubtaskDrafts((d) => ({ ...d, [id]: value })),
     onAddSubtask: (id) => {
       const title = (subtaskDrafts[id] ?? '').trim();
       if (!title) return;
-      quietly(
+      runAction(ON_FAILURE.STOP, () =>
         backendApi.addSubtask(id, title).then(() => {
           setSubtaskDrafts((d) => ({ ...d, [id]: '' }));
           return refresh();
@@ -536,9 +539,9 @@ export default function MainPanel(p) {
 
   const quit = async () => {
     for (const t of lists.focused) {
-      if (t.focusStartedAt) await quietly(backendApi.toggleFocus(t.id));
+      if (t.focusStartedAt) await runAction(ON_FAILURE.STOP, () => backendApi.toggleFocus(t.id));
     }
-    quietly(backendApi.quitApp());
+    runAction(ON_FAILURE.STOP, () => backendApi.quitApp());
   };
 
   const relayShown = relayTask && lists.focused.length === 0 && lists.next.some((t) => t.id === relayTask.id);
@@ -551,9 +554,9 @@ export default function MainPanel(p) {
         <Header p={p} text={text} mirror={mirror} muted={muted} onQuickCapture={focusAddLine} onQuit={quit} />
         {p.clickThrough ? (
           <div className="qm-banner is-rose">
-            {text.clickThroughBanner[0]}
+            {text.clickThroughPrefix}
             <kbd className="qm-kbd">{formatShortcut(settings.shortcutClickThrough)}</kbd>
-            {text.clickThroughBanner[1]}
+            {text.clickThroughSuffix}
           </div>
         ) : null}
         {p.presentationDnd ? (
@@ -579,7 +582,9 @@ export default function MainPanel(p) {
             aria-label={text.sortTitle}
             data-sort-toggle=""
             onClick={() =>
-              quietly(p.onSaveSettings({ ...settings, sortMode: settings.sortMode === 'smart' ? 'manual' : 'smart' }))
+              runAction(ON_FAILURE.STOP, () =>
+                p.onSaveSettings({ ...settings, sortMode: settings.sortMode === 'smart' ? 'manual' : 'smart' }),
+              )
             }
           >
             <ArrowDownUp size={11} />
@@ -600,14 +605,14 @@ export default function MainPanel(p) {
           <div className="qm-banner is-accent" data-periodic-banner="">
             <Coffee size={13} />
             <div className="qm-grow">
-              <div className="qm-banner-heading">{text.periodicHeading(p.activePeriodicReminder.intervalMin)}</div>
+              <div className="qm-banner-heading">{text.periodicLabel(p.activePeriodicReminder.intervalMin)}</div>
               <div>{p.activePeriodicReminder.title}</div>
             </div>
             <button type="button" className="qm-chip" onClick={p.onDismissPeriodic}>
               {text.gotIt}
             </button>
             <button type="button" className="qm-chip" onClick={p.onSnoozePeriodic}>
-              {text.snooze}
+              {text.snooze10m}
             </button>
           </div>
         ) : null}
@@ -659,7 +664,7 @@ export default function MainPanel(p) {
               <TriangleAlert size={13} />
               <div className="qm-grow">
                 <div className="qm-banner-heading">
-                  {urgent.dueAt && new Date(urgent.dueAt) < now ? text.overdueHeading : text.dueSoonHeading}
+                  {urgent.dueAt && new Date(urgent.dueAt) < now ? text.taskOverdue : text.taskDueSoon}
                 </div>
                 <div className="qm-ellipsis">{urgent.title}</div>
               </div>
@@ -675,7 +680,7 @@ export default function MainPanel(p) {
             rolloverTasks={snapshot.rolloverTasks}
             locale={locale}
             onMoveAll={() =>
-              quietly(
+              runAction(ON_FAILURE.STOP, () =>
                 backendApi
                   .rolloverTasks(
                     'move_all',
@@ -686,7 +691,7 @@ export default function MainPanel(p) {
               )
             }
             onAbandonAll={() =>
-              quietly(
+              runAction(ON_FAILURE.STOP, () =>
                 backendApi
                   .rolloverTasks(
                     'abandon_all',
@@ -713,7 +718,9 @@ export default function MainPanel(p) {
             onSetFocusState={p.onSetFocusState}
             onJumpToSource={p.onJumpToSource}
             onToggleSubtask={p.onToggleSubtask}
-            onAddSubtask={(taskId, title) => quietly(backendApi.addSubtask(taskId, title).then(refresh))}
+            onAddSubtask={(taskId, title) =>
+              runAction(ON_FAILURE.STOP, () => backendApi.addSubtask(taskId, title).then(refresh))
+            }
           />
           {relayShown ? (
             <div
@@ -755,6 +762,7 @@ export default function MainPanel(p) {
                 task={task}
                 locale={locale}
                 logicalToday={logicalToday}
+                now={now}
                 sortMode={settings.sortMode}
                 isEditing={editingId === task.id}
                 editDraft={editDraft}
@@ -838,7 +846,9 @@ export default function MainPanel(p) {
                           type="button"
                           className="qm-chip"
                           onClick={() =>
-                            quietly(backendApi.updateTask({ id: task.id, scheduledDate: logicalToday }).then(refresh))
+                            runAction(ON_FAILURE.STOP, () =>
+                              backendApi.updateTask({ id: task.id, scheduledDate: logicalToday }).then(refresh),
+                            )
                           }
                         >
                           {text.moveToday}
@@ -868,7 +878,12 @@ export default function MainPanel(p) {
                 {lists.completed.map((task) => (
                   <div key={task.id} className="qm-row is-done" data-completed={task.id}>
                     <span className="qm-grow qm-ellipsis">{task.title}</span>
-                    <button type="button" className="qm-chip" title={text.restoreTitle} onClick={() => complete(task)}>
+                    <button
+                      type="button"
+                      className="qm-chip"
+                      title={text.restorePendingTitle}
+                      onClick={() => complete(task)}
+                    >
                       {text.restore}
                     </button>
                   </div>
@@ -889,7 +904,11 @@ export default function MainPanel(p) {
                     <button
                       type="button"
                       className="qm-chip"
-                      onClick={() => quietly(p.onRestoreDeletedTask(entry.id).then(() => addLanding(entry.id)))}
+                      onClick={() =>
+                        runAction(ON_FAILURE.STOP, () =>
+                          p.onRestoreDeletedTask(entry.id).then(() => addLanding(entry.id)),
+                        )
+                      }
                     >
                       {text.undoDelete}
                     </button>

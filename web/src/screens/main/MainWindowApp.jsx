@@ -2,7 +2,7 @@
 import { Maximize2, RotateCcw, TriangleAlert } from 'lucide-react';
 import { uiText } from '../../i18n/uiText.js';
 import MainPanel from './MainPanel.jsx';
-import { ErrorToast, UndoToast } from './Toasts.jsx';
+import { ErrorToast, UndoToast } from '../../features/toasts/Toasts.jsx';
 import { useMainController } from './useMainController.js';
 import './mainWindow.css';
 
@@ -37,7 +37,7 @@ function CapsuleFace({ locale, onExpandPanel }) {
       <button
         type="button"
         className="qm-icon-button"
-        title={uiText(locale).mainWindow.capsuleExpand}
+        title={uiText(locale).capsule.expandPanelTitle}
         onClick={onExpandPanel}
       >
         <Maximize2 size={13} />
@@ -70,6 +70,7 @@ export default function MainWindowApp() {
             activeAiRibbon={c.activeAiRibbon}
             aiHighlightedTaskIds={c.aiHighlightedTaskIds}
             presentationDnd={c.presentationDnd}
+            modeSwitchOffered={c.modeSwitchOffered}
             recentDeletedTasks={c.recentDeleted}
             {...c.ops}
           />

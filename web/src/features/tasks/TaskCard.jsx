@@ -1,0 +1,809 @@
+// One pending, unfocused task of the today tab, worked on in place.
+import {
+  ArrowDown,
+  ArrowUp,
+  ArrowUpToLine,
+  CalendarArrowUp,
+  Check,
+  Copy,
+  ExternalLink,
+  GripVertical,
+  ListPlus,
+  Paperclip,
+  Play,
+  Plus,
+  Repeat,
+  SlidersHorizontal,
+  Sparkles,
+  Trash2,
+  X,
+} from 'lucide-react';
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { ON_FAILURE, runAction } from '../../api/actions.js';
+import { backendApi } from '../../api/backendApi.js';
+import { SparkBurst } from '../../components/SparkBurst.jsx';
+import { SproutMark } from '../../components/marks.jsx';
+import { useImeGuard } from '../../components/useImeGuard.js';
+import { uiText } from '../../i18n/uiText.js';
+import {
+  RECURRENCE_CYCLE,
+  WEEKDAY_TABLE,
+  nextWeekdayOnOrAfter,
+  recurrenceLabel,
+  recurrenceLabelWithWeekday,
+  weekdayOfDate,
+} from '../../lib/dates.js';
+import { isOverdue } from '../../lib/ordering.js';
+import { priorityOptions } from '../../lib/taskRules.js';
+import { minutesToHoursText, timeWithDateLabel } from '../../lib/timeFormat.js';
+import { TimeRangePicker } from '../time-range/TimeRangePicker.jsx';
+import { PRIORITY_STRIPE_COLORS, badgeStyleOf, movedStepIds, notesLink, stepProgressKey } from './priorityStyles.js';
+
+const COLLAPSE_AT_MS = 220;
+const COMPLETE_AT_MS = 380;
+const BLOOM_MS = 650;
+const POP_MS = 360;
+const WASH_MS = 720;
+const MESSAGE_MS = 2_400;
+const STEP_FOCUS_MS = 60;
+const RING = 50.265;
+const MENU_ITEMS = ['focus', 'steps', 'rename', 'tomorrow', 'copy', 'delete'];
+
+function useTimers() {
+  const timers = useRef(new Set());
+  useEffect(() => () => timers.current.forEach(clearTimeout), []);
+  return (fn, ms) => {
+    const id = setTimeout(() => {
+      timers.current.delete(id);
+      fn();
+    }, ms);
+    timers.current.add(id);
+    return id;
+  };
+}
+
+function NotesLink({ url }) {
+  return (
+    <button
+      type="button"
+      className="qm-card-link"
+      data-notes-link=""
+      onClick={() => runAction(ON_FAILURE.STOP, () => backendApi.openExternalUrl(url))}
+    >
+      <span className="qm-card-link-text">{url}</span>
+      <ExternalLink size={10} />
+    </button>
+  );
+}
+
+function PropertyEditor({ task, draft, locale, logicalToday, copied, subtaskDraft, on }) {
+  const text = uiText(locale).panel;
+  const guard = useImeGuard();
+  const set = (patch) => on.onChangeEditDraft((d) => ({ ...d, ...patch }));
+  const weekdayBase = draft.startDate || task.scheduledDate || logicalToday;
+  const addStep = () => {
+    if (!subtaskDraft.trim()) return;
+    on.onAddSubtask(task.id);
+    if (!on.isSubtasksExpanded) on.onToggleSubtaskDrawer(task.id);
+  };
+  return (
+    <div className="qm-card-editor" data-no-drag="true" data-card-editor="">
+      <div className="qm-card-editor-row">
+        <span className="qm-card-editor-label">{text.priorityLabel}</span>
+        {priorityOptions('code', locale).map((option) => (
+          <button
+            key={option.value}
+            type="button"
+            className="qm-priority-button"
+            data-priority={option.value}
+            style={draft.priority === option.value ? badgeStyleOf(option.value) : undefined}
+            onClick={() => set({ priority: option.value })}
+          >
+            {option.label}
+          </button>
+        ))}
+        <span className="qm-grow" />
+        <button type="button" className="qm-chip" title={text.defer1hTitle} onClick={() => on.onDefer1h(task.id)}>
+          +1h
+        </button>
+        <button type="button" className="qm-icon-button" title={text.copyTaskTitle} onClick={() => on.onCopyTask(task)}>
+          {copied ? <Check size={12} /> : <Copy size={12} />}
+        </button>
+      </div>
+      <TimeRangePicker
+        logicalToday={logicalToday}
+        startDate={draft.startDate}
+        startTime={draft.startTime}
+        dueDate={draft.dueDate}
+        dueTime={draft.dueTime}
+        estimatedMin={draft.estMin}
+        locale={locale}
+        compact
+        onChangeRange={(change) => {
+          const patch = {
+            startDate: change.startDate,
+            startTime: change.startTime,
+            dueDate: change.dueDate,
+            dueTime: change.dueTime,
+          };
+          if (change.estimatedMin != null)
+            Object.assign(patch, { estMin: change.estimatedMin, hoursText: minutesToHoursText(change.estimatedMin) });
+          set(patch);
+        }}
+      />
+      <div className="qm-card-editor-row">
+        <span className="qm-card-editor-label">{text.repeatRow}</span>
+        <button
+          type="button"
+          className={`qm-chip ${draft.recurrence ? '' : 'is-on'}`}
+          onClick={() => set({ recurrence: null })}
+        >
+          {text.noRepeat}
+        </button>
+        {RECURRENCE_CYCLE.map((r) => (
+          <button
+            key={r}
+            type="button"
+            className={`qm-chip ${draft.recurrence === r ? 'is-amber' : ''}`}
+            data-recurrence={r}
+            onClick={() =>
+              set({
+                recurrence: r,
+                startDate: draft.startDate || task.scheduledDate || logicalToday,
+                startTime: draft.startTime || draft.dueTime || '09:30',
+              })
+            }
+          >
+            {recurrenceLabel(r, locale)}
+          </button>
+        ))}
+      </div>
+      {draft.recurrence ? (
+        <div className="qm-card-recurrence">
+          {draft.recurrence === 'weekly' ? (
+            <div className="qm-card-editor-row">
+              <span className="qm-card-editor-label">{text.weekdayRow}</span>
+              {WEEKDAY_TABLE.map((entry, i) => (
+                <button
+                  key={entry.value}
+                  type="button"
+                  className={`qm-chip ${weekdayOfDate(weekdayBase) === entry.value ? 'is-amber' : ''}`}
+                  onClick={() => {
+                    const date = nextWeekdayOnOrAfter(logicalToday, entry.value);
+                    set(draft.dueTime ? { startDate: date, dueDate: date } : { startDate: date });
+                  }}
+                >
+                  {text.weekdayButtons[i]}
+                </button>
+              ))}
+            </div>
+          ) : null}
+          <div className="qm-card-editor-row">
+            <span className="qm-card-editor-label">{text.reminderRow}</span>
+            {['09:00', '14:00', '18:00'].map((t) => (
+              <button
+                key={t}
+                type="button"
+                className={`qm-chip ${draft.startTime === t ? 'is-amber' : ''}`}
+                onClick={() => set({ startTime: t, startDate: draft.startDate || task.scheduledDate || logicalToday })}
+              >
+                {t}
+              </button>
+            ))}
+            <input
+              className="qm-time-field"
+              type="time"
+              value={draft.startTime}
+              onChange={(e) =>
+                set({ startTime: e.target.value, startDate: draft.startDate || task.scheduledDate || logicalToday })
+              }
+            />
+          </div>
+        </div>
+      ) : null}
+      <div className="qm-card-step-line">
+        <ListPlus size={12} />
+        <input
+          value={subtaskDraft}
+          placeholder={text.stepPlaceholder}
+          onChange={(e) => on.onChangeSubtaskDraft(task.id, e.target.value)}
+          onCompositionStart={guard.onCompositionStart}
+          onCompositionEnd={guard.onCompositionEnd}
+          onKeyDown={(e) => {
+            if (e.key === 'Enter' && !guard.isImeEvent(e)) {
+              e.preventDefault();
+              addStep();
+            }
+          }}
+        />
+        {subtaskDraft.trim() ? (
+          <button type="button" className="qm-icon-button" onClick={addStep}>
+            <Plus size={12} />
+          </button>
+        ) : null}
+      </div>
+      <div className="qm-card-editor-row is-footer">
+        <button type="button" className="qm-chip" onClick={on.onCancelEdit}>
+          {text.cancel}
+        </button>
+        <button type="button" className="qm-accent-button" data-editor-save="" onClick={() => on.onSaveEdit(task)}>
+          {text.save}
+        </button>
+      </div>
+    </div>
+  );
+}
+
+function SubtaskDrawer({
+  task,
+  locale,
+  subtaskDraft,
+  copied,
+  on,
+  focusLine,
+  onLineFocused,
+  onStepChecked,
+  popStep,
+  washStep,
+  message,
+}) {
+  const text = uiText(locale).panel;
+  const guard = useImeGuard();
+  const lineRef = useRef(null);
+  const [dragged, setDragged] = useState(null);
+  const [over, setOver] = useState(null);
+  const steps = task.subtasks ?? [];
+  const ids = steps.map((s) => s.id);
+  const canReorder = steps.length > 1 && Boolean(on.onReorderSubtasks);
+  const link = notesLink(task.notes);
+
+  useEffect(() => {
+    if (!focusLine) return undefined;
+    const timer = setTimeout(() => {
+      lineRef.current?.focus();
+      onLineFocused();
+    }, STEP_FOCUS_MS);
+    return () => clearTimeout(timer);
+  }, [focusLine, onLineFocused]);
+
+  const move = (a, b) => {
+    const next = movedStepIds(ids, a, b);
+    if (next) on.onReorderSubtasks(task.id, next);
+  };
+  const allDone = steps.length > 0 && steps.every((s) => s.completed) && task.status === 'pending';
+
+  return (
+    <div className="qm-card-drawer" data-no-drag="true" data-subtask-drawer="">
+      <div className="qm-card-drawer-bar">
+        <button type="button" className="qm-chip" onClick={() => on.onOpenEditor(task)}>
+          {text.drawerSchedule}
+        </button>
+        <button type="button" className="qm-chip" onClick={() => on.onDefer1h(task.id)}>
+          +1h
+        </button>
+        <button type="button" className="qm-chip" onClick={() => on.onMoveTomorrow(task.id)}>
+          {text.drawerTomorrow}
+        </button>
+        <button type="button" className="qm-chip" onClick={() => on.onCopyTask(task)}>
+          {copied ? text.copied : text.copy}
+        </button>
+        <button type="button" className="qm-chip is-rose" onClick={() => on.onSoftDelete(task)}>
+          <Trash2 size={11} />
+        </button>
+      </div>
+      {task.notes ? (
+        <div className="qm-card-drawer-notes">
+          {link ? <NotesLink url={link} /> : <span className="qm-selectable">{task.notes}</span>}
+        </div>
+      ) : null}
+      {message ? (
+        <div className="qm-card-progress" data-progress-message="">
+          <SproutMark size={13} />
+          <span>{message}</span>
+        </div>
+      ) : null}
+      <div className="qm-card-steps">
+        {steps.map((step, index) => (
+          <div
+            key={step.id}
+            className={`qm-card-step ${washStep === step.id ? 'qm-subtask-done-wash' : ''} ${over === step.id ? 'is-over' : ''}`}
+            style={dragged === step.id ? { opacity: 0.45 } : undefined}
+            data-step={step.id}
+            draggable={canReorder}
+            onDragStart={(e) => {
+              e.stopPropagation();
+              setDragged(step.id);
+            }}
+            onDragOver={(e) => {
+              if (!dragged) return;
+              e.preventDefault();
+              e.stopPropagation();
+              if (step.id !== dragged) setOver(step.id);
+            }}
+            onDrop={(e) => {
+              e.preventDefault();
+              e.stopPropagation();
+              if (dragged && dragged !== step.id) move(ids.indexOf(dragged), index);
+              setDragged(null);
+              setOver(null);
+            }}
+            onDragEnd={() => {
+              setDragged(null);
+              setOver(null);
+            }}
+          >
+            {canReorder ? <GripVertical size={11} className="qm-card-step-grip" aria-label={text.stepHandle} /> : null}
+            <button
+              type="button"
+              className={`qm-card-step-box ${step.completed ? 'is-done' : ''} ${popStep === step.id ? 'qm-check-pop' : ''}`}
+              title={step.completed ? text.stepUndone : text.stepDone}
+              data-step-toggle={step.id}
+              onClick={() => {
+                if (!step.completed) onStepChecked(step, steps);
+                on.onToggleSubtask(step.id);
+              }}
+            >
+              {step.completed ? <Check size={10} /> : null}
+              <SparkBurst active={popStep === step.id} />
+            </button>
+            <span className={`qm-card-step-title qm-selectable ${step.completed ? 'is-done' : ''}`}>{step.title}</span>
+            <span className="qm-card-step-tools">
+              {canReorder && index > 0 ? (
+                <button
+                  type="button"
+                  className="qm-icon-button"
+                  title={text.moveUp}
+                  onClick={() => move(index, index - 1)}
+                >
+                  <ArrowUp size={10} />
+                </button>
+              ) : null}
+              {canReorder && index < steps.length - 1 ? (
+                <button
+                  type="button"
+                  className="qm-icon-button"
+                  title={text.moveDown}
+                  onClick={() => move(index, index + 1)}
+                >
+                  <ArrowDown size={10} />
+                </button>
+              ) : null}
+              <button
+                type="button"
+                className="qm-icon-button"
+                title={text.deleteSubtaskTitle}
+                onClick={() => {
+                  on.onDeleteSubtask(step.id);
+                  if (steps.length <= 1) on.onToggleSubtaskDrawer(task.id);
+                }}
+              >
+                <X size={10} />
+              </button>
+            </span>
+          </div>
+        ))}
+      </div>
+      {allDone ? (
+        <div className="qm-card-all-done">
+          <SproutMark size={14} />
+          <span>{text.allStepsDone}</span>
+          <button type="button" className="qm-chip is-emerald" onClick={on.onCompleteSequence}>
+            {text.completeMain}
+          </button>
+        </div>
+      ) : null}
+      <div className="qm-card-add-step">
+        <input
+          ref={lineRef}
+          value={subtaskDraft}
+          placeholder={text.addSubtaskPlaceholder}
+          data-subtask-input=""
+          onChange={(e) => on.onChangeSubtaskDraft(task.id, e.target.value)}
+          onCompositionStart={guard.onCompositionStart}
+          onCompositionEnd={guard.onCompositionEnd}
+          onKeyDown={(e) => {
+            if (guard.isImeEvent(e)) return;
+            if (e.key === 'Enter') {
+              e.preventDefault();
+              on.onAddSubtask(task.id);
+            } else if (e.key === 'Escape' && steps.length === 0 && !subtaskDraft.trim()) {
+              on.onToggleSubtaskDrawer(task.id);
+            }
+          }}
+        />
+        <button type="button" className="qm-chip" onClick={() => on.onAddSubtask(task.id)}>
+          {text.addSubtaskBtn}
+        </button>
+      </div>
+    </div>
+  );
+}
+
+export function TaskCard(props) {
+  const {
+    task,
+    locale,
+    logicalToday,
+    sortMode,
+    isEditing,
+    editDraft,
+    isSubtasksExpanded,
+    subtaskDraft,
+    copied,
+    aiHighlighted = false,
+    landingHighlighted = false,
+  } = props;
+  const text = uiText(locale).panel;
+  const later = useTimers();
+  const [completing, setCompleting] = useState(false);
+  const [collapsing, setCollapsing] = useState(false);
+  const [blooming, setBlooming] = useState(false);
+  const [popStep, setPopStep] = useState(null);
+  const [washStep, setWashStep] = useState(null);
+  const [message, setMessage] = useState(null);
+  const messageTimer = useRef(null);
+  const [menuOpen, setMenuOpen] = useState(false);
+  const [focusLine, setFocusLine] = useState(false);
+  const [renaming, setRenaming] = useState(false);
+  const [renameText, setRenameText] = useState(task.title);
+  const renameRef = useRef(null);
+  const renameGuard = useImeGuard();
+  const manual = sortMode === 'manual';
+  const lineFocused = useCallback(() => setFocusLine(false), []);
+
+  useEffect(() => {
+    if (!renaming) setRenameText(task.title);
+  }, [task.title, renaming]);
+  useEffect(() => () => clearTimeout(messageTimer.current), []);
+
+  useEffect(() => {
+    if (!menuOpen) return undefined;
+    const close = () => setMenuOpen(false);
+    const onKey = (e) => e.key === 'Escape' && close();
+    const timer = setTimeout(() => window.addEventListener('click', close), 0);
+    window.addEventListener('keydown', onKey);
+    return () => {
+      clearTimeout(timer);
+      window.removeEventListener('click', close);
+      window.removeEventListener('keydown', onKey);
+    };
+  }, [menuOpen]);
+
+  const steps = task.subtasks ?? [];
+  const done = steps.filter((s) => s.completed).length;
+  const progress = steps.length ? done / steps.length : 0;
+  const overdue = isOverdue(task, props.now ?? new Date());
+  const startLabel = timeWithDateLabel(task.startAt, logicalToday);
+  const dueLabel = timeWithDateLabel(task.dueAt, logicalToday);
+  const link = notesLink(task.notes);
+  const showAiBadge = aiHighlighted || (task.sourceApp && task.sourceApp !== 'onboarding');
+
+  const runCompletion = () => {
+    if (completing) return;
+    setCompleting(true);
+    later(() => setCollapsing(true), COLLAPSE_AT_MS);
+    later(() => props.onToggleComplete(task), COMPLETE_AT_MS);
+  };
+
+  const onStepChecked = (step, all) => {
+    const n = all.filter((s) => s.completed).length + 1;
+    setMessage(text.progress[stepProgressKey(n, all.length)]);
+    clearTimeout(messageTimer.current);
+    messageTimer.current = setTimeout(() => setMessage(null), MESSAGE_MS);
+    setPopStep(step.id);
+    later(() => setPopStep(null), POP_MS);
+    setWashStep(step.id);
+    later(() => setWashStep(null), WASH_MS);
+    setBlooming(true);
+    later(() => setBlooming(false), BLOOM_MS);
+  };
+
+  const startRename = () => {
+    setRenameText(task.title);
+    setRenaming(true);
+    requestAnimationFrame(() => {
+      renameRef.current?.focus();
+      renameRef.current?.select();
+    });
+  };
+  const commitRename = () => {
+    setRenaming(false);
+    const next = renameText.trim();
+    if (next && next !== task.title) props.onRenameTitle(task.id, next);
+    else setRenameText(task.title);
+  };
+
+  const breakIntoSteps = () => {
+    if (isSubtasksExpanded) {
+      setFocusLine(false);
+      requestAnimationFrame(() =>
+        document.querySelector(`#task-card-${CSS.escape(task.id)} [data-subtask-input]`)?.focus(),
+      );
+    } else {
+      setFocusLine(true);
+      props.onToggleSubtaskDrawer(task.id);
+    }
+  };
+
+  const runMenuItem = (item) => {
+    if (item === 'focus') props.onToggleFocus(task.id);
+    else if (item === 'steps') breakIntoSteps();
+    else if (item === 'rename') startRename();
+    else if (item === 'tomorrow') props.onMoveTomorrow(task.id);
+    else if (item === 'copy') props.onCopyTask(task);
+    else if (item === 'delete') props.onSoftDelete(task);
+  };
+
+  const classes = ['qm-card'];
+  if (overdue) classes.push('is-overdue');
+  if (completing) classes.push('is-completing');
+  if (collapsing) classes.push('is-collapsing');
+  if (blooming) classes.push('qm-card-bloom');
+  if (aiHighlighted || landingHighlighted) classes.push('qm-ai-ripple');
+
+  return (
+    <div
+      id={`task-card-${task.id}`}
+      className={classes.join(' ')}
+      data-task-card={task.id}
+      draggable={manual}
+      onDragStart={manual ? () => props.onDragStart(task.id) : undefined}
+      onDragOver={manual ? (e) => e.preventDefault() : undefined}
+      onDrop={
+        manual
+          ? (e) => {
+              e.preventDefault();
+              props.onDrop(task.id);
+            }
+          : undefined
+      }
+      onDoubleClick={(e) => {
+        if (e.target instanceof Element && e.target.closest('button, input, textarea')) return;
+        props.onOpenEditor(task);
+      }}
+      onContextMenu={(e) => {
+        e.preventDefault();
+        setMenuOpen((open) => !open);
+      }}
+    >
+      <span
+        className="qm-card-stripe"
+        style={{ background: PRIORITY_STRIPE_COLORS[task.priority] ?? PRIORITY_STRIPE_COLORS.P2 }}
+      />
+      {progress > 0 && progress < 1 ? (
+        <span
+          className={`qm-card-progress-fill ${isSubtasksExpanded ? 'is-line' : ''}`}
+          style={{ width: `${Math.round(progress * 100)}%` }}
+        />
+      ) : null}
+      <div className="qm-card-row">
+        {manual ? <GripVertical size={12} className="qm-card-grip" data-card-grip="" /> : null}
+        <button
+          type="button"
+          className="qm-card-circle"
+          title={text.completeTaskTitle}
+          data-complete={task.id}
+          onClick={runCompletion}
+        >
+          <svg width="20" height="20" viewBox="0 0 20 20" aria-hidden="true">
+            <circle
+              cx="10"
+              cy="10"
+              r="8"
+              fill={completing ? 'var(--qm-emerald-soft)' : 'none'}
+              stroke="var(--qm-border-strong)"
+              strokeWidth="1.5"
+            />
+            {progress > 0 || completing ? (
+              <circle
+                cx="10"
+                cy="10"
+                r="8"
+                fill="none"
+                stroke={completing ? 'var(--qm-emerald)' : 'var(--qm-accent)'}
+                strokeWidth="1.8"
+                strokeDasharray={RING}
+                strokeDashoffset={completing ? 0 : RING * (1 - progress)}
+                transform="rotate(-90 10 10)"
+              />
+            ) : null}
+          </svg>
+          <Check size={11} className="qm-card-circle-check" />
+          <SparkBurst active={completing} />
+        </button>
+        {renaming ? (
+          <input
+            ref={renameRef}
+            className="qm-card-rename"
+            value={renameText}
+            data-no-drag="true"
+            onChange={(e) => setRenameText(e.target.value)}
+            onCompositionStart={renameGuard.onCompositionStart}
+            onCompositionEnd={renameGuard.onCompositionEnd}
+            onBlur={commitRename}
+            onKeyDown={(e) => {
+              if (renameGuard.isImeEvent(e)) return;
+              if (e.key === 'Enter') commitRename();
+              if (e.key === 'Escape') {
+                setRenameText(task.title);
+                setRenaming(false);
+              }
+            }}
+          />
+        ) : (
+          <button
+            type="button"
+            className={`qm-card-title ${isSubtasksExpanded ? 'is-open' : ''}`}
+            title={`${task.title}\n${text.titleHint}`}
+            onClick={(e) => {
+              e.stopPropagation();
+              props.onToggleSubtaskDrawer(task.id);
+            }}
+          >
+            {task.title}
+          </button>
+        )}
+        <span className="qm-priority-badge" style={badgeStyleOf(task.priority)}>
+          {task.priority}
+        </span>
+        {showAiBadge ? (
+          <span className="qm-ai-badge" title={task.sourceApp ? text.aiSynced(task.sourceApp) : text.aiRecent}>
+            <Sparkles size={10} />
+            AI
+          </span>
+        ) : null}
+        <span className="qm-grow" />
+        <button
+          type="button"
+          className="qm-card-queue"
+          title={text.addToFocus}
+          data-add-to-focus={task.id}
+          onClick={() => props.onAddToFocusQueue(task.id)}
+        >
+          <ArrowUpToLine size={13} />
+        </button>
+        <button
+          type="button"
+          className="qm-card-focus"
+          title={text.startFocusTitle}
+          data-focus={task.id}
+          onClick={() => props.onToggleFocus(task.id)}
+        >
+          <Play size={13} />
+        </button>
+      </div>
+      {startLabel || dueLabel || task.recurrence || steps.length ? (
+        <div className="qm-card-meta">
+          {startLabel ? (
+            <button
+              type="button"
+              className="qm-meta-chip"
+              title={text.editStartTitle}
+              onClick={() => props.onOpenEditor(task)}
+            >
+              {text.startPrefix}
+              {startLabel}
+            </button>
+          ) : null}
+          {dueLabel ? (
+            <button
+              type="button"
+              className={`qm-meta-chip ${overdue ? 'is-rose' : ''}`}
+              title={text.editDueTitle}
+              onClick={() => props.onOpenEditor(task)}
+            >
+              {text.duePrefix}
+              {dueLabel}
+              {overdue ? text.overdueSuffix : ''}
+            </button>
+          ) : null}
+          {task.recurrence ? (
+            <button
+              type="button"
+              className="qm-meta-chip is-amber"
+              title={text.recurrenceTitle}
+              onClick={() => props.onOpenEditor(task)}
+            >
+              <Repeat size={10} />
+              {recurrenceLabelWithWeekday(task.recurrence, task.scheduledDate, locale)}
+            </button>
+          ) : null}
+          {steps.length ? (
+            <button
+              type="button"
+              className="qm-meta-chip is-accent"
+              title={text.subtaskCounterTitle}
+              onClick={() => props.onToggleSubtaskDrawer(task.id)}
+            >
+              {done}/{steps.length}
+            </button>
+          ) : null}
+        </div>
+      ) : null}
+      {task.notes ? (
+        <div className="qm-card-notes">
+          <Paperclip size={10} />
+          {link ? (
+            <NotesLink url={link} />
+          ) : (
+            <span className={`qm-selectable ${task.sourceApp === 'onboarding' ? '' : 'qm-two-lines'}`}>
+              {task.notes}
+            </span>
+          )}
+        </div>
+      ) : null}
+      <div className="qm-card-hover-bar" data-no-drag="true">
+        <button
+          type="button"
+          className="qm-icon-button"
+          title={text.moveTomorrowTitle}
+          onClick={() => props.onMoveTomorrow(task.id)}
+        >
+          <CalendarArrowUp size={12} />
+        </button>
+        <button
+          type="button"
+          className={`qm-icon-button ${isEditing ? 'is-accent' : ''}`}
+          title={text.editPropsTitle}
+          data-edit={task.id}
+          onClick={() => props.onOpenEditor(task)}
+        >
+          <SlidersHorizontal size={12} />
+        </button>
+        <button
+          type="button"
+          className="qm-icon-button"
+          title={text.deleteTaskTitle}
+          data-delete={task.id}
+          onClick={() => props.onSoftDelete(task)}
+        >
+          <Trash2 size={12} />
+        </button>
+      </div>
+      {menuOpen ? (
+        <div className="qm-card-menu" data-no-drag="true" role="menu">
+          {MENU_ITEMS.map((item) => (
+            <button
+              key={item}
+              type="button"
+              role="menuitem"
+              onClick={(e) => {
+                e.stopPropagation();
+                setMenuOpen(false);
+                runMenuItem(item);
+              }}
+            >
+              {text.menu[item]}
+            </button>
+          ))}
+        </div>
+      ) : null}
+      {isEditing ? (
+        <PropertyEditor
+          task={task}
+          draft={editDraft}
+          locale={locale}
+          logicalToday={logicalToday}
+          copied={copied}
+          subtaskDraft={subtaskDraft}
+          on={{ ...props, isSubtasksExpanded }}
+        />
+      ) : null}
+      {isSubtasksExpanded ? (
+        <SubtaskDrawer
+          task={task}
+          locale={locale}
+          subtaskDraft={subtaskDraft}
+          copied={copied}
+          on={{ ...props, onCompleteSequence: runCompletion }}
+          focusLine={focusLine}
+          onLineFocused={lineFocused}
+          onStepChecked={onStepChecked}
+          popStep={popStep}
+          washStep={washStep}
+          message={message}
+        />
+      ) : null}
+    </div>
+  );
+}

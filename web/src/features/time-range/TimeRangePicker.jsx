@@ -1,0 +1,445 @@
+// Start-and-end editor: quick ranges, typed or picked dates and times, cross-day ends.
+import { Calendar, ChevronLeft, ChevronRight, Clock, X } from 'lucide-react';
+import { useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { uiText } from '../../i18n/uiText.js';
+import { hoursLabel } from '../../lib/timeFormat.js';
+import {
+  addDays,
+  addMonthsClamped,
+  currentHalfHourSlot,
+  localTimeText,
+  monthGrid,
+  monthTitle,
+  pickerDayLabel,
+  weekdayShort,
+  yearMonthOf,
+} from './localDateTime.js';
+import {
+  DURATION_CHIPS,
+  FIXED_RANGES,
+  HALF_HOUR_SLOTS,
+  chosenQuickRange,
+  clearRange,
+  effectiveDueDate,
+  effectiveStartDate,
+  isCrossDayDisplay,
+  minimumDueDate,
+  pickDueDate,
+  pickDueTime,
+  pickDuration,
+  pickStartDate,
+  pickStartTime,
+  quickFixedRange,
+  quickNowPlusHour,
+  quickTomorrow,
+  rangeDuration,
+  spanDays,
+  typeDueTime,
+  typeStartTime,
+} from './rangeRules.js';
+import './timeRange.css';
+
+function useOutsideClose(open, ref, onClose) {
+  useEffect(() => {
+    if (!open) return undefined;
+    const onDown = (event) => {
+      if (ref.current && !ref.current.contains(event.target)) onClose();
+    };
+    const onKey = (event) => {
+      if (event.key === 'Escape') onClose();
+    };
+    document.addEventListener('mousedown', onDown);
+    document.addEventListener('keydown', onKey);
+    return () => {
+      document.removeEventListener('mousedown', onDown);
+      document.removeEventListener('keydown', onKey);
+    };
+  }, [open, ref, onClose]);
+}
+
+// Scrolls the chosen slot (or the current half hour) to the middle of its list at once.
+function useCenteredSlot(listRef, value) {
+  useLayoutEffect(() => {
+    const list = listRef.current;
+    const slot = list?.querySelector(`[data-slot="${value || currentHalfHourSlot()}"]`);
+    if (list && slot) list.scrollTop = slot.offsetTop - list.clientHeight / 2 + slot.offsetHeight / 2;
+  }, [listRef, value]);
+}
+
+function DatePopover({ title, value, logicalToday, rangeStart, rangeEnd, minDate, locale, onPick }) {
+  const text = uiText(locale).timeRange;
+  const [shown, setShown] = useState(() => yearMonthOf(value || logicalToday));
+  const step = (n) => {
+    const d = new Date(shown.year, shown.month - 1 + n, 1);
+    setShown({ year: d.getFullYear(), month: d.getMonth() + 1 });
+  };
+  const chips = [
+    [text.chipToday, logicalToday],
+    [text.chipTomorrow, addDays(logicalToday, 1)],
+    [text.chipDayAfter, addDays(logicalToday, 2)],
+    [text.chipWeek, addDays(logicalToday, 7)],
+    [text.chipMonth, addMonthsClamped(logicalToday, 1)],
+  ];
+  return (
+    <div className="qm-tr-popover qm-tr-date-popover" data-no-drag="true" data-popover="date">
+      <div className="qm-tr-popover-head">
+        {title} · {value || logicalToday} {weekdayShort(value || logicalToday, locale)}
+      </div>
+      <div className="qm-tr-chip-row">
+        {chips.map(([label, date]) => (
+          <button
+            key={label}
+            type="button"
+            className="qm-tr-chip"
+            disabled={Boolean(minDate && date < minDate)}
+            onClick={() => onPick(date)}
+          >
+            {label}
+          </button>
+        ))}
+      </div>
+      <div className="qm-tr-month-nav">
+        <button type="button" className="qm-icon-button" title={text.prevMonth} onClick={() => step(-1)}>
+          <ChevronLeft size={12} />
+        </button>
+        <span>{monthTitle(shown.year, shown.month, locale)}</span>
+        <button type="button" className="qm-icon-button" title={text.nextMonth} onClick={() => step(1)}>
+          <ChevronRight size={12} />
+        </button>
+      </div>
+      <div className="qm-tr-grid">
+        {text.weekHeads.map((head, i) => (
+          <span key={`${head}${i}`} className="qm-tr-week-head">
+            {head}
+          </span>
+        ))}
+        {monthGrid(shown.year, shown.month).map((cell) => {
+          const classes = ['qm-tr-day'];
+          if (cell.dateStr === value) classes.push('is-chosen');
+          else if (
+            rangeStart &&
+            rangeEnd &&
+            rangeStart !== rangeEnd &&
+            (cell.dateStr === rangeStart || cell.dateStr === rangeEnd)
+          )
+            classes.push('is-end');
+          else if (rangeStart && rangeEnd && cell.dateStr > rangeStart && cell.dateStr < rangeEnd)
+            classes.push('is-between');
+          if (!cell.inCurrentMonth) classes.push('is-other');
+          if (cell.dateStr === logicalToday) classes.push('is-today');
+          const disabled = Boolean(minDate && cell.dateStr < minDate);
+          return (
+            <button
+              key={cell.dateStr}
+              type="button"
+              title={cell.dateStr}
+              className={classes.join(' ')}
+              disabled={disabled}
+              onClick={() => onPick(cell.dateStr)}
+            >
+              {cell.day}
+            </button>
+          );
+        })}
+      </div>
+    </div>
+  );
+}
+
+function TimePopover({ field, value, startTime, dueTime, duration, locale, onSwitch, onPick, onNow, onDuration }) {
+  const text = uiText(locale).timeRange;
+  const listRef = useRef(null);
+  useCenteredSlot(listRef, value);
+  const current = currentHalfHourSlot();
+  return (
+    <div className="qm-tr-popover qm-tr-time-popover" data-no-drag="true" data-popover={`${field}-time`}>
+      <div className="qm-tr-chip-row">
+        <button
+          type="button"
+          className={`qm-tr-chip ${field === 'start' ? 'is-chosen' : ''}`}
+          onClick={() => onSwitch('start')}
+        >
+          {text.start} {startTime || '--:--'}
+        </button>
+        <button
+          type="button"
+          className={`qm-tr-chip ${field === 'due' ? 'is-chosen' : ''}`}
+          onClick={() => onSwitch('due')}
+        >
+          {text.end} {dueTime || '--:--'}
+        </button>
+        <button type="button" className="qm-tr-chip" onClick={onNow}>
+          {text.nowBtn}
+        </button>
+      </div>
+      {field === 'due' ? (
+        <div className="qm-tr-chip-row">
+          {DURATION_CHIPS.map((chip) => (
+            <button
+              key={chip.label}
+              type="button"
+              className={`qm-tr-chip ${duration === chip.minutes ? 'is-chosen' : ''}`}
+              onClick={() => onDuration(chip.minutes)}
+            >
+              {chip.label}
+            </button>
+          ))}
+        </div>
+      ) : null}
+      <div className="qm-tr-slots" ref={listRef}>
+        {HALF_HOUR_SLOTS.map((slot) => (
+          <button
+            key={slot}
+            type="button"
+            data-slot={slot}
+            className={`qm-tr-slot ${slot === value ? 'is-chosen' : ''} ${!value && slot === current ? 'is-current' : ''}`}
+            onClick={() => onPick(slot)}
+          >
+            {slot}
+          </button>
+        ))}
+      </div>
+    </div>
+  );
+}
+
+export function TimeRangePicker({
+  logicalToday,
+  startDate,
+  startTime,
+  dueDate,
+  dueTime,
+  estimatedMin = null,
+  locale = 'zh-CN',
+  compact = false,
+  onChangeRange,
+}) {
+  const text = uiText(locale).timeRange;
+  const [popover, setPopover] = useState(null);
+  const rootRef = useRef(null);
+  const close = () => setPopover(null);
+  useOutsideClose(popover !== null, rootRef, close);
+
+  const value = { startDate, startTime, dueDate, dueTime };
+  const report = (change) => {
+    if (change) onChangeRange(change);
+  };
+  const quick = (change) => {
+    close();
+    report(change);
+  };
+  const chosen = chosenQuickRange(value, logicalToday);
+  const duration = rangeDuration(value, logicalToday);
+  const span = spanDays(value);
+  const crossDay = isCrossDayDisplay(value, logicalToday);
+  const dayTexts = { today: text.today, tomorrow: text.dayTomorrow, dayAfter: text.dayAfter };
+  const effStart = effectiveStartDate(value, logicalToday);
+  const effDue = effectiveDueDate(value, logicalToday);
+  const anyTime = Boolean(startTime || dueTime);
+
+  const pickTime = (field, t) => {
+    if (field === 'start') {
+      report(pickStartTime(value, t, logicalToday, estimatedMin));
+      setPopover('due-time');
+    } else {
+      report(pickDueTime(value, t, logicalToday));
+      close();
+    }
+  };
+
+  let badge = null;
+  if (span > 1 || duration) {
+    const parts = [];
+    if (span > 1) parts.push(text.spanBadge(span));
+    if (duration) parts.push(hoursLabel(duration));
+    badge = parts.join(' · ');
+  }
+
+  const quickChip = (name, label, change, title) => (
+    <button
+      type="button"
+      className={`qm-tr-chip ${chosen === name ? 'is-chosen' : ''}`}
+      title={title}
+      onClick={() => quick(change())}
+    >
+      {label}
+    </button>
+  );
+
+  return (
+    <div ref={rootRef} className={`qm-tr ${compact ? 'is-compact' : ''}`} data-no-drag="true" data-time-range-picker="">
+      <div className="qm-tr-row">
+        <span className="qm-tr-label">{text.rangeLabel}</span>
+        {quickChip('now', text.now1h, () => quickNowPlusHour(estimatedMin), undefined)}
+        {Object.entries(FIXED_RANGES).map(([name, range]) =>
+          quickChip(
+            name,
+            text[name],
+            () => quickFixedRange(name, logicalToday),
+            `${range.startTime} - ${range.dueTime}`,
+          ),
+        )}
+        {quickChip('tomorrow', text.tomorrow, () => quickTomorrow(value, logicalToday), addDays(logicalToday, 1))}
+        {anyTime ? (
+          <button type="button" className="qm-tr-clear" title={text.clearTitle} onClick={() => quick(clearRange())}>
+            <X size={11} />
+            <span>{text.clear}</span>
+          </button>
+        ) : null}
+      </div>
+      <div className="qm-tr-row">
+        <div className={`qm-tr-box ${popover ? 'is-open' : ''}`}>
+          <button
+            type="button"
+            className="qm-tr-date"
+            title={text.pickStartDateTitle}
+            onClick={() => setPopover(popover === 'start-date' ? null : 'start-date')}
+          >
+            <Calendar size={11} />
+            <span>{pickerDayLabel(startDate, logicalToday, dayTexts)}</span>
+          </button>
+          <input
+            className="qm-tr-time"
+            inputMode="numeric"
+            placeholder={text.startPlaceholder}
+            aria-label={text.startPlaceholder}
+            value={startTime}
+            onFocus={() => setPopover('start-time')}
+            onClick={() => setPopover('start-time')}
+            onChange={(e) => report(typeStartTime(value, e.target.value, logicalToday, estimatedMin))}
+          />
+          <span className="qm-tr-arrow">→</span>
+          {crossDay || !dueTime ? (
+            <button
+              type="button"
+              className={`qm-tr-date ${popover === 'due-date' || effDue !== effStart ? 'is-accent' : ''}`}
+              title={text.pickEndDateTitle}
+              onClick={() => setPopover(popover === 'due-date' ? null : 'due-date')}
+            >
+              <Calendar size={11} />
+              <span>{pickerDayLabel(dueDate || startDate, logicalToday, dayTexts)}</span>
+            </button>
+          ) : null}
+          <input
+            className="qm-tr-time"
+            inputMode="numeric"
+            placeholder={text.endPlaceholder}
+            aria-label={text.endPlaceholder}
+            value={dueTime}
+            onFocus={() => setPopover('due-time')}
+            onClick={() => setPopover('due-time')}
+            onChange={(e) => report(typeDueTime(value, e.target.value, logicalToday))}
+          />
+          {!crossDay && dueTime ? (
+            <button
+              type="button"
+              className="qm-tr-chip"
+              title={text.crossDayTitle}
+              onClick={() => setPopover('due-date')}
+            >
+              {text.crossDayBtn}
+            </button>
+          ) : null}
+        </div>
+        {badge ? (
+          <span className="qm-tr-badge" data-range-badge="">
+            {badge}
+          </span>
+        ) : null}
+      </div>
+      {popover === 'start-date' ? (
+        <DatePopover
+          title={text.startDateHeader}
+          value={startDate || logicalToday}
+          logicalToday={logicalToday}
+          rangeStart={effStart}
+          rangeEnd={effDue}
+          locale={locale}
+          onPick={(d) => {
+            report(pickStartDate(value, d, logicalToday, estimatedMin));
+            close();
+          }}
+        />
+      ) : null}
+      {popover === 'due-date' ? (
+        <DatePopover
+          title={text.endDateHeader}
+          value={dueDate || startDate || logicalToday}
+          logicalToday={logicalToday}
+          rangeStart={effStart}
+          rangeEnd={effDue}
+          minDate={minimumDueDate(value, logicalToday)}
+          locale={locale}
+          onPick={(d) => {
+            report(pickDueDate(value, d, logicalToday, estimatedMin));
+            close();
+          }}
+        />
+      ) : null}
+      {popover === 'start-time' || popover === 'due-time' ? (
+        <TimePopover
+          field={popover === 'start-time' ? 'start' : 'due'}
+          value={popover === 'start-time' ? startTime : dueTime}
+          startTime={startTime}
+          dueTime={dueTime}
+          duration={duration}
+          locale={locale}
+          onSwitch={(field) => setPopover(`${field}-time`)}
+          onPick={(t) => pickTime(popover === 'start-time' ? 'start' : 'due', t)}
+          onNow={() => pickTime(popover === 'start-time' ? 'start' : 'due', localTimeText(new Date()))}
+          onDuration={(minutes) => {
+            report(pickDuration(value, minutes, logicalToday));
+            close();
+          }}
+        />
+      ) : null}
+    </div>
+  );
+}
+
+// A single time dropdown with the 48 half-hour slots.
+export function TimeSlotPicker({ value, onChange, ariaLabel }) {
+  const [open, setOpen] = useState(false);
+  const rootRef = useRef(null);
+  const listRef = useRef(null);
+  useOutsideClose(open, rootRef, () => setOpen(false));
+  return (
+    <div ref={rootRef} className="qm-tr-slot-picker" data-no-drag="true">
+      <button type="button" className="qm-tr-chip" aria-label={ariaLabel} onClick={() => setOpen(!open)}>
+        <Clock size={11} />
+        <span>{value || '09:00'}</span>
+      </button>
+      {open ? (
+        <SlotList
+          listRef={listRef}
+          value={value}
+          onPick={(slot) => {
+            onChange(slot);
+            setOpen(false);
+          }}
+        />
+      ) : null}
+    </div>
+  );
+}
+
+function SlotList({ listRef, value, onPick }) {
+  useCenteredSlot(listRef, value);
+  return (
+    <div className="qm-tr-popover qm-tr-slot-popover">
+      <div className="qm-tr-slots is-three" ref={listRef}>
+        {HALF_HOUR_SLOTS.map((slot) => (
+          <button
+            key={slot}
+            type="button"
+            data-slot={slot}
+            className={`qm-tr-slot ${slot === value ? 'is-chosen' : ''}`}
+            onClick={() => onPick(slot)}
+          >
+            {slot}
+          </button>
+        ))}
+      </div>
+    </div>
+  );
+}
