@@ -7,7 +7,7 @@ packages=(
   # build
   build-essential cmake ninja-build pkg-config
   # core
-  libsqlite3-dev sqlite3 nlohmann-json3-dev libhowardhinnant-date-dev uuid-dev libbrotli-dev brotli
+  libsqlite3-dev sqlite3 nlohmann-json3-dev libhowardhinnant-date-dev uuid-dev libicu-dev libbrotli-dev brotli
   # desktop shell (libgl1-mesa-dri is a hard run-time need that is only recommended)
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libkeybinder-3.0-dev
   libnotify-dev libgl1-mesa-dri

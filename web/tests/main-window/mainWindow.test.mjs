@@ -468,6 +468,20 @@ describe('the today tab', () => {
 });
 
 describe('native events and reminders', () => {
+  it('the mute menu says it is open, closes on Escape, and the add line has a label', async () => {
+    const { page, close } = await openMainWindow({ snapshot: snapshotOf([task('a')]) });
+    await waitForPanel(page);
+    const mute = page.locator('[data-mute-button]');
+    assert.equal(await mute.getAttribute('aria-haspopup'), 'menu');
+    assert.equal(await mute.getAttribute('aria-expanded'), 'false');
+    await mute.click();
+    assert.equal(await mute.getAttribute('aria-expanded'), 'true');
+    await page.keyboard.press('Escape');
+    assert.equal(await mute.getAttribute('aria-expanded'), 'false');
+    assert.equal(await page.getAttribute('[data-add-input]', 'aria-label'), '添加任务');
+    await close();
+  });
+
   it('a task passing its due time shows overdue within a minute while reminders are muted', async () => {
     const dueAt = new Date(NOW.getTime() + 30_000).toISOString();
     const fixture = { snapshot: snapshotOf([task('a', { dueAt })], { settings: { remindersMuted: true } }) };

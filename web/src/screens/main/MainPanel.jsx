@@ -135,6 +135,8 @@ function Header({ p, text, mirror, muted, onQuickCapture, onQuit }) {
           <button
             type="button"
             data-popover-anchor=""
+            aria-haspopup="dialog"
+            aria-expanded={aiOpen}
             className={`qm-ai-button ${p.activeAiRibbon ? 'is-lit' : ''}`}
             title={text.aiTitle}
             onClick={() => {
@@ -197,6 +199,8 @@ function Header({ p, text, mirror, muted, onQuickCapture, onQuit }) {
           type="button"
           data-popover-anchor=""
           data-mute-button=""
+          aria-haspopup="menu"
+          aria-expanded={muteOpen}
           className={`qm-icon-button ${muted ? 'is-amber' : ''}`}
           title={muted ? text.muteTitleMuted : text.muteTitleActive}
           onClick={() => {
