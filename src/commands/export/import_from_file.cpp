@@ -4,6 +4,8 @@
 #include "commands/export/file_dialog_steps.h"
 #include "commands/settings/save_settings.h"
 #include "commands/settings/sync_api_server.h"
+#include "window/global_shortcuts.h"
+#include "window/tray_menu.h"
 #include "window/window_modes.h"
 
 namespace qm::commands {
@@ -40,8 +42,8 @@ Result<Imported> import_under_lock(DbState& state, const std::string& text) {
   return imported;
 }
 
-// The imported record takes effect as a saved one does; the window mode switches on the main
-// thread, which may hold the database lock while it moves windows.
+// The imported record takes effect as a saved one does, with its window mode and shortcuts; the
+// mode switches on the main thread, which may hold the database lock while it moves windows.
 void apply_imported_settings(shell::App& app, const std::shared_ptr<DbState>& state,
                              const Settings& settings) {
   (void)sync_api_server(app, settings);
@@ -50,6 +52,12 @@ void apply_imported_settings(shell::App& app, const std::shared_ptr<DbState>& st
     auto db = state->lock();
     if (db && app.windows().exists("main")) (void)window::apply_window_mode(app, **db, mode);
   });
+  app.main_thread().post([&app, settings] {
+    (void)window::apply_shortcuts_internal(app, settings.shortcut_quick_capture,
+                                           settings.shortcut_click_through, settings.shortcut_toggle_mode,
+                                           true);
+  });
+  window::sync_tray_menu_state(app, settings.window_mode, std::nullopt, settings.shortcut_quick_capture);
   emit_settings_updated(app, settings);
 }
 
