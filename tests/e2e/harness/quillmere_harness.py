@@ -50,6 +50,10 @@ def wait_for(predicate, timeout, what):
     raise TimeoutError(f"timed out waiting for {what}")
 
 
+# The old private name, for scripts written before wait_for was public.
+_wait = wait_for
+
+
 class Desktop:
     def __init__(self, exe, args=(), window_manager=True, notifications=False,
                  screen="1920x1080x24", extra_env=None, keep_temp=False, launch=True):
