@@ -6,6 +6,7 @@ import { errorText, isInsideShell } from '../../api/shell.js';
 import { DOM_EVENTS } from '../../api/storageKeys.js';
 import { readAppearancePrefs, subscribeAppearance } from '../../appearance/appearance.js';
 import { prefersReducedMotion } from '../../components/shared/motion.js';
+import { useAmbientDndSuppression } from '../../features/ambient-sound/useAmbientSound.js';
 import { resolveLocale } from '../../i18n/locale.js';
 import { uiText } from '../../i18n/uiText.js';
 import { parseQuickCapture } from '../../lib/capture.js';
@@ -698,6 +699,17 @@ export function useMainController() {
     [loadSnapshot, localeRef],
   );
 
+  // The capsule's undo of its own completion: no optimistic change, no error handling.
+  const onUndoComplete = useCallback(
+    async (id) => {
+      await backendApi.toggleComplete(id);
+      await loadSnapshot();
+    },
+    [loadSnapshot],
+  );
+
+  useAmbientDndSuppression(presentationDnd);
+
   const onAddSubtask = useCallback(
     async (taskId, title) => {
       await backendApi.addSubtask(taskId, title);
@@ -742,6 +754,7 @@ export function useMainController() {
       onAddSubtask,
       onToggleCompleteWithUndo,
       onToggleComplete: onToggleCompleteById,
+      onUndoComplete,
       onSoftDeleteWithUndo,
       onRestoreDeletedTask,
       onDismissAiRibbon,
