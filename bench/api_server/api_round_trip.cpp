@@ -4,8 +4,8 @@
 // 64 connections against the health and list routes. Prints one line per measurement and the
 // ratios; exits 0 whatever the numbers (targets are read by people, not asserted).
 #include "api_server/api_server_state.h"
-#include "api_server/listener.h"
-#include "api_server/socket.h"
+#include "api_server/transport/listener.h"
+#include "api_server/transport/socket.h"
 
 #include <arpa/inet.h>
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "api_server/api_server_state.h"
 
-#include "api_server/dispatch.h"
+#include "api_server/routes/dispatch.h"
 
 namespace qm::api {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "api_server/ai_squad.h"
-#include "api_server/handler_slot.h"
-#include "api_server/server_lifecycle.h"
+#include "api_server/agents/ai_squad.h"
 #include "api_server/shared_handles.h"
+#include "api_server/transport/handler_slot.h"
+#include "api_server/transport/server_lifecycle.h"
 #include "db/settings.h"
 #include "support/result.h"
 

@@ -1,6 +1,6 @@
 #include "api_server/discovery_file.h"
 
-#include "api_server/socket.h"
+#include "api_server/transport/socket.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api_server/ai_squad.h"
+#include "api_server/agents/ai_squad.h"
 #include "db/database.h"
 #include "support/poisonable_mutex.h"
 

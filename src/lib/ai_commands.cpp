@@ -1,9 +1,9 @@
 #include "lib/ai_commands.h"
 
-#include "api_server/ai_squad_commands.h"
-#include "api_server/ai_tool_detection.h"
+#include "api_server/agents/ai_squad_commands.h"
+#include "api_server/agents/ai_tool_detection.h"
+#include "api_server/agents/integration_info.h"
 #include "api_server/api_server_state.h"
-#include "api_server/integration_info.h"
 #include "lib/command_params.h"
 #include "lib/command_reply.h"
 #include "lib/db_state.h"

@@ -1,7 +1,7 @@
 #include "lib/settings_commands.h"
 
+#include "api_server/agents/integration_info.h"
 #include "api_server/api_server_state.h"
-#include "api_server/integration_info.h"
 #include "lib/api_startup.h"
 #include "lib/command_params.h"
 #include "lib/command_reply.h"

@@ -1,5 +1,5 @@
 // The agent-session store with an injected "now", and its event reader.
-#include "api_server/ai_squad.h"
+#include "api_server/agents/ai_squad.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Detection of locally installed AI tools on a fixture home folder.
-#include "api_server/ai_tool_detection.h"
+#include "api_server/agents/ai_tool_detection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The integration information and the agent-session command bodies.
-#include "api_server/integration_info.h"
+#include "api_server/agents/integration_info.h"
 
 #include "api_fixture.h"
-#include "api_server/ai_squad_commands.h"
+#include "api_server/agents/ai_squad_commands.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Start, restart and stop of the server and its discovery file, on real loopback ports.
 #include "api_server/discovery_file.h"
-#include "api_server/server_lifecycle.h"
-#include "api_server/socket.h"
+#include "api_server/transport/server_lifecycle.h"
+#include "api_server/transport/socket.h"
 #include "loopback_client.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The refusal texts and positions of the body reader, and what accepted bodies read as.
-#include "api_server/request_bodies.h"
+#include "api_server/routes/request_bodies.h"
 
 #include <gtest/gtest.h>
 

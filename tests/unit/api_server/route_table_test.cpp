@@ -1,5 +1,5 @@
 // Path normalisation, query parsing and route choice.
-#include "api_server/route_table.h"
+#include "api_server/routes/route_table.h"
 
 #include <gtest/gtest.h>
 

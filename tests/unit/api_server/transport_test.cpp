@@ -1,5 +1,5 @@
 // The transport against real loopback sockets: one server with a recording route table.
-#include "api_server/server_lifecycle.h"
+#include "api_server/transport/server_lifecycle.h"
 #include "loopback_client.h"
 
 #include <gtest/gtest.h>

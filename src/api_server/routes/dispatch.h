@@ -1,0 +1,12 @@
+#pragma once
+
+#include "api_server/shared_handles.h"
+#include "api_server/transport/api_response.h"
+#include "api_server/transport/connection.h"
+
+namespace qm::api {
+
+// The route table: one answer for every request, every fault an error envelope.
+ApiResponse dispatch_route(const RouteRequest& request, const SharedDb& db, const SharedAiSquad& ai_squad);
+
+}  // namespace qm::api

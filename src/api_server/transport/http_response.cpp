@@ -1,0 +1,57 @@
+#include "api_server/transport/http_response.h"
+
+namespace qm::api {
+
+std::string_view reason_phrase(std::uint16_t status) {
+  switch (status) {
+    case 200:
+      return "OK";
+    case 201:
+      return "Created";
+    case 400:
+      return "Bad Request";
+    case 401:
+      return "Unauthorized";
+    case 403:
+      return "Forbidden";
+    case 404:
+      return "Not Found";
+    case 413:
+      return "Payload Too Large";
+    case 431:
+      return "Request Header Fields Too Large";
+    default:
+      return "Internal Server Error";
+  }
+}
+
+namespace {
+
+std::string compact_json(const Json& body) {
+  try {
+    // Invalid UTF-8 inside a text must not lose the reply: replace it.
+    return body.dump(-1, ' ', false, Json::error_handler_t::replace);
+  } catch (...) {
+    return "{}";
+  }
+}
+
+}  // namespace
+
+std::string render_json_response(std::uint16_t status, const Json& body) {
+  std::string text = compact_json(body);
+  std::string reply = "HTTP/1.1 " + std::to_string(status) + " ";
+  reply += reason_phrase(status);
+  reply += "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: ";
+  reply += std::to_string(text.size());
+  reply += "\r\nConnection: close\r\n\r\n";
+  reply += text;
+  return reply;
+}
+
+void write_json_response(const Socket& connection, std::uint16_t status, const Json& body) {
+  // One send for head and body: the two are one reply and a split costs a round trip.
+  (void)write_all(connection, render_json_response(status, body));
+}
+
+}  // namespace qm::api
