@@ -258,6 +258,43 @@ describe('layout requests', () => {
   });
 });
 
+describe('auto-hide and edge peek', () => {
+  it('a docked capsule hides after 5 s, peeks every 5 minutes for 5.5 s, then hides again', async () => {
+    const settings = { capsuleDockEdge: 'right', capsuleEdgePeekIntervalMin: 2 };
+    const { page, close } = await openCapsule({ snapshot: capsuleSnapshot([running('a')], settings) });
+    await page.mouse.move(400, 280);
+    await clearCalls(page);
+    await tick(page, 4_900);
+    assert.deepEqual(await callsOf(page, 'set_capsule_collapsed'), []);
+    await tick(page, 300);
+    assert.deepEqual(await callsOf(page, 'set_capsule_collapsed'), [{ collapsed: true, passivePeek: false }]);
+    await clearCalls(page);
+    await tick(page, 5 * 60_000 + 500);
+    assert.deepEqual(await callsOf(page, 'set_capsule_collapsed'), [{ collapsed: false, passivePeek: true }]);
+    // 10:05 with 15 minutes of focus: the second of the two calm lines.
+    assert.equal(await page.textContent('.qm-capsule-peek-text'), '喝口水润润喉，按自己的节奏来');
+    assert.equal(await page.getAttribute('[data-capsule-focused]', 'data-peeking'), 'true');
+    assert.deepEqual((await layoutCalls(page)).at(-1), { width: 280, topExtra: 0, bottomExtra: 40 });
+    await tick(page, 4_800);
+    assert.equal((await callsOf(page, 'set_capsule_collapsed')).length, 1);
+    await tick(page, 500);
+    assert.deepEqual((await callsOf(page, 'set_capsule_collapsed')).at(-1), { collapsed: true, passivePeek: false });
+    await close();
+  });
+
+  it('a pinned capsule does not hide', async () => {
+    const { page, close } = await openCapsule({
+      snapshot: capsuleSnapshot([running('a')], { capsuleDockEdge: 'left' }),
+    });
+    await hoverPill(page);
+    await page.click('[data-capsule-pin]');
+    await page.mouse.move(400, 280);
+    await tick(page, 8_000);
+    assert.deepEqual(await callsOf(page, 'set_capsule_collapsed'), []);
+    await close();
+  });
+});
+
 describe('focus slots and the carousel', () => {
   it('uses only the first four focused tasks; the fifth is a quick-switch candidate labelled 切换', async () => {
     const tasks = ['a', 'b', 'c', 'd', 'e'].map((id, i) => (i === 0 ? running(id) : focused(id)));

@@ -78,7 +78,7 @@ function useTimers() {
       all.clear();
     };
   }, []);
-  return { set, clear };
+  return useMemo(() => ({ set, clear }), [set, clear]);
 }
 
 export function useCapsuleController(props) {
