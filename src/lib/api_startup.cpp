@@ -1,7 +1,7 @@
 #include "lib/api_startup.h"
 
 #include "api_server/api_server_state.h"
-#include "lib/events.h"
+#include "commands/events.h"
 
 #include <atomic>
 #include <cstdio>
@@ -38,12 +38,6 @@ void start_api_server(shell::App& app, const std::filesystem::path& data_dir, st
   }
   app.manage<ApiEventGate>(gate);
   app.manage<api::ApiServerState>(api);
-}
-
-Status sync_api_server(shell::App& app, const Settings& settings) {
-  auto api = app.states().get<api::ApiServerState>();
-  if (!api) return ok_status();
-  return api->sync(settings);
 }
 
 void stop_api_server(shell::App& app) {

@@ -15,10 +15,6 @@ namespace qm {
 void start_api_server(shell::App& app, const std::filesystem::path& data_dir, std::shared_ptr<DbState> db,
                       const Settings& settings);
 
-// Brings the registered API server in line with the settings; nothing when none is registered.
-// Call it with the database lock released.
-Status sync_api_server(shell::App& app, const Settings& settings);
-
 // Stops the registered API server (removing the discovery file) and silences its events.
 void stop_api_server(shell::App& app);
 

@@ -1,18 +1,20 @@
 #include "lib/command_bridge.h"
 
-#include "lib/ai_commands.h"
-#include "lib/quit_app.h"
-#include "lib/settings_commands.h"
-#include "lib/task_commands.h"
+#include "commands/agents/agent_commands.h"
+#include "commands/app/app_commands.h"
+#include "commands/settings/settings_commands.h"
+#include "commands/tasks/task_commands.h"
+#include "commands/window/window_commands.h"
 
 namespace qm {
 
 shell::CommandTable build_command_table() {
   shell::CommandTable table;
-  add_task_commands(table);
-  add_settings_commands(table);
-  add_quit_command(table);
-  add_ai_commands(table);
+  commands::add_task_commands(table);
+  commands::add_settings_commands(table);
+  commands::add_app_commands(table);
+  commands::add_agent_commands(table);
+  commands::add_window_commands(table);
   return table;
 }
 

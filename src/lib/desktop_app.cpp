@@ -1,5 +1,6 @@
 #include "lib/desktop_app.h"
 
+#include "commands/app/quit_app.h"
 #include "lib/api_startup.h"
 #include "lib/shared_states.h"
 
@@ -24,6 +25,7 @@ void configure_desktop_app(shell::App& app, const shell::CommandTable& commands,
   register_shared_states(app);
   app.set_setup_hook([options = std::move(options)](shell::App& a) { return setup_hook(a, options); });
   app.set_command_handler(commands.handler());
+  app.set_end_request_handler(commands::quit_with_wrap_up);
 }
 
 void on_run_event(shell::App& app, shell::RunEvent event) {

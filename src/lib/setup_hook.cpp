@@ -2,9 +2,11 @@
 
 #include "lib/api_startup.h"
 #include "lib/db_state.h"
-#include "lib/main_window_placement.h"
 #include "lib/shared_states.h"
 #include "lib/startup_maintenance.h"
+#include "window/main_window_hooks.h"
+#include "window/panel_layer.h"
+#include "window/window_modes.h"
 
 namespace qm {
 namespace {
@@ -34,10 +36,18 @@ Status setup_hook(shell::App& app, const SetupOptions& options) {
   app.manage<DbState>(db);
 
   start_api_server(app, *data_dir, db, settings);
-  (void)show_main_window_as_panel(app);
+  {
+    auto locked = db->lock();
+    if (locked) (void)window::apply_window_mode(app, **locked, settings.window_mode);
+  }
 
   start_maintenance_thread(db, options.maintenance_delay);
   app.manage<ScreenMonitorStopState>(std::make_shared<ScreenMonitorStopState>());
+  if (app.windows().exists(window::kMainLabel)) {
+    app.windows().on_window_event(window::kMainLabel, [&app](const shell::WindowEvent& event) {
+      window::on_main_window_event(app, event);
+    });
+  }
   return ok_status();
 }
 

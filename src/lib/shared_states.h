@@ -4,9 +4,8 @@
 // Each is a small value behind a mutex of its own, always taken after the database lock, never
 // before it. Distinct types, because the shell's registry finds states by type.
 
-#include "lib/window_payloads.h"
 #include "shell/ports/tray.h"
-#include "support/poisonable_mutex.h"
+#include "window/window_states.h"
 
 #include <atomic>
 #include <optional>
@@ -15,15 +14,14 @@
 
 namespace qm {
 
-template <class T>
-struct SmallState : PoisonableMutex<T> {
-  explicit SmallState(T initial) : PoisonableMutex<T>(std::move(initial), "window state lock poisoned") {}
-};
+using window::CapsuleCollapsedState;
+using window::CapsuleLayoutState;
+using window::CapsulePreviewState;
+using window::ClickThroughState;
+using window::PassiveEdgePeekState;
+using window::ReminderPopupState;
+using window::SmallState;
 
-// true while the main window lets clicks pass through.
-struct ClickThroughState : SmallState<bool> {
-  ClickThroughState() : SmallState(false) {}
-};
 // true while presentation do-not-disturb is on.
 struct PresentationDndState : SmallState<bool> {
   PresentationDndState() : SmallState(false) {}
@@ -32,26 +30,6 @@ struct PresentationDndState : SmallState<bool> {
 struct TrayMenuState : SmallState<std::vector<shell::TrayItem>> {
   TrayMenuState() : SmallState({}) {}
 };
-// The height of the top drawer added above the capsule.
-struct CapsuleLayoutState : SmallState<double> {
-  CapsuleLayoutState() : SmallState(0.0) {}
-};
-struct CapsuleCollapsedState : SmallState<bool> {
-  CapsuleCollapsedState() : SmallState(false) {}
-};
-// true while the collapsed capsule peeks out of its edge.
-struct PassiveEdgePeekState : SmallState<bool> {
-  PassiveEdgePeekState() : SmallState(false) {}
-};
-// The payload on screen in the reminder popup.
-struct ReminderPopupState : SmallState<std::optional<ReminderPopupPayload>> {
-  ReminderPopupState() : SmallState(std::nullopt) {}
-};
-// The payload on screen in the capsule preview.
-struct CapsulePreviewState : SmallState<std::optional<CapsulePreviewPayload>> {
-  CapsulePreviewState() : SmallState(std::nullopt) {}
-};
-
 struct RegisteredShortcuts {
   std::optional<std::string> quick_capture;
   std::optional<std::string> click_through;

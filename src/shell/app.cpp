@@ -58,6 +58,18 @@ void App::exit(int status) {
   platform_->request_exit(status);
 }
 
+void App::set_end_request_handler(std::function<void(App&)> handler) {
+  end_request_handler_ = std::move(handler);
+}
+
+void App::request_end() {
+  if (end_request_handler_) {
+    end_request_handler_(*this);
+  } else {
+    exit(0);
+  }
+}
+
 void App::deliver(const std::string& command, nlohmann::json args, const std::string& label, ReplySink sink) {
   Reply reply(std::move(sink), "command " + command + " ended without a reply");
   Call call{command, std::move(args), label, this, reply};

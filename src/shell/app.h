@@ -58,6 +58,10 @@ class App {
   int run(RunEventHandler on_event = {});
   // Any thread: asks the loop to end with this status.
   void exit(int status);
+  // What an end asked for from outside (SIGTERM, SIGINT: a logout or a kill) does, on the main
+  // thread; without a handler the loop just ends with status 0.
+  void set_end_request_handler(std::function<void(App&)> handler);
+  void request_end();
 
   // Entry for the platforms: one page call from window `label`. The sink gets exactly one reply.
   void deliver(const std::string& command, nlohmann::json args, const std::string& label, ReplySink sink);
@@ -92,6 +96,7 @@ class App {
   CommandHandler command_handler_;
   std::optional<Context> context_;
   RunEventHandler on_event_;
+  std::function<void(App&)> end_request_handler_;
   std::atomic<bool> exit_requested_{false};
   // Last member: its threads stop first, while everything they may use still exists.
   AsyncRuntime runtime_;

@@ -56,9 +56,9 @@ class GtkPlatform final : public Platform {
   }
 
   int run_loop(const std::function<void()>& on_ready) override {
-    // SIGTERM and SIGINT end the loop the orderly way, so the exit event still runs.
+    // SIGTERM and SIGINT (a logout, a kill) end like Quit: the core wraps up, then the loop ends.
     auto on_signal = +[](gpointer data) -> gboolean {
-      static_cast<App*>(data)->exit(0);
+      static_cast<App*>(data)->request_end();
       return G_SOURCE_CONTINUE;
     };
     g_unix_signal_add(SIGTERM, on_signal, app_);

@@ -188,6 +188,7 @@ Status GtkWindows::create_on_main(const WindowConfig& config) {
   gtk_window_set_keep_above(w, config.always_on_top);
   gtk_window_set_skip_taskbar_hint(w, config.skip_taskbar);
   gtk_window_set_skip_pager_hint(w, config.skip_taskbar);
+  view->focusable = config.focusable;
   gtk_window_set_accept_focus(w, config.focusable);
   gtk_window_set_focus_on_map(w, config.focus && config.focusable);
   if (config.position) {
@@ -402,10 +403,51 @@ Status GtkWindows::set_resizable(const std::string& label, bool resizable) {
   });
 }
 
+void GtkWindows::apply_focus_rules(View& view) {
+  const bool takes_focus = view.focusable && !view.non_activating;
+  gtk_window_set_accept_focus(view.window, takes_focus);
+  gtk_window_set_focus_on_map(view.window, takes_focus);
+}
+
 Status GtkWindows::set_focusable(const std::string& label, bool focusable) {
   return change(label, [focusable](View& v) {
-    gtk_window_set_accept_focus(v.window, focusable);
-    gtk_window_set_focus_on_map(v.window, focusable);
+    v.focusable = focusable;
+    apply_focus_rules(v);
+    return ok_status();
+  });
+}
+
+Status GtkWindows::set_panel_behaviour(const std::string& label, const PanelBehaviour& behaviour) {
+  return change(label, [behaviour](View& v) {
+    if (behaviour.non_activating) {
+      v.non_activating = *behaviour.non_activating;
+      apply_focus_rules(v);
+    }
+    if (behaviour.all_workspaces) {
+      if (*behaviour.all_workspaces) {
+        gtk_window_stick(v.window);
+      } else {
+        gtk_window_unstick(v.window);
+      }
+    }
+    if (behaviour.level) v.level = *behaviour.level;
+    // Every panel floats: X11 has one layer above ordinary windows for both levels.
+    gtk_window_set_keep_above(v.window, TRUE);
+    return ok_status();
+  });
+}
+
+Status GtkWindows::raise_without_focus(const std::string& label) {
+  return change(label, [](View& v) {
+    auto* widget = GTK_WIDGET(v.window);
+    if (!gtk_widget_get_visible(widget)) {
+      // Mapping it must not move the focus to it.
+      const bool focus_on_map = gtk_window_get_focus_on_map(v.window);
+      gtk_window_set_focus_on_map(v.window, FALSE);
+      gtk_widget_show(widget);
+      gtk_window_set_focus_on_map(v.window, focus_on_map);
+    }
+    if (GdkWindow* gdk = gtk_widget_get_window(widget)) gdk_window_raise(gdk);
     return ok_status();
   });
 }

@@ -28,6 +28,9 @@ struct View {
   WebKitWebView* web = nullptr;
   WebKitUserContentManager* content = nullptr;
   bool ignore_cursor = false;
+  bool focusable = true;        // set_focusable
+  bool non_activating = false;  // a panel that never takes the keyboard by itself
+  PanelLevel level = PanelLevel::Floating;
   std::optional<Size> min_size;  // GTK sets both limits at once, so each is kept here
   std::optional<Size> max_size;
   Position last_position{-1e9, -1e9};
@@ -60,6 +63,8 @@ class GtkWindows final : public WindowHost, public EventSink {
   Status set_focusable(const std::string& label, bool focusable) override;
   Status set_always_on_top(const std::string& label, bool on_top) override;
   Status set_ignore_cursor_events(const std::string& label, bool ignore) override;
+  Status set_panel_behaviour(const std::string& label, const PanelBehaviour& behaviour) override;
+  Status raise_without_focus(const std::string& label) override;
   Status start_dragging(const std::string& label) override;
   Result<double> scale_factor(const std::string& label) override;
   Result<Position> outer_position(const std::string& label) override;
@@ -94,6 +99,7 @@ class GtkWindows final : public WindowHost, public EventSink {
   void fire(View& view, const WindowEvent& event);
   static void connect_window_signals(View& view);
   static void apply_input_shape(View& view);
+  static void apply_focus_rules(View& view);
 
   GtkMainThread& main_;
   App* app_ = nullptr;

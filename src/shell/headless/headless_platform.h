@@ -55,6 +55,10 @@ struct HeadlessWindow {
   std::optional<Size> min_size;
   std::optional<Size> max_size;
   int drag_starts = 0;
+  bool non_activating = false;
+  bool all_workspaces = false;
+  PanelLevel level = PanelLevel::Floating;
+  int raises = 0;  // raise_without_focus calls
 };
 
 class HeadlessWindowHost final : public WindowHost {
@@ -73,6 +77,8 @@ class HeadlessWindowHost final : public WindowHost {
   Status set_focusable(const std::string& label, bool focusable) override;
   Status set_always_on_top(const std::string& label, bool on_top) override;
   Status set_ignore_cursor_events(const std::string& label, bool ignore) override;
+  Status set_panel_behaviour(const std::string& label, const PanelBehaviour& behaviour) override;
+  Status raise_without_focus(const std::string& label) override;
   Status start_dragging(const std::string& label) override;
   Result<double> scale_factor(const std::string& label) override;
   Result<Position> outer_position(const std::string& label) override;

@@ -103,6 +103,21 @@ Status HeadlessWindowHost::set_ignore_cursor_events(const std::string& label, bo
                 [&](HeadlessWindow& w) { w.ignore_cursor_events = ignore; });
 }
 
+Status HeadlessWindowHost::set_panel_behaviour(const std::string& label, const PanelBehaviour& behaviour) {
+  return change(label, "set_panel_behaviour", [&](HeadlessWindow& w) {
+    if (behaviour.non_activating) w.non_activating = *behaviour.non_activating;
+    if (behaviour.all_workspaces) w.all_workspaces = *behaviour.all_workspaces;
+    if (behaviour.level) w.level = *behaviour.level;
+  });
+}
+
+Status HeadlessWindowHost::raise_without_focus(const std::string& label) {
+  return change(label, "raise_without_focus", [](HeadlessWindow& w) {
+    w.visible = true;
+    ++w.raises;
+  });
+}
+
 Status HeadlessWindowHost::start_dragging(const std::string& label) {
   return change(label, "start_dragging", [](HeadlessWindow& w) { ++w.drag_starts; });
 }

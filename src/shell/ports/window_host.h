@@ -22,6 +22,19 @@ struct WindowEvent {
 
 using WindowEventHandler = std::function<void(const WindowEvent&)>;
 
+// How far above other windows a floating panel stays. X11 has one keep-above layer, so both
+// keep the window above; the level is recorded for the day a window manager tells them apart.
+enum class PanelLevel { Floating, Status };
+
+// A floating panel's behaviour; fields left empty keep their current value.
+struct PanelBehaviour {
+  // Shown and raised without taking the keyboard (no focus on map, no focus on click).
+  std::optional<bool> non_activating;
+  // On every workspace (sticky), for the panels that float over everything.
+  std::optional<bool> all_workspaces;
+  std::optional<PanelLevel> level;
+};
+
 // The windows of the application, addressed by label. Every method may be called from any
 // thread: on the main thread it acts at once; elsewhere a change is queued to the main thread
 // and a query waits for its answer (so never query while holding the database lock).
@@ -45,6 +58,9 @@ class WindowHost {
   virtual Status set_focusable(const std::string& label, bool focusable) = 0;
   virtual Status set_always_on_top(const std::string& label, bool on_top) = 0;
   virtual Status set_ignore_cursor_events(const std::string& label, bool ignore) = 0;
+  virtual Status set_panel_behaviour(const std::string& label, const PanelBehaviour& behaviour) = 0;
+  // Maps the window if needed and puts it on top of the stack without giving it the focus.
+  virtual Status raise_without_focus(const std::string& label) = 0;
   // Begins a move of the window by the pointer (a press on a drag area of the page).
   virtual Status start_dragging(const std::string& label) = 0;
 

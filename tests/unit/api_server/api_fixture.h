@@ -3,7 +3,7 @@
 // A running API server on a real database in a temporary folder, with recording callbacks.
 
 #include "api_server/api_server_state.h"
-#include "loopback_client.h"
+#include "tests/support/loopback_client.h"
 
 #include <gtest/gtest.h>
 

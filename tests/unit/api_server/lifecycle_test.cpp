@@ -2,7 +2,7 @@
 #include "api_server/discovery_file.h"
 #include "api_server/transport/server_lifecycle.h"
 #include "api_server/transport/socket.h"
-#include "loopback_client.h"
+#include "tests/support/loopback_client.h"
 
 #include <gtest/gtest.h>
 

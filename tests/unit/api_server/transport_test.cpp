@@ -1,6 +1,6 @@
 // The transport against real loopback sockets: one server with a recording route table.
 #include "api_server/transport/server_lifecycle.h"
-#include "loopback_client.h"
+#include "tests/support/loopback_client.h"
 
 #include <gtest/gtest.h>
 

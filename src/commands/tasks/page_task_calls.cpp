@@ -1,0 +1,14 @@
+#include "commands/tasks/page_task_calls.h"
+
+namespace qm::commands {
+
+Result<std::vector<Task>> list_recent_tasks(Database& db, const std::optional<std::int64_t>&) {
+  return db.list_tasks_filtered(TaskFilter{});
+}
+
+Result<Task> set_focus_state_from_page(Database& db, const std::string& id, const std::string& state,
+                                       const std::optional<std::string>& message) {
+  return db.set_focus_state(id, state, message, std::nullopt, false);
+}
+
+}  // namespace qm::commands

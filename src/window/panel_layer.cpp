@@ -1,0 +1,123 @@
+#include "window/panel_layer.h"
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <mutex>
+
+namespace qm::window {
+namespace {
+
+// The program's own target is within a point of where the window system says it is.
+constexpr double kTargetSlack = 1.0;
+
+struct ProgramTarget {
+  std::mutex mutex;
+  std::optional<LogicalPoint> target;
+};
+
+ProgramTarget& program_target() {
+  static ProgramTarget t;
+  return t;
+}
+
+// Runs at once on the main thread, else queued there; the window calls inside then act at once.
+void on_main_thread(shell::App& app, std::function<void()> task) {
+  if (app.main_thread().is_main_thread()) {
+    task();
+  } else {
+    app.main_thread().post(std::move(task));
+  }
+}
+
+bool is_visible(shell::App& app, const std::string& label) {
+  Result<bool> visible = app.windows().is_visible(label);
+  return visible && *visible;
+}
+
+}  // namespace
+
+PanelAtomics& panel_atomics() {
+  static PanelAtomics atomics;
+  return atomics;
+}
+
+double main_window_scale(shell::App& app) {
+  Result<double> s = app.windows().scale_factor(kMainLabel);
+  return s && *s > 0 ? *s : 1.0;
+}
+
+std::uint64_t now_ms(shell::App& app) {
+  const std::int64_t ms = app.clock().now_ms();
+  return ms < 0 ? 0 : static_cast<std::uint64_t>(ms);
+}
+
+std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
+  return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max()
+                                                           : a + b;
+}
+
+void mark_programmatic_move(shell::App& app, std::uint64_t span_ms) {
+  panel_atomics().programmatic_move_until_ms.exchange(saturating_add(now_ms(app), span_ms));
+}
+
+std::uint64_t next_frame_epoch() { return panel_atomics().main_window_frame_epoch.fetch_add(1) + 1; }
+
+void record_main_window_target(LogicalPoint target) {
+  ProgramTarget& t = program_target();
+  std::lock_guard lock(t.mutex);
+  t.target = target;
+}
+
+bool is_program_target(LogicalPoint position) {
+  ProgramTarget& t = program_target();
+  std::lock_guard lock(t.mutex);
+  return t.target && std::abs(t.target->x - position.x) <= kTargetSlack &&
+         std::abs(t.target->y - position.y) <= kTargetSlack;
+}
+
+Status move_main_window(shell::App& app, LogicalPoint target) {
+  record_main_window_target(target);
+  return app.windows().set_position(kMainLabel, {target.x, target.y});
+}
+
+void show_non_activating_window(shell::App& app, const std::string& label) {
+  on_main_thread(app, [&app, label] {
+    shell::PanelBehaviour behaviour;
+    behaviour.non_activating = true;
+    (void)app.windows().set_panel_behaviour(label, behaviour);
+    (void)app.windows().raise_without_focus(label);
+  });
+}
+
+void apply_fullscreen_overlay_mode(shell::App& app, const std::string& label, bool show_over_fullscreen,
+                                   bool non_activating) {
+  on_main_thread(app, [&app, label, show_over_fullscreen, non_activating] {
+    shell::PanelBehaviour behaviour;
+    behaviour.non_activating = non_activating;
+    behaviour.all_workspaces = show_over_fullscreen;
+    behaviour.level =
+        show_over_fullscreen && non_activating ? shell::PanelLevel::Status : shell::PanelLevel::Floating;
+    (void)app.windows().set_panel_behaviour(label, behaviour);
+    if (show_over_fullscreen && non_activating && is_visible(app, label)) {
+      (void)app.windows().raise_without_focus(label);
+    }
+  });
+}
+
+void refresh_window_frame(shell::App& app, const std::string& label, std::optional<std::uint64_t> epoch,
+                          double width, double height, double x, double y) {
+  on_main_thread(app, [&app, label, epoch, width, height, x, y] {
+    if (epoch && panel_atomics().main_window_frame_epoch.load() != *epoch) return;
+    (void)app.windows().set_size(label, {width, height});
+    mark_programmatic_move(app, kFrameRefreshMoveMs);
+    if (label == kMainLabel) {
+      (void)move_main_window(app, {x, y});
+    } else {
+      (void)app.windows().set_position(label, {x, y});
+    }
+    if (is_visible(app, label)) (void)app.windows().raise_without_focus(label);
+  });
+}
+
+}  // namespace qm::window

@@ -1,0 +1,95 @@
+#include "window/main_window_hooks.h"
+
+#include "lib/db_state.h"
+#include "window/window_modes.h"
+#include "window_fixture.h"
+
+#include <chrono>
+#include <thread>
+
+namespace qm::window {
+namespace {
+
+class MainWindowHooks : public testing::WindowFixture {
+ protected:
+  void SetUp() override {
+    WindowFixture::SetUp();
+    ASSERT_TRUE(apply_window_mode(app(), db(), "capsule").ok());
+    // The store moves into the shared state the hooks look up.
+    app().manage(make_db_state(std::move(*db_)));
+    db_.reset();
+    h_.platform->manual_clock().advance(std::chrono::seconds(1));
+    events().clear();
+  }
+  void TearDown() override {
+    wait_for_move_saves();
+    WindowFixture::TearDown();
+  }
+  static void wait_for_move_saves() {
+    while (move_saves_in_flight() != 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  Settings stored() {
+    auto guard = app().states().get<DbState>()->lock();
+    return *(*guard)->get_settings();
+  }
+  void user_moves_to(double x, double y) {
+    place_main(x, y, 280, 34);
+    on_main_window_event(app(), {shell::WindowEventKind::Moved, kMainLabel, {x, y}, {280, 34}});
+  }
+};
+
+TEST_F(MainWindowHooks, ADragIsSavedOnceAfterItsLastMove) {
+  for (int i = 0; i < 10; ++i) {
+    user_moves_to(600 + i, 400);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(panel_atomics().move_debounce_epoch.load(), 10u);
+  wait_for_move_saves();
+  EXPECT_EQ(events().named("settings-updated").size(), 1u);
+  EXPECT_EQ(stored().capsule_x, 609);
+}
+
+TEST_F(MainWindowHooks, TheProgramsOwnMovesAreNotTheUsers) {
+  // Within the window of our own move.
+  mark_programmatic_move(app(), kLayoutMoveMs);
+  user_moves_to(700, 300);
+  EXPECT_EQ(panel_atomics().move_debounce_epoch.load(), 0u);
+
+  // After it, a late report of our own last target (within a point) still is not the user's.
+  h_.platform->manual_clock().advance(std::chrono::seconds(1));
+  record_main_window_target({700, 300});
+  user_moves_to(700.8, 299.4);
+  EXPECT_EQ(panel_atomics().move_debounce_epoch.load(), 0u);
+  EXPECT_EQ(panel_atomics().last_user_move_ms.load(), 0u);
+
+  user_moves_to(720, 300);
+  EXPECT_EQ(panel_atomics().move_debounce_epoch.load(), 1u);
+  EXPECT_EQ(panel_atomics().last_user_move_ms.load(), now_ms(app()));
+}
+
+TEST_F(MainWindowHooks, FocusLossAndCloseSaveAtOnceFocusGainDoesNot) {
+  place_main(10, 500, 280, 34);
+  on_main_window_event(app(), {shell::WindowEventKind::Focused, kMainLabel, {}, {}});
+  EXPECT_EQ(stored().capsule_dock_edge, "none");
+  on_main_window_event(app(), {shell::WindowEventKind::Unfocused, kMainLabel, {}, {}});
+  EXPECT_EQ(stored().capsule_dock_edge, "left");
+
+  place_main(1150, 500, 280, 34);
+  on_main_window_event(app(), {shell::WindowEventKind::CloseRequested, kMainLabel, {}, {}});
+  EXPECT_EQ(stored().capsule_dock_edge, "right");
+}
+
+TEST_F(MainWindowHooks, APoisonedLockSavesNothing) {
+  std::shared_ptr<DbState> state = app().states().get<DbState>();
+  try {
+    auto guard = state->lock();
+    throw std::runtime_error("holder failed");
+  } catch (const std::runtime_error&) {
+  }
+  place_main(10, 500, 280, 34);
+  on_main_window_event(app(), {shell::WindowEventKind::Unfocused, kMainLabel, {}, {}});
+  EXPECT_TRUE(events().emitted().empty());
+}
+
+}  // namespace
+}  // namespace qm::window
