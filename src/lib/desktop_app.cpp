@@ -3,6 +3,7 @@
 #include "commands/app/quit_app.h"
 #include "lib/api_startup.h"
 #include "lib/shared_states.h"
+#include "window/panel_layer.h"
 
 namespace qm {
 
@@ -18,6 +19,16 @@ void register_shared_states(shell::App& app) {
   app.manage(std::make_shared<ShortcutStateStore>());
 }
 
+void on_outside_request(shell::App& app, shell::OutsideRequest request) {
+  if (request == shell::OutsideRequest::End) {
+    commands::quit_with_wrap_up(app);
+    return;
+  }
+  if (!app.windows().exists(window::kMainLabel)) return;
+  (void)app.windows().show(window::kMainLabel);
+  (void)app.windows().raise_without_focus(window::kMainLabel);
+}
+
 void configure_desktop_app(shell::App& app, const shell::CommandTable& commands, SetupOptions options) {
   app.add_plugin(shell::Plugin::Notifications);
   app.add_plugin(shell::Plugin::Dialogs);
@@ -25,7 +36,7 @@ void configure_desktop_app(shell::App& app, const shell::CommandTable& commands,
   register_shared_states(app);
   app.set_setup_hook([options = std::move(options)](shell::App& a) { return setup_hook(a, options); });
   app.set_command_handler(commands.handler());
-  app.set_end_request_handler(commands::quit_with_wrap_up);
+  app.set_outside_request_handler(on_outside_request);
 }
 
 void on_run_event(shell::App& app, shell::RunEvent event) {

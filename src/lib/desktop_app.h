@@ -13,6 +13,9 @@ void register_shared_states(shell::App& app);
 // outlive the application.
 void configure_desktop_app(shell::App& app, const shell::CommandTable& commands, SetupOptions options = {});
 
+// A logout or kill ends like Quit; a second start brings the main window to the front.
+void on_outside_request(shell::App& app, shell::OutsideRequest request);
+
 // The run-loop callback: at the exit event the screen monitor is told to stop.
 void on_run_event(shell::App& app, shell::RunEvent event);
 

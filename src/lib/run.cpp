@@ -3,9 +3,11 @@
 #include "lib/big_stack_thread.h"
 #include "lib/command_bridge.h"
 #include "lib/desktop_app.h"
+#include "lib/single_instance.h"
 #include "shell/builtin_context.h"
 #include "shell/embedded_assets.h"
 #include "shell/gtk/gtk_platform.h"
+#include "support/data_dir.h"
 
 #include <cstdio>
 #include <exception>
@@ -34,6 +36,16 @@ shell::Context desktop_context() {
 }  // namespace
 
 int run() {
+  // A second start hands over to the first and ends before it opens anything.
+  std::optional<InstanceLock> instance;
+  if (std::optional<std::filesystem::path> data_dir = app_data_dir(process_env())) {
+    Result<InstanceClaim> claim = claim_instance(*data_dir);
+    if (claim && !claim->lock.held()) {
+      if (claim->running) (void)ask_first_instance_to_raise(*claim->running);
+      return 0;
+    }
+    if (claim) instance.emplace(std::move(claim->lock));
+  }
   Result<std::unique_ptr<shell::Platform>> platform = shell::gtk::make_gtk_platform();
   if (!platform) {
     building_failed(platform.error());

@@ -58,14 +58,14 @@ void App::exit(int status) {
   platform_->request_exit(status);
 }
 
-void App::set_end_request_handler(std::function<void(App&)> handler) {
-  end_request_handler_ = std::move(handler);
+void App::set_outside_request_handler(OutsideRequestHandler handler) {
+  outside_request_handler_ = std::move(handler);
 }
 
-void App::request_end() {
-  if (end_request_handler_) {
-    end_request_handler_(*this);
-  } else {
+void App::request_from_outside(OutsideRequest request) {
+  if (outside_request_handler_) {
+    outside_request_handler_(*this, request);
+  } else if (request == OutsideRequest::End) {
     exit(0);
   }
 }

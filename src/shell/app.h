@@ -26,8 +26,11 @@ enum class RunEvent {
   Exit,           // the loop has ended; the last moment to stop servers and threads
 };
 
+enum class OutsideRequest { End, Raise };
+
 using SetupHook = std::function<Status(App&)>;
 using RunEventHandler = std::function<void(App&, RunEvent)>;
+using OutsideRequestHandler = std::function<void(App&, OutsideRequest)>;
 
 // The application: configured by the core (plug-ins, shared states, command handler, setup
 // hook), then built from the context and run. Also the handle every command body gets.
@@ -58,10 +61,11 @@ class App {
   int run(RunEventHandler on_event = {});
   // Any thread: asks the loop to end with this status.
   void exit(int status);
-  // What an end asked for from outside (SIGTERM, SIGINT: a logout or a kill) does, on the main
-  // thread; without a handler the loop just ends with status 0.
-  void set_end_request_handler(std::function<void(App&)> handler);
-  void request_end();
+  // What a request from outside the process does, on the main thread: End (SIGTERM, SIGINT: a
+  // logout or a kill; without a handler the loop just ends with status 0) or Raise (a second
+  // start wants the main window in front; without a handler nothing happens).
+  void set_outside_request_handler(OutsideRequestHandler handler);
+  void request_from_outside(OutsideRequest request);
 
   // Entry for the platforms: one page call from window `label`. The sink gets exactly one reply.
   void deliver(const std::string& command, nlohmann::json args, const std::string& label, ReplySink sink);
@@ -96,7 +100,7 @@ class App {
   CommandHandler command_handler_;
   std::optional<Context> context_;
   RunEventHandler on_event_;
-  std::function<void(App&)> end_request_handler_;
+  OutsideRequestHandler outside_request_handler_;
   std::atomic<bool> exit_requested_{false};
   // Last member: its threads stop first, while everything they may use still exists.
   AsyncRuntime runtime_;

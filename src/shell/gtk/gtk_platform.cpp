@@ -58,11 +58,19 @@ class GtkPlatform final : public Platform {
   int run_loop(const std::function<void()>& on_ready) override {
     // SIGTERM and SIGINT (a logout, a kill) end like Quit: the core wraps up, then the loop ends.
     auto on_signal = +[](gpointer data) -> gboolean {
-      static_cast<App*>(data)->request_end();
+      static_cast<App*>(data)->request_from_outside(OutsideRequest::End);
       return G_SOURCE_CONTINUE;
     };
     g_unix_signal_add(SIGTERM, on_signal, app_);
     g_unix_signal_add(SIGINT, on_signal, app_);
+    // A second start of the application asks this one to come to the front.
+    g_unix_signal_add(
+        SIGUSR1,
+        +[](gpointer data) -> gboolean {
+          static_cast<App*>(data)->request_from_outside(OutsideRequest::Raise);
+          return G_SOURCE_CONTINUE;
+        },
+        app_);
     start_test_hook(*app_, windows_, dialogs_);
     return main_.run(on_ready);
   }

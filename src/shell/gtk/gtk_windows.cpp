@@ -182,8 +182,9 @@ Status GtkWindows::create_on_main(const WindowConfig& config) {
   gtk_window_set_default_size(w, static_cast<int>(config.size.width), static_cast<int>(config.size.height));
   view->min_size = config.min_size;
   view->max_size = config.max_size;
-  apply_size_limits(w, config.min_size, config.max_size);
-  gtk_window_set_resizable(w, config.resizable);
+  view->resizable = config.resizable;
+  view->size = config.size;
+  apply_size_rules(*view);
   gtk_window_set_decorated(w, config.decorations);
   gtk_window_set_keep_above(w, config.always_on_top);
   gtk_window_set_skip_taskbar_hint(w, config.skip_taskbar);
@@ -367,6 +368,8 @@ Status GtkWindows::focus(const std::string& label) {
 Status GtkWindows::set_size(const std::string& label, Size logical) {
   return change(label, [logical](View& v) {
     const int w = static_cast<int>(logical.width), h = static_cast<int>(logical.height);
+    v.size = logical;
+    apply_size_rules(v);
     gtk_window_set_default_size(v.window, w, h);
     gtk_window_resize(v.window, w, h);
     return ok_status();
@@ -376,7 +379,7 @@ Status GtkWindows::set_size(const std::string& label, Size logical) {
 Status GtkWindows::set_min_size(const std::string& label, std::optional<Size> logical) {
   return change(label, [logical](View& v) {
     v.min_size = logical;
-    apply_size_limits(v.window, v.min_size, v.max_size);
+    apply_size_rules(v);
     return ok_status();
   });
 }
@@ -384,7 +387,7 @@ Status GtkWindows::set_min_size(const std::string& label, std::optional<Size> lo
 Status GtkWindows::set_max_size(const std::string& label, std::optional<Size> logical) {
   return change(label, [logical](View& v) {
     v.max_size = logical;
-    apply_size_limits(v.window, v.min_size, v.max_size);
+    apply_size_rules(v);
     return ok_status();
   });
 }
@@ -398,9 +401,18 @@ Status GtkWindows::set_position(const std::string& label, Position logical) {
 
 Status GtkWindows::set_resizable(const std::string& label, bool resizable) {
   return change(label, [resizable](View& v) {
-    gtk_window_set_resizable(v.window, resizable);
+    v.resizable = resizable;
+    apply_size_rules(v);
     return ok_status();
   });
+}
+
+void GtkWindows::apply_size_rules(View& view) {
+  if (view.resizable) {
+    apply_size_limits(view.window, view.min_size, view.max_size);
+  } else {
+    apply_size_limits(view.window, view.size, view.size);
+  }
 }
 
 void GtkWindows::apply_focus_rules(View& view) {

@@ -33,6 +33,10 @@ struct View {
   PanelLevel level = PanelLevel::Floating;
   std::optional<Size> min_size;  // GTK sets both limits at once, so each is kept here
   std::optional<Size> max_size;
+  // A fixed-size window stays resizable for GTK, held by limits at its size: a window GTK
+  // itself keeps from resizing never gets smaller than the web view's natural size.
+  bool resizable = true;
+  Size size;  // logical, as last asked for
   Position last_position{-1e9, -1e9};
   Size last_size{-1, -1};
   std::vector<WindowEventHandler> handlers;
@@ -100,6 +104,7 @@ class GtkWindows final : public WindowHost, public EventSink {
   static void connect_window_signals(View& view);
   static void apply_input_shape(View& view);
   static void apply_focus_rules(View& view);
+  static void apply_size_rules(View& view);
 
   GtkMainThread& main_;
   App* app_ = nullptr;

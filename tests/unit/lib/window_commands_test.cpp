@@ -58,7 +58,7 @@ TEST_F(WindowCommands, QuitAndAnEndFromOutsideStoreTheGeometryAndPauseTimers) {
     const double x = from_outside ? 500 : 400;
     ASSERT_TRUE(h_.platform->window_twin().set_position("main", {x, 200}).ok());
     if (from_outside) {
-      h_.app->request_end();
+      h_.app->request_from_outside(shell::OutsideRequest::End);
     } else {
       ok("quit_app");
     }

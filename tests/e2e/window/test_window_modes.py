@@ -1,0 +1,175 @@
+"""The main window under openbox on a 1440 x 900 screen: its default places, docking by a drag,
+click-through, geometry across a restart, one instance per user, and the end on SIGTERM."""
+import json
+import os
+import re
+import subprocess
+import time
+import unittest
+
+from quillmere_harness import Desktop, exe_from_argv, run_cases
+
+EXE = exe_from_argv()[0]
+APP_ID = "com.quillmere.desktop"
+
+
+def wait_for(predicate, timeout=15, what="a condition"):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.05)
+    raise TimeoutError(f"timed out waiting for {what}")
+
+
+def geometry(d, xid):
+    info = d.x("xwininfo", "-id", str(xid))
+    field = lambda name: int(re.search(name + r":\s+(-?\d+)", info).group(1))  # noqa: E731
+    return (field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
+            field("Height"))
+
+
+def settings(d):
+    return d.invoke("get_settings")["value"]
+
+
+def db_path(d):
+    return os.path.join(d.env["XDG_DATA_HOME"], APP_ID, "quillmere.db")
+
+
+def sql(d, query):
+    out = subprocess.run(["sqlite3", "-json", db_path(d), query], capture_output=True, text=True,
+                         timeout=15, check=True).stdout
+    return json.loads(out) if out.strip() else []
+
+
+def record_events(d):
+    d.eval("const q = window.__quillmere; const dispatch = q.dispatch; window.__seen = [];"
+           "q.dispatch = function (n, p) { window.__seen.push([n, p]); return dispatch.apply(this, arguments); };"
+           "return true;")
+
+
+def seen_events(d):
+    return d.eval("return window.__seen")
+
+
+class MainWindow(unittest.TestCase):
+
+    @classmethod
+    def setUpClass(cls):
+        cls.d = Desktop(EXE, screen="1440x900x24")
+        cls.d.start()
+        cls.xid = cls.d.wait_window("main")["xid"]
+        cls.d.wait_page("main")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.d.close()
+
+    def at(self, want, what):
+        return wait_for(lambda: geometry(self.d, self.xid) == want, 10, f"{what} at {want}")
+
+    def test_1_fresh_start_shows_the_panel_at_its_default_place(self):
+        self.at((1440 - 460 - 24, 52, 460, 680), "the panel")
+        state = self.d.xprop(self.xid, "_NET_WM_STATE")
+        self.assertIn("_NET_WM_STATE_ABOVE", state)
+        self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", state)
+
+    def test_2_capsule_docks_when_dragged_near_the_left_edge(self):
+        self.assertEqual(self.d.invoke("set_window_mode", {"mode": "capsule"})["value"], "capsule")
+        self.at((48, 900 - 34 - 36, 280, 34), "the capsule")
+        self.assertIn("Client accepts input or input focus: False",
+                      self.d.xprop(self.xid, "WM_HINTS"))
+        record_events(self.d)
+        time.sleep(0.4)  # past our own move's window, so the next one is the user's
+        self.d.x("xdotool", "windowmove", self.d.frame_of(self.xid), "12", "400")
+        wait_for(lambda: settings(self.d)["capsuleDockEdge"] == "left", 10, "the dock edge")
+        s = settings(self.d)
+        self.assertEqual((s["capsuleX"], s["capsuleY"]), (2, 400))
+        self.at((2, 400, 280, 34), "the docked capsule")
+        events = wait_for(lambda: [e for e in seen_events(self.d) if e[0] == "capsule-dock-changed"],
+                          10, "capsule-dock-changed")
+        self.assertEqual(events[0][1], "left")
+
+    def test_3_click_through_passes_a_click_to_the_window_below(self):
+        below = subprocess.Popen(["xev", "-geometry", "400x200+0+350", "-event", "button"],
+                                 stdout=subprocess.PIPE, text=True, env=self.d.env)
+        try:
+            wait_for(lambda: self.d.x("xdotool", "search", "--name", "Event Tester").strip(), 10,
+                     "the xev window")
+            time.sleep(0.3)
+            self.d.x("xdotool", "windowraise", self.d.frame_of(self.xid))
+            self.assertTrue(self.d.invoke("set_click_through", {"enabled": True})["value"])
+            time.sleep(0.3)
+            self.d.x("xdotool", "mousemove", "100", "410", "click", "1")
+            time.sleep(0.5)
+        finally:
+            below.terminate()
+            out = below.communicate(timeout=10)[0]
+        self.assertIn("ButtonPress", out)
+        self.assertFalse(self.d.invoke("set_click_through", {"enabled": False})["value"])
+
+
+class Restart(unittest.TestCase):
+
+    def test_geometry_survives_a_restart_and_sigterm_books_a_running_timer(self):
+        with Desktop(EXE, screen="1440x900x24") as d:
+            xid = d.wait_window("main")["xid"]
+            d.wait_page("main")
+            d.invoke("set_window_mode", {"mode": "capsule"})
+            d.invoke("set_capsule_collapsed", {"collapsed": False})
+            time.sleep(0.4)
+            d.x("xdotool", "windowmove", d.frame_of(xid), "1150", "300")
+            wait_for(lambda: settings(d)["capsuleDockEdge"] == "right", 10, "the right edge")
+            task = d.invoke("create_task", {"input": {"title": "timer", "scheduledDate": "2026-03-10"}})
+            d.invoke("toggle_focus", {"id": task["value"]["id"]})
+            time.sleep(1.2)
+            self.assertEqual(d.stop(), 0)
+            row = sql(d, "SELECT focus_started_at, actual_sec FROM tasks")[0]
+            self.assertIsNone(row["focus_started_at"])
+            self.assertGreaterEqual(row["actual_sec"], 1)
+
+            d.launch()
+            xid = d.wait_window("main")["xid"]
+            wait_for(lambda: geometry(d, xid) == (1440 - 280 - 2, 300, 280, 34), 10,
+                     "the capsule where it was")
+
+
+class OneInstance(unittest.TestCase):
+
+    def test_a_second_start_hands_over_and_exits_zero(self):
+        with Desktop(EXE, screen="1440x900x24") as d:
+            d.wait_window("main")
+            api = os.path.join(d.env["XDG_DATA_HOME"], APP_ID, "api.json")
+            wait_for(lambda: os.path.exists(api), 10, "api.json")
+            before = open(api, "rb").read()
+            for args in ([], ["--help"]):
+                second = subprocess.run([EXE, *args], env=d.env, capture_output=True, timeout=30)
+                self.assertEqual(second.returncode, 0, second.stderr)
+            self.assertEqual(open(api, "rb").read(), before)
+            status = subprocess.run([EXE, "cli", "status"], env=d.env, capture_output=True,
+                                    text=True, timeout=30)
+            self.assertEqual(status.returncode, 0, status.stderr)
+            self.assertIn("Quillmere API running", status.stdout)
+            self.assertIsNone(d.app.poll())
+
+
+class DoubleScale(unittest.TestCase):
+
+    def test_a_2x_screen_stores_logical_points(self):
+        with Desktop(EXE, screen="2880x1800x24", extra_env={"GDK_SCALE": "2"}) as d:
+            xid = d.wait_window("main")["xid"]
+            d.wait_page("main")
+            # Physical pixels on the X server, twice the logical points.
+            wait_for(lambda: geometry(d, xid) == (2 * 956, 2 * 52, 920, 1360), 10, "the panel")
+            time.sleep(0.4)
+            d.x("xdotool", "windowmove", d.frame_of(xid), "800", "400")
+            wait_for(lambda: settings(d).get("panelX") == 400, 10, "the saved place")
+            s = settings(d)
+            self.assertEqual((s["panelX"], s["panelY"]), (400, 200))
+            self.assertEqual((s["panelWidth"], s["panelHeight"]), (460, 680))
+
+
+if __name__ == "__main__":
+    run_cases()
