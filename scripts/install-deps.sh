@@ -12,7 +12,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libkeybinder-3.0-dev
   libnotify-dev libgl1-mesa-dri
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox xcompmgr xdotool x11-utils
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox xcompmgr xdotool x11-utils imagemagick
   dbus-daemon dbus-bin dbus-x11 notification-daemon fonts-noto-cjk chromium curl wrk python3 clang-format
   # web build
   nodejs npm
