@@ -76,16 +76,13 @@ inline void fill_year(Database& db, int count, const std::string& today) {
     std::string id = "task-" + std::to_string(i);
     bool past = offset < 0;
     task->reset();
-    task->bind(1, id);
-    task->bind(2, "Task number " + std::to_string(i));
-    task->bind(3, format_date(add_days(center, offset)));
-    task->bind(4, past && i >= 5 ? "completed" : "pending");  // five tasks wait for rollover
-    task->bind(5, static_cast<std::int64_t>(i));
+    // Five past tasks stay pending: they wait for rollover.
+    task->bind_all(id, "Task number " + std::to_string(i), format_date(add_days(center, offset)),
+                   past && i >= 5 ? "completed" : "pending", i);
     must(db::run(*task).ok(), "insert task");
     if (i % 4 == 0) {
       sub->reset();
-      sub->bind(1, "sub-" + std::to_string(i));
-      sub->bind(2, id);
+      sub->bind_all("sub-" + std::to_string(i), id);
       must(db::run(*sub).ok(), "insert subtask");
     }
   }

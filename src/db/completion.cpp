@@ -29,9 +29,7 @@ bool occurrence_exists(db::Connection& conn, const Task& task, const std::string
                              "SELECT COUNT(*) FROM tasks WHERE deleted_at IS NULL AND status = 'pending' AND "
                              "title = ?1 AND scheduled_date = ?2 AND recurrence = ?3");
   if (!stmt) return false;
-  stmt->bind(1, task.title);
-  stmt->bind(2, date);
-  stmt->bind(3, rule);
+  stmt->bind_all(task.title, date, rule);
   if (stmt->step() != db::StepResult::Row) return false;
   auto count = stmt->integer(0);
   return count && *count > 0;
@@ -84,25 +82,19 @@ Result<Task> Database::toggle_complete(std::string_view task_id) {
   Instant now = clock_->now();
   std::string now_s = format_rfc3339_utc(now);
   if (t.status == "completed") {
-    auto stmt = db::Statement::prepare(
-        conn_, "UPDATE tasks SET status = 'pending', completed_at = NULL, updated_at = ?1 WHERE id = ?2");
-    if (!stmt) return with_context("reopen task", stmt.error());
-    stmt->bind(1, now_s);
-    stmt->bind(2, t.id);
-    if (auto done = db::run(*stmt); !done) return with_context("reopen task", done.error());
+    auto done = db::execute(
+        conn_, "UPDATE tasks SET status = 'pending', completed_at = NULL, updated_at = ?1 WHERE id = ?2",
+        now_s, t.id);
+    if (!done) return with_context("reopen task", done.error());
     return get_task_by_id(t.id);
   }
   auto completed = settle_and_write(t, now, [&](std::int64_t total) -> Status {
-    auto stmt = db::Statement::prepare(
+    return db::execute(
         conn_,
         "UPDATE tasks SET status = 'completed', is_focused = 0, focus_started_at = NULL, focus_state = "
         "'focusing', "
-        "attention_message = NULL, actual_sec = ?1, completed_at = ?2, updated_at = ?2 WHERE id = ?3");
-    if (!stmt) return err(stmt.error());
-    stmt->bind(1, total);
-    stmt->bind(2, now_s);
-    stmt->bind(3, t.id);
-    return db::run(*stmt);
+        "attention_message = NULL, actual_sec = ?1, completed_at = ?2, updated_at = ?2 WHERE id = ?3",
+        total, now_s, t.id);
   });
   if (!completed) return with_context("complete task", completed.error());
   make_next_occurrence(t, now);
@@ -119,13 +111,10 @@ Result<Task> Database::set_task_completed(std::string_view task_id, bool complet
   }
   if (t.status == "pending") return loaded;
   if (t.status == "abandoned") {
-    auto stmt = db::Statement::prepare(
-        conn_, "UPDATE tasks SET status = 'pending', completed_at = NULL, updated_at = ?1 WHERE id = ?2");
-    if (!stmt) return with_context("restore abandoned task to pending", stmt.error());
-    stmt->bind(1, now_text());
-    stmt->bind(2, t.id);
-    if (auto done = db::run(*stmt); !done)
-      return with_context("restore abandoned task to pending", done.error());
+    auto done = db::execute(
+        conn_, "UPDATE tasks SET status = 'pending', completed_at = NULL, updated_at = ?1 WHERE id = ?2",
+        now_text(), t.id);
+    if (!done) return with_context("restore abandoned task to pending", done.error());
     return get_task_by_id(t.id);
   }
   return toggle_complete(t.id);

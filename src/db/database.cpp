@@ -94,13 +94,6 @@ void make_private_database_file(const std::filesystem::path& file) {
 
 }  // namespace
 
-const char* const kTaskColumns =
-    "id, title, priority, estimated_min, start_at, due_at, notes, scheduled_date, status, is_focused, "
-    "focus_started_at, COALESCE(focus_state, 'focusing'), attention_message, source_app, source_bundle_id, "
-    "source_window_title, source_pid, source_cwd, actual_sec, manual_order, created_at, updated_at, "
-    "completed_at, "
-    "deleted_at, recurrence";
-
 Database::Database(std::filesystem::path db_path, std::filesystem::path backup_dir, db::Connection conn,
                    const Clock& clock, TimeZone zone)
     : db_path_(std::move(db_path)),
@@ -151,51 +144,6 @@ Status Database::ensure_task_column(std::string_view column, std::string_view sq
     return db::with_context("migrate " + std::string(column), added.error());
   }
   return ok_status();
-}
-
-Result<Task> task_from_row(const db::Statement& row) {
-  Task t;
-  db::RowReader r(row);
-  r.text(t.id);
-  r.text(t.title);
-  r.text(t.priority);
-  r.optional_integer(t.estimated_min);
-  r.optional_text(t.start_at);
-  r.optional_text(t.due_at);
-  r.optional_text(t.notes);
-  r.text(t.scheduled_date);
-  r.text(t.status);
-  r.flag(t.is_focused);
-  r.optional_text(t.focus_started_at);
-  r.text(t.focus_state);
-  r.optional_text(t.attention_message);
-  r.optional_text(t.source_app);
-  r.optional_text(t.source_bundle_id);
-  r.optional_text(t.source_window_title);
-  r.optional_integer(t.source_pid);
-  r.optional_text(t.source_cwd);
-  r.integer(t.actual_sec);
-  r.integer(t.manual_order);
-  r.text(t.created_at);
-  r.text(t.updated_at);
-  r.optional_text(t.completed_at);
-  r.optional_text(t.deleted_at);
-  r.optional_text(t.recurrence);
-  if (r.error()) return err(*r.error());
-  return t;
-}
-
-Result<Subtask> subtask_from_row(const db::Statement& row) {
-  Subtask s;
-  db::RowReader r(row);
-  r.text(s.id);
-  r.text(s.task_id);
-  r.text(s.title);
-  r.flag(s.completed);
-  r.integer(s.sort_order);
-  r.text(s.created_at);
-  if (r.error()) return err(*r.error());
-  return s;
 }
 
 }  // namespace qm

@@ -7,6 +7,7 @@
 #include "db/sqlite.h"
 #include "db/task.h"
 #include "db/task_inputs.h"
+#include "db/task_rows.h"
 #include "support/clock.h"
 #include "support/result.h"
 #include "support/time.h"
@@ -137,7 +138,7 @@ class Database {
 
   // Export and import helpers.
   Result<std::vector<Task>> tasks_for_export();
-  Status import_tasks(const std::vector<Task>& tasks);
+  Status import_tasks(std::vector<Task>& tasks);
   void settle_running_timer_before_import(std::string_view task_id);
 
   Database(std::filesystem::path db_path, std::filesystem::path backup_dir, db::Connection conn,
@@ -152,14 +153,6 @@ class Database {
 
 // A new access token: a random version-4 UUID as 32 lower-case hexadecimal digits.
 std::string new_ai_api_token();
-
-// The 25 expressions through which every query reads whole tasks, in row-mapping order.
-extern const char* const kTaskColumns;
-
-// Maps one row selected with kTaskColumns to a Task without subtasks.
-Result<Task> task_from_row(const db::Statement& row);
-// Maps one row of (id, task_id, title, completed, sort_order, created_at).
-Result<Subtask> subtask_from_row(const db::Statement& row);
 
 // "P0".."P3" after raising ASCII letters, no trimming; anything else "P2".
 std::string normalize_priority(std::string_view priority);

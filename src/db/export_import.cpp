@@ -10,30 +10,6 @@ namespace {
 
 constexpr const char* kBlankTaskRefusal = "导入失败：备份中存在空 ID 或空标题的任务";
 
-// The task upsert. A new task is never focused; an existing one keeps its focus flag and timer,
-// except that a task the file closes or trashes stops being focused.
-constexpr const char* kUpsertTask =
-    "INSERT INTO tasks (id, title, priority, estimated_min, start_at, due_at, notes, scheduled_date, "
-    "recurrence, "
-    "status, is_focused, focus_started_at, focus_state, attention_message, source_app, source_bundle_id, "
-    "source_window_title, source_pid, source_cwd, actual_sec, manual_order, created_at, updated_at, "
-    "completed_at, "
-    "deleted_at) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, 0, NULL, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, "
-    "?20, "
-    "?21, ?22, ?23) "
-    "ON CONFLICT(id) DO UPDATE SET title = excluded.title, priority = excluded.priority, "
-    "estimated_min = excluded.estimated_min, start_at = excluded.start_at, due_at = excluded.due_at, "
-    "notes = excluded.notes, scheduled_date = excluded.scheduled_date, recurrence = excluded.recurrence, "
-    "status = excluded.status, focus_state = excluded.focus_state, "
-    "attention_message = excluded.attention_message, source_app = excluded.source_app, "
-    "source_bundle_id = excluded.source_bundle_id, source_window_title = excluded.source_window_title, "
-    "source_pid = excluded.source_pid, source_cwd = excluded.source_cwd, actual_sec = excluded.actual_sec, "
-    "manual_order = excluded.manual_order, updated_at = excluded.updated_at, "
-    "completed_at = excluded.completed_at, deleted_at = excluded.deleted_at, "
-    "is_focused = CASE WHEN ?24 THEN 0 ELSE is_focused END, "
-    "focus_started_at = CASE WHEN ?24 THEN NULL ELSE focus_started_at END";
-
 constexpr const char* kClearSubtasks = "DELETE FROM subtasks WHERE task_id = ?1";
 
 constexpr const char* kUpsertSubtask =
@@ -54,47 +30,21 @@ std::string normalize_import_focus_state(std::string_view state) {
   return word == "needs_attention" || word == "waiting" ? word : "focusing";
 }
 
-// A completed, abandoned or trashed task may not hold a running timer.
-bool closes_focus(const std::string& status, const Task& task) {
-  return status != "pending" || task.deleted_at.has_value();
+// The words of a task from a file, as the store keeps them.
+void normalize_for_import(Task& task) {
+  task.priority = normalize_priority(task.priority);
+  task.recurrence = normalize_recurrence(task.recurrence);
+  task.status = normalize_import_status(task.status);
+  task.focus_state = normalize_import_focus_state(task.focus_state);
 }
 
-void bind_task(db::Statement& stmt, const Task& task, const std::string& status, bool close_focus) {
-  stmt.reset();
-  stmt.bind(1, task.id);
-  stmt.bind(2, task.title);
-  stmt.bind(3, normalize_priority(task.priority));
-  stmt.bind(4, task.estimated_min);
-  stmt.bind(5, task.start_at);
-  stmt.bind(6, task.due_at);
-  stmt.bind(7, task.notes);
-  stmt.bind(8, task.scheduled_date);
-  stmt.bind(9, normalize_recurrence(task.recurrence));
-  stmt.bind(10, status);
-  stmt.bind(11, normalize_import_focus_state(task.focus_state));
-  stmt.bind(12, task.attention_message);
-  stmt.bind(13, task.source_app);
-  stmt.bind(14, task.source_bundle_id);
-  stmt.bind(15, task.source_window_title);
-  stmt.bind(16, task.source_pid);
-  stmt.bind(17, task.source_cwd);
-  stmt.bind(18, task.actual_sec);
-  stmt.bind(19, task.manual_order);
-  stmt.bind(20, task.created_at);
-  stmt.bind(21, task.updated_at);
-  stmt.bind(22, task.completed_at);
-  stmt.bind(23, task.deleted_at);
-  stmt.bind(24, std::int64_t{close_focus ? 1 : 0});
-}
+// A completed, abandoned or trashed task may not hold a running timer.
+bool closes_focus(const Task& task) { return task.status != "pending" || task.deleted_at.has_value(); }
 
 void bind_subtask(db::Statement& stmt, const Subtask& subtask, const std::string& task_id) {
   stmt.reset();
-  stmt.bind(1, subtask.id);
-  stmt.bind(2, task_id);
-  stmt.bind(3, subtask.title);
-  stmt.bind(4, std::int64_t{subtask.completed ? 1 : 0});
-  stmt.bind(5, subtask.sort_order);
-  stmt.bind(6, subtask.created_at);
+  stmt.bind_all(subtask.id, task_id, subtask.title, std::int64_t{subtask.completed ? 1 : 0},
+                subtask.sort_order, subtask.created_at);
 }
 
 // The three statements of the import, prepared once for the whole file.
@@ -105,7 +55,7 @@ struct ImportStatements {
 };
 
 Result<ImportStatements> prepare_import(const db::Connection& conn) {
-  auto task = db::Statement::prepare(conn, kUpsertTask);
+  auto task = db::Statement::prepare(conn, db::kUpsertTask);
   if (!task) return db::with_context("import task", task.error());
   auto clear = db::Statement::prepare(conn, kClearSubtasks);
   if (!clear) return db::with_context("clear subtasks on import", clear.error());
@@ -171,20 +121,20 @@ void Database::settle_running_timer_before_import(std::string_view task_id) {
   (void)settle_elapsed_and_log(*stored, clock_->now());
 }
 
-Status Database::import_tasks(const std::vector<Task>& tasks) {
+Status Database::import_tasks(std::vector<Task>& tasks) {
   auto statements = prepare_import(conn_);
   if (!statements) return std::move(statements).take_error();
-  for (const Task& task : tasks) {
+  for (Task& task : tasks) {
     if (is_blank_unicode(task.id) || is_blank_unicode(task.title)) return err(kBlankTaskRefusal);
-    const std::string status = normalize_import_status(task.status);
-    const bool close_focus = closes_focus(status, task);
+    normalize_for_import(task);
+    const bool close_focus = closes_focus(task);
     if (close_focus) settle_running_timer_before_import(task.id);
-    bind_task(statements->task, task, status, close_focus);
+    db::bind_task_upsert(statements->task, task, close_focus);
     if (Status written = db::run(statements->task); !written)
       return db::with_context("import task", written.error());
 
     statements->clear_subtasks.reset();
-    statements->clear_subtasks.bind(1, task.id);
+    statements->clear_subtasks.bind_all(task.id);
     if (Status cleared = db::run(statements->clear_subtasks); !cleared) {
       return db::with_context("clear subtasks on import", cleared.error());
     }

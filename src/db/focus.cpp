@@ -32,22 +32,16 @@ void book_focus_seconds(db::Connection& conn, const std::string& logical_date, s
       "ON CONFLICT(logical_date) DO UPDATE SET focused_sec = focused_sec + excluded.focused_sec, "
       "updated_at = excluded.updated_at");
   if (!stmt) return;
-  stmt->bind(1, logical_date);
-  stmt->bind(2, seconds);
-  stmt->bind(3, booked_at);
+  stmt->bind_all(logical_date, seconds, booked_at);
   (void)db::run(*stmt);  // a lost booking must not stop the timer operation
 }
 
 // Sets focus_started_at = NULL and actual_sec = total on one row, with updated_at.
 Status write_paused(db::Connection& conn, const std::string& id, std::int64_t total,
                     const std::string& updated_at) {
-  auto stmt = db::Statement::prepare(
-      conn, "UPDATE tasks SET focus_started_at = NULL, actual_sec = ?1, updated_at = ?2 WHERE id = ?3");
-  if (!stmt) return err(stmt.error());
-  stmt->bind(1, total);
-  stmt->bind(2, updated_at);
-  stmt->bind(3, id);
-  return db::run(*stmt);
+  return db::execute(
+      conn, "UPDATE tasks SET focus_started_at = NULL, actual_sec = ?1, updated_at = ?2 WHERE id = ?3", total,
+      updated_at, id);
 }
 
 Result<std::vector<Task>> select_tasks(db::Connection& conn, const std::string& where,
@@ -122,7 +116,7 @@ std::int64_t Database::get_daily_focused_sec(std::string_view logical_date) {
   auto stmt =
       db::Statement::prepare(conn_, "SELECT focused_sec FROM daily_focus_logs WHERE logical_date = ?1");
   if (!stmt) return 0;
-  stmt->bind(1, logical_date);
+  stmt->bind_all(logical_date);
   if (stmt->step() != db::StepResult::Row) return 0;
   auto v = stmt->integer(0);
   return v ? *v : 0;
@@ -147,27 +141,23 @@ Result<Task> Database::toggle_focus(std::string_view task_id) {
   Instant now = clock_->now();
   std::string now_s = format_rfc3339_utc(now);
   if (t.is_focused && !t.focus_started_at) {
-    auto stmt = db::Statement::prepare(conn_,
-                                       "UPDATE tasks SET focus_started_at = ?1, focus_state = 'focusing', "
-                                       "attention_message = NULL, updated_at = ?1 WHERE id = ?2");
-    if (!stmt) return with_context("resume focus", stmt.error());
-    stmt->bind(1, now_s);
-    stmt->bind(2, t.id);
-    if (auto done = db::run(*stmt); !done) return with_context("resume focus", done.error());
+    auto done = db::execute(conn_,
+                            "UPDATE tasks SET focus_started_at = ?1, focus_state = 'focusing', "
+                            "attention_message = NULL, updated_at = ?1 WHERE id = ?2",
+                            now_s, t.id);
+    if (!done) return with_context("resume focus", done.error());
   } else if (t.is_focused) {
     auto paused =
         settle_and_write(t, now, [&](std::int64_t total) { return write_paused(conn_, t.id, total, now_s); });
     if (!paused) return with_context("pause focus", paused.error());
   } else {
     if (auto allowed = check_focus_limit(); !allowed) return std::move(allowed).take_error();
-    auto stmt = db::Statement::prepare(
-        conn_,
-        "UPDATE tasks SET is_focused = 1, focus_started_at = ?1, focus_state = 'focusing', "
-        "attention_message = NULL, updated_at = ?1 WHERE id = ?2");
-    if (!stmt) return with_context("start focus", stmt.error());
-    stmt->bind(1, now_s);
-    stmt->bind(2, t.id);
-    if (auto done = db::run(*stmt); !done) return with_context("start focus", done.error());
+    auto done =
+        db::execute(conn_,
+                    "UPDATE tasks SET is_focused = 1, focus_started_at = ?1, focus_state = 'focusing', "
+                    "attention_message = NULL, updated_at = ?1 WHERE id = ?2",
+                    now_s, t.id);
+    if (!done) return with_context("start focus", done.error());
   }
   return get_task_by_id(t.id);
 }
@@ -179,15 +169,10 @@ Result<Task> Database::stop_focus(std::string_view task_id) {
   Instant now = clock_->now();
   std::string now_s = format_rfc3339_utc(now);
   auto stopped = settle_and_write(t, now, [&](std::int64_t total) -> Status {
-    auto stmt = db::Statement::prepare(
-        conn_,
-        "UPDATE tasks SET is_focused = 0, focus_started_at = NULL, focus_state = 'focusing', "
-        "attention_message = NULL, actual_sec = ?1, updated_at = ?2 WHERE id = ?3");
-    if (!stmt) return err(stmt.error());
-    stmt->bind(1, total);
-    stmt->bind(2, now_s);
-    stmt->bind(3, t.id);
-    return db::run(*stmt);
+    return db::execute(conn_,
+                       "UPDATE tasks SET is_focused = 0, focus_started_at = NULL, focus_state = 'focusing', "
+                       "attention_message = NULL, actual_sec = ?1, updated_at = ?2 WHERE id = ?3",
+                       total, now_s, t.id);
   });
   if (!stopped) return with_context("stop focus", stopped.error());
   return get_task_by_id(t.id);
@@ -226,26 +211,14 @@ Result<Task> Database::set_focus_state(std::string_view task_id, std::string_vie
 
   auto write = [&](std::int64_t total, const std::optional<std::string>& start,
                    const std::optional<std::string>& message) -> Status {
-    auto stmt = db::Statement::prepare(
+    return db::execute(
         conn_,
         "UPDATE tasks SET is_focused = ?1, focus_started_at = ?2, actual_sec = ?3, focus_state = ?4, "
         "attention_message = ?5, source_app = ?6, source_bundle_id = ?7, source_window_title = ?8, "
         "source_pid = ?9, "
-        "source_cwd = ?10, updated_at = ?11 WHERE id = ?12");
-    if (!stmt) return err(stmt.error());
-    stmt->bind(1, std::int64_t{focused ? 1 : 0});
-    stmt->bind(2, start);
-    stmt->bind(3, total);
-    stmt->bind(4, *word);
-    stmt->bind(5, message);
-    stmt->bind(6, src.source_app);
-    stmt->bind(7, src.source_bundle_id);
-    stmt->bind(8, src.source_window_title);
-    stmt->bind(9, src.source_pid);
-    stmt->bind(10, src.source_cwd);
-    stmt->bind(11, now_s);
-    stmt->bind(12, t.id);
-    return db::run(*stmt);
+        "source_cwd = ?10, updated_at = ?11 WHERE id = ?12",
+        std::int64_t{focused ? 1 : 0}, start, total, *word, message, src.source_app, src.source_bundle_id,
+        src.source_window_title, src.source_pid, src.source_cwd, now_s, t.id);
   };
 
   Status written = ok_status();
@@ -288,12 +261,9 @@ Result<std::vector<std::string>> Database::resume_focus_after_screen_unlock(
     auto t = get_task_by_id(id);
     if (!t) continue;
     if (t->deleted_at || t->status != "pending" || !t->is_focused || t->focus_started_at) continue;
-    auto stmt = db::Statement::prepare(
-        conn_, "UPDATE tasks SET focus_started_at = ?1, updated_at = ?1 WHERE id = ?2");
-    if (!stmt) return with_context("resume focus after unlock", stmt.error());
-    stmt->bind(1, now_s);
-    stmt->bind(2, id);
-    if (auto done = db::run(*stmt); !done) return with_context("resume focus after unlock", done.error());
+    auto done = db::execute(conn_, "UPDATE tasks SET focus_started_at = ?1, updated_at = ?1 WHERE id = ?2",
+                            now_s, id);
+    if (!done) return with_context("resume focus after unlock", done.error());
     resumed.push_back(id);
   }
   return resumed;

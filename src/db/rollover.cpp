@@ -15,9 +15,7 @@ Status update_each(db::Connection& conn, const char* sql, const std::vector<std:
   if (!stmt) return with_context(context, stmt.error());
   for (const auto& id : ids) {
     stmt->reset();
-    stmt->bind(1, id);
-    stmt->bind(2, now);
-    stmt->bind(3, extra);
+    stmt->bind_all(id, now, extra);
     if (auto done = db::run(*stmt); !done) return with_context(context, done.error());
   }
   return ok_status();
@@ -62,43 +60,27 @@ Result<Task> Database::defer_task(std::string_view task_id, std::string_view mod
   std::string now_s = format_rfc3339_utc(now);
 
   if (mode == "today") {
-    auto stmt =
-        db::Statement::prepare(conn_, "UPDATE tasks SET scheduled_date = ?1, updated_at = ?2 WHERE id = ?3");
-    if (!stmt) return with_context("defer today", stmt.error());
-    stmt->bind(1, logical_today);
-    stmt->bind(2, now_s);
-    stmt->bind(3, t.id);
-    if (auto done = db::run(*stmt); !done) return with_context("defer today", done.error());
+    auto done = db::execute(conn_, "UPDATE tasks SET scheduled_date = ?1, updated_at = ?2 WHERE id = ?3",
+                            logical_today, now_s, t.id);
+    if (!done) return with_context("defer today", done.error());
   } else if (mode == "+1h" || mode == "plus_1h") {
     Instant base = now;
     if (t.due_at) {
       if (auto due = parse_rfc3339(*t.due_at); due && *due > now) base = *due;
     }
-    auto stmt = db::Statement::prepare(
-        conn_, "UPDATE tasks SET due_at = ?1, scheduled_date = ?2, updated_at = ?3 WHERE id = ?4");
-    if (!stmt) return with_context("defer +1h", stmt.error());
-    stmt->bind(1, format_rfc3339_utc(base + std::chrono::hours{1}));
-    stmt->bind(2, logical_today);
-    stmt->bind(3, now_s);
-    stmt->bind(4, t.id);
-    if (auto done = db::run(*stmt); !done) return with_context("defer +1h", done.error());
+    auto done =
+        db::execute(conn_, "UPDATE tasks SET due_at = ?1, scheduled_date = ?2, updated_at = ?3 WHERE id = ?4",
+                    format_rfc3339_utc(base + std::chrono::hours{1}), logical_today, now_s, t.id);
+    if (!done) return with_context("defer +1h", done.error());
   } else if (mode == "tomorrow") {
     auto today = parse_date(logical_today);
     if (!today) return err("invalid logical_today: " + describe_date_error(logical_today));
     std::string next = format_date(add_days(*today, 1));
     auto deferred = settle_and_write(t, now, [&](std::int64_t total) -> Status {
-      auto stmt = db::Statement::prepare(
-          conn_,
-          "UPDATE tasks SET scheduled_date = ?1, start_at = ?2, due_at = ?3, is_focused = 0, "
-          "focus_started_at = NULL, actual_sec = ?4, updated_at = ?5 WHERE id = ?6");
-      if (!stmt) return err(stmt.error());
-      stmt->bind(1, next);
-      stmt->bind(2, one_day_later(t.start_at));
-      stmt->bind(3, one_day_later(t.due_at));
-      stmt->bind(4, total);
-      stmt->bind(5, now_s);
-      stmt->bind(6, t.id);
-      return db::run(*stmt);
+      return db::execute(conn_,
+                         "UPDATE tasks SET scheduled_date = ?1, start_at = ?2, due_at = ?3, is_focused = 0, "
+                         "focus_started_at = NULL, actual_sec = ?4, updated_at = ?5 WHERE id = ?6",
+                         next, one_day_later(t.start_at), one_day_later(t.due_at), total, now_s, t.id);
     });
     if (!deferred) return with_context("defer tomorrow", deferred.error());
   } else {

@@ -32,7 +32,7 @@ Result<Settings> Database::save_settings(Settings settings) {
                                      "INSERT INTO settings (key, value) VALUES ('app_settings', ?1) "
                                      "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
   if (!stmt) return db::with_context("save settings", stmt.error());
-  stmt->bind(1, document);
+  stmt->bind_all(document);
   if (Status stored = db::run(*stmt); !stored) return db::with_context("save settings", stored.error());
   return settings;
 }

@@ -26,7 +26,7 @@ Result<std::vector<Task>> read_day_tasks(db::Connection& conn, const std::string
                                          const QueryTexts& texts) {
   auto stmt = db::Statement::prepare(conn, sql);
   if (!stmt) return with_context(texts.prepare, stmt.error());
-  for (std::size_t i = 0; i < params.size(); ++i) stmt->bind(static_cast<int>(i + 1), params[i]);
+  stmt->bind_all(params);
   std::vector<Task> out;
   bool first = true;
   while (true) {

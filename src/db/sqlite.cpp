@@ -64,24 +64,10 @@ Result<Statement> Statement::prepare(const Connection& conn, std::string_view sq
   return Statement(conn, stmt);
 }
 
-void Statement::bind(int index, std::int64_t value) { sqlite3_bind_int64(stmt_, index, value); }
+void Statement::bind_integer(int index, std::int64_t value) { sqlite3_bind_int64(stmt_, index, value); }
 
-void Statement::bind(int index, std::string_view value) {
+void Statement::bind_text(int index, std::string_view value) {
   sqlite3_bind_text64(stmt_, index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-}
-
-void Statement::bind(int index, const std::optional<std::string>& value) {
-  if (value)
-    bind(index, std::string_view(*value));
-  else
-    bind_null(index);
-}
-
-void Statement::bind(int index, const std::optional<std::int64_t>& value) {
-  if (value)
-    bind(index, *value);
-  else
-    bind_null(index);
 }
 
 void Statement::bind_null(int index) { sqlite3_bind_null(stmt_, index); }

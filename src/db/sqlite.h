@@ -6,12 +6,25 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace qm::db {
+
+namespace detail {
+template <class T>
+constexpr bool is_optional = false;
+template <class U>
+constexpr bool is_optional<std::optional<U>> = true;
+template <class T>
+constexpr bool is_vector = false;
+template <class U>
+constexpr bool is_vector<std::vector<U>> = true;
+}  // namespace detail
 
 // One SQLite connection, closed when dropped. Every value goes in through bound parameters.
 class Connection {
@@ -51,14 +64,15 @@ class Statement {
 
   static Result<Statement> prepare(const Connection& conn, std::string_view sql);
 
-  // Parameters count from 1.
-  void bind(int index, std::int64_t value);
-  void bind(int index, std::string_view value);
-  void bind(int index, const std::string& value) { bind(index, std::string_view(value)); }
-  void bind(int index, const char* value) { bind(index, std::string_view(value)); }
-  void bind(int index, const std::optional<std::string>& value);
-  void bind(int index, const std::optional<std::int64_t>& value);
-  void bind_null(int index);
+  // Binds the values to the parameters ?1, ?2, ... in order. A std::optional without a value
+  // and nullptr bind NULL; a bool binds 0 or 1; a std::vector binds its elements one after
+  // the other.
+  template <class... Args>
+  Statement& bind_all(const Args&... args) {
+    int index = 1;
+    (bind_value(index, args), ...);
+    return *this;
+  }
 
   StepResult step();
   std::string error() const;  // after a failed step
@@ -72,6 +86,30 @@ class Statement {
  private:
   Statement(const Connection& conn, sqlite3_stmt* stmt) : conn_(&conn), stmt_(stmt) {}
   std::string type_error(int column) const;
+
+  template <class T>
+  void bind_value(int& index, const T& value) {
+    if constexpr (std::is_same_v<T, std::nullptr_t>) {
+      bind_null(index++);
+    } else if constexpr (std::is_same_v<T, bool>) {
+      bind_integer(index++, value ? 1 : 0);
+    } else if constexpr (std::is_integral_v<T>) {
+      bind_integer(index++, static_cast<std::int64_t>(value));
+    } else if constexpr (detail::is_optional<T>) {
+      if (value)
+        bind_value(index, *value);
+      else
+        bind_null(index++);
+    } else if constexpr (detail::is_vector<T>) {
+      for (const auto& item : value) bind_value(index, item);
+    } else {
+      bind_text(index++, std::string_view(value));
+    }
+  }
+  void bind_integer(int index, std::int64_t value);
+  void bind_text(int index, std::string_view value);
+  void bind_null(int index);
+
   const Connection* conn_;
   sqlite3_stmt* stmt_;
 };
@@ -108,6 +146,15 @@ class RowReader {
 
 // Runs one statement to completion (no rows expected), or gives SQLite's message.
 Status run(Statement& stmt);
+
+// Prepares, binds and runs one statement that returns no rows; the error is SQLite's message.
+template <class... Args>
+Status execute(const Connection& conn, std::string_view sql, const Args&... args) {
+  auto stmt = Statement::prepare(conn, sql);
+  if (!stmt) return err(stmt.error());
+  stmt->bind_all(args...);
+  return run(*stmt);
+}
 
 // "query returned no rows": the text of a lookup that found nothing.
 inline constexpr const char* kNoRows = "query returned no rows";

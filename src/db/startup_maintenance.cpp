@@ -13,7 +13,7 @@ void Database::run_startup_maintenance() {
   // Checklist items go with their task (cascade); the focus log keeps the time they earned.
   if (auto purge = db::Statement::prepare(
           conn_, "DELETE FROM tasks WHERE deleted_at IS NOT NULL AND deleted_at < ?1")) {
-    purge->bind(1, cutoff);
+    purge->bind_all(cutoff);
     (void)db::run(*purge);
   }
   // Failures of both steps are dropped; the next start tries again.

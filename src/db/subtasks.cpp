@@ -16,7 +16,7 @@ std::int64_t next_sort_order(db::Connection& conn, std::string_view task_id) {
   auto stmt = db::Statement::prepare(
       conn, "SELECT COALESCE(MAX(sort_order), -1) + 1 FROM subtasks WHERE task_id = ?1");
   if (!stmt) return 0;
-  stmt->bind(1, task_id);
+  stmt->bind_all(task_id);
   if (stmt->step() != db::StepResult::Row) return 0;
   auto value = stmt->integer(0);
   return value ? *value : 0;
@@ -39,7 +39,7 @@ Result<Subtask> Database::toggle_subtask(std::string_view subtask_id) {
   auto stmt = db::Statement::prepare(
       conn_, "SELECT id, task_id, title, completed, sort_order, created_at FROM subtasks WHERE id = ?1");
   if (!stmt) return with_context("subtask not found", stmt.error());
-  stmt->bind(1, subtask_id);
+  stmt->bind_all(subtask_id);
   db::StepResult step = stmt->step();
   if (step == db::StepResult::Error) return with_context("subtask not found", stmt->error());
   if (step == db::StepResult::Done) return with_context("subtask not found", db::kNoRows);
@@ -48,11 +48,9 @@ Result<Subtask> Database::toggle_subtask(std::string_view subtask_id) {
   Subtask sub = std::move(read).value();
   sub.completed = !sub.completed;
 
-  auto write = db::Statement::prepare(conn_, "UPDATE subtasks SET completed = ?1 WHERE id = ?2");
-  if (!write) return with_context("toggle subtask", write.error());
-  write->bind(1, std::int64_t{sub.completed ? 1 : 0});
-  write->bind(2, subtask_id);
-  if (auto done = db::run(*write); !done) return with_context("toggle subtask", done.error());
+  auto done = db::execute(conn_, "UPDATE subtasks SET completed = ?1 WHERE id = ?2",
+                          std::int64_t{sub.completed ? 1 : 0}, subtask_id);
+  if (!done) return with_context("toggle subtask", done.error());
 
   if (auto followed = follow_subtasks_with_task(sub.task_id); !followed)
     return std::move(followed).take_error();
@@ -60,10 +58,8 @@ Result<Subtask> Database::toggle_subtask(std::string_view subtask_id) {
 }
 
 Status Database::delete_subtask(std::string_view subtask_id) {
-  auto stmt = db::Statement::prepare(conn_, "DELETE FROM subtasks WHERE id = ?1");
-  if (!stmt) return with_context("delete subtask", stmt.error());
-  stmt->bind(1, subtask_id);
-  if (auto done = db::run(*stmt); !done) return with_context("delete subtask", done.error());
+  auto done = db::execute(conn_, "DELETE FROM subtasks WHERE id = ?1", subtask_id);
+  if (!done) return with_context("delete subtask", done.error());
   return ok_status();
 }
 
@@ -74,9 +70,7 @@ Status Database::reorder_subtasks(std::string_view task_id, const std::vector<st
     for (std::size_t i = 0; i < subtask_ids.size(); ++i) {
       if (!stmt) return with_context("reorder subtask " + subtask_ids[i], stmt.error());
       stmt->reset();
-      stmt->bind(1, static_cast<std::int64_t>(i));
-      stmt->bind(2, subtask_ids[i]);
-      stmt->bind(3, task_id);
+      stmt->bind_all(static_cast<std::int64_t>(i), subtask_ids[i], task_id);
       if (auto done = db::run(*stmt); !done)
         return with_context("reorder subtask " + subtask_ids[i], done.error());
     }
@@ -95,7 +89,7 @@ Status Database::follow_subtasks_with_task(const std::string& task_id) {
                                       "SELECT COUNT(*), COALESCE(SUM(CASE WHEN completed = 0 THEN 1 ELSE 0 "
                                       "END), 0) FROM subtasks WHERE task_id = ?1");
   if (!count) return ok_status();
-  count->bind(1, task_id);
+  count->bind_all(task_id);
   if (count->step() != db::StepResult::Row) return ok_status();
   auto total = count->integer(0);
   auto open = count->integer(1);

@@ -1,6 +1,95 @@
 #include "db/task_rows.h"
 
+namespace qm {
+
+const char* const kTaskColumns =
+    "id, title, priority, estimated_min, start_at, due_at, notes, scheduled_date, status, is_focused, "
+    "focus_started_at, COALESCE(focus_state, 'focusing'), attention_message, source_app, source_bundle_id, "
+    "source_window_title, source_pid, source_cwd, actual_sec, manual_order, created_at, updated_at, "
+    "completed_at, "
+    "deleted_at, recurrence";
+
+Result<Task> task_from_row(const db::Statement& row) {
+  Task t;
+  db::RowReader r(row);
+  r.text(t.id);
+  r.text(t.title);
+  r.text(t.priority);
+  r.optional_integer(t.estimated_min);
+  r.optional_text(t.start_at);
+  r.optional_text(t.due_at);
+  r.optional_text(t.notes);
+  r.text(t.scheduled_date);
+  r.text(t.status);
+  r.flag(t.is_focused);
+  r.optional_text(t.focus_started_at);
+  r.text(t.focus_state);
+  r.optional_text(t.attention_message);
+  r.optional_text(t.source_app);
+  r.optional_text(t.source_bundle_id);
+  r.optional_text(t.source_window_title);
+  r.optional_integer(t.source_pid);
+  r.optional_text(t.source_cwd);
+  r.integer(t.actual_sec);
+  r.integer(t.manual_order);
+  r.text(t.created_at);
+  r.text(t.updated_at);
+  r.optional_text(t.completed_at);
+  r.optional_text(t.deleted_at);
+  r.optional_text(t.recurrence);
+  if (r.error()) return err(*r.error());
+  return t;
+}
+
+Result<Subtask> subtask_from_row(const db::Statement& row) {
+  Subtask s;
+  db::RowReader r(row);
+  r.text(s.id);
+  r.text(s.task_id);
+  r.text(s.title);
+  r.flag(s.completed);
+  r.integer(s.sort_order);
+  r.text(s.created_at);
+  if (r.error()) return err(*r.error());
+  return s;
+}
+
+}  // namespace qm
+
 namespace qm::db {
+
+// The task upsert. A new task is never focused; an existing one keeps its focus flag and timer,
+// except that a task the file closes or trashes stops being focused.
+const char* const kUpsertTask =
+    "INSERT INTO tasks (id, title, priority, estimated_min, start_at, due_at, notes, scheduled_date, "
+    "recurrence, "
+    "status, is_focused, focus_started_at, focus_state, attention_message, source_app, source_bundle_id, "
+    "source_window_title, source_pid, source_cwd, actual_sec, manual_order, created_at, updated_at, "
+    "completed_at, "
+    "deleted_at) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, 0, NULL, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, "
+    "?20, "
+    "?21, ?22, ?23) "
+    "ON CONFLICT(id) DO UPDATE SET title = excluded.title, priority = excluded.priority, "
+    "estimated_min = excluded.estimated_min, start_at = excluded.start_at, due_at = excluded.due_at, "
+    "notes = excluded.notes, scheduled_date = excluded.scheduled_date, recurrence = excluded.recurrence, "
+    "status = excluded.status, focus_state = excluded.focus_state, "
+    "attention_message = excluded.attention_message, source_app = excluded.source_app, "
+    "source_bundle_id = excluded.source_bundle_id, source_window_title = excluded.source_window_title, "
+    "source_pid = excluded.source_pid, source_cwd = excluded.source_cwd, actual_sec = excluded.actual_sec, "
+    "manual_order = excluded.manual_order, updated_at = excluded.updated_at, "
+    "completed_at = excluded.completed_at, deleted_at = excluded.deleted_at, "
+    "is_focused = CASE WHEN ?24 THEN 0 ELSE is_focused END, "
+    "focus_started_at = CASE WHEN ?24 THEN NULL ELSE focus_started_at END";
+
+void bind_task_upsert(Statement& stmt, const Task& task, bool close_focus) {
+  stmt.reset();
+  stmt.bind_all(task.id, task.title, task.priority, task.estimated_min, task.start_at, task.due_at,
+                task.notes, task.scheduled_date, task.recurrence, task.status, task.focus_state,
+                task.attention_message, task.source_app, task.source_bundle_id, task.source_window_title,
+                task.source_pid, task.source_cwd, task.actual_sec, task.manual_order, task.created_at,
+                task.updated_at, task.completed_at, task.deleted_at, close_focus);
+}
 
 Status insert_task_row(Connection& conn, const NewTaskRow& row) {
   // Columns are named: an upgraded file keeps another physical column order.
@@ -11,18 +100,8 @@ Status insert_task_row(Connection& conn, const NewTaskRow& row) {
       "recurrence, status, is_focused, focus_started_at, actual_sec, manual_order, created_at, updated_at) "
       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, 'pending', 0, NULL, 0, ?11, ?12, ?12)");
   if (!stmt) return err(stmt.error());
-  stmt->bind(1, row.id);
-  stmt->bind(2, row.title);
-  stmt->bind(3, row.priority);
-  stmt->bind(4, row.estimated_min);
-  stmt->bind(5, row.start_at);
-  stmt->bind(6, row.due_at);
-  stmt->bind(7, row.notes);
-  stmt->bind(8, row.scheduled_date);
-  stmt->bind(9, row.source_app);
-  stmt->bind(10, row.recurrence);
-  stmt->bind(11, row.manual_order);
-  stmt->bind(12, row.now);
+  stmt->bind_all(row.id, row.title, row.priority, row.estimated_min, row.start_at, row.due_at, row.notes,
+                 row.scheduled_date, row.source_app, row.recurrence, row.manual_order, row.now);
   return run(*stmt);
 }
 
@@ -32,11 +111,7 @@ Status insert_subtask_row(Connection& conn, const std::string& id, const std::st
                                  "INSERT INTO subtasks (id, task_id, title, completed, sort_order, "
                                  "created_at) VALUES (?1, ?2, ?3, 0, ?4, ?5)");
   if (!stmt) return err(stmt.error());
-  stmt->bind(1, id);
-  stmt->bind(2, task_id);
-  stmt->bind(3, title);
-  stmt->bind(4, sort_order);
-  stmt->bind(5, created_at);
+  stmt->bind_all(id, task_id, title, sort_order, created_at);
   return run(*stmt);
 }
 

@@ -1,11 +1,24 @@
 #pragma once
 
 #include "db/sqlite.h"
+#include "db/task.h"
 #include "support/result.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+
+namespace qm {
+
+// The 25 expressions through which every query reads whole tasks, in row-mapping order.
+extern const char* const kTaskColumns;
+
+// Maps one row selected with kTaskColumns to a Task without subtasks.
+Result<Task> task_from_row(const db::Statement& row);
+// Maps one row of (id, task_id, title, completed, sort_order, created_at).
+Result<Subtask> subtask_from_row(const db::Statement& row);
+
+}  // namespace qm
 
 namespace qm::db {
 
@@ -24,6 +37,11 @@ struct NewTaskRow {
   std::int64_t manual_order = 0;
   std::string now;  // created_at and updated_at
 };
+
+// The import's upsert of one whole task (its words already as the store keeps them). A new task
+// is never focused; an existing one keeps its focus flag and timer unless close_focus is true.
+extern const char* const kUpsertTask;
+void bind_task_upsert(Statement& stmt, const Task& task, bool close_focus);
 
 // Both give the database's own error text; callers add their context.
 Status insert_task_row(Connection& conn, const NewTaskRow& row);

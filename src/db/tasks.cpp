@@ -139,7 +139,7 @@ Result<Task> Database::get_task_by_id(std::string_view id) {
   auto stmt =
       db::Statement::prepare(conn_, std::string("SELECT ") + kTaskColumns + " FROM tasks WHERE id = ?1");
   if (!stmt) return not_found(stmt.error());
-  stmt->bind(1, id);
+  stmt->bind_all(id);
   db::StepResult step = stmt->step();
   if (step == db::StepResult::Error) return not_found(stmt->error());
   if (step == db::StepResult::Done) return not_found(db::kNoRows);
@@ -148,7 +148,7 @@ Result<Task> Database::get_task_by_id(std::string_view id) {
 
   auto subs = db::Statement::prepare(conn_, kSelectSubtasksOfTask);
   if (!subs) return with_context("prepare task subtasks", subs.error());
-  subs->bind(1, id);
+  subs->bind_all(id);
   auto list = read_subtasks(*subs, "query task subtasks");
   if (!list) return std::move(list).take_error();
   task->subtasks = std::move(list).value();
@@ -170,7 +170,7 @@ Result<std::map<std::string, std::vector<Subtask>>> Database::load_subtasks_of_t
   }
   auto stmt = db::Statement::prepare(conn_, sql);
   if (!stmt) return with_context("prepare subtasks", stmt.error());
-  for (std::size_t i = 0; i < params.size(); ++i) stmt->bind(static_cast<int>(i + 1), params[i]);
+  stmt->bind_all(params);
   auto list = read_subtasks(*stmt, "query subtasks");
   if (!list) return std::move(list).take_error();
   std::map<std::string, std::vector<Subtask>> by_task;
@@ -195,22 +195,16 @@ Result<Task> Database::update_task(const UpdateTaskInput& input) {
                                               ? normalize_recurrence(input.recurrence.value())
                                               : input.recurrence.applied_to(t.recurrence);
   std::string now = now_text();
-  auto stmt = db::Statement::prepare(conn_,
-                                     "UPDATE tasks SET title = ?1, priority = ?2, estimated_min = ?3, "
-                                     "start_at = ?4, due_at = ?5, notes = ?6, "
-                                     "scheduled_date = ?7, recurrence = ?8, updated_at = ?9 WHERE id = ?10");
-  if (!stmt) return with_context("update task", stmt.error());
-  stmt->bind(1, std::string_view(title));
-  stmt->bind(2, std::string_view(priority));
-  stmt->bind(3, input.estimated_min.applied_to(t.estimated_min));
-  stmt->bind(4, input.start_at.applied_to(t.start_at));
-  stmt->bind(5, input.due_at.applied_to(t.due_at));
-  stmt->bind(6, input.notes.applied_to(t.notes));
-  stmt->bind(7, std::string_view(input.scheduled_date.value_or(t.scheduled_date)));
-  stmt->bind(8, recurrence);
-  stmt->bind(9, std::string_view(now));
-  stmt->bind(10, std::string_view(input.id));
-  if (auto done = db::run(*stmt); !done) return with_context("update task", done.error());
+  auto done = db::execute(
+      conn_,
+      "UPDATE tasks SET title = ?1, priority = ?2, estimated_min = ?3, "
+      "start_at = ?4, due_at = ?5, notes = ?6, "
+      "scheduled_date = ?7, recurrence = ?8, updated_at = ?9 WHERE id = ?10",
+      std::string_view(title), std::string_view(priority), input.estimated_min.applied_to(t.estimated_min),
+      input.start_at.applied_to(t.start_at), input.due_at.applied_to(t.due_at),
+      input.notes.applied_to(t.notes), std::string_view(input.scheduled_date.value_or(t.scheduled_date)),
+      recurrence, std::string_view(now), std::string_view(input.id));
+  if (!done) return with_context("update task", done.error());
   return get_task_by_id(input.id);
 }
 
@@ -248,9 +242,7 @@ Status Database::reorder_tasks(const std::vector<std::string>& ids) {
     if (!stmt) return with_context("reorder task", stmt.error());
     for (std::size_t i = 0; i < ids.size(); ++i) {
       stmt->reset();
-      stmt->bind(1, static_cast<std::int64_t>(i));
-      stmt->bind(2, std::string_view(now));
-      stmt->bind(3, std::string_view(ids[i]));
+      stmt->bind_all(static_cast<std::int64_t>(i), std::string_view(now), std::string_view(ids[i]));
       if (auto done = db::run(*stmt); !done) return with_context("reorder task", done.error());
     }
     return ok_status();

@@ -216,6 +216,16 @@ Field<T> field(std::string_view key, M T::*member, MakeDefault make_default) {
                   [member](JsonWriter& w, const T& t) { Codec<M>::write(w, t.*member); }};
 }
 
+// A field of a record held as a member, so a body can be built around a store record and
+// read only some of its fields.
+template <class T, class Inner, class M>
+Field<T> nested_field(std::string_view key, Inner T::*inner, M Inner::*member) {
+  return Field<T>{key, may_be_absent<M> ? WhenAbsent::NoValue : WhenAbsent::Required,
+                  [inner, member](JsonCursor& c, T& t) { return Codec<M>::read(c, (t.*inner).*member); },
+                  [inner, member](T& t) { (t.*inner).*member = M{}; },
+                  [inner, member](JsonWriter& w, const T& t) { Codec<M>::write(w, (t.*inner).*member); }};
+}
+
 // A record: its name (for "struct Name") and its fields in declared order.
 template <class T>
 class Record {

@@ -6,9 +6,12 @@ const json::Record<ApiCreateTaskRequest>& json_record(const ApiCreateTaskRequest
   using R = ApiCreateTaskRequest;
   static const json::Record<R> record(
       "ApiCreateTaskRequest",
-      {json::field("title", &R::title), json::field("priority", &R::priority),
-       json::field("estimatedMin", &R::estimated_min), json::field("startAt", &R::start_at),
-       json::field("dueAt", &R::due_at), json::field("notes", &R::notes),
+      {json::nested_field("title", &R::task, &CreateTaskInput::title),
+       json::nested_field("priority", &R::task, &CreateTaskInput::priority),
+       json::nested_field("estimatedMin", &R::task, &CreateTaskInput::estimated_min),
+       json::nested_field("startAt", &R::task, &CreateTaskInput::start_at),
+       json::nested_field("dueAt", &R::task, &CreateTaskInput::due_at),
+       json::nested_field("notes", &R::task, &CreateTaskInput::notes),
        json::field("scheduledDate", &R::scheduled_date),
        json::field("subtasks", &R::subtasks, [] { return std::vector<std::string>{}; })});
   return record;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api_server/transport/api_response.h"
+#include "db/task_inputs.h"
 #include "support/json_record.h"
 #include "support/result.h"
 #include "support/three_state.h"
@@ -13,13 +14,10 @@
 
 namespace qm::api {
 
+// The store's creation record, of which the body reads the six fields it has; the day may be
+// left out (the logical today then), and recurrence and source come from no API body.
 struct ApiCreateTaskRequest {
-  std::string title;
-  std::optional<std::string> priority;
-  std::optional<std::int64_t> estimated_min;
-  std::optional<std::string> start_at;
-  std::optional<std::string> due_at;
-  std::optional<std::string> notes;
+  CreateTaskInput task;
   std::optional<std::string> scheduled_date;
   std::vector<std::string> subtasks;
 };

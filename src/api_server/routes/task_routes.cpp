@@ -49,13 +49,7 @@ TaskFilter filter_from_query(const QueryMap& query) {
 }
 
 CreateTaskInput creation_input(const ApiCreateTaskRequest& request, const std::string& logical_day) {
-  CreateTaskInput input;
-  input.title = request.title;
-  input.priority = request.priority;
-  input.estimated_min = request.estimated_min;
-  input.start_at = request.start_at;
-  input.due_at = request.due_at;
-  input.notes = request.notes;
+  CreateTaskInput input = request.task;
   std::string_view date = request.scheduled_date ? trim_unicode(*request.scheduled_date) : std::string_view();
   input.scheduled_date = date.empty() ? logical_day : std::string(date);
   return input;
@@ -70,7 +64,7 @@ Result<std::string> logical_day_of(Database& database) {
 
 std::optional<std::size_t> first_blank_title(const std::vector<ApiCreateTaskRequest>& items) {
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (is_blank_unicode(items[i].title)) return i;
+    if (is_blank_unicode(items[i].task.title)) return i;
   }
   return std::nullopt;
 }

@@ -72,16 +72,23 @@ TEST(RequestBodies, CreateBodyReadings) {
   auto full = parse_json_body<ApiCreateTaskRequest>(
       R"({"title":" T ","priority":"P1","estimatedMin":-5,"startAt":null,"scheduledDate":" 2025-03-01 ","subtasks":["a",""]})");
   ASSERT_TRUE(full.ok()) << full.error();
-  EXPECT_EQ(full->title, " T ");
-  EXPECT_EQ(full->priority, "P1");
-  EXPECT_EQ(full->estimated_min, -5);
-  EXPECT_FALSE(full->start_at.has_value());
+  EXPECT_EQ(full->task.title, " T ");
+  EXPECT_EQ(full->task.priority, "P1");
+  EXPECT_EQ(full->task.estimated_min, -5);
+  EXPECT_FALSE(full->task.start_at.has_value());
   EXPECT_EQ(full->scheduled_date, " 2025-03-01 ");
   EXPECT_EQ(full->subtasks, (std::vector<std::string>{"a", ""}));
 
   auto bare = parse_json_body<ApiCreateTaskRequest>(R"({"title":"x"})");
   ASSERT_TRUE(bare.ok());
   EXPECT_TRUE(bare->subtasks.empty());
+
+  // The store record carries recurrence and source, which no API body sets.
+  auto foreign =
+      parse_json_body<ApiCreateTaskRequest>(R"({"title":"x","recurrence":"daily","sourceApp":"A"})");
+  ASSERT_TRUE(foreign.ok()) << foreign.error();
+  EXPECT_FALSE(foreign->task.recurrence.has_value());
+  EXPECT_FALSE(foreign->task.source_app.has_value());
 }
 
 TEST(RequestBodies, UpdateBodyKeepsClearsAndSets) {
@@ -164,7 +171,7 @@ TEST(RequestBodies, BatchShapes) {
     auto read = parse_batch_body(body);
     ASSERT_TRUE(read.ok()) << body << " " << read.error();
     ASSERT_EQ(read->size(), 2u);
-    EXPECT_EQ((*read)[1].title, "b");
+    EXPECT_EQ((*read)[1].task.title, "b");
   }
   EXPECT_TRUE(parse_batch_body("[]")->empty());
   EXPECT_TRUE(parse_batch_body(R"({"tasks":[]})")->empty());

@@ -84,7 +84,7 @@ class StoreTest : public ::testing::Test {
     auto stmt = db::Statement::prepare(
         db().conn(), "INSERT OR REPLACE INTO settings (key, value) VALUES ('app_settings', ?1)");
     ASSERT_TRUE(stmt.ok());
-    stmt->bind(1, document);
+    stmt->bind_all(document);
     ASSERT_TRUE(db::run(*stmt).ok());
   }
   // The eight required keys, then `extra`.

@@ -45,8 +45,7 @@ TEST_F(Snapshot, PartitionsOneDay) {
     auto t = db().create_task(in);
     ASSERT_TRUE(t.ok());
     auto stmt = db::Statement::prepare(db().conn(), "UPDATE tasks SET status = ?1 WHERE id = ?2");
-    stmt->bind(1, f.status);
-    stmt->bind(2, t->id);
+    stmt->bind_all(f.status, t->id);
     ASSERT_TRUE(db::run(*stmt).ok());
     if (f.trashed) {
       ASSERT_TRUE(db().soft_delete_task(t->id).ok());

@@ -53,7 +53,7 @@ class StoreTest : public ::testing::Test {
   void exec(Database& on, const std::string& sql, const std::optional<std::string>& text = std::nullopt) {
     auto stmt = db::Statement::prepare(on.conn(), sql);
     ASSERT_TRUE(stmt.ok()) << stmt.error();
-    if (text) stmt->bind(1, *text);
+    stmt->bind_all(text);
     ASSERT_TRUE(db::run(*stmt).ok()) << on.conn().last_error();
   }
 
