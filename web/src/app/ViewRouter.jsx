@@ -1,5 +1,5 @@
 import { Suspense, useEffect, useState } from 'react';
-import { subscribeAppearance } from '../appearance/appearance.js';
+import { subscribeAppearance } from '../features/appearance/appearance.js';
 import MainWindowApp from '../screens/main/MainWindowApp.jsx';
 import { LAZY_SCREENS, screenKeyOf, viewFromSearch } from './screens.js';
 

@@ -9,8 +9,3 @@ export function resolveLocale(language, fromBrowser = browserLanguage()) {
   if (!fromBrowser) return 'zh-CN';
   return String(fromBrowser).toLowerCase().startsWith('zh') ? 'zh-CN' : 'en';
 }
-
-// For the texts kept beside the code as a Chinese and English pair.
-export function pick(locale, zh, en) {
-  return locale === 'en' ? en : zh;
-}

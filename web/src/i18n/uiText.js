@@ -1,25 +1,13 @@
-// The two-language dictionary: one section file per screen area, merged here.
+// The two-language dictionary: one section file per screen area, merged here. Section and key
+// names are shared by the screens, so new texts join an existing section.
 import app from './sections/app.js';
 import capsule from './sections/capsule.js';
-import mainPanel from './sections/mainPanel.js';
-import mainWindow from './sections/mainWindow.js';
 import panel from './sections/panel.js';
 import quickCapture from './sections/quickCapture.js';
 import settings from './sections/settings.js';
-import taskCard from './sections/taskCard.js';
 import timeRange from './sections/timeRange.js';
 
-export const UI_TEXT_SECTIONS = {
-  app,
-  panel,
-  capsule,
-  quickCapture,
-  timeRange,
-  settings,
-  mainWindow,
-  mainPanel,
-  taskCard,
-};
+export const UI_TEXT_SECTIONS = { app, panel, capsule, quickCapture, timeRange, settings };
 
 function dictionaryFor(language) {
   return Object.fromEntries(Object.entries(UI_TEXT_SECTIONS).map(([name, table]) => [name, table[language]]));

@@ -1,4 +1,4 @@
-// The capsule face of the built main window in headless Chromium, against the recording bridge,
+// The capsule face (and the ambient sound of the panel header) of the built main window in headless Chromium, against the recording bridge,
 // under a paused clock (Wednesday 2026-03-11 10:00 in Asia/Shanghai).
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
@@ -88,7 +88,10 @@ function capsuleSnapshot(todayTasks, settings = {}, todayFocusedSec = 0) {
 }
 
 // The hint is dismissed unless a test asks for it, so the layout it adds stays out of the way.
-async function openCapsule(fixture, { locale = 'zh-CN', hint = false, storage = {} } = {}) {
+async function openCapsule(
+  fixture,
+  { locale = 'zh-CN', hint = false, storage = {}, ready = '[data-capsule-face]' } = {},
+) {
   const context = await browser.newContext({
     timezoneId: 'Asia/Shanghai',
     locale,
@@ -101,12 +104,13 @@ async function openCapsule(fixture, { locale = 'zh-CN', hint = false, storage = 
   await page.clock.pauseAt(NOW);
   const stored = { ...(hint ? {} : { [HINT_KEY]: '1' }), ...storage };
   await page.addInitScript((items) => {
-    for (const [k, v] of Object.entries(items)) localStorage.setItem(k, v);
+    // Only into a fresh profile: a reload keeps what the page stored.
+    for (const [k, v] of Object.entries(items)) if (localStorage.getItem(k) === null) localStorage.setItem(k, v);
   }, stored);
   await page.addInitScript(installRecordingBridge, fixture);
   await page.goto(`${origin}/index.html`);
   await tick(page, 50);
-  await page.waitForSelector('[data-capsule-face]');
+  await page.waitForSelector(ready);
   return { page, errors, close: () => context.close() };
 }
 
@@ -397,6 +401,56 @@ describe('native events and the agent badge', () => {
     await tick(page, 50);
     assert.equal(await page.textContent('[data-capsule-error]'), 'db lock poisoned');
     assert.ok((await layoutCalls(page)).some((a) => a.bottomExtra === 34));
+    await close();
+  });
+});
+
+describe('ambient sound in the panel header', () => {
+  it('starts off with the stored volume, stores the choice, and DND holds the gain near zero', async () => {
+    const storage = { quillmere_ambient_sound_v1: JSON.stringify({ kind: 'rain', volume: 0.3 }) };
+    const { page, errors, close } = await openCapsule(
+      { snapshot: capsuleSnapshot([], { windowMode: 'panel' }) },
+      { storage, ready: '[data-ambient-button]' },
+    );
+    await page.evaluate(() => {
+      window.__ramps = [];
+      const ramp = AudioParam.prototype.linearRampToValueAtTime;
+      AudioParam.prototype.linearRampToValueAtTime = function record(value, at) {
+        window.__ramps.push(Math.round(value * 10_000) / 10_000);
+        return ramp.call(this, value, at);
+      };
+    });
+    const stored = () => page.evaluate(() => JSON.parse(localStorage.getItem('quillmere_ambient_sound_v1')));
+    await page.click('[data-ambient-button]');
+    await tick(page, 50);
+    assert.equal(await page.textContent('[data-ambient-status]'), '离线柔声');
+    assert.equal(await page.inputValue('[data-ambient-volume]'), '30');
+    assert.equal(await page.isDisabled('[data-ambient-volume]'), true);
+    await page.click('[data-ambient-kind="rain"]');
+    await tick(page, 50);
+    assert.deepEqual(await stored(), { kind: 'rain', volume: 0.3 });
+    assert.ok((await page.evaluate(() => window.__ramps)).includes(0.114), 'fades in to volume × 0.38');
+
+    await dispatchNative(page, 'presentation-dnd-changed', true);
+    await tick(page, 50);
+    assert.equal(await page.textContent('[data-ambient-status]'), '免打扰静音中');
+    assert.equal((await page.evaluate(() => window.__ramps)).at(-1), 0.0001);
+    await page.fill('[data-ambient-volume]', '80');
+    await tick(page, 50);
+    assert.deepEqual(await stored(), { kind: 'rain', volume: 0.8 });
+    assert.equal((await page.evaluate(() => window.__ramps)).at(-1), 0.0001, 'not heard while muted');
+    await dispatchNative(page, 'presentation-dnd-changed', false);
+    await tick(page, 50);
+    assert.equal((await page.evaluate(() => window.__ramps)).at(-1), 0.304);
+
+    await page.reload();
+    await tick(page, 50);
+    await page.waitForSelector('[data-ambient-button]');
+    await page.click('[data-ambient-button]');
+    await tick(page, 50);
+    assert.equal(await page.textContent('[data-ambient-status]'), '离线柔声');
+    assert.equal(await page.inputValue('[data-ambient-volume]'), '80');
+    assert.deepEqual(errors, []);
     await close();
   });
 });

@@ -11,6 +11,13 @@ const KINDS = [
   { kind: 'forest', zh: '林风', en: 'Forest', Icon: Trees },
 ];
 
+// The panel header's ambient button.
+export function ambientButtonTexts(locale) {
+  return locale === 'en'
+    ? { title: 'Ambient & DND', name: 'Immersion' }
+    : { title: '环境音与免打扰', name: 'Quillmere沉浸' };
+}
+
 export function ambientStatusText(state, locale) {
   const en = locale === 'en';
   if (state.mutedByDnd) return en ? 'Paused by DND' : '免打扰静音中';
@@ -35,7 +42,7 @@ export function AmbientPopover({
   useEffect(() => {
     if (!open) return undefined;
     const onDown = (e) => {
-      if (card.current && !card.current.contains(e.target)) onClose?.();
+      if (card.current && !card.current.contains(e.target) && !e.target.closest?.('[data-ambient-button]')) onClose?.();
     };
     const onKey = (e) => {
       if (e.key === 'Escape') onClose?.();

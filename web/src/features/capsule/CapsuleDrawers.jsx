@@ -1,8 +1,8 @@
 // The drawers under the pill: focus list, quick switch, subtasks, pick and capture, peek, hint.
 import { Check, Pause, Play, SquareArrowOutUpRight, X } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
-import { FocusStateIcon } from '../../components/shared/FocusStateIcon.jsx';
-import { useImeGuard } from '../../components/shared/useImeGuard.js';
+import { FocusStateIcon } from '../../components/FocusStateIcon.jsx';
+import { useImeGuard } from '../../components/useImeGuard.js';
 import { uiText } from '../../i18n/uiText.js';
 import { hasSourceWindow } from '../../lib/taskRules.js';
 import { focusStateOf, isRunning, priorityColors } from './capsuleRules.js';
@@ -285,7 +285,7 @@ export function PickDrawer({ c, locale, ordered, onStart }) {
   );
 }
 
-export function CaptureDrawer({ c, locale, onQuickCreateAndFocus }) {
+export function CaptureDrawer({ c, locale, composingRef, onQuickCreateAndFocus }) {
   const t = capsuleTexts(locale);
   const box = useRef(null);
   const field = useRef(null);
@@ -338,11 +338,11 @@ export function CaptureDrawer({ c, locale, onQuickCreateAndFocus }) {
           data-capsule-capture-input=""
           onChange={(e) => c.set.setCaptureText(e.target.value)}
           onCompositionStart={(e) => {
-            c.composingRef.current = true;
+            composingRef.current = true;
             guard.onCompositionStart(e);
           }}
           onCompositionEnd={(e) => {
-            c.composingRef.current = false;
+            composingRef.current = false;
             guard.onCompositionEnd(e);
           }}
           onKeyDown={(e) => {

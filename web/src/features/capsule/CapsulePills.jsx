@@ -1,9 +1,9 @@
 // The faces of the capsule window: edge handle, alert pills, celebration, idle and focused pills.
 import { Coffee, Play, Plus, SquareArrowOutUpRight, TriangleAlert, Undo2 } from 'lucide-react';
 import { useEffect, useState } from 'react';
-import { FocusStateIcon } from '../../components/shared/FocusStateIcon.jsx';
-import { SparkBurst } from '../../components/shared/SparkBurst.jsx';
-import { SproutMark } from '../../components/shared/marks.jsx';
+import { FocusStateIcon } from '../../components/FocusStateIcon.jsx';
+import { SparkBurst } from '../../components/SparkBurst.jsx';
+import { SproutMark } from '../../components/marks.jsx';
 import { uiText } from '../../i18n/uiText.js';
 import { taskFocusedSeconds } from '../../lib/focusTime.js';
 import { hasSourceWindow } from '../../lib/taskRules.js';
@@ -111,7 +111,7 @@ export function ReminderPill({ c, reminder, locale, onDismissPeriodic, onSnoozeP
   );
 }
 
-export function CelebrationPill({ c, locale, height }) {
+export function CelebrationPill({ c, locale, height, canUndo }) {
   const t = capsuleTexts(locale);
   return (
     <div
@@ -125,7 +125,7 @@ export function CelebrationPill({ c, locale, height }) {
       </span>
       <span className="qm-capsule-plus-one">+1</span>
       <span className="qm-capsule-title">{c.celebration.title}</span>
-      {c.canUndo ? (
+      {canUndo ? (
         <PillButton title={t.undoTitle} onClick={c.actions.undoCelebration} data={{ 'data-capsule-undo': '' }}>
           <Undo2 size={13} />
         </PillButton>

@@ -15,9 +15,8 @@ import {
   ArrowLeftToLine,
 } from 'lucide-react';
 import { uiText } from '../../i18n/uiText.js';
-import { hasAgentContext, hasSourceWindow, nextFocusState } from '../../lib/taskRules.js';
+import { hasAgentContext, hasSourceWindow, nextFocusState, notesLink } from '../../lib/taskRules.js';
 import { formatFocusMinutes } from '../../lib/timeFormat.js';
-import { notesLink } from '../../screens/main/priorityStyles.js';
 import { fitCapsuleContent, focusStateShortLabel, todayPrefix } from './capsuleFit.js';
 import { focusStateOf, isRunning } from './capsuleRules.js';
 import { capsuleTexts } from './capsuleTexts.js';
@@ -210,7 +209,7 @@ export function FocusedToolbar({
         <Tool
           title={text.openNoteUrlTitle}
           pad={pad}
-          onClick={() => c.openLink(link)}
+          onClick={() => c.actions.openLink(link)}
           data={{ 'data-capsule-link': '' }}
         >
           <Link size={icon} />

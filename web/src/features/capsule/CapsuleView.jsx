@@ -1,5 +1,5 @@
 // The main window's capsule face: a slim pill with the focused task, its toolbar and drawers.
-import { backendApi } from '../../api/backendApi.js';
+import { useEffect, useRef, useState } from 'react';
 import { sortTasks } from '../../lib/ordering.js';
 import { defaultPetMood } from '../pet/petRules.js';
 import { summarizeAiSquad } from './aiSquadSummary.js';
@@ -18,13 +18,24 @@ import { FocusedToolbar, IdleToolbar } from './CapsuleToolbar.jsx';
 import { useCapsuleController } from './useCapsuleController.js';
 import './capsule.css';
 
+// The time the pills are drawn for, refreshed once a minute.
+function useMinuteClock() {
+  const [now, setNow] = useState(() => new Date());
+  useEffect(() => {
+    const id = setInterval(() => setNow(new Date()), 60_000);
+    return () => clearInterval(id);
+  }, []);
+  return now;
+}
+
 export default function CapsuleView(props) {
-  const c = useCapsuleController(props);
+  const rootRef = useRef(null);
+  const composingRef = useRef(false);
+  const c = useCapsuleController(props, rootRef, composingRef);
   const { locale, settings } = props;
-  const now = new Date();
+  const now = useMinuteClock();
   const height = c.size.height;
-  c.openLink = (url) => backendApi.openExternalUrl(url).catch(() => {});
-  c.canUndo = typeof props.onUndoComplete === 'function';
+  const canUndo = typeof props.onUndoComplete === 'function';
 
   const pending = props.todayPendingTasks ?? [];
   const completedCount = props.todayCompletedCount ?? 0;
@@ -47,7 +58,7 @@ export default function CapsuleView(props) {
   if (c.face === 'handle') {
     return (
       <div
-        ref={c.rootRef}
+        ref={rootRef}
         className="qm-capsule-root is-handle"
         data-capsule-face="handle"
         data-dock-edge={c.dockEdge}
@@ -62,7 +73,7 @@ export default function CapsuleView(props) {
   let pill;
   if (c.face === 'task-alert') pill = <TaskAlertPill c={c} alert={props.activeTaskAlert} {...props} />;
   else if (c.face === 'reminder') pill = <ReminderPill c={c} reminder={props.activePeriodicReminder} {...props} />;
-  else if (c.face === 'celebration') pill = <CelebrationPill c={c} locale={locale} height={height} />;
+  else if (c.face === 'celebration') pill = <CelebrationPill c={c} locale={locale} height={height} canUndo={canUndo} />;
   else if (c.face === 'idle')
     pill = (
       <IdlePill
@@ -99,7 +110,14 @@ export default function CapsuleView(props) {
   } else if (c.face === 'idle') {
     if (c.idleDrawer === 'pick') drawer = <PickDrawer c={c} locale={locale} ordered={ordered} onStart={startIdle} />;
     else if (c.idleDrawer === 'capture')
-      drawer = <CaptureDrawer c={c} locale={locale} onQuickCreateAndFocus={props.onQuickCreateAndFocus} />;
+      drawer = (
+        <CaptureDrawer
+          c={c}
+          locale={locale}
+          composingRef={composingRef}
+          onQuickCreateAndFocus={props.onQuickCreateAndFocus}
+        />
+      );
   }
   const hint =
     !drawer && c.hintVisible && (c.face === 'focused' || c.face === 'idle') ? (
@@ -111,7 +129,7 @@ export default function CapsuleView(props) {
   const motionEdge = c.dockEdge === 'none' ? (c.undockSpring ? 'center' : 'left') : c.dockEdge;
   return (
     <div
-      ref={c.rootRef}
+      ref={rootRef}
       className={`qm-capsule-root${c.aiPulse ? ' qm-capsule-ai-pulse' : ''}`}
       style={{
         width: c.size.width,

@@ -1,10 +1,10 @@
 // The capsule's interaction state and its timers, mirrored to the native window: hover,
 // collapse and restore, auto-hide, edge peek, the carousel, drawers and layout requests.
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { backendApi } from '../../api/backendApi.js';
 import { listenWhileMounted } from '../../api/events.js';
 import { isInsideShell } from '../../api/shell.js';
-import { readAppearancePrefs, subscribeAppearance } from '../../appearance/appearance.js';
+import { readAppearancePrefs, subscribeAppearance } from '../appearance/appearance.js';
 import {
   aiActivityPulses,
   autoCarouselTarget,
@@ -45,9 +45,12 @@ export const CAPSULE_TIMING = {
 };
 const T = CAPSULE_TIMING;
 
+// The latest render's values for timers and handlers, written once the render is committed.
 function useLatest(value) {
   const ref = useRef(value);
-  ref.current = value;
+  useLayoutEffect(() => {
+    ref.current = value;
+  });
   return ref;
 }
 
@@ -81,8 +84,8 @@ function useTimers() {
   return useMemo(() => ({ set, clear }), [set, clear]);
 }
 
-export function useCapsuleController(props) {
-  const { settings, locale, activeTaskAlert, activePeriodicReminder, latestAiActivity } = props;
+export function useCapsuleController(props, rootRef, composingRef) {
+  const { settings, activeTaskAlert, activePeriodicReminder, latestAiActivity } = props;
   const size = capsuleSizeOf(settings?.capsuleSize);
   const slots = useMemo(() => focusSlots(props.focusedTasks), [props.focusedTasks]);
   const timers = useTimers();
@@ -120,9 +123,7 @@ export function useCapsuleController(props) {
   const expandingRef = useRef(false);
   const dragStart = useRef(null);
   const draggingRef = useRef(false);
-  const composingRef = useRef(false);
-  const rootRef = useRef(null);
-  const mountedAt = useRef(Date.now());
+  const [mountedAt] = useState(() => Date.now());
   const seenActivity = useRef(null);
 
   const currentTask = currentTaskOf(slots, selectedId);
@@ -307,7 +308,7 @@ export function useCapsuleController(props) {
       document.documentElement.removeEventListener('mouseleave', onDocLeave);
       window.removeEventListener('blur', onBlur);
     };
-  }, [leaveAfter, live]);
+  }, [leaveAfter, composingRef]);
 
   // While the toolbar shows, a pointer that went still outside the view hides it.
   useEffect(() => {
@@ -317,7 +318,7 @@ export function useCapsuleController(props) {
       if (Date.now() - lastMove.current >= T.idleAfterMs && !under) setHovered(false);
     }, T.idleCheckMs);
     return () => clearInterval(id);
-  }, [hovered]);
+  }, [hovered, rootRef]);
 
   // Auto-hide of a docked capsule.
   const autoHideOn = settings?.capsuleAutoHide !== false;
@@ -488,10 +489,10 @@ export function useCapsuleController(props) {
   useEffect(() => {
     if (!activityId || activityId === seenActivity.current) return;
     seenActivity.current = activityId;
-    if (!aiActivityPulses(live.current.props.latestAiActivity, mountedAt.current, Date.now())) return;
+    if (!aiActivityPulses(live.current.props.latestAiActivity, mountedAt, Date.now())) return;
     setAiPulse(true);
     timers.set('aiPulse', () => setAiPulse(false), T.aiPulseMs);
-  }, [activityId, timers, live]);
+  }, [activityId, timers, live, mountedAt]);
 
   // Title clicks: a single click waits; a double click expands.
   const clickTitle = useCallback(
@@ -510,7 +511,7 @@ export function useCapsuleController(props) {
         T.clickMs,
       );
     },
-    [timers, dismissHint, live],
+    [timers, dismissHint],
   );
   const doubleClickTitle = useCallback(() => {
     timers.clear('click');
@@ -651,8 +652,6 @@ export function useCapsuleController(props) {
     peekText,
     hintVisible,
     errorShown,
-    rootRef,
-    composingRef,
     timers,
     set: {
       setSubtasksOpen,
@@ -685,6 +684,7 @@ export function useCapsuleController(props) {
       onPillMouseMove,
       dropDrag,
       dragWindowNow,
+      openLink: (url) => backendApi.openExternalUrl(url).catch(() => {}),
     },
   };
 }

@@ -1,4 +1,4 @@
-// Texts of the main window controller.
+// Texts of the main window controller: loading, undo labels and reminder previews.
 export default {
   zh: {
     loading: '正在加载Quillmere...',
@@ -10,6 +10,9 @@ export default {
     previewPeriodicTitle: '久坐休息，起来活动一下（交互预览）',
     previewDefaultTask: '完成Quillmere核心交互设计',
     previewTaskBannerSubtitle: '预览：紧急任务即将到期（10 分钟后截止）',
+    periodicSubtitle: (n) => `定期提醒 · 每 ${n} 分钟`,
+    popupFallback: (message) => `独立提醒窗暂不可用，已切至顶部预览：${message}`,
+    completedNext: (title, day) => `已完成「${title}」· 已自动排入 ${day}`,
   },
   en: {
     loading: 'Loading Quillmere...',
@@ -21,5 +24,8 @@ export default {
     previewPeriodicTitle: 'Take a stretch & hydrate (Interactive Preview)',
     previewDefaultTask: 'Ship Quillmere parallel focus workflow',
     previewTaskBannerSubtitle: 'Preview: Urgent task due in 10 minutes',
+    periodicSubtitle: (n) => `Periodic · Every ${n}m`,
+    popupFallback: (message) => `Popup preview fallback: ${message}`,
+    completedNext: (title, day) => `Completed "${title}" · Next scheduled for ${day}`,
   },
 };

@@ -7,6 +7,7 @@ import {
   Coffee,
   ListTodo,
   Lock,
+  Headphones,
   Minimize2,
   Moon,
   Power,
@@ -25,22 +26,27 @@ import {
   resolveTheme,
   saveAppearancePrefs,
   subscribeAppearance,
-} from '../../appearance/appearance.js';
-import { FocusStrip } from '../../components/shared/FocusStrip.jsx';
-import { AppMark, SailIllustration, SproutMark } from '../../components/shared/marks.jsx';
+} from '../../features/appearance/appearance.js';
+import { FocusStrip } from '../../features/focus/FocusStrip.jsx';
+import { AppMark, SailIllustration, SproutMark } from '../../components/marks.jsx';
+import { AmbientPopover, ambientButtonTexts } from '../../features/ambient-sound/AmbientPopover.jsx';
+import { ambientSoundEngine } from '../../features/ambient-sound/AmbientSoundEngine.js';
+import { useAmbientSound } from '../../features/ambient-sound/useAmbientSound.js';
+import { CompanionPet } from '../../features/pet/CompanionPet.jsx';
+import { defaultPetMood } from '../../features/pet/petRules.js';
 import { uiText } from '../../i18n/uiText.js';
 import { recurrenceLabelWithWeekday } from '../../lib/dates.js';
 import { clockTimeOf, formatFocusMinutes } from '../../lib/timeFormat.js';
-import { muteFields, remindersMutedNow } from '../../reminders/reminderRules.js';
-import { formatShortcut, isMacPlatform } from '../../shortcuts/shortcutText.js';
-import { AddLine } from './AddLine.jsx';
-import { EMPTY_EDIT_DRAFT, editDraftOf, editSaveInput } from './editDraft.js';
-import { reorderedIds } from './focusPlan.js';
-import { focusBoardFigures, panelLists, upcomingGroups, urgentTask } from './panelLists.js';
-import { badgeStyleOf, taskCopyText } from './priorityStyles.js';
-import { minutesLeft } from './recentDeleted.js';
-import { RolloverBanner } from './RolloverBanner.jsx';
-import { TaskCard } from './TaskCard.jsx';
+import { muteFields, remindersMutedNow } from '../../features/reminders/reminderRules.js';
+import { formatShortcut, isMacPlatform } from '../../lib/shortcutText.js';
+import { AddLine } from '../../features/tasks/AddLine.jsx';
+import { EMPTY_EDIT_DRAFT, editDraftOf, editSaveInput } from '../../features/tasks/editDraft.js';
+import { reorderedIds } from '../../features/focus/focusPlan.js';
+import { focusBoardFigures, panelLists, upcomingGroups, urgentTask } from '../../features/tasks/panelLists.js';
+import { badgeStyleOf, taskCopyText } from '../../features/tasks/priorityStyles.js';
+import { minutesLeft } from '../../features/recently-deleted/recentDeleted.js';
+import { RolloverBanner } from '../../features/tasks/RolloverBanner.jsx';
+import { TaskCard } from '../../features/tasks/TaskCard.jsx';
 
 const COPIED_MS = 1_500;
 const LANDING_MS = 1_750;
@@ -93,6 +99,67 @@ function Popover({ open, onClose, className, children }) {
   );
 }
 
+// The header's pet: its mood follows the running timer, the banners and a finished day.
+function HeaderPet({ p, mirror }) {
+  if (mirror.prefs.petMode === 'off' || p.presentationDnd) return null;
+  const today = p.snapshot.todayTasks ?? [];
+  const pending = today.filter((t) => t.status === 'pending');
+  const focusing = pending.some((t) => t.isFocused && t.focusStartedAt);
+  const reminder = Boolean(p.activePeriodicReminder || p.activeTaskAlert);
+  const allDone = pending.length === 0 && today.some((t) => t.status === 'completed');
+  return (
+    <CompanionPet
+      variant={mirror.prefs.petVariant}
+      mood={defaultPetMood(focusing, false, reminder, allDone)}
+      locale={p.locale}
+      size={24}
+      showBubble
+      bubbleAlign="left"
+      focusedSec={p.todayFocusedSec}
+    />
+  );
+}
+
+function AmbientButton({ p }) {
+  const [open, setOpen] = useState(false);
+  const ambient = useAmbientSound();
+  const texts = ambientButtonTexts(p.locale);
+  const playing = ambient.kind !== 'off';
+  const tone = p.presentationDnd ? ' is-amber' : open || playing ? ' is-emerald' : '';
+  return (
+    <span className="qm-anchor">
+      <button
+        type="button"
+        data-popover-anchor=""
+        data-ambient-button=""
+        className={`qm-icon-button${tone}`}
+        title={texts.title}
+        aria-label={texts.name}
+        aria-expanded={open}
+        aria-haspopup="dialog"
+        onClick={() => setOpen(!open)}
+      >
+        <Headphones size={14} />
+        {p.presentationDnd ? (
+          <span className="qm-dot is-amber" />
+        ) : playing && !ambient.mutedByDnd ? (
+          <span className="qm-dot is-emerald qm-idle-breathe" />
+        ) : null}
+      </button>
+      <AmbientPopover
+        open={open}
+        locale={p.locale}
+        state={ambient}
+        presentationDnd={p.presentationDnd}
+        onSelectKind={(kind) => ambientSoundEngine.setKind(kind)}
+        onChangeVolume={(v) => ambientSoundEngine.setVolume(v)}
+        onTogglePresentationDnd={p.onTogglePresentationDnd}
+        onClose={() => setOpen(false)}
+      />
+    </span>
+  );
+}
+
 function Header({ p, text, mirror, muted, onQuickCapture, onQuit }) {
   const [aiOpen, setAiOpen] = useState(false);
   const [muteOpen, setMuteOpen] = useState(false);
@@ -120,7 +187,7 @@ function Header({ p, text, mirror, muted, onQuickCapture, onQuit }) {
   return (
     <header
       className="qm-panel-header"
-      title={text.dragToMove}
+      title={text.headerTitleTooltip}
       onMouseDown={onPointerDown}
       onDoubleClick={(e) => {
         if (!e.target.closest('button')) p.onCollapseCapsule();
@@ -128,6 +195,7 @@ function Header({ p, text, mirror, muted, onQuickCapture, onQuit }) {
     >
       <AppMark size={20} />
       <span className="qm-panel-title font-display">Quillmere</span>
+      <HeaderPet p={p} mirror={mirror} />
       {showAi ? (
         <span className="qm-anchor">
           <button
@@ -196,7 +264,7 @@ function Header({ p, text, mirror, muted, onQuickCapture, onQuit }) {
           data-popover-anchor=""
           data-mute-button=""
           className={`qm-icon-button ${muted ? 'is-amber' : ''}`}
-          title={muted ? text.muted : text.mute}
+          title={muted ? text.muteTitleMuted : text.muteTitleActive}
           onClick={() => {
             setAiOpen(false);
             setMuteOpen(!muteOpen);
@@ -206,16 +274,16 @@ function Header({ p, text, mirror, muted, onQuickCapture, onQuit }) {
         </button>
         <Popover open={muteOpen} onClose={() => setMuteOpen(false)} className="qm-mute-menu">
           <button type="button" onClick={() => mute('hour')}>
-            {text.muteHour}
+            {text.mute1h}
           </button>
           <button type="button" onClick={() => mute('twoHours')}>
-            {text.muteTwoHours}
+            {text.mute2h}
           </button>
           <button type="button" onClick={() => mute('today')}>
             {text.muteToday}
           </button>
           <button type="button" onClick={() => mute('indefinitely')}>
-            {text.muteIndefinitely}
+            {text.muteForever}
           </button>
           {muted ? (
             <button type="button" onClick={() => mute('off')}>
@@ -224,6 +292,7 @@ function Header({ p, text, mirror, muted, onQuickCapture, onQuit }) {
           ) : null}
         </Popover>
       </span>
+      <AmbientButton p={p} />
       <button
         type="button"
         className="qm-icon-button qm-theme-button"
@@ -241,12 +310,12 @@ function Header({ p, text, mirror, muted, onQuickCapture, onQuit }) {
       <button
         type="button"
         className="qm-collapse-pill"
-        title={text.collapseTitle}
+        title={text.collapseCapsuleTitle}
         data-collapse=""
         onClick={p.onCollapseCapsule}
       >
         <Minimize2 size={12} />
-        {text.collapseLabel}
+        {text.collapseCapsule}
       </button>
       <span className="qm-divider" />
       <button
@@ -359,7 +428,7 @@ function FocusBoard({ text, minutes, completed, onRestore }) {
             <button
               type="button"
               className="qm-icon-button"
-              title={text.restoreTitle}
+              title={text.restorePendingTitle}
               onClick={() => onRestore(shownTask)}
             >
               <RotateCcw size={11} />
@@ -387,7 +456,7 @@ export default function MainPanel(p) {
   const { snapshot, locale } = p;
   const settings = snapshot.settings;
   const logicalToday = snapshot.logicalToday;
-  const text = uiText(locale).mainPanel;
+  const text = uiText(locale).panel;
   const mirror = useAppearanceMirror();
   const addInputRef = useRef(null);
   const now = new Date();
@@ -551,9 +620,9 @@ export default function MainPanel(p) {
         <Header p={p} text={text} mirror={mirror} muted={muted} onQuickCapture={focusAddLine} onQuit={quit} />
         {p.clickThrough ? (
           <div className="qm-banner is-rose">
-            {text.clickThroughBanner[0]}
+            {text.clickThroughPrefix}
             <kbd className="qm-kbd">{formatShortcut(settings.shortcutClickThrough)}</kbd>
-            {text.clickThroughBanner[1]}
+            {text.clickThroughSuffix}
           </div>
         ) : null}
         {p.presentationDnd ? (
@@ -600,14 +669,14 @@ export default function MainPanel(p) {
           <div className="qm-banner is-accent" data-periodic-banner="">
             <Coffee size={13} />
             <div className="qm-grow">
-              <div className="qm-banner-heading">{text.periodicHeading(p.activePeriodicReminder.intervalMin)}</div>
+              <div className="qm-banner-heading">{text.periodicLabel(p.activePeriodicReminder.intervalMin)}</div>
               <div>{p.activePeriodicReminder.title}</div>
             </div>
             <button type="button" className="qm-chip" onClick={p.onDismissPeriodic}>
               {text.gotIt}
             </button>
             <button type="button" className="qm-chip" onClick={p.onSnoozePeriodic}>
-              {text.snooze}
+              {text.snooze10m}
             </button>
           </div>
         ) : null}
@@ -659,7 +728,7 @@ export default function MainPanel(p) {
               <TriangleAlert size={13} />
               <div className="qm-grow">
                 <div className="qm-banner-heading">
-                  {urgent.dueAt && new Date(urgent.dueAt) < now ? text.overdueHeading : text.dueSoonHeading}
+                  {urgent.dueAt && new Date(urgent.dueAt) < now ? text.taskOverdue : text.taskDueSoon}
                 </div>
                 <div className="qm-ellipsis">{urgent.title}</div>
               </div>
@@ -868,7 +937,12 @@ export default function MainPanel(p) {
                 {lists.completed.map((task) => (
                   <div key={task.id} className="qm-row is-done" data-completed={task.id}>
                     <span className="qm-grow qm-ellipsis">{task.title}</span>
-                    <button type="button" className="qm-chip" title={text.restoreTitle} onClick={() => complete(task)}>
+                    <button
+                      type="button"
+                      className="qm-chip"
+                      title={text.restorePendingTitle}
+                      onClick={() => complete(task)}
+                    >
                       {text.restore}
                     </button>
                   </div>

@@ -3,7 +3,7 @@ import { RotateCcw, TriangleAlert } from 'lucide-react';
 import CapsuleView from '../../features/capsule/CapsuleView.jsx';
 import { uiText } from '../../i18n/uiText.js';
 import MainPanel from './MainPanel.jsx';
-import { ErrorToast, UndoToast } from './Toasts.jsx';
+import { ErrorToast, UndoToast } from '../../features/toasts/Toasts.jsx';
 import { useMainController } from './useMainController.js';
 import './mainWindow.css';
 

@@ -1,26 +1,31 @@
 // The main window's one holder of the day snapshot and every task action of the window.
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { backendApi } from '../../api/backendApi.js';
 import { listenWhileMounted } from '../../api/events.js';
 import { errorText, isInsideShell } from '../../api/shell.js';
 import { DOM_EVENTS } from '../../api/storageKeys.js';
-import { readAppearancePrefs, subscribeAppearance } from '../../appearance/appearance.js';
-import { prefersReducedMotion } from '../../components/shared/motion.js';
+import { readAppearancePrefs, subscribeAppearance } from '../../features/appearance/appearance.js';
+import { prefersReducedMotion } from '../../components/motion.js';
 import { useAmbientDndSuppression } from '../../features/ambient-sound/useAmbientSound.js';
 import { resolveLocale } from '../../i18n/locale.js';
 import { uiText } from '../../i18n/uiText.js';
 import { parseQuickCapture } from '../../lib/capture.js';
 import { logicalDate } from '../../lib/dates.js';
 import { todayFocusedSeconds } from '../../lib/focusTime.js';
-import { playChime, playCompletionSound } from '../../reminders/chimes.js';
-import { showOsNotification } from '../../reminders/osNotification.js';
+import { playChime, playCompletionSound } from '../../features/reminders/chimes.js';
+import { showOsNotification } from '../../features/reminders/osNotification.js';
 import {
   collectTaskAlerts,
   nextPeriodicReminder,
   remindersMutedNow,
   resetPeriodicState,
-} from '../../reminders/reminderRules.js';
-import { AI_FEED_LIMIT, SIMULATED_AI_TITLES, activityFromEvent, makeAiActivityItem } from './aiActivity.js';
+} from '../../features/reminders/reminderRules.js';
+import {
+  AI_FEED_LIMIT,
+  SIMULATED_AI_TITLES,
+  activityFromEvent,
+  makeAiActivityItem,
+} from '../../features/ai-activity/aiActivity.js';
 import {
   planAddToFocusQueue,
   planReorderSubtasks,
@@ -30,8 +35,14 @@ import {
   planToggleFocus,
   planToggleSubtask,
   planUpdateEstimate,
-} from './focusPlan.js';
-import { dropExpired, loadRecentDeleted, saveRecentDeleted, withDeletedEntry, withoutEntry } from './recentDeleted.js';
+} from '../../features/focus/focusPlan.js';
+import {
+  dropExpired,
+  loadRecentDeleted,
+  saveRecentDeleted,
+  withDeletedEntry,
+  withoutEntry,
+} from '../../features/recently-deleted/recentDeleted.js';
 
 export const LOAD_RETRY_DELAYS_MS = [250, 500, 1000, 1500, 2000];
 const REMINDER_TICK_MS = 30_000;
@@ -57,7 +68,9 @@ const isRunning = (t) => Boolean(t.isFocused && t.focusStartedAt);
 
 function useLatest(value) {
   const ref = useRef(value);
-  ref.current = value;
+  useLayoutEffect(() => {
+    ref.current = value;
+  });
   return ref;
 }
 
@@ -81,6 +94,7 @@ export function useMainController() {
   const [clock, setClock] = useState(() => new Date());
 
   const snapshotRef = useRef(null);
+  const loadRef = useRef(null);
   const loadedOnce = useRef(false);
   const retryCount = useRef(0);
   const retryTimer = useRef(null);
@@ -130,13 +144,15 @@ export function useMainController() {
       } else if (retryCount.current < LOAD_RETRY_DELAYS_MS.length) {
         const delay = LOAD_RETRY_DELAYS_MS[retryCount.current];
         retryCount.current += 1;
-        retryTimer.current = setTimeout(loadSnapshot, delay);
+        retryTimer.current = setTimeout(() => loadRef.current(), delay);
       } else {
         setLoadError(message);
       }
     }
   }, [commitSnapshot, showErrorToast]);
-  const loadRef = useLatest(loadSnapshot);
+  useLayoutEffect(() => {
+    loadRef.current = loadSnapshot;
+  });
 
   const retryLoad = useCallback(() => {
     retryCount.current = 0;
@@ -479,7 +495,7 @@ export function useMainController() {
       try {
         await backendApi.showReminderPopup(payload);
       } catch (error) {
-        showErrorToast(uiText(localeRef.current).mainWindow.popupFallback(errorText(error)));
+        showErrorToast(uiText(localeRef.current).app.popupFallback(errorText(error)));
         inWindow();
       }
     },
@@ -501,7 +517,7 @@ export function useMainController() {
       kind: 'periodic',
       id: rule.id,
       title: rule.title,
-      subtitle: text.mainWindow.periodicSubtitle(rule.intervalMin),
+      subtitle: text.app.periodicSubtitle(rule.intervalMin),
       taskId: null,
       isPreview: true,
     };

@@ -2,8 +2,8 @@
 import { createRoot } from 'react-dom/client';
 import { flushSync } from 'react-dom';
 import { backendApi } from '../../../src/api/backendApi.js';
-import { saveAppearancePrefs } from '../../../src/appearance/appearance.js';
-import { FocusStrip } from '../../../src/components/shared/FocusStrip.jsx';
+import { saveAppearancePrefs } from '../../../src/features/appearance/appearance.js';
+import { FocusStrip } from '../../../src/features/focus/FocusStrip.jsx';
 import '../../../src/styles/global.css';
 
 const root = createRoot(document.getElementById('root'));

@@ -1,10 +1,10 @@
 // Desktop notifications through the shell's notification operations; silent on any failure.
-import { isInsideShell } from '../api/shell.js';
+import { isInsideShell } from '../../api/shell.js';
 
 let pluginModule = null;
 
 function loadPlugin() {
-  pluginModule ??= import('../api/notifications.js');
+  pluginModule ??= import('../../api/notifications.js');
   return pluginModule;
 }
 

@@ -20,9 +20,9 @@ import {
 } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { backendApi } from '../../api/backendApi.js';
-import { SparkBurst } from '../../components/shared/SparkBurst.jsx';
-import { SproutMark } from '../../components/shared/marks.jsx';
-import { useImeGuard } from '../../components/shared/useImeGuard.js';
+import { SparkBurst } from '../../components/SparkBurst.jsx';
+import { SproutMark } from '../../components/marks.jsx';
+import { useImeGuard } from '../../components/useImeGuard.js';
 import { uiText } from '../../i18n/uiText.js';
 import {
   RECURRENCE_CYCLE,
@@ -35,7 +35,7 @@ import {
 import { isOverdue } from '../../lib/ordering.js';
 import { priorityOptions } from '../../lib/taskRules.js';
 import { minutesToHoursText, timeWithDateLabel } from '../../lib/timeFormat.js';
-import { TimeRangePicker } from '../../timeRange/TimeRangePicker.jsx';
+import { TimeRangePicker } from '../time-range/TimeRangePicker.jsx';
 import { PRIORITY_STRIPE_COLORS, badgeStyleOf, movedStepIds, notesLink, stepProgressKey } from './priorityStyles.js';
 
 const COLLAPSE_AT_MS = 220;
@@ -46,6 +46,7 @@ const WASH_MS = 720;
 const MESSAGE_MS = 2_400;
 const STEP_FOCUS_MS = 60;
 const RING = 50.265;
+const MENU_ITEMS = ['focus', 'steps', 'rename', 'tomorrow', 'copy', 'delete'];
 
 function useTimers() {
   const timers = useRef(new Set());
@@ -75,7 +76,7 @@ function NotesLink({ url }) {
 }
 
 function PropertyEditor({ task, draft, locale, logicalToday, copied, subtaskDraft, on }) {
-  const text = uiText(locale).taskCard;
+  const text = uiText(locale).panel;
   const guard = useImeGuard();
   const set = (patch) => on.onChangeEditDraft((d) => ({ ...d, ...patch }));
   const weekdayBase = draft.startDate || task.scheduledDate || logicalToday;
@@ -87,7 +88,7 @@ function PropertyEditor({ task, draft, locale, logicalToday, copied, subtaskDraf
   return (
     <div className="qm-card-editor" data-no-drag="true" data-card-editor="">
       <div className="qm-card-editor-row">
-        <span className="qm-card-editor-label">{text.priority}</span>
+        <span className="qm-card-editor-label">{text.priorityLabel}</span>
         {priorityOptions('code', locale).map((option) => (
           <button
             key={option.value}
@@ -101,10 +102,10 @@ function PropertyEditor({ task, draft, locale, logicalToday, copied, subtaskDraf
           </button>
         ))}
         <span className="qm-grow" />
-        <button type="button" className="qm-chip" title={text.deferHour} onClick={() => on.onDefer1h(task.id)}>
+        <button type="button" className="qm-chip" title={text.defer1hTitle} onClick={() => on.onDefer1h(task.id)}>
           +1h
         </button>
-        <button type="button" className="qm-icon-button" title={text.copyTitle} onClick={() => on.onCopyTask(task)}>
+        <button type="button" className="qm-icon-button" title={text.copyTaskTitle} onClick={() => on.onCopyTask(task)}>
           {copied ? <Check size={12} /> : <Copy size={12} />}
         </button>
       </div>
@@ -245,7 +246,7 @@ function SubtaskDrawer({
   washStep,
   message,
 }) {
-  const text = uiText(locale).taskCard;
+  const text = uiText(locale).panel;
   const guard = useImeGuard();
   const lineRef = useRef(null);
   const [dragged, setDragged] = useState(null);
@@ -369,7 +370,7 @@ function SubtaskDrawer({
               <button
                 type="button"
                 className="qm-icon-button"
-                title={text.deleteSubtask}
+                title={text.deleteSubtaskTitle}
                 onClick={() => {
                   on.onDeleteSubtask(step.id);
                   if (steps.length <= 1) on.onToggleSubtaskDrawer(task.id);
@@ -394,7 +395,7 @@ function SubtaskDrawer({
         <input
           ref={lineRef}
           value={subtaskDraft}
-          placeholder={text.subtaskPlaceholder}
+          placeholder={text.addSubtaskPlaceholder}
           data-subtask-input=""
           onChange={(e) => on.onChangeSubtaskDraft(task.id, e.target.value)}
           onCompositionStart={guard.onCompositionStart}
@@ -410,7 +411,7 @@ function SubtaskDrawer({
           }}
         />
         <button type="button" className="qm-chip" onClick={() => on.onAddSubtask(task.id)}>
-          {text.add}
+          {text.addSubtaskBtn}
         </button>
       </div>
     </div>
@@ -431,7 +432,7 @@ export function TaskCard(props) {
     aiHighlighted = false,
     landingHighlighted = false,
   } = props;
-  const text = uiText(locale).taskCard;
+  const text = uiText(locale).panel;
   const later = useTimers();
   const [completing, setCompleting] = useState(false);
   const [collapsing, setCollapsing] = useState(false);
@@ -523,14 +524,14 @@ export function TaskCard(props) {
     }
   };
 
-  const menu = [
-    [text.menu.focus, () => props.onToggleFocus(task.id)],
-    [text.menu.steps, breakIntoSteps],
-    [text.menu.rename, startRename],
-    [text.menu.tomorrow, () => props.onMoveTomorrow(task.id)],
-    [text.menu.copy, () => props.onCopyTask(task)],
-    [text.menu.delete, () => props.onSoftDelete(task)],
-  ];
+  const runMenuItem = (item) => {
+    if (item === 'focus') props.onToggleFocus(task.id);
+    else if (item === 'steps') breakIntoSteps();
+    else if (item === 'rename') startRename();
+    else if (item === 'tomorrow') props.onMoveTomorrow(task.id);
+    else if (item === 'copy') props.onCopyTask(task);
+    else if (item === 'delete') props.onSoftDelete(task);
+  };
 
   const classes = ['qm-card'];
   if (overdue) classes.push('is-overdue');
@@ -579,7 +580,7 @@ export function TaskCard(props) {
         <button
           type="button"
           className="qm-card-circle"
-          title={text.completeTask}
+          title={text.completeTaskTitle}
           data-complete={task.id}
           onClick={runCompletion}
         >
@@ -663,7 +664,7 @@ export function TaskCard(props) {
         <button
           type="button"
           className="qm-card-focus"
-          title={text.startFocus}
+          title={text.startFocusTitle}
           data-focus={task.id}
           onClick={() => props.onToggleFocus(task.id)}
         >
@@ -676,7 +677,7 @@ export function TaskCard(props) {
             <button
               type="button"
               className="qm-meta-chip"
-              title={text.startTitle}
+              title={text.editStartTitle}
               onClick={() => props.onOpenEditor(task)}
             >
               {text.startPrefix}
@@ -687,7 +688,7 @@ export function TaskCard(props) {
             <button
               type="button"
               className={`qm-meta-chip ${overdue ? 'is-rose' : ''}`}
-              title={text.dueTitle}
+              title={text.editDueTitle}
               onClick={() => props.onOpenEditor(task)}
             >
               {text.duePrefix}
@@ -734,7 +735,7 @@ export function TaskCard(props) {
         <button
           type="button"
           className="qm-icon-button"
-          title={text.moveTomorrow}
+          title={text.moveTomorrowTitle}
           onClick={() => props.onMoveTomorrow(task.id)}
         >
           <CalendarArrowUp size={12} />
@@ -742,7 +743,7 @@ export function TaskCard(props) {
         <button
           type="button"
           className={`qm-icon-button ${isEditing ? 'is-accent' : ''}`}
-          title={text.editTitle}
+          title={text.editPropsTitle}
           data-edit={task.id}
           onClick={() => props.onOpenEditor(task)}
         >
@@ -751,7 +752,7 @@ export function TaskCard(props) {
         <button
           type="button"
           className="qm-icon-button"
-          title={text.deleteTask}
+          title={text.deleteTaskTitle}
           data-delete={task.id}
           onClick={() => props.onSoftDelete(task)}
         >
@@ -760,18 +761,18 @@ export function TaskCard(props) {
       </div>
       {menuOpen ? (
         <div className="qm-card-menu" data-no-drag="true" role="menu">
-          {menu.map(([label, action]) => (
+          {MENU_ITEMS.map((item) => (
             <button
-              key={label}
+              key={item}
               type="button"
               role="menuitem"
               onClick={(e) => {
                 e.stopPropagation();
                 setMenuOpen(false);
-                action();
+                runMenuItem(item);
               }}
             >
-              {label}
+              {text.menu[item]}
             </button>
           ))}
         </div>

@@ -6,6 +6,9 @@ const CLOCK_RE = /^(\d{1,2}):(\d{2})$/;
 
 export const SNOOZE_MS = 600_000;
 
+// Mute rules are shared with the panel's mute menu and the capsule.
+export { muteFields, remindersMutedNow } from '../../lib/mute.js';
+
 function nowMs(now) {
   return now instanceof Date ? now.getTime() : Number(now);
 }
@@ -81,34 +84,6 @@ export function nextPeriodicReminder(rules, states, now) {
 export function resetPeriodicState(states, ruleId, now, snooze) {
   const t = nowMs(now);
   states.set(ruleId, { lastResetAt: t, snoozedUntil: snooze ? t + SNOOZE_MS : null });
-}
-
-export function remindersMutedNow(settings, now) {
-  if (settings?.remindersMuted) return true;
-  const until = settings?.remindersMutedUntil;
-  if (!until) return false;
-  const ms = Date.parse(until);
-  return !Number.isNaN(ms) && ms > nowMs(now);
-}
-
-// The two fields the panel's mute menu writes, by choice.
-export function muteFields(choice, now) {
-  const t = nowMs(now);
-  switch (choice) {
-    case 'indefinitely':
-      return { remindersMuted: true, remindersMutedUntil: null };
-    case 'hour':
-      return { remindersMuted: false, remindersMutedUntil: new Date(t + 3_600_000).toISOString() };
-    case 'twoHours':
-      return { remindersMuted: false, remindersMutedUntil: new Date(t + 7_200_000).toISOString() };
-    case 'today': {
-      const end = new Date(t);
-      end.setHours(23, 59, 59, 0);
-      return { remindersMuted: false, remindersMutedUntil: end.toISOString() };
-    }
-    default:
-      return { remindersMuted: false, remindersMutedUntil: null };
-  }
 }
 
 function instantMs(text) {

@@ -2,13 +2,13 @@
 // and schedule controls whose picks win over what the text says.
 import { CalendarClock, CornerDownLeft, Plus, Repeat } from 'lucide-react';
 import { forwardRef, useMemo, useState } from 'react';
-import { useImeGuard } from '../../components/shared/useImeGuard.js';
+import { useImeGuard } from '../../components/useImeGuard.js';
 import { uiText } from '../../i18n/uiText.js';
 import { parseQuickCapture, replacePriorityTokens, stripTimeTokens } from '../../lib/capture.js';
 import { WEEKDAY_TABLE, nextWeekdayOnOrAfter, recurrenceLabelWithWeekday, weekdayOfDate } from '../../lib/dates.js';
 import { priorityOptions } from '../../lib/taskRules.js';
 import { hoursLabel } from '../../lib/timeFormat.js';
-import { TimeRangePicker } from '../../timeRange/TimeRangePicker.jsx';
+import { TimeRangePicker } from '../time-range/TimeRangePicker.jsx';
 import { createInputOf, nextRecurrence, tokenOf } from './addLineRules.js';
 import { badgeStyleOf } from './priorityStyles.js';
 
@@ -16,7 +16,7 @@ const BORDER_BY_PRIORITY = { P0: 'var(--qm-rose-border)', P1: 'var(--qm-amber-bo
 const EMPTY_PICKS = { startDate: '', startTime: '', dueDate: '', dueTime: '' };
 
 export const AddLine = forwardRef(function AddLine({ locale, logicalToday, rolloverHour, onCreate }, inputRef) {
-  const text = uiText(locale).mainPanel;
+  const text = uiText(locale).panel;
   const guard = useImeGuard();
   const [addText, setAddText] = useState('');
   const [priorityOverride, setPriorityOverride] = useState(null);
@@ -129,7 +129,7 @@ export const AddLine = forwardRef(function AddLine({ locale, logicalToday, rollo
         <button
           type="button"
           className="qm-add-submit"
-          title={text.addTitle}
+          title={text.addTaskBtn}
           data-add-submit=""
           disabled={!addText.trim()}
           onClick={submit}

@@ -1,5 +1,5 @@
 // Look-and-feel preferences in web storage, applied to the document of every window.
-import { DOM_EVENTS, STORAGE_KEYS, readJson, storageOf } from '../api/storageKeys.js';
+import { DOM_EVENTS, STORAGE_KEYS, readJson, storageOf } from '../../api/storageKeys.js';
 import { resolveFontStacks } from './fonts.js';
 
 export const DEFAULT_APPEARANCE_PREFS = Object.freeze({

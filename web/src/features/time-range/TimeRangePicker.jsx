@@ -1,8 +1,8 @@
 // Start-and-end editor: quick ranges, typed or picked dates and times, cross-day ends.
 import { Calendar, ChevronLeft, ChevronRight, Clock, X } from 'lucide-react';
 import { useEffect, useLayoutEffect, useRef, useState } from 'react';
-import { uiText } from '../i18n/uiText.js';
-import { hoursLabel } from '../lib/timeFormat.js';
+import { uiText } from '../../i18n/uiText.js';
+import { hoursLabel } from '../../lib/timeFormat.js';
 import {
   addDays,
   addMonthsClamped,
@@ -169,7 +169,7 @@ function TimePopover({ field, value, startTime, dueTime, duration, locale, onSwi
           {text.end} {dueTime || '--:--'}
         </button>
         <button type="button" className="qm-tr-chip" onClick={onNow}>
-          {text.now}
+          {text.nowBtn}
         </button>
       </div>
       {field === 'due' ? (
@@ -232,7 +232,7 @@ export function TimeRangePicker({
   const duration = rangeDuration(value, logicalToday);
   const span = spanDays(value);
   const crossDay = isCrossDayDisplay(value, logicalToday);
-  const dayTexts = { today: text.dayToday, tomorrow: text.dayTomorrow, dayAfter: text.dayAfter };
+  const dayTexts = { today: text.today, tomorrow: text.dayTomorrow, dayAfter: text.dayAfter };
   const effStart = effectiveStartDate(value, logicalToday);
   const effDue = effectiveDueDate(value, logicalToday);
   const anyTime = Boolean(startTime || dueTime);
@@ -250,7 +250,7 @@ export function TimeRangePicker({
   let badge = null;
   if (span > 1 || duration) {
     const parts = [];
-    if (span > 1) parts.push(text.span(span));
+    if (span > 1) parts.push(text.spanBadge(span));
     if (duration) parts.push(hoursLabel(duration));
     badge = parts.join(' · ');
   }
@@ -269,8 +269,8 @@ export function TimeRangePicker({
   return (
     <div ref={rootRef} className={`qm-tr ${compact ? 'is-compact' : ''}`} data-no-drag="true" data-time-range-picker="">
       <div className="qm-tr-row">
-        <span className="qm-tr-label">{text.range}</span>
-        {quickChip('now', text.nowPlusHour, () => quickNowPlusHour(estimatedMin), undefined)}
+        <span className="qm-tr-label">{text.rangeLabel}</span>
+        {quickChip('now', text.now1h, () => quickNowPlusHour(estimatedMin), undefined)}
         {Object.entries(FIXED_RANGES).map(([name, range]) =>
           quickChip(
             name,
@@ -292,7 +292,7 @@ export function TimeRangePicker({
           <button
             type="button"
             className="qm-tr-date"
-            title={text.selectStartDate}
+            title={text.pickStartDateTitle}
             onClick={() => setPopover(popover === 'start-date' ? null : 'start-date')}
           >
             <Calendar size={11} />
@@ -313,7 +313,7 @@ export function TimeRangePicker({
             <button
               type="button"
               className={`qm-tr-date ${popover === 'due-date' || effDue !== effStart ? 'is-accent' : ''}`}
-              title={text.selectDueDate}
+              title={text.pickEndDateTitle}
               onClick={() => setPopover(popover === 'due-date' ? null : 'due-date')}
             >
               <Calendar size={11} />
@@ -334,10 +334,10 @@ export function TimeRangePicker({
             <button
               type="button"
               className="qm-tr-chip"
-              title={text.plusDayTitle}
+              title={text.crossDayTitle}
               onClick={() => setPopover('due-date')}
             >
-              {text.plusDay}
+              {text.crossDayBtn}
             </button>
           ) : null}
         </div>
@@ -349,7 +349,7 @@ export function TimeRangePicker({
       </div>
       {popover === 'start-date' ? (
         <DatePopover
-          title={text.startDate}
+          title={text.startDateHeader}
           value={startDate || logicalToday}
           logicalToday={logicalToday}
           rangeStart={effStart}
@@ -363,7 +363,7 @@ export function TimeRangePicker({
       ) : null}
       {popover === 'due-date' ? (
         <DatePopover
-          title={text.endDate}
+          title={text.endDateHeader}
           value={dueDate || startDate || logicalToday}
           logicalToday={logicalToday}
           rangeStart={effStart}

@@ -3,7 +3,7 @@ import { act } from 'react';
 import { createRoot } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { FocusStrip } from './FocusStrip.jsx';
-import { createImeGuard } from './useImeGuard.js';
+import { createImeGuard } from '../../components/useImeGuard.js';
 
 globalThis.IS_REACT_ACT_ENVIRONMENT = true;
 

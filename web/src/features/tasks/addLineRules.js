@@ -1,6 +1,6 @@
 // What the inline add line sends: picked values win over the parsed text.
 import { RECURRENCE_CYCLE } from '../../lib/dates.js';
-import { localDateTimeToIso } from '../../timeRange/localDateTime.js';
+import { localDateTimeToIso } from '../time-range/localDateTime.js';
 
 export const tokenOf = (parsed, kind) => parsed.tokens.find((t) => t.kind === kind) ?? null;
 

@@ -1,9 +1,9 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { setDocumentAttributes, suppressContextMenu, swallowReloadKeys } from './app/boot.js';
-import ViewRouter from './app/ViewRouter.jsx';
-import { installEventDispatcher } from './api/events.js';
-import './styles/global.css';
+import { setDocumentAttributes, suppressContextMenu, swallowReloadKeys } from './boot.js';
+import ViewRouter from './ViewRouter.jsx';
+import { installEventDispatcher } from '../api/events.js';
+import '../styles/global.css';
 
 setDocumentAttributes();
 suppressContextMenu();

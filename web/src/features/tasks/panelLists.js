@@ -1,7 +1,7 @@
 // The panel's derived lists: pending, focused and next tasks, and the upcoming seven days.
 import { projectRecurringTasks } from '../../lib/dates.js';
 import { isDueWithin, isOverdue, sortTasks } from '../../lib/ordering.js';
-import { remindersMutedNow } from '../../reminders/reminderRules.js';
+import { remindersMutedNow } from '../../lib/mute.js';
 
 const pad2 = (n) => String(n).padStart(2, '0');
 

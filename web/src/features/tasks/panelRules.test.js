@@ -36,24 +36,24 @@ describe('upcoming seven days', () => {
     task('gone', { scheduledDate: '2026-03-12', deletedAt: 'x' }),
   ];
   it('labels the days by language and leaves empty days out', () => {
-    const zh = upcomingGroups(snap({ upcomingTasks: upcoming }), uiText('zh-CN').mainPanel, NOW);
+    const zh = upcomingGroups(snap({ upcomingTasks: upcoming }), uiText('zh-CN').panel, NOW);
     expect(zh.map((g) => [g.label, g.real.map((t) => t.id)])).toEqual([
       ['明天 03-12', ['thu']],
       ['后天 03-13', ['fri']],
     ]);
-    const en = upcomingGroups(snap({ upcomingTasks: upcoming }), uiText('en').mainPanel, NOW);
+    const en = upcomingGroups(snap({ upcomingTasks: upcoming }), uiText('en').panel, NOW);
     expect(en.map((g) => g.label)).toEqual(['Tomorrow 03-12', 'Fri 03-13']);
   });
 
   it('a day with only a projected recurrence is listed; a malformed date hides everything', () => {
     const weekly = task('weekly', { recurrence: 'weekly', scheduledDate: '2026-03-09' }); // a Monday
-    const groups = upcomingGroups(snap({ todayTasks: [weekly] }), uiText('en').mainPanel, NOW);
+    const groups = upcomingGroups(snap({ todayTasks: [weekly] }), uiText('en').panel, NOW);
     expect(groups.map((g) => [g.date, g.real.length, g.projected.map((t) => t.id)])).toEqual([
       ['2026-03-16', 0, ['weekly']],
     ]);
-    expect(
-      upcomingGroups(snap({ logicalToday: '2026-3', upcomingTasks: upcoming }), uiText('en').mainPanel, NOW),
-    ).toEqual([]);
+    expect(upcomingGroups(snap({ logicalToday: '2026-3', upcomingTasks: upcoming }), uiText('en').panel, NOW)).toEqual(
+      [],
+    );
   });
 });
 

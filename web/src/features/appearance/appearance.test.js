@@ -8,9 +8,24 @@ import {
   subscribeAppearance,
 } from './appearance.js';
 import { probeInstalledFonts, resolveFontStacks, FONT_PRESETS, PROBE_FONT_FAMILIES } from './fonts.js';
-import { resolveLocale } from '../i18n/locale.js';
-import { uiText } from '../i18n/uiText.js';
-import { priorityOptions, hasAgentContext, nextFocusState } from '../lib/taskRules.js';
+import { resolveLocale } from '../../i18n/locale.js';
+import { uiText } from '../../i18n/uiText.js';
+import { priorityOptions, hasAgentContext, nextFocusState } from '../../lib/taskRules.js';
+
+const SHARED_KEYS = {
+  app: 'loading loadFailed retry undo completedUndo deletedUndo previewPeriodicTitle previewDefaultTask previewTaskBannerSubtitle',
+  panel:
+    'headerTitleTooltip sortTitle clickThroughTitle muteTitleMuted muteTitleActive mute1h mute2h muteToday muteForever ' +
+    'muteOff settingsTitle collapseCapsule collapseCapsuleTitle clickThroughPrefix clickThroughSuffix periodicLabel gotIt ' +
+    'snooze10m closePreview taskOverdue taskDueSoon focusNow defer1h rolloverPrefix rolloverSuffix moveAll ignoreAll ' +
+    'focusStripExpand focusStripCollapse focusStripTitle pause resume complete stateFocusing jumpSourceTitle addTaskBtn ' +
+    'priorityLabel completeTaskTitle editPropsTitle editStartTitle editDueTitle startPrefix duePrefix overdueSuffix ' +
+    'startFocusTitle pauseFocusTitle defer1hTitle moveTomorrowTitle copyTaskTitle deleteTaskTitle cancel save ' +
+    'deleteSubtaskTitle addSubtaskPlaceholder addSubtaskBtn restorePendingTitle',
+  timeRange:
+    'today tomorrow dayAfter rangeLabel now1h morning afternoon evening clearTitle clear pickStartDateTitle ' +
+    'startPlaceholder pickEndDateTitle endPlaceholder crossDayBtn crossDayTitle spanBadge startDateHeader endDateHeader nowBtn',
+};
 
 const KEY = 'quillmere_appearance_prefs_v1';
 
@@ -138,17 +153,16 @@ describe('language', () => {
     expect(uiText('zh-CN').app.completedUndo('写周报')).toBe('已完成「写周报」');
     expect(uiText('en').app.deletedUndo('Plan')).toBe('Deleted "Plan"');
     expect(uiText('en').settings.languageOptions.map((o) => o.label)).toEqual(['Auto', '中文', 'English']);
-    expect(Object.keys(uiText('en'))).toEqual([
-      'app',
-      'panel',
-      'capsule',
-      'quickCapture',
-      'timeRange',
-      'settings',
-      'mainWindow',
-      'mainPanel',
-      'taskCard',
-    ]);
+    expect(Object.keys(uiText('en'))).toEqual(['app', 'panel', 'capsule', 'quickCapture', 'timeRange', 'settings']);
+  });
+
+  // The screens read these names; a rename breaks a screen silently, so both languages must carry each.
+  it.each(Object.entries(SHARED_KEYS))('section %s carries its shared keys in both languages', (section, keys) => {
+    for (const locale of ['en', 'zh-CN']) {
+      const missing = keys.split(' ').filter((key) => !(key in uiText(locale)[section]));
+      expect(missing, locale).toEqual([]);
+    }
+    expect(Object.keys(uiText('en')[section]).sort()).toEqual(Object.keys(uiText('zh-CN')[section]).sort());
   });
 
   it('names the priority choices by code in both languages', () => {

@@ -1,12 +1,11 @@
 // The main panel's block of focused tasks: one row per task, at most one row expanded.
 import { Check, ChevronDown, ChevronRight, CornerDownLeft, ExternalLink, Pause, Play, Plus } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
-import { pick } from '../../i18n/locale.js';
 import { uiText } from '../../i18n/uiText.js';
 import { isRunningTask } from '../../lib/focusTime.js';
 import { hasAgentContext, hasSourceWindow, nextFocusState } from '../../lib/taskRules.js';
-import { FocusStateIcon } from './FocusStateIcon.jsx';
-import { useImeGuard } from './useImeGuard.js';
+import { FocusStateIcon } from '../../components/FocusStateIcon.jsx';
+import { useImeGuard } from '../../components/useImeGuard.js';
 
 const SINGLE_CLICK_DELAY_MS = 190;
 const CHECK_POP_MS = 400;
@@ -15,15 +14,15 @@ const WASH_MS = 480;
 function badgeOf(task, running, locale) {
   const state = task.focusState ?? 'focusing';
   if (state === 'needs_attention') {
-    return { text: pick(locale, '待确认', 'Review'), color: 'var(--qm-emerald)', background: 'var(--qm-emerald-soft)' };
+    return { text: uiText(locale).panel.stateReview, color: 'var(--qm-emerald)', background: 'var(--qm-emerald-soft)' };
   }
   if (state === 'waiting') {
     const text = task.sourceApp
-      ? pick(locale, 'AI 处理中', `Waiting · ${task.sourceApp}`)
-      : pick(locale, '等待回复', 'Waiting');
+      ? uiText(locale).panel.stateWaitingAi(task.sourceApp)
+      : uiText(locale).panel.stateWaiting;
     return { text, color: 'var(--qm-indigo)', background: 'var(--qm-card-subtle)' };
   }
-  const text = running ? pick(locale, '专注', 'Active') : pick(locale, '已暂停', 'Paused');
+  const text = running ? uiText(locale).panel.stateFocusing : uiText(locale).panel.statePaused;
   return { text, color: 'var(--qm-accent)', background: 'var(--qm-accent-soft)' };
 }
 
@@ -70,7 +69,7 @@ function SubtaskAdder({ taskId, locale, onAddSubtask }) {
       <Plus size={12} />
       <input
         value={text}
-        placeholder={pick(locale, '添加子步骤（回车）...', 'Add step...')}
+        placeholder={uiText(locale).panel.addStepPlaceholder}
         onChange={(e) => setText(e.target.value)}
         onCompositionStart={guard.onCompositionStart}
         onCompositionEnd={guard.onCompositionEnd}
@@ -105,17 +104,7 @@ function FocusRow({ task, locale, expanded, highlighted, showFocusStateBadges, h
   const done = subtasks.filter((s) => s.completed).length;
   const nextStep = running && !expanded ? subtasks.find((s) => !s.completed) : null;
   const badge = badgeOf(task, running, locale);
-  const titleHint = running
-    ? pick(
-        locale,
-        '当前主专注项｜双击展开完整标题与子步骤',
-        'Currently focusing · Double-click to expand title & steps',
-      )
-    : pick(
-        locale,
-        '单击切为主专注项｜双击展开完整标题与子步骤',
-        'Click to make primary focus · Double-click to expand title & steps',
-      );
+  const titleHint = running ? uiText(locale).panel.primaryTitle : uiText(locale).panel.makePrimaryTitle;
 
   const tickSubtask = (subtask) => {
     if (!subtask.completed) {
@@ -139,7 +128,7 @@ function FocusRow({ task, locale, expanded, highlighted, showFocusStateBadges, h
       <div style={{ display: 'flex', alignItems: 'center', gap: 6 }}>
         <button
           type="button"
-          title={pick(locale, '完成', 'Done')}
+          title={uiText(locale).panel.completeFocusTitle}
           onClick={() => handlers.onToggleComplete(task)}
           style={{
             ...iconButton,
@@ -196,7 +185,7 @@ function FocusRow({ task, locale, expanded, highlighted, showFocusStateBadges, h
         {subtasks.length > 0 ? (
           <button
             type="button"
-            title={pick(locale, '展开/收起子步骤', 'Toggle subtasks')}
+            title={uiText(locale).panel.toggleStepsTitle}
             onClick={() => handlers.onToggleExpanded(task.id)}
             style={{ ...iconButton, fontSize: 10, fontFamily: 'var(--qm-font-mono)' }}
           >
@@ -207,11 +196,7 @@ function FocusRow({ task, locale, expanded, highlighted, showFocusStateBadges, h
           <button
             type="button"
             data-state-badge=""
-            title={pick(
-              locale,
-              '点击切换协同状态：专注中 → 等待回复/AI → 待确认',
-              'Click to switch state: Focusing → Waiting → Needs Review',
-            )}
+            title={uiText(locale).panel.focusStateTitle}
             onClick={() => handlers.onSetFocusState(task.id, nextFocusState(task.focusState ?? 'focusing'))}
             style={{
               ...iconButton,
@@ -237,7 +222,7 @@ function FocusRow({ task, locale, expanded, highlighted, showFocusStateBadges, h
         ) : null}
         <button
           type="button"
-          title={running ? pick(locale, '暂停', 'Pause') : pick(locale, '继续', 'Resume')}
+          title={running ? uiText(locale).panel.pauseFocusTitle : uiText(locale).panel.resumeFocusTitle}
           onClick={() => handlers.onToggleFocus(task.id)}
           style={iconButton}
         >
@@ -246,7 +231,7 @@ function FocusRow({ task, locale, expanded, highlighted, showFocusStateBadges, h
         {hovered ? (
           <button
             type="button"
-            title={pick(locale, '退回下方待排队', 'Return to Next queue')}
+            title={uiText(locale).panel.returnToQueueTitle}
             onClick={() => handlers.onStopFocus(task.id)}
             style={iconButton}
           >
@@ -269,7 +254,7 @@ function FocusRow({ task, locale, expanded, highlighted, showFocusStateBadges, h
           <button
             type="button"
             className={popping === nextStep.id ? 'qm-check-pop' : undefined}
-            title={pick(locale, '一键点亮当前下一步', 'Complete next step')}
+            title={uiText(locale).panel.completeNextStepTitle}
             onClick={() => tickSubtask(nextStep)}
             style={{
               ...iconButton,
@@ -282,11 +267,11 @@ function FocusRow({ task, locale, expanded, highlighted, showFocusStateBadges, h
           />
           <button
             type="button"
-            title={pick(locale, '点击展开全部子步骤', 'Click to view all steps')}
+            title={uiText(locale).panel.viewAllStepsTitle}
             onClick={() => handlers.onExpand(task.id)}
             style={{ ...iconButton, gap: 4, fontSize: 10.5, minWidth: 0 }}
           >
-            <span>{pick(locale, '下一步:', 'Next:')}</span>
+            <span>{uiText(locale).panel.nextStepPrefix}</span>
             <span style={{ overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' }}>{nextStep.title}</span>
           </button>
         </div>
@@ -344,8 +329,11 @@ export function FocusStrip({
 }) {
   const [expandedId, setExpandedId] = useState(null);
   const pendingClick = useRef(null);
+  // The delayed click reads the tasks as they are when it fires, not as they were when it was made.
   const tasksRef = useRef(focusedTasks);
-  tasksRef.current = focusedTasks;
+  useEffect(() => {
+    tasksRef.current = focusedTasks;
+  }, [focusedTasks]);
   useEffect(() => () => clearTimeout(pendingClick.current), []);
 
   if (!focusedTasks || focusedTasks.length === 0) return null;
@@ -353,7 +341,6 @@ export function FocusStrip({
   const text = uiText(locale).panel;
   const lead = focusedTasks.find(isRunningTask) ?? focusedTasks[0];
 
-  const { onToggleFocus } = rowCallbacks;
   const handlers = {
     ...rowCallbacks,
     // A single click waits, so that a double click can cancel it; a newer click replaces it.
@@ -362,7 +349,7 @@ export function FocusStrip({
       pendingClick.current = setTimeout(() => {
         pendingClick.current = null;
         const task = tasksRef.current.find((t) => t.id === id);
-        if (task && !isRunningTask(task)) onToggleFocus(id);
+        if (task && !isRunningTask(task)) rowCallbacks.onToggleFocus(id);
       }, SINGLE_CLICK_DELAY_MS);
     },
     onTitleDoubleClick(id) {

@@ -1,7 +1,7 @@
 // The two notices floating over the panel's bottom edge.
 import { RotateCcw, TriangleAlert } from 'lucide-react';
-import { SparkBurst } from '../../components/shared/SparkBurst.jsx';
-import { SproutMark } from '../../components/shared/marks.jsx';
+import { SparkBurst } from '../../components/SparkBurst.jsx';
+import { SproutMark } from '../../components/marks.jsx';
 import { uiText } from '../../i18n/uiText.js';
 
 export function ErrorToast({ message }) {

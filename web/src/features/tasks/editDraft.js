@@ -1,6 +1,6 @@
 // The one open property editor's values, and what saving them sends.
 import { clockTimeOf, localDateOfInstant, minutesToHoursText } from '../../lib/timeFormat.js';
-import { localDateTimeToIso } from '../../timeRange/localDateTime.js';
+import { localDateTimeToIso } from '../time-range/localDateTime.js';
 
 export const EMPTY_EDIT_DRAFT = Object.freeze({
   priority: 'P2',
