@@ -7,13 +7,13 @@ packages=(
   # build
   build-essential cmake ninja-build pkg-config
   # core
-  libsqlite3-dev sqlite3 nlohmann-json3-dev libhowardhinnant-date-dev uuid-dev libbrotli-dev brotli
+  libsqlite3-dev sqlite3 nlohmann-json3-dev libhowardhinnant-date-dev uuid-dev libicu-dev libbrotli-dev brotli
   # desktop shell (libgl1-mesa-dri is a hard run-time need that is only recommended)
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libkeybinder-3.0-dev
   libnotify-dev libgl1-mesa-dri
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox xcompmgr xdotool x11-utils imagemagick
-  dbus-daemon dbus-bin dbus-x11 notification-daemon fonts-noto-cjk chromium curl wrk python3 clang-format
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox xcompmgr xdotool x11-utils x11-xserver-utils imagemagick
+  dbus-daemon dbus-bin dbus-x11 notification-daemon fonts-noto-cjk fonts-noto-color-emoji fonts-inter chromium curl wrk python3 clang-format
   # web build
   nodejs npm
 )

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/json_record.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -17,8 +19,11 @@ struct ApiDiscoveryFile {
   std::string version;
 };
 
-// Reads the record from its JSON text: all five keys with their exact types, no key twice,
-// nothing after the object. nullopt for any fault; the caller reports them all alike.
+const json::Record<ApiDiscoveryFile>& json_record(const ApiDiscoveryFile*);
+
+// Reads the record from its JSON text with the strict reader: all five keys with their exact
+// types, no key twice, nothing but white space after the object, no control character in the
+// token. nullopt for any fault; the caller reports them all alike.
 std::optional<ApiDiscoveryFile> parse_discovery_record(std::string_view text);
 
 // Reads <data_dir>/api.json whole; nullopt when it is missing, unreadable or not a valid record.

@@ -1,6 +1,7 @@
 #include "api_server/discovery_file.h"
 
 #include "api_server/transport/socket.h"
+#include "support/json_record.h"
 
 #include <nlohmann/json.hpp>
 
@@ -51,17 +52,28 @@ Status write_text_exclusive(const std::filesystem::path& path, const std::string
   return ok_status();
 }
 
-// The pid an existing discovery file names, if it can be read as one.
+// The one member of a discovery file that decides whether it may be removed.
+struct NamedPid {
+  std::uint32_t pid = 0;
+};
+
+const json::Record<NamedPid>& json_record(const NamedPid*) {
+  static const json::Record<NamedPid> record("NamedPid", {json::field("pid", &NamedPid::pid)});
+  return record;
+}
+
+// The pid an existing discovery file names, if it can be read as one (strictly: nothing but
+// white space after the object).
 std::optional<std::uint32_t> pid_named_in(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::stringstream text;
   text << in.rdbuf();
-  auto json = nlohmann::json::parse(text.str(), nullptr, false);
-  if (!json.is_object() || !json.contains("pid") || !json["pid"].is_number_unsigned()) {
+  const std::string content = text.str();
+  NamedPid named;
+  if (!json::begins_with_object(content) || json::read_text_into(std::string_view(content), named))
     return std::nullopt;
-  }
-  return json["pid"].get<std::uint32_t>();
+  return named.pid;
 }
 
 bool process_is_alive(std::uint32_t pid) {

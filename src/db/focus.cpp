@@ -2,6 +2,7 @@
 #include "db/logical_day.h"
 #include "db/task_texts.h"
 #include "db/transaction.h"
+#include "support/saturating.h"
 #include "support/text.h"
 
 namespace qm {
@@ -97,11 +98,20 @@ std::int64_t Database::settle_elapsed_and_log(const Task& task, Instant now) {
     if (piece_end <= cursor) break;
     cursor = piece_end;
   }
-  return task.actual_sec + elapsed;
+  return saturating_add(task.actual_sec, elapsed);
 }
 
 Status Database::settle_and_write(const Task& task, Instant now,
                                   const std::function<Status(std::int64_t)>& write) {
+  if (!conn_.in_transaction()) {
+    // Bookings and the row change are one write: wait for the write lock like a single statement
+    // does (a deferred start that reads first cannot wait for it).
+    if (auto begun = conn_.exec("BEGIN IMMEDIATE"); !begun) return begun;
+    Status written = write(settle_elapsed_and_log(task, now));
+    if (written) written = conn_.exec("COMMIT");
+    if (conn_.in_transaction()) (void)conn_.exec("ROLLBACK");
+    return written;
+  }
   bool savepoint = conn_.exec("SAVEPOINT settle_focus").ok();
   std::int64_t total = settle_elapsed_and_log(task, now);
   Status written = write(total);
@@ -189,7 +199,8 @@ Result<Task> Database::set_focus_state(std::string_view task_id, std::string_vie
   auto loaded = get_task_by_id(task_id);
   if (!loaded) return loaded;
   const Task& t = *loaded;
-  if (t.status != "pending") return err(texts::kFocusStateNeedsPending);
+  // A trashed task is out of the 4-task count: focusing it would hide a running timer there.
+  if (t.status != "pending" || t.deleted_at) return err(texts::kFocusStateNeedsPending);
   if (auto_focus && !t.is_focused) {
     if (auto allowed = check_focus_limit(); !allowed) return std::move(allowed).take_error();
   }

@@ -8,8 +8,10 @@
 
 namespace qm::db {
 
-// Runs body between "BEGIN DEFERRED" and "COMMIT", rolling back after any failure (a failed
-// ROLLBACK is ignored). Failures of the two words read "{context}: {error}".
+// Runs body between "BEGIN IMMEDIATE" and "COMMIT", rolling back after any failure (a failed
+// ROLLBACK is ignored). Failures of the two words read "{context}: {error}". Immediate, because a
+// transaction that reads before it writes cannot wait for another connection's write lock: it
+// would fail at once with "database is locked".
 Status in_transaction(Connection& conn, std::string_view begin_context, std::string_view commit_context,
                       const std::function<Status()>& body);
 

@@ -48,7 +48,7 @@ Result<InstanceClaim> claim_instance(const std::filesystem::path& data_dir) {
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return err(system_error("instance lock"));
   // Before anyone can read our pid: a raise must not end a process that is still starting.
-  std::signal(SIGUSR1, SIG_IGN);
+  std::signal(SIGUSR2, SIG_IGN);
   if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
     write_pid(fd);
     return InstanceClaim{InstanceLock(fd), std::nullopt};
@@ -64,7 +64,7 @@ Result<InstanceClaim> claim_instance(const std::filesystem::path& data_dir) {
 }
 
 Status ask_first_instance_to_raise(pid_t pid) {
-  if (kill(pid, SIGUSR1) != 0) return err(system_error("raise the running instance"));
+  if (kill(pid, SIGUSR2) != 0) return err(system_error("raise the running instance"));
   return ok_status();
 }
 

@@ -21,6 +21,9 @@ struct ReadFailure {
 // bytes since the last one.
 std::string position_suffix(std::string_view text, std::size_t offset);
 
+// The first token of the text opens an object (a record's list form is not wanted there).
+bool begins_with_object(std::string_view text);
+
 // The kind of the next value, judged by its first byte.
 enum class Next { End, Null, Bool, Number, String, Array, Object, Invalid };
 

@@ -28,6 +28,8 @@ Status create_private_dirs(const std::filesystem::path& dir) {
   if (!std::filesystem::is_directory(dir, ec)) {
     return system_error_text(ec ? ec.value() : ENOTDIR);
   }
+  // A folder left wider by another program or an older version shows the file names.
+  if (::chmod(dir.c_str(), 0700) != 0) return system_error_text(errno);
   return ok_status();
 }
 

@@ -1,6 +1,6 @@
 #include "support/text.h"
 
-#include "support/utf8.h"
+#include <unicode/ucasemap.h>
 
 #include <cstdint>
 
@@ -8,31 +8,15 @@ namespace qm {
 
 namespace {
 
-std::uint32_t lower_code_point(std::uint32_t cp) {
-  if (cp < 0x80) return (cp >= 'A' && cp <= 'Z') ? cp + 32 : cp;
-  if ((cp >= 0xC0 && cp <= 0xDE && cp != 0xD7)) return cp + 32;
-  if (cp >= 0x100 && cp <= 0x17F) {
-    if (cp == 0x130) return 'i';
-    if (cp == 0x178) return 0xFF;
-    bool odd_upper = (cp >= 0x139 && cp <= 0x148) || (cp >= 0x179 && cp <= 0x17E);
-    if (odd_upper) return (cp % 2 == 1) ? cp + 1 : cp;
-    if (cp == 0x138 || cp == 0x149 || cp == 0x17F) return cp;
-    return (cp % 2 == 0) ? cp + 1 : cp;
-  }
-  if (cp >= 0x391 && cp <= 0x3AB && cp != 0x3A2) return cp + 32;
-  if (cp == 0x386) return 0x3AC;
-  if (cp >= 0x388 && cp <= 0x38A) return cp + 37;
-  if (cp == 0x38C) return 0x3CC;
-  if (cp == 0x38E || cp == 0x38F) return cp + 63;
-  if (cp >= 0x410 && cp <= 0x42F) return cp + 32;
-  if (cp >= 0x400 && cp <= 0x40F) return cp + 80;
-  if ((cp >= 0x460 && cp <= 0x481) || (cp >= 0x48A && cp <= 0x4BF) || (cp >= 0x4D0 && cp <= 0x52F)) {
-    return (cp % 2 == 0) ? cp + 1 : cp;
-  }
-  if (cp >= 0x531 && cp <= 0x556) return cp + 48;
-  if (cp >= 0x1E00 && cp <= 0x1EFF && !(cp >= 0x1E96 && cp <= 0x1E9F)) return (cp % 2 == 0) ? cp + 1 : cp;
-  if (cp >= 0xFF21 && cp <= 0xFF3A) return cp + 32;
-  return cp;
+// The root locale's full case mapping (final sigma included). Opened once; mapping through a
+// const map is safe from several threads.
+const UCaseMap* root_case_map() {
+  static const UCaseMap* map = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    UCaseMap* opened = ucasemap_open("", U_FOLD_CASE_DEFAULT, &status);
+    return U_SUCCESS(status) ? opened : nullptr;
+  }();
+  return map;
 }
 
 }  // namespace
@@ -57,19 +41,15 @@ bool equals_ascii_ignore_case(std::string_view a, std::string_view b) {
 }
 
 std::string unicode_lower(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t start = i;
-    std::uint32_t cp = utf8::decode(text, i);
-    std::uint32_t lower = lower_code_point(cp);
-    if (lower == cp) {
-      out.append(text.substr(start, i - start));  // keeps even ill-formed bytes as they were
-    } else {
-      utf8::append(out, lower);
-    }
-  }
+  const UCaseMap* map = root_case_map();
+  if (map == nullptr || text.size() > static_cast<std::size_t>(INT32_MAX / 3)) return std::string(text);
+  // Lower case takes at most three times the bytes (a few letters grow when mapped).
+  std::string out(text.size() * 3 + 4, '\0');
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t length = ucasemap_utf8ToLower(map, out.data(), static_cast<int32_t>(out.size()), text.data(),
+                                        static_cast<int32_t>(text.size()), &status);
+  if (U_FAILURE(status)) return std::string(text);
+  out.resize(static_cast<std::size_t>(length));
   return out;
 }
 

@@ -15,8 +15,7 @@ inline bool is_blank_unicode(std::string_view text) { return trim_unicode_space(
 std::string ascii_lower(std::string_view text);
 bool equals_ascii_ignore_case(std::string_view a, std::string_view b);
 
-// Lower-cases letters of the Latin, Greek, Cyrillic and Armenian scripts and the full-width
-// Latin letters; other characters stay. Used to compare texts ignoring letter case.
+// Unicode's full lower-case mapping (root locale); used to compare texts ignoring letter case.
 std::string unicode_lower(std::string_view text);
 bool contains_ignore_case(std::string_view haystack, std::string_view needle);
 

@@ -1,6 +1,7 @@
 #include "api_server/routes/daily_summary.h"
 
 #include "support/logical_today.h"
+#include "support/saturating.h"
 #include "support/text.h"
 
 #include <cmath>
@@ -8,20 +9,6 @@
 
 namespace qm::api {
 namespace {
-
-std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
-  std::int64_t sum;
-  if (__builtin_add_overflow(a, b, &sum))
-    return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
-  return sum;
-}
-
-std::int64_t saturating_sub(std::int64_t a, std::int64_t b) {
-  std::int64_t difference;
-  if (__builtin_sub_overflow(a, b, &difference))
-    return b > 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
-  return difference;
-}
 
 double ratio_in_thousandths(std::int64_t estimate, std::int64_t capacity) {
   if (capacity < 1) return 0.0;

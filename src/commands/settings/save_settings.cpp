@@ -6,6 +6,7 @@
 #include "support/text.h"
 #include "support/uuid.h"
 #include "window/panel_layer.h"
+#include "window/reminder_popup.h"
 
 namespace qm::commands {
 namespace {
@@ -35,6 +36,7 @@ void apply_saved_settings(shell::App& app, const Settings& stored) {
     window::apply_fullscreen_overlay_mode(app, window::kMainLabel, stored.capsule_show_over_fullscreen,
                                           stored.window_mode == "capsule");
   }
+  window::reposition_reminder_popup_if_visible(app, stored);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "commands/command_reply.h"
 #include "window/capsule_layout.h"
+#include "window/capsule_preview.h"
 #include "window/window_modes.h"
 
 namespace qm::commands {
@@ -23,6 +24,7 @@ Result<nlohmann::json> set_window_mode(App& app, const Db& state, const std::str
   Result<std::string> applied =
       with_database(state, [&](Database& db) { return window::apply_window_mode(app, db, mode); });
   if (!applied) return std::move(applied).take_error();
+  if (*applied == "capsule") (void)window::hide_capsule_preview_window(app);
   return nlohmann::json(*applied);
 }
 

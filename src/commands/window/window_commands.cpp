@@ -2,6 +2,8 @@
 
 #include "commands/binder.h"
 #include "commands/window/main_window_commands.h"
+#include "commands/window/on_demand_window_bodies.h"
+#include "commands/window/reminder_popup_action.h"
 
 namespace qm::commands {
 
@@ -26,6 +28,30 @@ void add_window_commands(shell::CommandTable& table) {
           {"finish_capsule_drag", param::bind(finish_capsule_drag, kDbState)},
 
           // The popup, the capsule preview, quick capture and secondary windows.
+          {"show_reminder_popup",
+           param::bind(show_reminder_popup, kDbState, param::Record<window::ReminderPopupPayload>{"payload"}),
+           Runs::OnWorker},
+          {"get_reminder_popup", param::bind(get_reminder_popup)},
+          {"hide_reminder_popup", param::bind(hide_reminder_popup)},
+          {"save_reminder_popup_position", param::bind(save_reminder_popup_position, kDbState)},
+          {"handle_reminder_popup_action",
+           param::bind(handle_reminder_popup_action, kDbState, param::Text{"action"}, param::Text{"kind"},
+                       param::Text{"id"}, param::OptionalText{"taskId"}, param::Boolean{"isPreview"},
+                       param::Text{"logicalToday"})},
+          {"show_capsule_preview",
+           param::bind(show_capsule_preview, kDbState,
+                       param::Record<window::CapsulePreviewPayload>{"payload"}),
+           Runs::OnWorker},
+          {"get_capsule_preview", param::bind(get_capsule_preview)},
+          {"hide_capsule_preview", param::bind(hide_capsule_preview)},
+          {"toggle_quick_capture", param::bind(toggle_quick_capture), Runs::OnWorker},
+          {"hide_quick_capture", param::bind(hide_quick_capture)},
+          {"set_quick_capture_expanded", param::bind(set_quick_capture_expanded, param::Boolean{"expanded"})},
+          {"open_sub_window",
+           param::bind(open_sub_window, param::Text{"label"}, param::Text{"route"}, param::Text{"title"},
+                       param::OptionalNumber{"width"}, param::OptionalNumber{"height"}),
+           Runs::OnWorker},
+          {"read_clipboard_text", param::bind(read_clipboard_text), Runs::OnWorker},
 
           // The tray, shortcuts, screen state, source windows, clipboard and addresses.
       });

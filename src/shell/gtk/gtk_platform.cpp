@@ -65,7 +65,7 @@ class GtkPlatform final : public Platform {
     g_unix_signal_add(SIGINT, on_signal, app_);
     // A second start of the application asks this one to come to the front.
     g_unix_signal_add(
-        SIGUSR1,
+        SIGUSR2,
         +[](gpointer data) -> gboolean {
           static_cast<App*>(data)->request_from_outside(OutsideRequest::Raise);
           return G_SOURCE_CONTINUE;

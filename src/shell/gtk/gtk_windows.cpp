@@ -2,8 +2,13 @@
 
 #include "shell/app.h"
 #include "shell/gtk/app_scheme.h"
+#include "shell/gtk/gl_policy.h"
 #include "shell/gtk/gtk_bridge.h"
 #include "shell/page_bootstrap.h"
+
+#include <gdk/gdkx.h>
+// Xlib defines Status as a macro; ours is a type.
+#undef Status
 
 #include <algorithm>
 
@@ -12,6 +17,26 @@ namespace qm::shell::gtk {
 namespace {
 
 Error not_found(const std::string& label) { return err("window not found: " + label); }
+
+bool is_translucent(const View& view) {
+  return view.transparent && gdk_screen_is_composited(gtk_widget_get_screen(GTK_WIDGET(view.window)));
+}
+
+// Sets the page's root attribute data-window-surface, now or as soon as the root exists.
+std::string surface_script(bool translucent) {
+  return std::string(
+             "(function () {\n"
+             "  var surface = '") +
+         (translucent ? "translucent" : "opaque") +
+         "';\n"
+         "  var set = function () {\n"
+         "    if (!document.documentElement) return false;\n"
+         "    document.documentElement.setAttribute('data-window-surface', surface);\n"
+         "    return true;\n"
+         "  };\n"
+         "  if (!set()) document.addEventListener('readystatechange', set, { once: true });\n"
+         "})();\n";
+}
 
 void apply_size_limits(GtkWindow* w, std::optional<Size> min, std::optional<Size> max) {
   GdkGeometry g{};
@@ -79,6 +104,37 @@ void on_web_process_terminated(WebKitWebView* web, WebKitWebProcessTerminationRe
   webkit_web_view_reload(web);
 }
 
+// Where the X input focus is: on this window (or a child of it, like the focus child GDK gives
+// a toplevel) or elsewhere. Windows of other clients may vanish meanwhile, hence the trap.
+bool focus_within(Display* display, ::Window self) {
+  ::Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  for (int depth = 0; depth < 8 && focus != 0 && focus != PointerRoot; ++depth) {
+    if (focus == self) return true;
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, focus, &root, &parent, &children, &count) == 0) return false;
+    if (children != nullptr) XFree(children);
+    if (parent == root) return false;
+    focus = parent;
+  }
+  return false;
+}
+
+// GTK reports a key grab (a global shortcut, a menu) as a focus loss too; the X input focus then
+// stays with the window, while a real loss moves it elsewhere.
+bool input_focus_is_in(GtkWindow* w) {
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(w));
+  if (gdk == nullptr || !GDK_IS_X11_WINDOW(gdk)) return false;
+  GdkDisplay* display = gdk_window_get_display(gdk);
+  gdk_x11_display_error_trap_push(display);
+  const bool within = focus_within(GDK_WINDOW_XDISPLAY(gdk), GDK_WINDOW_XID(gdk));
+  const bool failed = gdk_x11_display_error_trap_pop(display) != 0;
+  return within && !failed;
+}
+
 }  // namespace
 
 GtkWindows::GtkWindows(GtkMainThread& main) : main_(main) {}
@@ -90,6 +146,12 @@ void GtkWindows::attach(App& app) {
   web_context_ = webkit_web_context_new();
   webkit_web_context_set_cache_model(web_context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   register_app_scheme(web_context_, app.context());
+  if (GdkScreen* screen = gdk_screen_get_default()) {
+    g_signal_connect(screen, "composited-changed", G_CALLBACK((+[](GdkScreen*, gpointer data) {
+                       static_cast<GtkWindows*>(data)->on_composited_changed();
+                     })),
+                     this);
+  }
 }
 
 View* GtkWindows::find(const std::string& label) {
@@ -123,19 +185,64 @@ void GtkWindows::forget(const std::string& label) {
   if (views_.empty() && app_ != nullptr) app_->exit(0);
 }
 
+void GtkWindows::install_page_scripts(View& view) {
+  webkit_user_content_manager_remove_all_scripts(view.content);
+  for (const std::string& source :
+       {page_bootstrap_script(view.label), surface_script(is_translucent(view))}) {
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(view.content, script);
+    webkit_user_script_unref(script);
+  }
+}
+
+void GtkWindows::apply_surface(View& view) {
+  auto* widget = GTK_WIDGET(view.window);
+  const bool translucent = is_translucent(view);
+  GdkScreen* screen = gtk_widget_get_screen(widget);
+  GdkVisual* visual = translucent ? gdk_screen_get_rgba_visual(screen) : gdk_screen_get_system_visual(screen);
+  if (visual != nullptr) gtk_widget_set_visual(widget, visual);
+  gtk_widget_set_app_paintable(widget, translucent);
+  if (view.web != nullptr && view.transparent) {
+    // Without a compositor, clear pixels show as black: paint the page on an opaque ground.
+    const GdkRGBA ground = translucent ? GdkRGBA{0, 0, 0, 0} : GdkRGBA{1, 1, 1, 1};
+    webkit_web_view_set_background_color(view.web, &ground);
+  }
+}
+
+void GtkWindows::on_composited_changed() {
+  for (auto& [label, view] : views_) {
+    if (!view->transparent) continue;
+    auto* widget = GTK_WIDGET(view->window);
+    const bool was_visible = gtk_widget_get_visible(widget);
+    int x = 0, y = 0;
+    gtk_window_get_position(view->window, &x, &y);
+    // A realized window keeps its visual: it is made again with the new one.
+    if (was_visible) gtk_widget_hide(widget);
+    if (gtk_widget_get_realized(widget)) gtk_widget_unrealize(widget);
+    apply_surface(*view);
+    install_page_scripts(*view);
+    const std::string set = surface_script(is_translucent(*view));
+    webkit_web_view_evaluate_javascript(view->web, set.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr);
+    if (was_visible) {
+      gtk_window_move(view->window, x, y);
+      gtk_widget_show(widget);
+    }
+  }
+}
+
 WebKitWebView* GtkWindows::new_web_view(View& view) {
   view.content = webkit_user_content_manager_new();
-  WebKitUserScript* script =
-      webkit_user_script_new(page_bootstrap_script(view.label).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(view.content, script);
-  webkit_user_script_unref(script);
+  install_page_scripts(view);
   install_bridge(view);
 
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  webkit_settings_set_hardware_acceleration_policy(settings, hardware_acceleration_policy());
 
   GObject* web = nullptr;
   if (first_view_ != nullptr) {
@@ -195,12 +302,7 @@ Status GtkWindows::create_on_main(const WindowConfig& config) {
   if (config.position) {
     gtk_window_move(w, static_cast<int>(config.position->x), static_cast<int>(config.position->y));
   }
-  if (config.transparent) {
-    GdkScreen* screen = gtk_widget_get_screen(widget);
-    GdkVisual* rgba = gdk_screen_get_rgba_visual(screen);
-    if (rgba != nullptr) gtk_widget_set_visual(widget, rgba);
-    gtk_widget_set_app_paintable(widget, TRUE);
-  }
+  view->transparent = config.transparent;
   const auto& icon = app_->context().default_window_icon;
   if (!icon.empty()) {
     const int n = app_->context().default_window_icon_size;
@@ -211,10 +313,7 @@ Status GtkWindows::create_on_main(const WindowConfig& config) {
   }
 
   view->web = new_web_view(*view);
-  if (config.transparent) {
-    const GdkRGBA clear{0, 0, 0, 0};
-    webkit_web_view_set_background_color(view->web, &clear);
-  }
+  apply_surface(*view);
   gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(view->web));
   gtk_widget_show(GTK_WIDGET(view->web));
   connect_window_signals(*view);
@@ -229,7 +328,7 @@ Status GtkWindows::create_on_main(const WindowConfig& config) {
     std::lock_guard lock(labels_mutex_);
     labels_.push_back(config.label);
   }
-  if (config.visible) gtk_widget_show(GTK_WIDGET(raw->window));
+  raw->show_pending = config.visible;
   return ok_status();
 }
 
@@ -262,13 +361,13 @@ void GtkWindows::connect_window_signals(View& view) {
                      return FALSE;
                    })),
                    &view);
-  g_signal_connect(widget, "focus-out-event",
-                   G_CALLBACK((+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
-                     auto* v = static_cast<View*>(data);
-                     v->owner->fire(*v, {WindowEventKind::Unfocused, v->label, {}, {}});
-                     return FALSE;
-                   })),
-                   &view);
+  g_signal_connect(
+      widget, "focus-out-event", G_CALLBACK((+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+        auto* v = static_cast<View*>(data);
+        v->owner->fire(*v, {WindowEventKind::Unfocused, v->label, {}, {}, input_focus_is_in(v->window)});
+        return FALSE;
+      })),
+      &view);
   g_signal_connect(widget, "delete-event", G_CALLBACK((+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
                      auto* v = static_cast<View*>(data);
                      v->owner->fire(*v, {WindowEventKind::CloseRequested, v->label, {}, {}});
@@ -289,6 +388,13 @@ void GtkWindows::connect_window_signals(View& view) {
 }
 
 void GtkWindows::page_loaded(View& view) {
+  view.page_ready = true;
+  if (view.show_pending) {
+    view.show_pending = false;
+    gtk_widget_show(GTK_WIDGET(view.window));
+    if (view.focus_pending) gtk_window_present_with_time(view.window, gtk_get_current_event_time());
+    view.focus_pending = false;
+  }
   if (page_loaded_) page_loaded_(view.label, view.web);
 }
 
@@ -346,6 +452,10 @@ Result<T> GtkWindows::query(const std::string& label, std::function<Result<T>(Vi
 
 Status GtkWindows::show(const std::string& label) {
   return change(label, [](View& v) {
+    if (!v.page_ready) {
+      v.show_pending = true;
+      return ok_status();
+    }
     gtk_widget_show(GTK_WIDGET(v.window));
     return ok_status();
   });
@@ -353,6 +463,8 @@ Status GtkWindows::show(const std::string& label) {
 
 Status GtkWindows::hide(const std::string& label) {
   return change(label, [](View& v) {
+    v.show_pending = false;
+    v.focus_pending = false;
     gtk_widget_hide(GTK_WIDGET(v.window));
     return ok_status();
   });
@@ -360,6 +472,10 @@ Status GtkWindows::hide(const std::string& label) {
 
 Status GtkWindows::focus(const std::string& label) {
   return change(label, [](View& v) {
+    if (!v.page_ready) {
+      v.show_pending = v.focus_pending = true;
+      return ok_status();
+    }
     gtk_window_present_with_time(v.window, gtk_get_current_event_time());
     return ok_status();
   });
@@ -452,6 +568,10 @@ Status GtkWindows::set_panel_behaviour(const std::string& label, const PanelBeha
 Status GtkWindows::raise_without_focus(const std::string& label) {
   return change(label, [](View& v) {
     auto* widget = GTK_WIDGET(v.window);
+    if (!v.page_ready) {
+      v.show_pending = true;
+      return ok_status();
+    }
     if (!gtk_widget_get_visible(widget)) {
       // Mapping it must not move the focus to it.
       const bool focus_on_map = gtk_window_get_focus_on_map(v.window);

@@ -36,7 +36,12 @@ struct View {
   // A fixed-size window stays resizable for GTK, held by limits at its size: a window GTK
   // itself keeps from resizing never gets smaller than the web view's natural size.
   bool resizable = true;
-  Size size;  // logical, as last asked for
+  bool transparent = false;
+  // Shown only once its page has loaded, so no empty window stands on screen meanwhile.
+  bool page_ready = false;
+  bool show_pending = false;
+  bool focus_pending = false;  // asked for; translucent only while the screen is composited
+  Size size;                   // logical, as last asked for
   Position last_position{-1e9, -1e9};
   Size last_size{-1, -1};
   std::vector<WindowEventHandler> handlers;
@@ -105,6 +110,11 @@ class GtkWindows final : public WindowHost, public EventSink {
   static void apply_input_shape(View& view);
   static void apply_focus_rules(View& view);
   static void apply_size_rules(View& view);
+  // The RGBA visual only while a compositing manager runs; an opaque window otherwise, and the
+  // page is told which through the root attribute data-window-surface.
+  static void apply_surface(View& view);
+  static void install_page_scripts(View& view);
+  void on_composited_changed();
 
   GtkMainThread& main_;
   App* app_ = nullptr;

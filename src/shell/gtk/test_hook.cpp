@@ -10,7 +10,7 @@
 //   {"id":6,"op":"snapshot","window":"main","path":"/tmp/main.png"} PNG of the page
 //   {"id":7,"op":"window","window":"main","action":"show"}          show, hide or focus
 // Unasked lines: {"event":"hook-ready"} at start, and {"event":"painted","window":label} each time
-// a window's page has loaded and painted two animation frames.
+// a window's page has loaded, rendered into its root and painted two animation frames.
 #include "shell/gtk/test_hook.h"
 
 #ifdef QUILLMERE_TEST_HOOK
@@ -169,8 +169,16 @@ void handle(App& app, GtkWindows& windows, GtkDialogs& dialogs, const json& req)
 
 static void report_painted(const std::string& label, WebKitWebView* web) {
   webkit_web_view_call_async_javascript_function(
-      web, "await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));", -1, nullptr,
-      nullptr, nullptr, nullptr,
+      web,
+      // The loading screen is not the page: wait until the app has drawn its face into the root.
+      "const root = document.getElementById('root');"
+      "const drawn = () => !root || (root.firstElementChild && !root.querySelector('[data-main-status]'));"
+      "if (!drawn()) await new Promise(r => {"
+      "  const seen = new MutationObserver(() => { if (drawn()) { seen.disconnect(); r(); } });"
+      "  seen.observe(root, { childList: true, subtree: true, attributes: true });"
+      "});"
+      "await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));",
+      -1, nullptr, nullptr, nullptr, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<std::string> window(static_cast<std::string*>(data));
         GError* error = nullptr;

@@ -18,6 +18,9 @@ struct WindowEvent {
   std::string label;
   Position position;  // physical outer position, for Moved
   Size size;          // physical inner size, for Resized
+  // Unfocused only: the keyboard went to a grab (a global shortcut, a menu) while the input
+  // focus stayed with this window.
+  bool grab = false;
 };
 
 using WindowEventHandler = std::function<void(const WindowEvent&)>;

@@ -31,9 +31,10 @@ class MainWindow(DesktopCase):
         self.assertIn("Width: 460", frame)
         self.assertIn("Height: 680", frame)
 
-    def test_transparent_visual(self):
+    def test_opaque_visual_without_a_compositor(self):
+        # No compositing manager runs here: clear pixels of an RGBA window would show as black.
         info = self.d.x("xwininfo", "-id", str(self.main["xid"]))
-        self.assertIn("Depth: 32", info)  # RGBA: the page paints its own translucent surfaces
+        self.assertIn("Depth: 24", info)
 
     def test_window_flags_reach_the_window_manager(self):
         self.d.invoke("open_window", {"label": "panel", "skipTaskbar": True, "focusable": False,

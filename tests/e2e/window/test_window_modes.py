@@ -7,7 +7,7 @@ import subprocess
 import time
 import unittest
 
-from quillmere_harness import Desktop, exe_from_argv, run_cases
+from quillmere_harness import Desktop, exe_from_argv, read_png, run_cases
 
 EXE = exe_from_argv()[0]
 APP_ID = "com.quillmere.desktop"
@@ -158,6 +158,40 @@ class OneInstance(unittest.TestCase):
             self.assertEqual(status.returncode, 0, status.stderr)
             self.assertIn("Quillmere API running", status.stdout)
             self.assertIsNone(d.app.poll())
+
+
+class Surfaces(unittest.TestCase):
+    """The capsule's rounded corners over a blue desktop, with and without a compositor."""
+
+    def corner_pixel(self, compositor):
+        with Desktop(EXE, screen="1440x900x24", launch=False) as d:
+            d.x("xsetroot", "-solid", "#3070c0")
+            if compositor:
+                d.procs.append(subprocess.Popen(["xcompmgr"], env=d.env))
+            d.launch()
+            xid = d.wait_window("main")["xid"]
+            d.wait_page("main")
+            read = "return document.documentElement.getAttribute('data-window-surface')"
+            want = "translucent" if compositor else "opaque"
+            # A compositor that starts late is followed: the window is made again for it.
+            surface = wait_for(lambda: d.eval(read) == want and want, 10, "the surface")
+            d.invoke("set_window_mode", {"mode": "capsule"})
+            wait_for(lambda: geometry(d, xid) == (48, 830, 280, 34), 10, "the capsule")
+            time.sleep(1)
+            shot = os.path.join(d.tmp, "screen.png")
+            d.x("import", "-window", "root", "-depth", "8", "-define", "png:color-type=2", shot)
+            _, _, rows = read_png(shot)
+            return surface, rows[830][48], rows[500][700]
+
+    def test_without_a_compositor_the_window_is_opaque_with_no_black_corners(self):
+        surface, corner, _ = self.corner_pixel(compositor=False)
+        self.assertEqual(surface, "opaque")
+        self.assertNotEqual(corner, (0, 0, 0))
+
+    def test_with_a_compositor_the_corners_show_the_desktop(self):
+        surface, corner, desktop = self.corner_pixel(compositor=True)
+        self.assertEqual(surface, "translucent")
+        self.assertEqual(corner, desktop)
 
 
 class DoubleScale(unittest.TestCase):

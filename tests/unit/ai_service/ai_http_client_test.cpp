@@ -84,6 +84,15 @@ TEST(DiscoveryRecord, DemandsEveryKeyWithItsType) {
       "[" + good + "]",
       "",
       "{\"host\":\"\xff\",\"port\":1,\"token\":\"t\",\"pid\":9,\"version\":\"v\"}",
+      // Whatever follows the object, a NUL included, makes the file invalid.
+      good + std::string(1, '\0'),
+      good + std::string(1, '\0') + "garbage",
+      // A token that would add header lines to a request head.
+      R"({"host":"127.0.0.1","port":1,"token":"t\r\nX-Evil: 1","pid":9,"version":"v"})",
+      R"({"host":"127.0.0.1","port":1,"token":"t\u0000","pid":9,"version":"v"})",
+      R"({"host":"127.0.0.1","port":1,"token":"t\tu","pid":9,"version":"v"})",
+      // The record is an object, not its values in a list.
+      R"(["127.0.0.1",21740,"t",9,"0.1.7"])",
   };
   for (const auto& text : bad) EXPECT_FALSE(parse_discovery_record(text)) << text;
   // A key repeated inside a nested value is not a repeated record key.

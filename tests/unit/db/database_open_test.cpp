@@ -57,6 +57,19 @@ TEST(DatabaseOpen, NewFolderGetsFilesSchemaAndRecurrenceLast) {
   EXPECT_EQ(task_columns(*again), cols);
 }
 
+TEST(DatabaseOpen, AnExistingWiderDataFolderIsMadePrivate) {
+  TempDir dir;
+  auto data = dir.path() / "app";
+  std::filesystem::create_directories(data / "backups");
+  for (const auto& folder : {data, data / "backups"}) ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+  ASSERT_TRUE(Database::open(data).ok());
+  for (const auto& folder : {data, data / "backups"}) {
+    struct stat st {};
+    ASSERT_EQ(stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+  }
+}
+
 TEST(DatabaseOpen, UpgradesAnOlderTableInPlaceKeepingEveryRow) {
   TempDir dir;
   run_sql(dir.path() / "quillmere.db", kOldSchema);

@@ -288,6 +288,46 @@ describe('text from outside', () => {
     await setter.page.close();
   });
 
+  it("keeps every focused row's buttons inside the strip beside a 120-character title", async () => {
+    const { page, errors } = await openHarness();
+    await page.setViewportSize({ width: 460, height: 700 });
+    const row = (id, over) => ({
+      id,
+      title: `Task ${id}`,
+      status: 'pending',
+      isFocused: true,
+      focusStartedAt: null,
+      focusState: 'focusing',
+      attentionMessage: null,
+      subtasks: [],
+      ...over,
+    });
+    await page.evaluate(
+      (tasks) => window.qmHarness.renderFocusStrip(tasks),
+      [
+        row('long', { title: 'L'.repeat(120), focusStartedAt: new Date().toISOString() }),
+        row('agent', {
+          focusState: 'needs_attention',
+          attentionMessage: 'Please review the migration plan before I run it on the staging database',
+          sourceApp: 'Terminal',
+          sourcePid: 4242,
+        }),
+      ],
+    );
+    const strip = await page.locator('[data-focus-strip]').boundingBox();
+    for (const id of ['long', 'agent']) {
+      const buttons = page.locator(`[data-focus-row="${id}"] button`);
+      for (let i = 0; i < (await buttons.count()); i += 1) {
+        const box = await buttons.nth(i).boundingBox();
+        assert.ok(box.x + box.width <= strip.x + strip.width + 0.5, `${id} button ${i} ends past the strip`);
+      }
+    }
+    const pause = await page.locator('[data-focus-row="long"] button[title="Pause"]').boundingBox();
+    assert.ok(pause && pause.x + pause.width <= strip.x + strip.width);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   it('shows a title with markup literally in the focus strip', async () => {
     const { page, errors } = await openHarness();
     let dialogs = 0;

@@ -468,6 +468,50 @@ describe('the today tab', () => {
 });
 
 describe('native events and reminders', () => {
+  it('the mute menu says it is open, closes on Escape, and the add line has a label', async () => {
+    const { page, close } = await openMainWindow({ snapshot: snapshotOf([task('a')]) });
+    await waitForPanel(page);
+    const mute = page.locator('[data-mute-button]');
+    assert.equal(await mute.getAttribute('aria-haspopup'), 'menu');
+    assert.equal(await mute.getAttribute('aria-expanded'), 'false');
+    await mute.click();
+    assert.equal(await mute.getAttribute('aria-expanded'), 'true');
+    await page.keyboard.press('Escape');
+    assert.equal(await mute.getAttribute('aria-expanded'), 'false');
+    assert.equal(await page.getAttribute('[data-add-input]', 'aria-label'), '添加任务');
+    await close();
+  });
+
+  it('a task passing its due time shows overdue within a minute while reminders are muted', async () => {
+    const dueAt = new Date(NOW.getTime() + 30_000).toISOString();
+    const fixture = { snapshot: snapshotOf([task('a', { dueAt })], { settings: { remindersMuted: true } }) };
+    const { page, close } = await openMainWindow(fixture);
+    await waitForPanel(page);
+    const card = page.locator('[data-task-card="a"]');
+    assert.equal(await card.evaluate((el) => el.classList.contains('is-overdue')), false);
+    await page.clock.runFor(60_000);
+    assert.equal(await card.evaluate((el) => el.classList.contains('is-overdue')), true);
+    assert.match(await card.innerText(), /已逾期/);
+    await close();
+  });
+
+  it('a burst of 200 "ai-activity" events reloads the snapshot at most twice', async () => {
+    const fixture = { snapshot: snapshotOf([task('a')]) };
+    const { page, close } = await openMainWindow(fixture);
+    await waitForPanel(page);
+    await clearCalls(page);
+    await page.evaluate(() => {
+      for (let i = 0; i < 200; i += 1) {
+        window.__quillmere.dispatch('ai-activity', { kind: 'created', taskId: `t${i}`, title: `Agent task ${i}` });
+      }
+    });
+    await page.clock.runFor(100);
+    const loads = (await recordedCalls(page)).filter((c) => c.cmd === 'get_snapshot');
+    assert.ok(loads.length >= 1 && loads.length <= 2, `${loads.length} loads`);
+    assert.match(await page.textContent('[data-ai-ribbon]'), /Agent task 199/);
+    await close();
+  });
+
   it('an "ai-activity" event reloads, shows the ribbon for 4.2 s; one without a title adds nothing', async () => {
     const { page, close } = await openMainWindow({ snapshot: snapshotOf([task('a')]) });
     await waitForPanel(page);
@@ -598,7 +642,7 @@ describe('native events and reminders', () => {
     await close();
   });
 
-  it('a window mode the shell does not offer yet shows its refusal and keeps the panel', async () => {
+  it('a window mode the shell does not offer keeps the panel, shows no refusal and hides the mode controls', async () => {
     const fixture = {
       snapshot: snapshotOf([task('a')]),
       failures: { set_window_mode: ['Command set_window_mode not found'] },
@@ -609,8 +653,14 @@ describe('native events and reminders', () => {
     await page.click('[data-collapse]');
     await page.clock.runFor(200);
     assert.deepEqual((await recordedCalls(page))[0], { cmd: 'set_window_mode', args: { mode: 'capsule' } });
-    assert.equal(await page.textContent('[data-toast="error"]'), 'Command set_window_mode not found');
+    assert.equal(await page.locator('[data-toast="error"]').count(), 0);
     assert.equal(await page.locator('[data-face="panel"]').count(), 1);
+    assert.equal(await page.locator('[data-collapse]').count(), 0);
+    await clearCalls(page);
+    await page.dblclick('.qm-panel-title');
+    await page.clock.runFor(200);
+    const modeCalls = (await recordedCalls(page)).filter((c) => c.cmd === 'set_window_mode');
+    assert.deepEqual(modeCalls, []);
     await close();
   });
 });

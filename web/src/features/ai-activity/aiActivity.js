@@ -63,3 +63,9 @@ export const SIMULATED_AI_TITLES = {
   en: ['Draft API changelog notes', 'Audit dark mode contrast tokens', 'Prepare next release checklist'],
   zh: ['整理本周接口变更说明', '复核设计稿暗色对比度', '同步下周版本发布清单'],
 };
+
+// Folds a batch of new items (oldest first) into the feed: newest first, the limit kept.
+export function feedWithItems(feed, items) {
+  const newest = items.slice(-AI_FEED_LIMIT).reverse();
+  return [...newest, ...feed].slice(0, AI_FEED_LIMIT);
+}

@@ -373,6 +373,7 @@ export function FocusStrip({
         background: 'var(--qm-accent-soft)',
         border: '1px solid var(--qm-accent-border)',
         padding: 6,
+        minWidth: 0,
       }}
     >
       <button
@@ -404,7 +405,15 @@ export function FocusStrip({
       {collapsed ? null : (
         <div
           className="qm-scroll"
-          style={{ display: 'grid', gap: 4, marginTop: 4, overflowY: 'auto', maxHeight: expandedId ? 220 : 124 }}
+          style={{
+            display: 'grid',
+            // minmax(0, …): a long title or agent message must not widen the column past the strip.
+            gridTemplateColumns: 'minmax(0, 1fr)',
+            gap: 4,
+            marginTop: 4,
+            overflowY: 'auto',
+            maxHeight: expandedId ? 220 : 124,
+          }}
         >
           {focusedTasks.map((task) => (
             <FocusRow

@@ -111,6 +111,7 @@ export const AddLine = forwardRef(function AddLine({ locale, logicalToday, rollo
           className="qm-add-input"
           value={addText}
           placeholder={text.addPlaceholder}
+          aria-label={text.addTaskBtn}
           data-add-input=""
           onChange={(e) => type(e.target.value)}
           onCompositionStart={guard.onCompositionStart}

@@ -19,6 +19,7 @@ import {
   X,
 } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState } from 'react';
+import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { backendApi } from '../../api/backendApi.js';
 import { SparkBurst } from '../../components/SparkBurst.jsx';
 import { SproutMark } from '../../components/marks.jsx';
@@ -67,7 +68,7 @@ function NotesLink({ url }) {
       type="button"
       className="qm-card-link"
       data-notes-link=""
-      onClick={() => backendApi.openExternalUrl(url).catch(() => {})}
+      onClick={() => runAction(ON_FAILURE.STOP, () => backendApi.openExternalUrl(url))}
     >
       <span className="qm-card-link-text">{url}</span>
       <ExternalLink size={10} />
@@ -471,7 +472,7 @@ export function TaskCard(props) {
   const steps = task.subtasks ?? [];
   const done = steps.filter((s) => s.completed).length;
   const progress = steps.length ? done / steps.length : 0;
-  const overdue = isOverdue(task, new Date());
+  const overdue = isOverdue(task, props.now ?? new Date());
   const startLabel = timeWithDateLabel(task.startAt, logicalToday);
   const dueLabel = timeWithDateLabel(task.dueAt, logicalToday);
   const link = notesLink(task.notes);

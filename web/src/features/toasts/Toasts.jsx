@@ -20,6 +20,8 @@ export function UndoToast({ toast, hovered, locale, onHover, onUndo }) {
       key={toast.id}
       className={`glass-surface qm-toast qm-toast-undo ${complete ? 'qm-toast-complete' : 'qm-toast-delete'}`}
       data-toast={toast.kind}
+      role="status"
+      aria-live="polite"
       onMouseEnter={() => onHover(true)}
       onMouseLeave={() => onHover(false)}
     >

@@ -20,6 +20,7 @@ import {
   Zap,
 } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState } from 'react';
+import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { backendApi } from '../../api/backendApi.js';
 import {
   readAppearancePrefs,
@@ -34,6 +35,7 @@ import { ambientSoundEngine } from '../../features/ambient-sound/AmbientSoundEng
 import { useAmbientSound } from '../../features/ambient-sound/useAmbientSound.js';
 import { CompanionPet } from '../../features/pet/CompanionPet.jsx';
 import { defaultPetMood } from '../../features/pet/petRules.js';
+import { useMinuteTick } from '../../components/useMinuteTick.js';
 import { uiText } from '../../i18n/uiText.js';
 import { recurrenceLabelWithWeekday } from '../../lib/dates.js';
 import { clockTimeOf, formatFocusMinutes } from '../../lib/timeFormat.js';
@@ -176,11 +178,11 @@ function Header({ p, text, mirror, muted, onQuickCapture, onQuit }) {
   const onPointerDown = (e) => {
     if (e.button !== 0) return;
     if (e.target.closest('button, input, textarea, select, [data-no-drag="true"]')) return;
-    backendApi.startWindowDrag().catch(() => {});
+    runAction(ON_FAILURE.STOP, () => backendApi.startWindowDrag());
   };
   const mute = (choice) => {
     setMuteOpen(false);
-    p.onSaveSettings({ ...settings, ...muteFields(choice, new Date()) }).catch(() => {});
+    runAction(ON_FAILURE.STOP, () => p.onSaveSettings({ ...settings, ...muteFields(choice, new Date()) }));
   };
   const toggleTheme = () => saveAppearancePrefs({ mode: mirror.isDark ? 'light' : 'dark' });
 
@@ -190,7 +192,7 @@ function Header({ p, text, mirror, muted, onQuickCapture, onQuit }) {
       title={text.headerTitleTooltip}
       onMouseDown={onPointerDown}
       onDoubleClick={(e) => {
-        if (!e.target.closest('button')) p.onCollapseCapsule();
+        if (p.modeSwitchOffered !== false && !e.target.closest('button')) p.onCollapseCapsule();
       }}
     >
       <AppMark size={20} />
@@ -201,6 +203,8 @@ function Header({ p, text, mirror, muted, onQuickCapture, onQuit }) {
           <button
             type="button"
             data-popover-anchor=""
+            aria-haspopup="dialog"
+            aria-expanded={aiOpen}
             className={`qm-ai-button ${p.activeAiRibbon ? 'is-lit' : ''}`}
             title={text.aiTitle}
             onClick={() => {
@@ -253,7 +257,7 @@ function Header({ p, text, mirror, muted, onQuickCapture, onQuit }) {
           type="button"
           className={`qm-icon-button ${p.clickThrough ? 'is-rose' : ''}`}
           title={text.clickThroughTitle(formatShortcut(settings.shortcutClickThrough))}
-          onClick={() => backendApi.setClickThrough(!p.clickThrough).catch(() => {})}
+          onClick={() => runAction(ON_FAILURE.STOP, () => backendApi.setClickThrough(!p.clickThrough))}
         >
           <Lock size={14} />
         </button>
@@ -263,6 +267,8 @@ function Header({ p, text, mirror, muted, onQuickCapture, onQuit }) {
           type="button"
           data-popover-anchor=""
           data-mute-button=""
+          aria-haspopup="menu"
+          aria-expanded={muteOpen}
           className={`qm-icon-button ${muted ? 'is-amber' : ''}`}
           title={muted ? text.muteTitleMuted : text.muteTitleActive}
           onClick={() => {
@@ -307,16 +313,18 @@ function Header({ p, text, mirror, muted, onQuickCapture, onQuit }) {
         {mirror.isDark ? <Sun size={14} /> : <Moon size={14} />}
         {mirror.prefs.mode === 'system' ? <span className="qm-dot is-emerald" /> : null}
       </button>
-      <button
-        type="button"
-        className="qm-collapse-pill"
-        title={text.collapseCapsuleTitle}
-        data-collapse=""
-        onClick={p.onCollapseCapsule}
-      >
-        <Minimize2 size={12} />
-        {text.collapseCapsule}
-      </button>
+      {p.modeSwitchOffered !== false ? (
+        <button
+          type="button"
+          className="qm-collapse-pill"
+          title={text.collapseCapsuleTitle}
+          data-collapse=""
+          onClick={p.onCollapseCapsule}
+        >
+          <Minimize2 size={12} />
+          {text.collapseCapsule}
+        </button>
+      ) : null}
       <span className="qm-divider" />
       <button
         type="button"
@@ -459,7 +467,8 @@ export default function MainPanel(p) {
   const text = uiText(locale).panel;
   const mirror = useAppearanceMirror();
   const addInputRef = useRef(null);
-  const now = new Date();
+  // Overdue marks, the urgent banner and the order follow the clock, not only the next reload.
+  const now = useMinuteTick();
   const muted = remindersMutedNow(settings, now);
 
   const [boardOpen, setBoardOpen] = useState(false);
@@ -477,8 +486,8 @@ export default function MainPanel(p) {
   const [relayHovered, setRelayHovered] = useState(false);
   const draggedId = useRef(null);
 
-  const lists = useMemo(() => panelLists(snapshot, new Date()), [snapshot]);
-  const groups = useMemo(() => upcomingGroups(snapshot, text, new Date()), [snapshot, text]);
+  const lists = useMemo(() => panelLists(snapshot, now), [snapshot, now]);
+  const groups = useMemo(() => upcomingGroups(snapshot, text, now), [snapshot, text, now]);
   const highlighted = useMemo(
     () => new Set([...p.aiHighlightedTaskIds, ...landing]),
     [p.aiHighlightedTaskIds, landing],
@@ -509,7 +518,6 @@ export default function MainPanel(p) {
   }
 
   const refresh = () => p.onRefresh();
-  const quietly = (promise) => Promise.resolve(promise).catch(() => {});
 
   const complete = async (task) => {
     let candidate = null;
@@ -537,7 +545,7 @@ export default function MainPanel(p) {
     );
     if (!ordered) return;
     draggedId.current = null;
-    quietly(backendApi.reorderTasks(ordered).then(refresh));
+    runAction(ON_FAILURE.STOP, () => backendApi.reorderTasks(ordered).then(refresh));
   };
 
   const cardCallbacks = {
@@ -547,17 +555,16 @@ export default function MainPanel(p) {
       addLanding(id);
       return p.onAddToFocusQueue(id);
     },
-    onDefer1h: (id) => quietly(backendApi.deferTask(id, '+1h', logicalToday).then(refresh)),
-    onMoveTomorrow: (id) => quietly(backendApi.deferTask(id, 'tomorrow', logicalToday).then(refresh)),
+    onDefer1h: (id) => runAction(ON_FAILURE.STOP, () => backendApi.deferTask(id, '+1h', logicalToday).then(refresh)),
+    onMoveTomorrow: (id) =>
+      runAction(ON_FAILURE.STOP, () => backendApi.deferTask(id, 'tomorrow', logicalToday).then(refresh)),
     onCopyTask: (task) =>
-      navigator.clipboard
-        ?.writeText(taskCopyText(task))
-        .then(() => {
-          setCopiedId(task.id);
-          setTimeout(() => setCopiedId((id) => (id === task.id ? null : id)), COPIED_MS);
-        })
-        .catch(() => {}),
-    onSoftDelete: (task) => quietly(p.onSoftDeleteWithUndo(task)),
+      runAction(ON_FAILURE.STOP, async () => {
+        await navigator.clipboard.writeText(taskCopyText(task));
+        setCopiedId(task.id);
+        setTimeout(() => setCopiedId((id) => (id === task.id ? null : id)), COPIED_MS);
+      }),
+    onSoftDelete: (task) => runAction(ON_FAILURE.STOP, () => p.onSoftDeleteWithUndo(task)),
     onOpenEditor: (task) => {
       if (editingId === task.id) {
         setEditingId(null);
@@ -569,13 +576,13 @@ export default function MainPanel(p) {
     onChangeEditDraft: (updater) => setEditDraft((d) => (typeof updater === 'function' ? updater(d) : updater)),
     onCancelEdit: () => setEditingId(null),
     onSaveEdit: (task) =>
-      quietly(
+      runAction(ON_FAILURE.STOP, () =>
         backendApi.updateTask(editSaveInput(task, editDraft, logicalToday)).then(() => {
           setEditingId(null);
           return refresh();
         }),
       ),
-    onRenameTitle: (id, title) => quietly(backendApi.updateTask({ id, title }).then(refresh)),
+    onRenameTitle: (id, title) => runAction(ON_FAILURE.STOP, () => backendApi.updateTask({ id, title }).then(refresh)),
     onToggleSubtaskDrawer: (id) =>
       setExpanded((s) => {
         const next = new Set(s);
@@ -585,12 +592,12 @@ export default function MainPanel(p) {
       }),
     onToggleSubtask: p.onToggleSubtask,
     onReorderSubtasks: p.onReorderSubtasks,
-    onDeleteSubtask: (subtaskId) => quietly(backendApi.deleteSubtask(subtaskId).then(refresh)),
+    onDeleteSubtask: (subtaskId) => runAction(ON_FAILURE.STOP, () => backendApi.deleteSubtask(subtaskId).then(refresh)),
     onChangeSubtaskDraft: (id, value) => setSubtaskDrafts((d) => ({ ...d, [id]: value })),
     onAddSubtask: (id) => {
       const title = (subtaskDrafts[id] ?? '').trim();
       if (!title) return;
-      quietly(
+      runAction(ON_FAILURE.STOP, () =>
         backendApi.addSubtask(id, title).then(() => {
           setSubtaskDrafts((d) => ({ ...d, [id]: '' }));
           return refresh();
@@ -605,9 +612,9 @@ export default function MainPanel(p) {
 
   const quit = async () => {
     for (const t of lists.focused) {
-      if (t.focusStartedAt) await quietly(backendApi.toggleFocus(t.id));
+      if (t.focusStartedAt) await runAction(ON_FAILURE.STOP, () => backendApi.toggleFocus(t.id));
     }
-    quietly(backendApi.quitApp());
+    runAction(ON_FAILURE.STOP, () => backendApi.quitApp());
   };
 
   const relayShown = relayTask && lists.focused.length === 0 && lists.next.some((t) => t.id === relayTask.id);
@@ -648,7 +655,9 @@ export default function MainPanel(p) {
             aria-label={text.sortTitle}
             data-sort-toggle=""
             onClick={() =>
-              quietly(p.onSaveSettings({ ...settings, sortMode: settings.sortMode === 'smart' ? 'manual' : 'smart' }))
+              runAction(ON_FAILURE.STOP, () =>
+                p.onSaveSettings({ ...settings, sortMode: settings.sortMode === 'smart' ? 'manual' : 'smart' }),
+              )
             }
           >
             <ArrowDownUp size={11} />
@@ -744,7 +753,7 @@ export default function MainPanel(p) {
             rolloverTasks={snapshot.rolloverTasks}
             locale={locale}
             onMoveAll={() =>
-              quietly(
+              runAction(ON_FAILURE.STOP, () =>
                 backendApi
                   .rolloverTasks(
                     'move_all',
@@ -755,7 +764,7 @@ export default function MainPanel(p) {
               )
             }
             onAbandonAll={() =>
-              quietly(
+              runAction(ON_FAILURE.STOP, () =>
                 backendApi
                   .rolloverTasks(
                     'abandon_all',
@@ -782,7 +791,9 @@ export default function MainPanel(p) {
             onSetFocusState={p.onSetFocusState}
             onJumpToSource={p.onJumpToSource}
             onToggleSubtask={p.onToggleSubtask}
-            onAddSubtask={(taskId, title) => quietly(backendApi.addSubtask(taskId, title).then(refresh))}
+            onAddSubtask={(taskId, title) =>
+              runAction(ON_FAILURE.STOP, () => backendApi.addSubtask(taskId, title).then(refresh))
+            }
           />
           {relayShown ? (
             <div
@@ -824,6 +835,7 @@ export default function MainPanel(p) {
                 task={task}
                 locale={locale}
                 logicalToday={logicalToday}
+                now={now}
                 sortMode={settings.sortMode}
                 isEditing={editingId === task.id}
                 editDraft={editDraft}
@@ -907,7 +919,9 @@ export default function MainPanel(p) {
                           type="button"
                           className="qm-chip"
                           onClick={() =>
-                            quietly(backendApi.updateTask({ id: task.id, scheduledDate: logicalToday }).then(refresh))
+                            runAction(ON_FAILURE.STOP, () =>
+                              backendApi.updateTask({ id: task.id, scheduledDate: logicalToday }).then(refresh),
+                            )
                           }
                         >
                           {text.moveToday}
@@ -963,7 +977,11 @@ export default function MainPanel(p) {
                     <button
                       type="button"
                       className="qm-chip"
-                      onClick={() => quietly(p.onRestoreDeletedTask(entry.id).then(() => addLanding(entry.id)))}
+                      onClick={() =>
+                        runAction(ON_FAILURE.STOP, () =>
+                          p.onRestoreDeletedTask(entry.id).then(() => addLanding(entry.id)),
+                        )
+                      }
                     >
                       {text.undoDelete}
                     </button>

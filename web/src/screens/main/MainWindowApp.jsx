@@ -74,6 +74,7 @@ export default function MainWindowApp() {
             activeAiRibbon={c.activeAiRibbon}
             aiHighlightedTaskIds={c.aiHighlightedTaskIds}
             presentationDnd={c.presentationDnd}
+            modeSwitchOffered={c.modeSwitchOffered}
             recentDeletedTasks={c.recentDeleted}
             {...c.ops}
           />

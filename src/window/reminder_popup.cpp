@@ -1,0 +1,145 @@
+#include "window/reminder_popup.h"
+
+#include "lib/db_state.h"
+#include "support/json_record.h"
+#include "window/floating_panel_window.h"
+#include "window/geometry.h"
+#include "window/on_demand_placement.h"
+#include "window/panel_layer.h"
+#include "window/popup_move_settle.h"
+#include "window/window_states.h"
+
+#include <cmath>
+#include <memory>
+
+namespace qm::window {
+namespace {
+
+constexpr const char* kReminderPopupData = "reminder-popup-data";
+// A drag of the popup counts as a move when it goes further than this from the preset.
+constexpr double kUserMoveThreshold = 4;
+
+std::shared_ptr<ReminderPopupState> popup_state(shell::App& app) {
+  return app.states().get<ReminderPopupState>();
+}
+
+bool preview_on_screen(shell::App& app) {
+  const std::optional<ReminderPopupPayload> shown = read_state(popup_state(app));
+  return shown && shown->is_preview;
+}
+
+bool popup_visible(shell::App& app) {
+  Result<bool> visible = app.windows().is_visible(kReminderPopupLabel);
+  return visible && *visible;
+}
+
+// Runs on the main thread once the user's moves of the popup have paused.
+void save_moved_popup(shell::App& app) {
+  if (preview_on_screen(app)) return;
+  std::shared_ptr<DbState> db_state = app.states().get<DbState>();
+  if (!db_state || !app.windows().exists(kReminderPopupLabel) || !popup_visible(app)) return;
+  auto db = db_state->lock();
+  if (!db) return;
+  (void)save_reminder_popup_position_window(app, **db);
+}
+
+void install_move_handler(shell::App& app) {
+  auto settle = std::make_shared<PopupMoveSettle>();
+  app.windows().on_window_event(kReminderPopupLabel, [&app, settle](const shell::WindowEvent& event) {
+    if (event.kind != shell::WindowEventKind::Moved || preview_on_screen(app)) return;
+    settle->moved(app, [&app] { save_moved_popup(app); });
+  });
+}
+
+LogicalBounds popup_bounds(shell::App& app) {
+  const bool has_main = app.windows().exists(kMainLabel);
+  return primary_logical_bounds(app.windows(), has_main ? kMainLabel : kReminderPopupLabel);
+}
+
+}  // namespace
+
+shell::WindowConfig reminder_popup_window_config() {
+  return floating_panel_config(kReminderPopupLabel, "Quillmere · 提醒", kReminderPopupWidth,
+                               kReminderPopupHeight, false);
+}
+
+Status show_reminder_popup_window(shell::App& app, const Settings& settings, ReminderPopupPayload payload) {
+  shell::WindowHost& windows = app.windows();
+  if (!windows.exists(kReminderPopupLabel)) {
+    Status created = windows.create(reminder_popup_window_config());
+    if (!created) return err("create reminder-popup window: " + created.error());
+    install_move_handler(app);
+  }
+
+  const LogicalBounds bounds = popup_bounds(app);
+  LogicalPoint at;
+  if (payload.is_preview) {
+    const Placement placed = place_reminder_popup_preview(settings, bounds);
+    at = placed.position;
+    payload.dock_edge = placed.dock_edge;
+  } else {
+    at = resolve_reminder_popup_position(settings, bounds);
+    payload.dock_edge = std::nullopt;
+  }
+  write_state(popup_state(app), std::optional<ReminderPopupPayload>(payload));
+
+  const std::string label = kReminderPopupLabel;
+  const bool preview = payload.is_preview;
+  (void)windows.set_always_on_top(label, true);
+  (void)windows.set_focusable(label, !preview);
+  (void)windows.set_ignore_cursor_events(label, preview);
+  show_placed_panel(app, label, settings.capsule_show_over_fullscreen, kReminderPopupWidth,
+                    kReminderPopupHeight, at, preview);
+  emit_twice(app, kReminderPopupData, json::to_generic(payload));
+  return ok_status();
+}
+
+Result<Settings> save_reminder_popup_position_window(shell::App& app, Database& db) {
+  if (preview_on_screen(app)) return db.get_settings();
+  shell::WindowHost& windows = app.windows();
+  if (!windows.exists(kReminderPopupLabel)) return err("reminder-popup window not found");
+  Result<Settings> read = db.get_settings();
+  if (!read) return read;
+  Settings settings = std::move(read).value();
+
+  Result<double> scale_read = windows.scale_factor(kReminderPopupLabel);
+  const double scale = scale_read && *scale_read > 0 ? *scale_read : 1.0;
+  const LogicalPoint preset =
+      resolve_reminder_popup_position(settings, primary_logical_bounds(windows, kReminderPopupLabel));
+  Result<shell::Position> physical = windows.outer_position(kReminderPopupLabel);
+  if (!physical) return settings;
+  const std::int32_t x = round_to_i32(physical->x / scale);
+  const std::int32_t y = round_to_i32(physical->y / scale);
+
+  const bool near_preset =
+      std::abs(x - preset.x) <= kUserMoveThreshold && std::abs(y - preset.y) <= kUserMoveThreshold;
+  if (near_preset && settings.reminder_position != "custom") return settings;
+
+  settings.reminder_position = "custom";
+  settings.reminder_x = x;
+  settings.reminder_y = y;
+  Result<Settings> saved = db.save_settings(settings);
+  if (!saved) return saved;
+  (void)app.events().emit("settings-updated", json::to_generic(*saved));
+  return saved;
+}
+
+void reposition_reminder_popup_if_visible(shell::App& app, const Settings& settings) {
+  if (!app.windows().exists(kReminderPopupLabel) || !popup_visible(app)) return;
+  apply_fullscreen_overlay_mode(app, kReminderPopupLabel, settings.capsule_show_over_fullscreen, true);
+  const LogicalPoint at =
+      resolve_reminder_popup_position(settings, primary_logical_bounds(app.windows(), kReminderPopupLabel));
+  (void)app.windows().set_position(kReminderPopupLabel, {at.x, at.y});
+}
+
+Status hide_reminder_popup_window(shell::App& app) {
+  write_state(popup_state(app), std::optional<ReminderPopupPayload>());
+  if (app.windows().exists(kReminderPopupLabel)) (void)app.windows().hide(kReminderPopupLabel);
+  return ok_status();
+}
+
+std::optional<ReminderPopupPayload> get_reminder_popup_data(shell::App& app) {
+  return read_state(popup_state(app));
+}
+
+}  // namespace qm::window

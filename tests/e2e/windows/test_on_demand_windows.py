@@ -1,0 +1,202 @@
+"""The reminder popup, the capsule preview, the quick-capture window and a secondary window in
+the real application on a 1440 x 900 screen with openbox: their sizes and places, who takes the
+keyboard, clicks through a preview, and how they look with and without a compositing manager."""
+import os
+import subprocess
+import time
+
+from quillmere_harness import DesktopCase, _wait, read_png, run_cases
+
+REMINDER = {"kind": "task", "id": "r1", "title": "Write the report", "subtitle": "due 18:00",
+            "taskId": None, "isPreview": False}
+
+
+wait_for = _wait
+
+
+class OnDemandWindows(DesktopCase):
+    DESKTOP_OPTIONS = {"screen": "1440x900x24"}
+
+    def setUp(self):
+        for label, w in self.d.windows().items():
+            if label != "main" and w["visible"]:
+                self.d.call("window", window=label, action="hide")
+        self.call_ok("hide_reminder_popup")
+        self.call_ok("hide_capsule_preview")
+
+    def call_ok(self, command, args=None):
+        got = self.d.invoke(command, args)
+        self.assertTrue(got["ok"], f"{command}: {got}")
+        return got["value"]
+
+    def active_window(self):
+        out = self.d.x("xprop", "-root", "_NET_ACTIVE_WINDOW")
+        return int(out.split("#")[-1].split(",")[0].strip(), 16) if "#" in out else 0
+
+    def geometry(self, xid):
+        info = self.d.x("xwininfo", "-id", str(xid))
+        fields = {}
+        for line in info.splitlines():
+            key, _, value = line.strip().partition(":")
+            fields[key] = value.strip()
+        return (int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"]),
+                int(fields["Width"]), int(fields["Height"]))
+
+    def activate(self, xid):
+        self.d.x("xdotool", "windowactivate", "--sync", str(xid))
+        wait_for(lambda: self.active_window() == xid, 10, f"window {xid} active")
+
+    def test_real_reminder_is_348_by_54_at_its_preset_and_takes_no_focus(self):
+        main = self.d.windows()["main"]
+        self.activate(main["xid"])
+        self.call_ok("show_reminder_popup", {"payload": REMINDER})
+        popup = self.d.wait_window("reminder-popup")
+        # top-right: 20 from the right, 48 below the top of the work area
+        wait_for(lambda: self.geometry(popup["xid"]) == (1440 - 348 - 20, 48, 348, 54), 10,
+                 f"the popup at its preset, not {self.geometry(popup['xid'])}")
+        time.sleep(0.3)
+        self.assertEqual(self.active_window(), main["xid"])
+        self.d.wait_page("reminder-popup")
+        shown = self.call_ok("get_reminder_popup")
+        self.assertEqual(shown["dockEdge"], None)
+        self.assertFalse(self.d.eval("return document.hasFocus()", window="reminder-popup"))
+
+    def test_a_moved_real_reminder_remembers_its_place(self):
+        self.call_ok("show_reminder_popup", {"payload": REMINDER})
+        popup = self.d.wait_window("reminder-popup")
+        wait_for(lambda: self.geometry(popup["xid"])[:2] == (1440 - 348 - 20, 48), 10, "the preset")
+        for x in (900, 700, 500):
+            self.d.x("xdotool", "windowmove", str(popup["xid"]), str(x), "300")
+        wait_for(lambda: self.call_ok("get_settings")["reminderPosition"] == "custom", 10,
+                 "the custom place saved")
+        settings = self.call_ok("get_settings")
+        self.assertEqual((settings["reminderX"], settings["reminderY"]), (500, 300))
+        self.call_ok("save_settings", {"settings": dict(settings, reminderPosition="top-right")})
+
+    def test_preview_popup_sits_on_the_capsule_and_passes_clicks(self):
+        # A secondary window under the popup's place records the clicks that reach it.
+        self.call_ok("open_sub_window", {"label": "below", "route": "index.html", "title": "Below",
+                                         "width": 600, "height": 300})
+        below = self.d.wait_window("below")
+        self.d.wait_page("below")
+        self.d.x("xdotool", "windowmove", "--sync", str(self.d.frame_of(below["xid"])), "0", "600")
+        self.d.eval("window.__clicks = 0; document.addEventListener('mousedown', () => window.__clicks++);"
+                    "return null", window="below")
+        self.call_ok("show_reminder_popup", {"payload": dict(REMINDER, isPreview=True)})
+        popup = self.d.wait_window("reminder-popup")
+        # The capsule's default place is (48, 830); the popup is centred on it.
+        wait_for(lambda: self.geometry(popup["xid"]) == (14, 820, 348, 54), 10,
+                 f"the preview on the capsule, not {self.geometry(popup['xid'])}")
+        self.assertEqual(self.call_ok("get_reminder_popup")["dockEdge"], "none")
+        self.d.wait_page("reminder-popup")
+        self.d.eval("window.__clicks = 0; document.addEventListener('mousedown', () => window.__clicks++);"
+                    "return null", window="reminder-popup")
+        self.d.x("xdotool", "mousemove", "180", "847", "click", "1")
+        wait_for(lambda: self.d.eval("return window.__clicks", window="below") == 1, 10,
+                 "the click below the preview")
+        self.assertEqual(self.d.eval("return window.__clicks", window="reminder-popup"), 0)
+
+    def test_capsule_preview_takes_the_capsule_size_and_no_focus(self):
+        main = self.d.windows()["main"]
+        self.activate(main["xid"])
+        shown = self.call_ok("show_capsule_preview", {"payload": {
+            "kind": "size", "capsuleSize": "large", "dockEdge": "x", "opacity": 0.9, "locale": None,
+            "runId": 1}})
+        self.assertEqual(shown["dockEdge"], "none")
+        preview = self.d.wait_window("capsule-preview")
+        wait_for(lambda: self.geometry(preview["xid"]) == (48, 900 - 40 - 36, 340, 40), 10,
+                 f"the preview at the capsule's place, not {self.geometry(preview['xid'])}")
+        time.sleep(0.3)
+        self.assertEqual(self.active_window(), main["xid"])
+
+    def test_quick_capture_is_focused_and_hidden_by_the_second_toggle(self):
+        self.call_ok("toggle_quick_capture")
+        qc = self.d.wait_window("quick-capture")
+        wait_for(lambda: self.geometry(qc["xid"]) == ((1440 - 520) // 2, 180, 520, 180), 10,
+                 f"quick capture centred a fifth down, not {self.geometry(qc['xid'])}")
+        wait_for(lambda: self.active_window() == qc["xid"], 10, "quick capture focused")
+        self.call_ok("toggle_quick_capture")
+        self.d.wait_window("quick-capture", visible=False)
+
+    def test_quick_capture_hides_when_another_window_takes_the_focus(self):
+        self.call_ok("toggle_quick_capture")
+        qc = self.d.wait_window("quick-capture")
+        wait_for(lambda: self.active_window() == qc["xid"], 10, "quick capture focused")
+        self.d.x("xdotool", "windowactivate", str(self.d.windows()["main"]["xid"]))
+        self.d.wait_window("quick-capture", visible=False)
+
+    def test_secondary_window_is_opened_then_focused_on_the_second_call(self):
+        args = {"label": "notes", "route": "/index.html", "title": "Notes", "width": None,
+                "height": None}
+        self.call_ok("open_sub_window", args)
+        notes = self.d.wait_window("notes")
+        self.assertEqual(notes["title"], "Notes")
+        self.assertTrue(notes["uri"].endswith("/index.html"), notes["uri"])
+        self.assertEqual(self.geometry(notes["xid"])[2:], (520, 620))
+        wait_for(lambda: self.active_window() == notes["xid"], 10, "the new window focused")
+        # Decorated: the window manager's frame is larger than the window.
+        frame = self.geometry(self.d.frame_of(notes["xid"]))
+        self.assertGreater(frame[3], 620)
+
+        self.activate(self.d.windows()["main"]["xid"])
+        self.call_ok("open_sub_window", dict(args, route="elsewhere.html", title="Other"))
+        wait_for(lambda: self.active_window() == notes["xid"], 10, "the window focused again")
+        self.assertEqual(self.d.windows()["notes"]["title"], "Notes")
+        got = self.d.invoke("open_sub_window", {"label": "web", "route": "https://example.com/",
+                                                "title": "x"})
+        self.assertEqual(got, {"ok": False, "kind": "string",
+                               "error": "create sub window web: not a page of the application: "
+                                        "https://example.com/"})
+
+
+class OnDemandWindowsOnScreen(DesktopCase):
+    """Screenshots of the screen itself, without and then with a compositing manager."""
+    DESKTOP_OPTIONS = {"screen": "1440x900x24"}
+
+    def shoot(self, name):
+        path = os.path.join(self.d.tmp, f"{name}.png")
+        self.d.x("import", "-window", "root", "-depth", "8", f"PNG24:{path}")
+        keep = os.environ.get("QM_SCREENSHOT_DIR")
+        if keep:
+            subprocess.run(["cp", path, os.path.join(keep, f"on-demand-{name}.png")], check=False)
+        return read_png(path)
+
+    def show_all(self):
+        self.assertTrue(self.d.invoke("show_reminder_popup", {"payload": REMINDER})["ok"])
+        self.assertTrue(self.d.invoke("toggle_quick_capture")["ok"])
+        for label in ("reminder-popup", "quick-capture"):
+            self.d.wait_window(label)
+            self.d.wait_page(label)
+        time.sleep(1.0)  # the first frames of both pages
+
+    def assert_drawn(self, rows, x, y, w, h, name):
+        """The window's area holds drawn pixels: not one flat colour, no black corner."""
+        area = [rows[yy][xx][:3] for yy in range(y, y + h, 3) for xx in range(x, x + w, 3)]
+        self.assertGreater(len(set(area)), 1, f"{name}: a flat rectangle")
+        for cx, cy in ((x, y), (x + w - 1, y), (x, y + h - 1), (x + w - 1, y + h - 1)):
+            self.assertNotEqual(rows[cy][cx][:3], (0, 0, 0), f"{name}: black corner at {cx},{cy}")
+
+    def test_windows_are_drawn_without_and_with_a_compositor(self):
+        self.show_all()
+        if self.d.eval("return !!document.querySelector('.qm-screen[data-screen]:empty')",
+                       window="reminder-popup"):
+            self.skipTest("the reminder popup's page is still a placeholder")
+        _, _, rows = self.shoot("plain")
+        self.assert_drawn(rows, 1072, 48, 348, 54, "popup, no compositor")
+        self.assert_drawn(rows, 460, 180, 520, 180, "quick capture, no compositor")
+
+        compositor = subprocess.Popen(["xcompmgr"], env=self.d.env, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL)
+        self.d.procs.append(compositor)
+        time.sleep(1.5)
+        self.d.invoke("hide_reminder_popup")
+        self.d.invoke("toggle_quick_capture")
+        self.d.wait_window("quick-capture", visible=False)
+        self.show_all()
+        _, _, rows = self.shoot("composited")
+        self.assert_drawn(rows, 1072, 48, 348, 54, "popup, composited")
+        self.assert_drawn(rows, 460, 180, 520, 180, "quick capture, composited")
+
+
+if __name__ == "__main__":
+    run_cases()

@@ -1,0 +1,112 @@
+// The main window's one copy of the day snapshot: loading with first-load retries, coalesced
+// reloads, optimistic plans with roll-back.
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { ON_FAILURE, runAction } from '../../api/actions.js';
+import { backendApi } from '../../api/backendApi.js';
+import { errorText } from '../../api/shell.js';
+import { coalesced } from '../../lib/coalesce.js';
+import { logicalDate } from '../../lib/dates.js';
+
+export const LOAD_RETRY_DELAYS_MS = [250, 500, 1000, 1500, 2000];
+
+// Written on the document root after every load and before every settings save.
+export function applyStyleVariables(settings, root = document.documentElement) {
+  if (!settings) return;
+  const capsule = settings.capsuleOpacity ?? 0.84;
+  root.style.setProperty('--panel-opacity', String(settings.opacity));
+  root.style.setProperty('--capsule-opacity', String(capsule));
+  root.style.setProperty('--capsule-hover-opacity', String(Math.min(1, Math.round((capsule + 0.12) * 100) / 100)));
+}
+
+export function useDaySnapshot({ showErrorToast }) {
+  const [snapshot, setSnapshot] = useState(null);
+  const [loadError, setLoadError] = useState(null);
+  const held = useRef(null);
+  const loadedOnce = useRef(false);
+  const retryCount = useRef(0);
+  const retryTimer = useRef(null);
+  const loader = useRef(null);
+
+  const commit = useCallback((next) => {
+    held.current = next;
+    setSnapshot(next);
+  }, []);
+  const current = useCallback(() => held.current, []);
+
+  const loadOnce = useCallback(async () => {
+    clearTimeout(retryTimer.current);
+    retryTimer.current = null;
+    const hour = held.current?.settings?.rolloverHour ?? 4;
+    try {
+      const next = await backendApi.getSnapshot(logicalDate(new Date(), hour));
+      loadedOnce.current = true;
+      retryCount.current = 0;
+      setLoadError(null);
+      commit(next);
+      applyStyleVariables(next?.settings);
+    } catch (error) {
+      const message = errorText(error);
+      if (loadedOnce.current) {
+        showErrorToast(message);
+      } else if (retryCount.current < LOAD_RETRY_DELAYS_MS.length) {
+        const delay = LOAD_RETRY_DELAYS_MS[retryCount.current];
+        retryCount.current += 1;
+        retryTimer.current = setTimeout(() => loader.current?.(), delay);
+      } else {
+        setLoadError(message);
+      }
+    }
+  }, [commit, showErrorToast]);
+
+  // A burst of change events is one reload; a reload asked for during one runs once after it.
+  const load = useCallback(() => {
+    if (!loader.current) loader.current = coalesced(() => loadOnce());
+    return loader.current();
+  }, [loadOnce]);
+
+  const retryLoad = useCallback(() => {
+    retryCount.current = 0;
+    setLoadError(null);
+    load();
+  }, [load]);
+
+  // Loads at start and again when the rollover hour changes, so the day follows the new hour.
+  const rolloverHour = snapshot?.settings?.rolloverHour;
+  const loadedHour = useRef(undefined);
+  useEffect(() => {
+    const first = loadedHour.current === undefined && !loadedOnce.current;
+    const changed =
+      loadedHour.current !== undefined && rolloverHour !== undefined && rolloverHour !== loadedHour.current;
+    if (rolloverHour !== undefined) loadedHour.current = rolloverHour;
+    if (first || changed) load();
+  }, [load, rolloverHour]);
+
+  useEffect(() => () => clearTimeout(retryTimer.current), []);
+
+  // The optimistic change at once, the native calls one after another, then a load; a failure puts
+  // back the snapshot held when the plan began.
+  const runPlan = useCallback(
+    async (plan, { reloadOnFailure }) => {
+      const kept = held.current;
+      if (plan.snapshot) commit(plan.snapshot);
+      const result = await runAction(
+        ON_FAILURE.ROLL_BACK,
+        async () => {
+          for (const [method, ...args] of plan.calls) await backendApi[method](...args);
+          await load();
+        },
+        {
+          showError: showErrorToast,
+          rollBack: () => {
+            commit(kept);
+            if (reloadOnFailure) load();
+          },
+        },
+      );
+      return result.ok;
+    },
+    [commit, load, showErrorToast],
+  );
+
+  return { snapshot, loadError, current, commit, load, retryLoad, runPlan };
+}
