@@ -6,7 +6,6 @@ import { useImeGuard } from '../../components/useImeGuard.js';
 import { uiText } from '../../i18n/uiText.js';
 import { hasSourceWindow } from '../../lib/taskRules.js';
 import { focusStateOf, isRunning, priorityColors } from './capsuleRules.js';
-import { capsuleTexts } from './capsuleTexts.js';
 
 const stop = (fn) => (e) => {
   e.stopPropagation();
@@ -78,7 +77,7 @@ export function FocusList({ c, locale, current, onToggleFocus, onStopFocus, onJu
 }
 
 export function QuickSwitch({ c, locale, current, onToggleSubtask, onToggleFocus }) {
-  const t = capsuleTexts(locale);
+  const t = uiText(locale).capsule;
   const subtasks = current.subtasks ?? [];
   const done = subtasks.filter((s) => s.completed).length;
   const pick = (task) => {
@@ -243,7 +242,7 @@ export function SubtasksPopover({ c, locale, current, onToggleSubtask, onAddSubt
 }
 
 export function PickDrawer({ c, locale, ordered, onStart }) {
-  const t = capsuleTexts(locale);
+  const t = uiText(locale).capsule;
   return (
     <div className="qm-capsule-drawer glass-capsule qm-capsule-popover-enter" data-capsule-drawer="pick">
       <div className="qm-capsule-drawer-head">
@@ -286,7 +285,7 @@ export function PickDrawer({ c, locale, ordered, onStart }) {
 }
 
 export function CaptureDrawer({ c, locale, composingRef, onQuickCreateAndFocus }) {
-  const t = capsuleTexts(locale);
+  const t = uiText(locale).capsule;
   const box = useRef(null);
   const field = useRef(null);
   const guard = useImeGuard();
@@ -365,7 +364,7 @@ export function CaptureDrawer({ c, locale, composingRef, onQuickCreateAndFocus }
 }
 
 export function PeekBubble({ c, locale }) {
-  const t = capsuleTexts(locale);
+  const t = uiText(locale).capsule;
   return (
     <div className="qm-capsule-peek glass-capsule" data-capsule-peek="">
       <span className="qm-capsule-peek-chip">{t.peekChip}</span>
@@ -376,7 +375,7 @@ export function PeekBubble({ c, locale }) {
 }
 
 export function FirstHint({ c, locale }) {
-  const t = capsuleTexts(locale);
+  const t = uiText(locale).capsule;
   return (
     <div className="qm-capsule-hint glass-capsule" data-capsule-hint="">
       <span>{t.hint}</span>

@@ -12,7 +12,6 @@ import { StillPet } from '../pet/StillPet.jsx';
 import { defaultPetMood } from '../pet/petRules.js';
 import { summarizeAiSquad } from './aiSquadSummary.js';
 import { accentOf, focusStateOf, isRunning, isUrgent, priorityColors } from './capsuleRules.js';
-import { capsuleTexts } from './capsuleTexts.js';
 
 const HANDLE_MARK = { right: '‹', left: '›', none: '›', top: '' };
 
@@ -62,7 +61,7 @@ function PillButton({ children, onClick, title, tone = 'plain', data }) {
 
 export function TaskAlertPill({ c, alert, locale, onFocusAlertTask, onDeferAlertTask, onDismissTaskAlert }) {
   const text = uiText(locale).capsule;
-  const t = capsuleTexts(locale);
+  const t = uiText(locale).capsule;
   return (
     <div
       className="qm-capsule-pill qm-capsule-alert glass-capsule"
@@ -112,7 +111,7 @@ export function ReminderPill({ c, reminder, locale, onDismissPeriodic, onSnoozeP
 }
 
 export function CelebrationPill({ c, locale, height, canUndo }) {
-  const t = capsuleTexts(locale);
+  const t = uiText(locale).capsule;
   return (
     <div
       className="qm-capsule-pill qm-capsule-celebration qm-celebrate-pill glass-capsule"
@@ -161,7 +160,7 @@ export function TaskProgressRail({ task, urgent, accent = 'var(--qm-accent)', su
 }
 
 export function AiSquadBadge({ summary, compact, locale }) {
-  const t = capsuleTexts(locale);
+  const t = uiText(locale).capsule;
   const waiting = summary.pendingApprovals > 0;
   const p = summary.primary;
   return (
@@ -181,7 +180,7 @@ export function AiSquadBadge({ summary, compact, locale }) {
 }
 
 export function IdlePill({ c, locale, nextTask, allDone, completedCount, petMood, onStart, height }) {
-  const t = capsuleTexts(locale);
+  const t = uiText(locale).capsule;
   const pet = c.prefs.petMode === 'both';
   const colors = nextTask ? priorityColors(nextTask.priority) : null;
   const toggle = (drawer) => c.set.setIdleDrawer(c.idleDrawer === drawer ? 'none' : drawer);
@@ -271,7 +270,7 @@ function indicatorColor(task) {
 
 export function FocusedPill({ c, task, locale, now, todayFocusedSec, onJumpToSource, height }) {
   const text = uiText(locale).capsule;
-  const t = capsuleTexts(locale);
+  const t = uiText(locale).capsule;
   const accent = accentOf(task, now);
   const urgent = isUrgent(task, now);
   const state = focusStateOf(task);

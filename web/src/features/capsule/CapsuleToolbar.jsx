@@ -19,7 +19,6 @@ import { hasAgentContext, hasSourceWindow, nextFocusState, notesLink } from '../
 import { formatFocusMinutes } from '../../lib/timeFormat.js';
 import { fitCapsuleContent, focusStateShortLabel, todayPrefix } from './capsuleFit.js';
 import { focusStateOf, isRunning } from './capsuleRules.js';
-import { capsuleTexts } from './capsuleTexts.js';
 
 function Tool({ title, label, onClick, pad, children, tone, data }) {
   return (
@@ -76,7 +75,7 @@ function DockTools({ c, locale, pad, iconSize }) {
 }
 
 function DurationChip({ seconds, locale, prefix, fontSize, allDone }) {
-  const t = capsuleTexts(locale);
+  const t = uiText(locale).capsule;
   const time = formatFocusMinutes(seconds);
   return (
     <span
@@ -102,7 +101,7 @@ export function FocusedToolbar({
   onJumpToSource,
 }) {
   const text = uiText(locale).capsule;
-  const t = capsuleTexts(locale);
+  const t = uiText(locale).capsule;
   const subtasks = task.subtasks ?? [];
   const done = subtasks.filter((s) => s.completed).length;
   const link = notesLink(task.notes);
@@ -221,7 +220,7 @@ export function FocusedToolbar({
 }
 
 export function IdleToolbar({ c, locale, todayFocusedSec, allDone }) {
-  const t = capsuleTexts(locale);
+  const t = uiText(locale).capsule;
   const large = c.size.name === 'large';
   return (
     <div className="qm-capsule-toolbar glass-capsule is-dense" data-capsule-toolbar="">

@@ -1,5 +1,6 @@
 // The main window's capsule face: a slim pill with the focused task, its toolbar and drawers.
-import { useEffect, useRef, useState } from 'react';
+import { useRef } from 'react';
+import { useMinuteTick } from '../../components/useMinuteTick.js';
 import { sortTasks } from '../../lib/ordering.js';
 import { defaultPetMood } from '../pet/petRules.js';
 import { summarizeAiSquad } from './aiSquadSummary.js';
@@ -18,22 +19,12 @@ import { FocusedToolbar, IdleToolbar } from './CapsuleToolbar.jsx';
 import { useCapsuleController } from './useCapsuleController.js';
 import './capsule.css';
 
-// The time the pills are drawn for, refreshed once a minute.
-function useMinuteClock() {
-  const [now, setNow] = useState(() => new Date());
-  useEffect(() => {
-    const id = setInterval(() => setNow(new Date()), 60_000);
-    return () => clearInterval(id);
-  }, []);
-  return now;
-}
-
 export default function CapsuleView(props) {
   const rootRef = useRef(null);
   const composingRef = useRef(false);
   const c = useCapsuleController(props, rootRef, composingRef);
   const { locale, settings } = props;
-  const now = useMinuteClock();
+  const now = useMinuteTick();
   const height = c.size.height;
   const canUndo = typeof props.onUndoComplete === 'function';
 
