@@ -15,6 +15,7 @@ if(QUILLMERE_GUI)
   pkg_check_modules(KEYBINDER REQUIRED IMPORTED_TARGET keybinder-3.0)
   pkg_check_modules(LIBNOTIFY REQUIRED IMPORTED_TARGET libnotify)
   pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+  pkg_check_modules(XEXT REQUIRED IMPORTED_TARGET xext)
   pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 endif()
 

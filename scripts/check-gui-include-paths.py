@@ -13,7 +13,7 @@ import re
 import shlex
 import sys
 
-GUI_ONLY = ("src/shell/gtk/", "src/lib/run.cpp", "tests/e2e/shell_probe/", "bench/shell/")
+GUI_ONLY = ("src/shell/gtk/", "src/lib/run.cpp", "tests/e2e/shell_probe/", "tests/e2e/helpers/", "bench/shell/")
 GUI_NAME = re.compile(r"gtk|gdk|webkit|x11|appindicator|keybinder|libnotify|glib|atk|pango|cairo", re.I)
 INCLUDE_FLAGS = ("-isystem", "-iquote", "-idirafter", "-I")
 

@@ -14,6 +14,8 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox xcompmgr xdotool x11-utils x11-xserver-utils imagemagick
   dbus-daemon dbus-bin dbus-x11 notification-daemon fonts-noto-cjk fonts-noto-color-emoji fonts-inter chromium curl wrk python3 clang-format
+  # the Debian package check
+  desktop-file-utils dpkg-dev
   # web build
   nodejs npm
 )

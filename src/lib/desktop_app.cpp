@@ -41,7 +41,7 @@ void configure_desktop_app(shell::App& app, const shell::CommandTable& commands,
 
 void on_run_event(shell::App& app, shell::RunEvent event) {
   if (event != shell::RunEvent::Exit) return;
-  if (auto stop = app.states().get<ScreenMonitorStopState>()) stop->stop = true;
+  if (auto stop = app.states().get<ScreenMonitorStopState>()) stop->request_stop();
   stop_api_server(app);
 }
 

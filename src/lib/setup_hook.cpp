@@ -4,9 +4,14 @@
 #include "lib/db_state.h"
 #include "lib/shared_states.h"
 #include "lib/startup_maintenance.h"
+#include "window/global_shortcuts.h"
 #include "window/main_window_hooks.h"
 #include "window/panel_layer.h"
+#include "window/screen_state.h"
+#include "window/tray_menu.h"
 #include "window/window_modes.h"
+
+#include <iostream>
 
 namespace qm {
 namespace {
@@ -40,9 +45,15 @@ Status setup_hook(shell::App& app, const SetupOptions& options) {
     auto locked = db->lock();
     if (locked) (void)window::apply_window_mode(app, **locked, settings.window_mode);
   }
+  window::setup_shortcuts(app, settings);
+  if (Status tray = window::setup_tray(app, settings); !tray) {
+    std::cerr << "Tray setup warning: " << tray.error() << std::endl;
+  }
 
   start_maintenance_thread(db, options.maintenance_delay);
-  app.manage<ScreenMonitorStopState>(std::make_shared<ScreenMonitorStopState>());
+  auto stop = std::make_shared<ScreenMonitorStopState>();
+  app.manage<ScreenMonitorStopState>(stop);
+  window::spawn_screen_state_monitor(app, *stop, db);
   if (app.windows().exists(window::kMainLabel)) {
     app.windows().on_window_event(window::kMainLabel, [&app](const shell::WindowEvent& event) {
       window::on_main_window_event(app, event);

@@ -4,13 +4,12 @@
 // Each is a small value behind a mutex of its own, always taken after the database lock, never
 // before it. Distinct types, because the shell's registry finds states by type.
 
-#include "shell/ports/tray.h"
+#include "window/desktop_states.h"
 #include "window/window_states.h"
 
 #include <atomic>
-#include <optional>
-#include <string>
-#include <vector>
+#include <memory>
+#include <mutex>
 
 namespace qm {
 
@@ -22,27 +21,22 @@ using window::PassiveEdgePeekState;
 using window::ReminderPopupState;
 using window::SmallState;
 
-// true while presentation do-not-disturb is on.
-struct PresentationDndState : SmallState<bool> {
-  PresentationDndState() : SmallState(false) {}
-};
-// The status-bar menu's items, for relabelling; empty until the tray is built.
-struct TrayMenuState : SmallState<std::vector<shell::TrayItem>> {
-  TrayMenuState() : SmallState({}) {}
-};
-struct RegisteredShortcuts {
-  std::optional<std::string> quick_capture;
-  std::optional<std::string> click_through;
-  std::optional<std::string> toggle_mode;
-};
-// The three global shortcuts as registered.
-struct ShortcutStateStore : SmallState<RegisteredShortcuts> {
-  ShortcutStateStore() : SmallState({}) {}
-};
+using window::PresentationDndState;
+using window::RegisteredShortcuts;
+using window::ShortcutStateStore;
+using window::TrayMenuState;
 
-// The screen-state monitor's stop flag: written once, at exit.
+// The screen-state monitor's stop flag: written once, at exit. The monitor holds the gate for
+// each tick, so the application is never torn down under a tick that uses it.
 struct ScreenMonitorStopState {
-  std::atomic<bool> stop{false};
+  std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<std::mutex> tick_gate = std::make_shared<std::mutex>();
+  void request_stop() { stop->store(true); }
+  bool stopped() const { return stop != nullptr && stop->load(); }
+  ~ScreenMonitorStopState() {
+    std::lock_guard gate(*tick_gate);
+    request_stop();
+  }
 };
 
 }  // namespace qm

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace qm::mcp_server {
 namespace {
@@ -29,30 +30,37 @@ class LineReader {
 
   Line next() {
     for (;;) {
-      if (const auto at = buffer_.find('\n'); at != std::string::npos) {
-        Line line{buffer_.substr(0, at + 1), std::nullopt};
-        buffer_.erase(0, at + 1);
-        return line;
-      }
-      if (eof_) {
-        Line line{std::move(buffer_), std::nullopt};
-        buffer_.clear();
-        return line;
-      }
-      char chunk[65536];
-      const ssize_t n = read(fd_, chunk, sizeof chunk);
+      // Only the bytes read since the last look can hold the line feed.
+      if (const auto at = buffer_.find('\n', scanned_); at != std::string::npos) return take_line(at + 1);
+      scanned_ = buffer_.size();
+      if (eof_) return take_line(buffer_.size());
+      const std::size_t before = buffer_.size();
+      buffer_.resize(before + kChunk);
+      const ssize_t n = read(fd_, buffer_.data() + before, kChunk);
+      buffer_.resize(before + static_cast<std::size_t>(n > 0 ? n : 0));
       if (n < 0) {
         if (errno == EINTR) continue;
         return Line{{}, os_error(errno)};
       }
       if (n == 0) eof_ = true;
-      buffer_.append(chunk, static_cast<std::size_t>(n));
     }
   }
 
  private:
+  static constexpr std::size_t kChunk = 65536;
+
+  // The first `length` bytes as the line; a line that is the whole buffer moves out uncopied.
+  Line take_line(std::size_t length) {
+    scanned_ = 0;
+    if (length == buffer_.size()) return Line{std::exchange(buffer_, std::string()), std::nullopt};
+    Line line{buffer_.substr(0, length), std::nullopt};
+    buffer_.erase(0, length);
+    return line;
+  }
+
   int fd_;
   std::string buffer_;
+  std::size_t scanned_ = 0;
   bool eof_ = false;
 };
 

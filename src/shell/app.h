@@ -87,6 +87,7 @@ class App {
   Clipboard& clipboard() { return platform_->clipboard(); }
   UrlOpener& url_opener() { return platform_->url_opener(); }
   ScreenProbe& screen_probe() { return platform_->screen_probe(); }
+  ForeignWindows& foreign_windows() { return platform_->foreign_windows(); }
   ProcessRunner& processes() { return platform_->processes(); }
   Clock& clock() { return platform_->clock(); }
 

@@ -5,6 +5,7 @@
 #include "shell/ports/clock.h"
 #include "shell/ports/dialogs.h"
 #include "shell/ports/event_sink.h"
+#include "shell/ports/foreign_windows.h"
 #include "shell/ports/hotkeys.h"
 #include "shell/ports/main_thread.h"
 #include "shell/ports/notifier.h"
@@ -38,6 +39,7 @@ class Platform {
   virtual Clipboard& clipboard() = 0;
   virtual UrlOpener& url_opener() = 0;
   virtual ScreenProbe& screen_probe() = 0;
+  virtual ForeignWindows& foreign_windows() = 0;
   virtual ProcessRunner& processes() = 0;
   virtual Clock& clock() = 0;
 

@@ -15,7 +15,14 @@ XdgAutostart::XdgAutostart(std::string name, std::string identifier, std::string
 std::string current_executable_path() {
   std::error_code ec;
   fs::path p = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string("quillmere") : p.string();
+  if (ec) return "quillmere";
+  // Installed, the executable lives beside its module in <prefix>/lib/quillmere and <prefix>/bin
+  // links to it: launch at login names the link, as the desktop entry does.
+  if (p.parent_path().filename() == "quillmere" && p.parent_path().parent_path().filename() == "lib") {
+    const fs::path link = p.parent_path().parent_path().parent_path() / "bin" / "quillmere";
+    if (fs::equivalent(link, p, ec) && !ec) return link.string();
+  }
+  return p.string();
 }
 
 std::string desktop_exec_quote(const std::string& path) {

@@ -157,6 +157,14 @@ class CliWithoutApp(ClientCase):
             self.assertEqual(r.returncode, 1)
             self.assertEqual(r.stderr.decode(), "[PROTOCOL_ERROR] 无法解析用户目录 HOME\n")
 
+    def test_an_answer_that_cannot_be_written_fails(self):
+        for args in (["cli", "help"], ["cli", "help", "--json"], ["cli", "add", "--json"]):
+            with open("/dev/full", "wb") as full:
+                r = subprocess.run([BIN, *args], stdout=full, stderr=subprocess.PIPE, env=self.env,
+                                   cwd=self.data_dir, timeout=20)
+            self.assertEqual(r.returncode, 1, args)
+            self.assertEqual(r.stderr.decode(), "[IO_ERROR] write stdout: No space left on device\n", args)
+
     def test_help_and_json_outputs(self):
         for args in (["cli"], ["cli", "help"], ["cli", "--help"], ["cli", "-h"], ["cli", "help", "x", "--y"]):
             r = self.run_bin(*args)

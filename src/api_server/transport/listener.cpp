@@ -1,8 +1,11 @@
 #include "api_server/transport/listener.h"
 
 #include <chrono>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/eventfd.h>
 #include <thread>
+#include <unistd.h>
 
 namespace qm::api {
 namespace {
@@ -27,7 +30,28 @@ void* connection_thread_main(void* raw) {
   return nullptr;
 }
 
+// Sleeps until a connection waits or the stop is raised; without an eventfd, looks at the flag
+// every interval.
+void wait_for_connection_or_stop(const Socket& listener, const StopSignal& stop) {
+  pollfd entries[2] = {{listener.fd(), POLLIN, 0}, {stop.fd(), POLLIN, 0}};
+  (void)::poll(entries, 2, stop.fd() >= 0 ? -1 : static_cast<int>(kIdleWait.count()));
+}
+
 }  // namespace
+
+StopSignal::StopSignal() : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+StopSignal::~StopSignal() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void StopSignal::raise() {
+  raised_.store(true);
+  if (fd_ >= 0) {
+    std::uint64_t one = 1;
+    (void)!::write(fd_, &one, sizeof one);
+  }
+}
 
 bool start_connection_thread(Socket connection, ConnectionCount live,
                              std::shared_ptr<const ConnectionContext> context) {
@@ -53,7 +77,7 @@ bool start_connection_thread(Socket connection, ConnectionCount live,
 
 void run_listener(Socket listener, ShutdownFlag shutdown, ConnectionCount live,
                   std::shared_ptr<const ConnectionContext> context) {
-  while (!shutdown->load()) {
+  while (!shutdown->raised()) {
     try {
       auto accepted = accept_nonblocking(listener);
       if (!accepted) {
@@ -61,8 +85,7 @@ void run_listener(Socket listener, ShutdownFlag shutdown, ConnectionCount live,
         continue;
       }
       if (!accepted->has_value()) {
-        // Idle: wake for a new connection at once, or after the interval to look at the flag.
-        wait_for_connection(listener, kIdleWait);
+        wait_for_connection_or_stop(listener, *shutdown);
         continue;
       }
       start_connection_thread(std::move(**accepted), live, context);

@@ -13,12 +13,29 @@ namespace qm::api {
 // so one local process cannot exhaust the application's threads.
 inline constexpr std::size_t kMaxLiveConnections = 2048;
 
-using ShutdownFlag = std::shared_ptr<std::atomic<bool>>;
+// The stop signal of one listener: a flag, and an eventfd that wakes the listener's wait, so an
+// idle listener sleeps until a connection or the stop arrives.
+class StopSignal {
+ public:
+  StopSignal();
+  ~StopSignal();
+  StopSignal(const StopSignal&) = delete;
+  StopSignal& operator=(const StopSignal&) = delete;
+  void raise();
+  bool raised() const { return raised_.load(); }
+  int fd() const { return fd_; }
+
+ private:
+  std::atomic<bool> raised_{false};
+  int fd_ = -1;
+};
+
+using ShutdownFlag = std::shared_ptr<StopSignal>;
 // Connection threads alive, across every server a state starts.
 using ConnectionCount = std::shared_ptr<std::atomic<std::size_t>>;
 
-// Accepts without waiting until `shutdown` is set, sleeping 25 ms whenever no connection is
-// waiting, and serves each connection on a detached thread of its own.
+// Accepts until `shutdown` is raised, sleeping while no connection is waiting, and serves each
+// connection on a detached thread of its own.
 void run_listener(Socket listener, ShutdownFlag shutdown, ConnectionCount live,
                   std::shared_ptr<const ConnectionContext> context);
 

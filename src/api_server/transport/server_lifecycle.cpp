@@ -84,7 +84,7 @@ Status ServerLifecycle::start(const ApiServerSettings& settings) {
   auto context = std::make_shared<const ConnectionContext>(make_context_(settings.token, listener.port));
   RunningServer running;
   running.token = settings.token;
-  running.shutdown = std::make_shared<std::atomic<bool>>(false);
+  running.shutdown = std::make_shared<StopSignal>();
   running.requested_port = settings.port;
   running.port = listener.port;
   try {
@@ -112,7 +112,7 @@ void ServerLifecycle::stop_locked_call() {
     taken.swap(server_);
   }
   if (taken) {
-    taken->shutdown->store(true);
+    taken->shutdown->raise();
     if (taken->listener.joinable()) taken->listener.join();
   }
   remove_discovery_file(data_dir_, own_pid());

@@ -7,6 +7,7 @@
 #include "support/uuid.h"
 #include "window/panel_layer.h"
 #include "window/reminder_popup.h"
+#include "window/tray_menu.h"
 
 namespace qm::commands {
 namespace {
@@ -47,6 +48,7 @@ Result<nlohmann::json> save_settings(shell::App& app, const std::shared_ptr<DbSt
   // The record is stored; a server that cannot follow it is the command's failure.
   if (Status synced = sync_api_server(app, *stored); !synced) return std::move(synced).take_error();
   apply_saved_settings(app, *stored);
+  window::sync_tray_menu_state(app, stored->window_mode, std::nullopt, stored->shortcut_quick_capture);
   emit_settings_updated(app, *stored);
   return reply_value(*stored);
 }

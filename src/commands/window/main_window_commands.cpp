@@ -3,6 +3,7 @@
 #include "commands/command_reply.h"
 #include "window/capsule_layout.h"
 #include "window/capsule_preview.h"
+#include "window/tray_menu.h"
 #include "window/window_modes.h"
 
 namespace qm::commands {
@@ -25,6 +26,7 @@ Result<nlohmann::json> set_window_mode(App& app, const Db& state, const std::str
       with_database(state, [&](Database& db) { return window::apply_window_mode(app, db, mode); });
   if (!applied) return std::move(applied).take_error();
   if (*applied == "capsule") (void)window::hide_capsule_preview_window(app);
+  window::sync_tray_menu_state(app, *applied, std::nullopt, std::nullopt);
   return nlohmann::json(*applied);
 }
 

@@ -1,6 +1,7 @@
 #include "commands/window/window_commands.h"
 
 #include "commands/binder.h"
+#include "commands/window/desktop_commands.h"
 #include "commands/window/main_window_commands.h"
 #include "commands/window/on_demand_window_bodies.h"
 #include "commands/window/reminder_popup_action.h"
@@ -54,6 +55,10 @@ void add_window_commands(shell::CommandTable& table) {
           {"read_clipboard_text", param::bind(read_clipboard_text), Runs::OnWorker},
 
           // The tray, shortcuts, screen state, source windows, clipboard and addresses.
+          {"set_presentation_dnd", param::bind(set_presentation_dnd, param::Boolean{"enabled"})},
+          {"update_shortcuts", param::bind(update_shortcuts, param::Text{"quickCapture"},
+                                           param::Text{"clickThrough"}, param::Text{"toggleMode"})},
+          {"open_external_url", param::bind(open_external_url, param::Text{"url"})},
       });
 }
 

@@ -1,44 +1,142 @@
 #include "shell/gtk/gtk_plugins.h"
 
+#include <X11/Xlib.h>
+#include <X11/extensions/dpms.h>
+#include <gdk/gdkx.h>
 #include <gio/gio.h>
+// Xlib defines Status as a macro; ours is a type.
+#undef Status
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <optional>
+#include <unistd.h>
 
 namespace qm::shell::gtk {
+namespace {
+
+constexpr auto kClipboardTimeout = std::chrono::seconds(2);
+constexpr int kBusTimeoutMs = 500;
+
+using TextPromise = std::promise<std::string>;
+
+void on_clipboard_text(GtkClipboard*, const gchar* text, gpointer data) {
+  std::unique_ptr<std::shared_ptr<TextPromise>> holder(static_cast<std::shared_ptr<TextPromise>*>(data));
+  (*holder)->set_value(text != nullptr ? text : "");
+}
+
+GVariant* call_login1(GDBusConnection* bus, const char* path, const char* interface, const char* method,
+                      GVariant* args, const char* reply_type) {
+  GError* error = nullptr;
+  GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.login1", path, interface, method, args,
+                                                G_VARIANT_TYPE(reply_type), G_DBUS_CALL_FLAGS_NO_AUTO_START,
+                                                kBusTimeoutMs, nullptr, &error);
+  g_clear_error(&error);
+  return reply;
+}
+
+// This process's login session object, none when logind does not know it.
+std::optional<std::string> session_path(GDBusConnection* bus) {
+  GVariant* reply = nullptr;
+  if (const char* id = g_getenv("XDG_SESSION_ID"); id != nullptr && *id != '\0') {
+    reply = call_login1(bus, "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "GetSession",
+                        g_variant_new("(s)", id), "(o)");
+  }
+  if (reply == nullptr) {
+    reply = call_login1(bus, "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "GetSessionByPID",
+                        g_variant_new("(u)", static_cast<guint32>(getpid())), "(o)");
+  }
+  if (reply == nullptr) return std::nullopt;
+  const char* path = nullptr;
+  g_variant_get(reply, "(&o)", &path);
+  std::string out = path;
+  g_variant_unref(reply);
+  return out;
+}
+
+std::optional<bool> bool_property(GVariant* properties, const char* name) {
+  GVariant* value = g_variant_lookup_value(properties, name, G_VARIANT_TYPE_BOOLEAN);
+  if (value == nullptr) return std::nullopt;
+  const bool out = g_variant_get_boolean(value) != FALSE;
+  g_variant_unref(value);
+  return out;
+}
+
+// Locked while logind hints the lock, or while the session is not the active one on its seat.
+bool session_locked() {
+  GError* error = nullptr;
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, &error);
+  g_clear_error(&error);
+  if (bus == nullptr) return false;
+  bool locked = false;
+  if (std::optional<std::string> path = session_path(bus)) {
+    GVariant* reply = call_login1(bus, path->c_str(), "org.freedesktop.DBus.Properties", "GetAll",
+                                  g_variant_new("(s)", "org.freedesktop.login1.Session"), "(a{sv})");
+    if (reply != nullptr) {
+      GVariant* properties = g_variant_get_child_value(reply, 0);
+      locked = bool_property(properties, "LockedHint").value_or(false) ||
+               !bool_property(properties, "Active").value_or(true);
+      g_variant_unref(properties);
+      g_variant_unref(reply);
+    }
+  }
+  g_object_unref(bus);
+  return locked;
+}
+
+}  // namespace
 
 GtkClipboardReader::GtkClipboardReader(GtkMainThread& main) : main_(main) {}
 
 Result<std::string> GtkClipboardReader::read_text() {
-  return main_.invoke_and_wait([] {
-    GtkClipboard* cb = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
-    gchar* text = gtk_clipboard_wait_for_text(cb);
+  if (main_.is_main_thread()) {
+    gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
     std::string out = text != nullptr ? text : "";
     g_free(text);
     return out;
+  }
+  auto promise = std::make_shared<TextPromise>();
+  std::future<std::string> answer = promise->get_future();
+  main_.post([promise] {
+    gtk_clipboard_request_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), on_clipboard_text,
+                               new std::shared_ptr<TextPromise>(promise));
   });
+  if (answer.wait_for(kClipboardTimeout) != std::future_status::ready) return std::string();
+  return answer.get();
 }
 
 XdgUrlOpener::XdgUrlOpener(ProcessRunner& processes) : processes_(processes) {}
 
 Status XdgUrlOpener::open_url(const std::string& url) { return processes_.spawn_detached({"xdg-open", url}); }
 
-Result<ScreenState> DbusScreenProbe::probe() {
+LogindScreenProbe::LogindScreenProbe() = default;
+
+LogindScreenProbe::~LogindScreenProbe() {
+  if (dpms_display_ != nullptr) XCloseDisplay(static_cast<Display*>(dpms_display_));
+}
+
+bool LogindScreenProbe::display_asleep() {
+  if (!dpms_tried_) {
+    dpms_tried_ = true;
+    dpms_display_ = XOpenDisplay(nullptr);
+  }
+  auto* d = static_cast<Display*>(dpms_display_);
+  if (d == nullptr) return false;
+  int event_base = 0, error_base = 0;
+  if (!DPMSQueryExtension(d, &event_base, &error_base)) return false;
+  CARD16 level = 0;
+  BOOL enabled = False;
+  if (!DPMSInfo(d, &level, &enabled) || !enabled) return false;
+  return level != DPMSModeOn;
+}
+
+Result<ScreenState> LogindScreenProbe::probe() {
+  std::lock_guard lock(mutex_);
   ScreenState state;
-  GError* error = nullptr;
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-  if (bus == nullptr) {
-    g_clear_error(&error);
-    return state;
-  }
-  GVariant* reply = g_dbus_connection_call_sync(
-      bus, "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver",
-      "GetActive", nullptr, G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, 500, nullptr, &error);
-  if (reply != nullptr) {
-    gboolean active = FALSE;
-    g_variant_get(reply, "(b)", &active);
-    state.locked = active;
-    g_variant_unref(reply);
-  }
-  g_clear_error(&error);
-  g_object_unref(bus);
+  state.display_asleep = display_asleep();
+  // An asleep display counts as locked whatever the session says.
+  if (!state.display_asleep) state.locked = session_locked();
   return state;
 }
 

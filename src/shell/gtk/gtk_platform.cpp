@@ -29,7 +29,8 @@ class GtkPlatform final : public Platform {
         autostart_(
             std::make_unique<XdgAutostart>("Quillmere", "com.quillmere.desktop", current_executable_path())),
         clipboard_(main_),
-        urls_(processes_) {}
+        urls_(processes_),
+        foreign_(main_) {}
 
   WindowHost& windows() override { return windows_; }
   EventSink& events() override { return windows_; }
@@ -42,6 +43,7 @@ class GtkPlatform final : public Platform {
   Clipboard& clipboard() override { return clipboard_; }
   UrlOpener& url_opener() override { return urls_; }
   ScreenProbe& screen_probe() override { return screen_; }
+  ForeignWindows& foreign_windows() override { return foreign_; }
   ProcessRunner& processes() override { return processes_; }
   Clock& clock() override { return clock_; }
 
@@ -89,7 +91,8 @@ class GtkPlatform final : public Platform {
   GtkClipboardReader clipboard_;
   PosixProcessRunner processes_;
   XdgUrlOpener urls_;
-  DbusScreenProbe screen_;
+  LogindScreenProbe screen_;
+  X11ForeignWindows foreign_;
   SystemClock clock_;
 };
 

@@ -3,6 +3,7 @@
 #include "shell/gtk/gtk_main_thread.h"
 #include "shell/ports/clipboard.h"
 #include "shell/ports/dialogs.h"
+#include "shell/ports/foreign_windows.h"
 #include "shell/ports/hotkeys.h"
 #include "shell/ports/notifier.h"
 #include "shell/ports/process_runner.h"
@@ -110,6 +111,8 @@ class KeybinderHotkeys final : public Hotkeys {
 // keybinder's accelerator text for a combination ("<Ctrl><Shift>space").
 std::string keybinder_accelerator(const Hotkey& hotkey);
 
+// The X11 clipboard, read in process. A clipboard owner that does not answer within the time-out
+// gives the empty text, as a failed read does.
 class GtkClipboardReader final : public Clipboard {
  public:
   explicit GtkClipboardReader(GtkMainThread& main);
@@ -129,10 +132,31 @@ class XdgUrlOpener final : public UrlOpener {
   ProcessRunner& processes_;
 };
 
-// Screen lock from the session's screensaver service on D-Bus; no service means unlocked.
-class DbusScreenProbe final : public ScreenProbe {
+// The session's lock from logind (LockedHint, and Active for a session switched away from) on
+// the system bus, and the display's power state from DPMS. No bus, no session and no answer
+// count as unlocked.
+class LogindScreenProbe final : public ScreenProbe {
  public:
+  LogindScreenProbe();
+  ~LogindScreenProbe() override;
   Result<ScreenState> probe() override;
+
+ private:
+  bool display_asleep();
+  std::mutex mutex_;
+  void* dpms_display_ = nullptr;  // a private X connection, used by the probing thread only
+  bool dpms_tried_ = false;
+};
+
+// Other programs' windows through the window manager (EWMH), on the main thread.
+class X11ForeignWindows final : public ForeignWindows {
+ public:
+  explicit X11ForeignWindows(GtkMainThread& main);
+  Result<std::vector<ForeignWindow>> list() override;
+  Status activate(std::uint64_t id) override;
+
+ private:
+  GtkMainThread& main_;
 };
 
 }  // namespace qm::shell::gtk

@@ -275,6 +275,21 @@ class ScriptedScreenProbe final : public ScreenProbe {
   Result<ScreenState> state_ = ScreenState{};
 };
 
+// Other programs' windows, set by the test; records what was activated.
+class FakeForeignWindows final : public ForeignWindows {
+ public:
+  Result<std::vector<ForeignWindow>> list() override;
+  Status activate(std::uint64_t id) override;
+
+  void set_windows(Result<std::vector<ForeignWindow>> windows);
+  std::vector<std::uint64_t> activated() const;
+
+ private:
+  mutable std::mutex mutex_;
+  Result<std::vector<ForeignWindow>> windows_ = std::vector<ForeignWindow>{};
+  std::vector<std::uint64_t> activated_;
+};
+
 struct ChildProcess {
   std::vector<std::string> argv;
   bool detached = false;
@@ -324,6 +339,7 @@ class HeadlessPlatform final : public Platform {
   Clipboard& clipboard() override { return clipboard_; }
   UrlOpener& url_opener() override { return urls_; }
   ScreenProbe& screen_probe() override { return screen_; }
+  ForeignWindows& foreign_windows() override { return foreign_; }
   ProcessRunner& processes() override { return processes_; }
   Clock& clock() override { return clock_; }
 
@@ -342,6 +358,7 @@ class HeadlessPlatform final : public Platform {
   FakeClipboard& clipboard_twin() { return clipboard_; }
   RecordingUrlOpener& url_twin() { return urls_; }
   ScriptedScreenProbe& screen_twin() { return screen_; }
+  FakeForeignWindows& foreign_twin() { return foreign_; }
   ScriptedProcessRunner& process_twin() { return processes_; }
   ManualClock& manual_clock() { return clock_; }
   std::optional<int> exit_status() const;
@@ -358,6 +375,7 @@ class HeadlessPlatform final : public Platform {
   FakeClipboard clipboard_;
   RecordingUrlOpener urls_;
   ScriptedScreenProbe screen_;
+  FakeForeignWindows foreign_;
   ScriptedProcessRunner processes_;
   ManualClock clock_;
   mutable std::mutex mutex_;

@@ -309,6 +309,31 @@ void RecordingUrlOpener::fail_with(std::optional<std::string> error) {
   error_ = std::move(error);
 }
 
+Result<std::vector<ForeignWindow>> FakeForeignWindows::list() {
+  std::lock_guard lock(mutex_);
+  return windows_;
+}
+
+Status FakeForeignWindows::activate(std::uint64_t id) {
+  std::lock_guard lock(mutex_);
+  if (!windows_ ||
+      std::none_of(windows_->begin(), windows_->end(), [&](const ForeignWindow& w) { return w.id == id; })) {
+    return err("no such window");
+  }
+  activated_.push_back(id);
+  return ok_status();
+}
+
+void FakeForeignWindows::set_windows(Result<std::vector<ForeignWindow>> windows) {
+  std::lock_guard lock(mutex_);
+  windows_ = std::move(windows);
+}
+
+std::vector<std::uint64_t> FakeForeignWindows::activated() const {
+  std::lock_guard lock(mutex_);
+  return activated_;
+}
+
 Result<ScreenState> ScriptedScreenProbe::probe() {
   std::lock_guard lock(mutex_);
   return state_;

@@ -174,6 +174,32 @@ TEST_F(LifecycleTest, StopAndDisableRemoveTheFileAndStatusFollows) {
   EXPECT_FALSE(std::filesystem::exists(discovery()));
 }
 
+// Voluntary context switches of every thread of this process but the calling one.
+std::int64_t other_threads_wake_ups() {
+  const std::string own = std::to_string(::gettid());
+  std::int64_t total = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    if (task.path().filename() == own) continue;
+    std::ifstream status(task.path() / "status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::stoll(line.substr(24));
+    }
+  }
+  return total;
+}
+
+TEST_F(LifecycleTest, AnIdleListenerSleepsUntilAConnectionOrTheStop) {
+  ASSERT_TRUE(server_->sync({true, 0, kTokenA}).ok());
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let the listener reach its wait
+  const std::int64_t before = other_threads_wake_ups();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // Polling every 25 ms would wake about 20 times here.
+  EXPECT_LE(other_threads_wake_ups() - before, 2);
+  server_->stop();
+  EXPECT_FALSE(server_->status().running);
+}
+
 TEST_F(LifecycleTest, AnotherLiveProcesssFileSurvivesOurStop) {
   ASSERT_TRUE(server_->sync({true, 0, kTokenA}).ok());
   // A second desktop process (here: our parent) has since written its own file.

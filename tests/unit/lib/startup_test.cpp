@@ -49,14 +49,15 @@ TEST_F(Startup, RegistersTheNineStatesWithTheirInitialValues) {
   auto& states = h_.app->states();
   EXPECT_FALSE(value_of<ClickThroughState>(states));
   EXPECT_FALSE(value_of<PresentationDndState>(states));
-  EXPECT_TRUE(value_of<TrayMenuState>(states).empty());
+  // The tray and the shortcuts are set up by the setup hook itself.
+  EXPECT_TRUE(value_of<TrayMenuState>(states).has_value());
   EXPECT_EQ(value_of<CapsuleLayoutState>(states), 0.0);
   EXPECT_FALSE(value_of<CapsuleCollapsedState>(states));
   EXPECT_FALSE(value_of<PassiveEdgePeekState>(states));
   EXPECT_FALSE(value_of<ReminderPopupState>(states).has_value());
   EXPECT_FALSE(value_of<CapsulePreviewState>(states).has_value());
   const RegisteredShortcuts shortcuts = value_of<ShortcutStateStore>(states);
-  EXPECT_FALSE(shortcuts.quick_capture || shortcuts.click_through || shortcuts.toggle_mode);
+  EXPECT_TRUE(shortcuts.quick_capture && shortcuts.click_through && shortcuts.toggle_mode);
 }
 
 TEST_F(Startup, ReadOnlyDataFolderEndsStartUpWithTheStoreError) {
@@ -84,10 +85,12 @@ TEST_F(Startup, NoHomeAtAllIsTheDataFolderError) {
 
 TEST_F(Startup, ExitEventStopsTheScreenMonitor) {
   ASSERT_TRUE(start().ok());
+  const std::shared_ptr<ScreenMonitorStopState> stop = h_.app->states().get<ScreenMonitorStopState>();
+  ASSERT_NE(stop, nullptr);
   on_run_event(*h_.app, shell::RunEvent::ExitRequested);
-  EXPECT_FALSE(h_.app->states().get<ScreenMonitorStopState>()->stop);
+  EXPECT_FALSE(stop->stopped());
   on_run_event(*h_.app, shell::RunEvent::Exit);
-  EXPECT_TRUE(h_.app->states().get<ScreenMonitorStopState>()->stop);
+  EXPECT_TRUE(stop->stopped());
 }
 
 }  // namespace

@@ -468,6 +468,19 @@ describe('the today tab', () => {
 });
 
 describe('native events and reminders', () => {
+  it('completing a card folds its wrapper over 160 ms instead of snapping', async () => {
+    const { page, close } = await openMainWindow({ snapshot: snapshotOf([task('a'), task('b')]) });
+    await waitForPanel(page);
+    const fold = page.locator('[data-task-card="a"]').locator('xpath=..');
+    assert.equal(await fold.getAttribute('data-collapsing'), 'false');
+    await page.click('[data-complete="a"]');
+    await page.clock.runFor(250);
+    assert.equal(await fold.getAttribute('data-collapsing'), 'true');
+    const transition = await fold.evaluate((el) => getComputedStyle(el).transitionProperty);
+    assert.match(transition, /grid-template-rows/);
+    await close();
+  });
+
   it('the mute menu says it is open, closes on Escape, and the add line has a label', async () => {
     const { page, close } = await openMainWindow({ snapshot: snapshotOf([task('a')]) });
     await waitForPanel(page);

@@ -1,4 +1,4 @@
-#include "lib/language.h"
+#include "support/language.h"
 
 #include "support/utf8.h"
 

@@ -1,0 +1,25 @@
+#include "commands/window/desktop_commands.h"
+
+#include "commands/command_reply.h"
+#include "window/global_shortcuts.h"
+#include "window/platform.h"
+#include "window/presentation_dnd.h"
+
+namespace qm::commands {
+
+Result<nlohmann::json> set_presentation_dnd(shell::App& app, bool enabled) {
+  window::set_presentation_dnd(app, enabled);
+  return nlohmann::json(nullptr);
+}
+
+Result<nlohmann::json> update_shortcuts(shell::App& app, const std::string& quick_capture,
+                                        const std::string& click_through, const std::string& toggle_mode) {
+  return reply_of(window::update_shortcuts(app, quick_capture, click_through, toggle_mode));
+}
+
+Result<nlohmann::json> open_external_url(shell::App& app, const std::string& url) {
+  if (Status opened = window::open_external_url(app, url); !opened) return std::move(opened).take_error();
+  return nlohmann::json(nullptr);
+}
+
+}  // namespace qm::commands

@@ -1,0 +1,169 @@
+#include "window/global_shortcuts.h"
+
+#include "lib/db_state.h"
+#include "window/accelerator.h"
+#include "window/desktop_states.h"
+#include "window/presentation_dnd.h"
+#include "window/tray_menu.h"
+#include "window/window_modes.h"
+
+#include <array>
+#include <iostream>
+
+namespace qm::window {
+namespace {
+
+struct Slot {
+  const char* label;
+  std::optional<shell::Hotkey> RegisteredShortcuts::*member;
+};
+
+constexpr std::array<Slot, 3> kSlots = {{
+    {kQuickCaptureShortcutLabel, &RegisteredShortcuts::quick_capture},
+    {kClickThroughShortcutLabel, &RegisteredShortcuts::click_through},
+    {kToggleModeShortcutLabel, &RegisteredShortcuts::toggle_mode},
+}};
+
+std::string join_messages(const std::vector<std::string>& messages) {
+  std::string out;
+  for (const std::string& m : messages) out += (out.empty() ? "" : "；") + m;
+  return out;
+}
+
+void register_again(shell::Hotkeys& keys, const RegisteredShortcuts& previous) {
+  (void)keys.unregister_all();
+  for (const Slot& slot : kSlots) {
+    if (const auto& hotkey = previous.*slot.member) (void)keys.register_hotkey(*hotkey);
+  }
+}
+
+void on_toggle_mode(shell::App& app) {
+  std::optional<std::string> target;
+  if (read_state(app.states().get<PresentationDndState>())) {
+    write_state(app.states().get<PresentationDndState>(), false);
+    announce_presentation_dnd(app, false);
+    target = "panel";
+  }
+  std::shared_ptr<DbState> state = app.states().get<DbState>();
+  if (!state) return;
+  {
+    auto db = state->lock();
+    if (!db) return;
+    Result<Settings> settings = (*db)->get_settings();
+    if (!settings) return;
+    if (!target) target = settings->window_mode == "capsule" ? "panel" : "capsule";
+    (void)apply_window_mode(app, **db, *target);
+  }
+  sync_tray_menu_state(app, target, false, std::nullopt);
+}
+
+}  // namespace
+
+Result<shell::Hotkey> parse_shortcut(std::string_view text, std::string_view label) {
+  Result<shell::Hotkey> parsed = parse_accelerator(text);
+  if (!parsed) {
+    return err(std::string(label) + " 快捷键无效 (" + std::string(text) + "): " + parsed.error());
+  }
+  return parsed;
+}
+
+Status apply_shortcuts_internal(shell::App& app, const std::string& quick_capture,
+                                const std::string& click_through, const std::string& toggle_mode,
+                                bool rollback) {
+  const std::array<const std::string*, 3> texts = {&quick_capture, &click_through, &toggle_mode};
+  RegisteredShortcuts wanted;
+  for (std::size_t i = 0; i < kSlots.size(); ++i) {
+    Result<shell::Hotkey> parsed = parse_shortcut(*texts[i], kSlots[i].label);
+    if (!parsed) return std::move(parsed).take_error();
+    wanted.*kSlots[i].member = std::move(parsed).value();
+  }
+  if (*wanted.quick_capture == *wanted.click_through || *wanted.quick_capture == *wanted.toggle_mode ||
+      *wanted.click_through == *wanted.toggle_mode) {
+    return err(kDuplicateShortcuts);
+  }
+
+  std::shared_ptr<ShortcutStateStore> store = app.states().get<ShortcutStateStore>();
+  const RegisteredShortcuts previous = read_state(store);
+  shell::Hotkeys& keys = app.hotkeys();
+  (void)keys.unregister_all();
+  RegisteredShortcuts outcome = wanted;
+  outcome.plugin_ready = previous.plugin_ready;
+  std::vector<std::string> failures;
+  for (const Slot& slot : kSlots) {
+    if (Status registered = keys.register_hotkey(*(wanted.*slot.member)); !registered) {
+      failures.push_back(std::string(slot.label) + " 快捷键已被系统或其他应用占用 (" + registered.error() +
+                         ")");
+      outcome.*slot.member = std::nullopt;
+    }
+  }
+  if (rollback && !failures.empty()) {
+    register_again(keys, previous);
+    return err(join_messages(failures));
+  }
+  write_state(store, outcome);
+  if (!failures.empty()) return err(join_messages(failures));
+  return ok_status();
+}
+
+void setup_shortcuts(shell::App& app, const Settings& settings) {
+  Status installed = app.hotkeys().init([&app](const shell::Hotkey& hotkey, shell::HotkeyState state) {
+    on_global_shortcut(app, hotkey, state);
+  });
+  if (!installed) {
+    std::cerr << "Failed to init global shortcut plugin: " << installed.error() << std::endl;
+    return;
+  }
+  if (std::shared_ptr<ShortcutStateStore> store = app.states().get<ShortcutStateStore>()) {
+    if (auto value = store->lock()) (*value)->plugin_ready = true;
+  }
+  Status applied =
+      apply_shortcuts_internal(app, settings.shortcut_quick_capture, settings.shortcut_click_through,
+                               settings.shortcut_toggle_mode, false);
+  if (!applied) std::cerr << "Shortcut registration warning: " << applied.error() << std::endl;
+}
+
+void on_global_shortcut(shell::App& app, const shell::Hotkey& hotkey, shell::HotkeyState state) {
+  if (state != shell::HotkeyState::Pressed) return;
+  std::shared_ptr<ShortcutStateStore> store = app.states().get<ShortcutStateStore>();
+  if (!store) return;
+  RegisteredShortcuts registered;
+  {
+    auto value = store->lock();
+    if (!value) return;
+    registered = **value;
+  }
+  if (registered.quick_capture == hotkey) {
+    toggle_quick_capture_detached(app);
+  } else if (registered.click_through == hotkey) {
+    (void)set_click_through_mode(app, !read_state(app.states().get<ClickThroughState>()));
+  } else if (registered.toggle_mode == hotkey) {
+    on_toggle_mode(app);
+  }
+}
+
+Result<Settings> update_shortcuts(shell::App& app, const std::string& quick_capture,
+                                  const std::string& click_through, const std::string& toggle_mode) {
+  if (!read_state(app.states().get<ShortcutStateStore>()).plugin_ready) return err(kShortcutsUnavailable);
+  if (Status applied = apply_shortcuts_internal(app, quick_capture, click_through, toggle_mode, true);
+      !applied) {
+    return std::move(applied).take_error();
+  }
+  std::shared_ptr<DbState> state = app.states().get<DbState>();
+  if (!state) return err(kDbLockPoisoned);
+  Result<Settings> saved = [&]() -> Result<Settings> {
+    auto db = state->lock();
+    if (!db) return std::move(db).take_error();
+    Result<Settings> settings = (*db)->get_settings();
+    if (!settings) return settings;
+    settings->shortcut_quick_capture = quick_capture;
+    settings->shortcut_click_through = click_through;
+    settings->shortcut_toggle_mode = toggle_mode;
+    return (*db)->save_settings(*settings);
+  }();
+  if (!saved) return saved;
+  sync_tray_menu_state(app, std::nullopt, std::nullopt, saved->shortcut_quick_capture);
+  announce_settings(app, *saved);
+  return saved;
+}
+
+}  // namespace qm::window

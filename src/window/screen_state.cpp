@@ -1,0 +1,141 @@
+#include "window/screen_state.h"
+
+#include "commands/events.h"
+
+#include <optional>
+#include <thread>
+#include <time.h>
+#include <utility>
+
+namespace qm::window {
+namespace {
+
+using std::chrono::duration_cast;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+std::int64_t whole_seconds_slept(const ScreenSample& from, const ScreenSample& to) {
+  const milliseconds suspended = (to.boot - from.boot) - (to.monotonic - from.monotonic);
+  return duration_cast<seconds>(suspended).count();
+}
+
+void pause_and_hold(shell::App& app, DbState& db, Instant at, std::vector<std::string>& held) {
+  auto guard = db.lock();
+  if (!guard) return;
+  Result<std::vector<std::string>> paused = (*guard)->pause_running_focus_at(at);
+  if (!paused || paused->empty()) return;
+  held = std::move(paused).value();
+  (void)app.events().emit(kTasksUpdated, nullptr);
+}
+
+void resume_held(shell::App& app, DbState& db, std::vector<std::string>& held) {
+  const std::vector<std::string> ids = std::exchange(held, {});
+  if (ids.empty()) return;
+  auto guard = db.lock();
+  if (!guard) return;
+  Result<std::vector<std::string>> resumed = (*guard)->resume_focus_after_screen_unlock(ids);
+  if (resumed && !resumed->empty()) (void)app.events().emit(kTasksUpdated, nullptr);
+}
+
+void pause_then_resume(shell::App& app, DbState& db, Instant at) {
+  auto guard = db.lock();
+  if (!guard) return;
+  Result<std::vector<std::string>> paused = (*guard)->pause_running_focus_at(at);
+  if (!paused || paused->empty()) return;
+  (void)(*guard)->resume_focus_after_screen_unlock(*paused);
+  (void)app.events().emit(kTasksUpdated, nullptr);
+}
+
+std::chrono::milliseconds read_clock(clockid_t id) {
+  timespec ts{};
+  clock_gettime(id, &ts);
+  return duration_cast<milliseconds>(seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec));
+}
+
+class SystemScreenTicks final : public ScreenTicks {
+ public:
+  explicit SystemScreenTicks(shell::ScreenProbe& probe) : probe_(probe) {}
+  ScreenSample sample() override {
+    ScreenSample s;
+    s.wall = system_clock().now();
+    s.boot = read_clock(CLOCK_BOOTTIME);
+    s.monotonic = read_clock(CLOCK_MONOTONIC);
+    // A failed probe counts as unlocked.
+    Result<shell::ScreenState> state = probe_.probe();
+    s.locked = state && (state->locked || state->display_asleep);
+    return s;
+  }
+  void wait() override { std::this_thread::sleep_for(seconds(2)); }
+
+ private:
+  shell::ScreenProbe& probe_;
+};
+
+}  // namespace
+
+ScreenTracker::ScreenTracker(const ScreenSample& first) : last_(first), locked_(first.locked) {}
+
+ScreenStep ScreenTracker::next(const ScreenSample& sample) {
+  ScreenStep step;
+  const bool gap = whole_seconds_slept(last_, sample) >= kSleepGapSeconds;
+  if (locked_) {
+    if (!sample.locked) step.action = ScreenAction::ResumeHeld;
+  } else if (sample.locked) {
+    step.action = ScreenAction::PauseAndHold;
+    // After a sleep the pause goes back to the last tick before it, on today's wall clock.
+    step.at = gap ? sample.wall - (sample.boot - last_.boot) : sample.wall;
+  } else if (gap) {
+    step.action = ScreenAction::PauseThenResume;
+    step.at = sample.wall - (sample.boot - last_.boot);
+  }
+  locked_ = sample.locked;
+  last_ = sample;
+  return step;
+}
+
+void run_screen_state_monitor(shell::App& app, const std::atomic<bool>& stop, std::mutex& tick_gate,
+                              const std::shared_ptr<DbState>& db, ScreenTicks& ticks) {
+  std::optional<ScreenTracker> tracker;
+  {
+    std::lock_guard gate(tick_gate);
+    if (stop.load()) return;
+    tracker.emplace(ticks.sample());
+  }
+  while (!stop.load()) {
+    ticks.wait();
+    std::lock_guard gate(tick_gate);
+    if (stop.load()) return;
+    const ScreenStep step = tracker->next(ticks.sample());
+    switch (step.action) {
+      case ScreenAction::None:
+        break;
+      case ScreenAction::PauseAndHold:
+        pause_and_hold(app, *db, step.at, tracker->held());
+        break;
+      case ScreenAction::ResumeHeld:
+        resume_held(app, *db, tracker->held());
+        break;
+      case ScreenAction::PauseThenResume:
+        pause_then_resume(app, *db, step.at);
+        break;
+    }
+  }
+}
+
+void spawn_screen_state_monitor(shell::App& app, const ScreenMonitorStopState& stop,
+                                std::shared_ptr<DbState> db) {
+  std::thread([&app, flag = stop.stop, gate = stop.tick_gate, db = std::move(db)] {
+    try {
+      std::unique_lock first(*gate);
+      // The application may be gone before this thread runs at all.
+      if (flag->load()) return;
+      SystemScreenTicks ticks(app.screen_probe());
+      first.unlock();
+      run_screen_state_monitor(app, *flag, *gate, db, ticks);
+    } catch (...) {
+      // A holder that threw has poisoned the lock; the monitor ends, nobody waits for it.
+    }
+  }).detach();
+}
+
+}  // namespace qm::window

@@ -1,0 +1,79 @@
+#pragma once
+
+// Pauses the running focus timers while the screen is locked or the display asleep, and leaves
+// out the time the computer slept, resuming exactly the timers it paused.
+
+#include "db/database.h"
+#include "lib/db_state.h"
+#include "lib/shared_states.h"
+#include "shell/app.h"
+#include "support/clock.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace qm::window {
+
+// One look at the screen. Sleep is the growth of the boot-time clock beyond the monotonic
+// clock (only the former counts suspended time), so a step of the wall clock is never sleep.
+struct ScreenSample {
+  Instant wall;
+  std::chrono::milliseconds boot{0};
+  std::chrono::milliseconds monotonic{0};
+  bool locked = false;  // locked, another session on the console, or the display asleep
+};
+
+// Whole seconds of suspend from which a tick counts as a gap.
+inline constexpr std::int64_t kSleepGapSeconds = 16;
+
+enum class ScreenAction {
+  None,
+  PauseAndHold,     // pause as of `at` and remember the paused ids
+  ResumeHeld,       // restart the held ids
+  PauseThenResume,  // pause as of `at`, then restart the same ids at once
+};
+
+struct ScreenStep {
+  ScreenAction action = ScreenAction::None;
+  Instant at;  // the settlement instant of a pause
+};
+
+// The monitor's state machine, free of threads and stores.
+class ScreenTracker {
+ public:
+  explicit ScreenTracker(const ScreenSample& first);
+  // Decides what the sample asks for and takes it as the last tick.
+  ScreenStep next(const ScreenSample& sample);
+  bool locked() const { return locked_; }
+  std::vector<std::string>& held() { return held_; }
+
+ private:
+  ScreenSample last_;
+  bool locked_;
+  std::vector<std::string> held_;
+};
+
+// Where the monitor's samples and waits come from; the real one reads the clocks and the
+// platform's screen probe and sleeps.
+class ScreenTicks {
+ public:
+  virtual ~ScreenTicks() = default;
+  virtual ScreenSample sample() = 0;
+  virtual void wait() = 0;
+};
+
+// The monitor's body: runs until `stop` is set (read before and right after each wait); each
+// tick holds `tick_gate`.
+void run_screen_state_monitor(shell::App& app, const std::atomic<bool>& stop, std::mutex& tick_gate,
+                              const std::shared_ptr<DbState>& db, ScreenTicks& ticks);
+
+// Starts the monitor thread, polling every 2 s, and returns at once; nothing waits for it.
+void spawn_screen_state_monitor(shell::App& app, const ScreenMonitorStopState& stop,
+                                std::shared_ptr<DbState> db);
+
+}  // namespace qm::window

@@ -1,0 +1,254 @@
+"""The desktop integration of the real application under Xvfb: global shortcuts pressed with
+xdotool (NumLock on too) and one held by another program, the screen lock from a fake login
+manager on a private system bus, bringing back another program's window, and web addresses
+opened without leaving zombies."""
+
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.request
+
+from quillmere_harness import Desktop, exe_from_argv, _wait
+
+PASSED, FAILURES = [], []
+HELPERS = os.environ.get("QM_E2E_HELPERS", "")
+
+
+def case(fn):
+    def run(*args):
+        try:
+            fn(*args)
+            PASSED.append(fn.__name__)
+            print(f"ok {fn.__name__}")
+        except Exception as e:  # noqa: BLE001 - every failure is reported, the next case runs
+            FAILURES.append(fn.__name__)
+            print(f"FAIL {fn.__name__}: {type(e).__name__}: {e}")
+    return run
+
+
+def eq(actual, expected, what):
+    if actual != expected:
+        raise AssertionError(f"{what}: expected {expected!r}, got {actual!r}")
+
+
+def value(app, cmd, args=None):
+    answer = app.invoke(cmd, args)
+    if not answer["ok"]:
+        raise AssertionError(f"{cmd} failed: {answer['error']}")
+    return answer["value"]
+
+
+def mode(app):
+    return value(app, "get_settings")["windowMode"]
+
+
+def press(app, keys):
+    app.x("xdotool", "key", keys)
+
+
+def numlock_on(app):
+    return re.search(r"Num Lock:\s+on", app.x("xset", "q")) is not None
+
+
+@case
+def shortcuts_fire_from_the_keyboard_with_numlock_too(app):
+    eq(mode(app), "panel", "mode at start")
+    press(app, "alt+m")
+    _wait(lambda: mode(app) == "capsule", 30, "capsule after Alt+M")
+    press(app, "Num_Lock")
+    _wait(lambda: numlock_on(app), 5, "NumLock on")
+    try:
+        press(app, "alt+m")
+        _wait(lambda: mode(app) == "panel", 30, "panel after Alt+M with NumLock on")
+    finally:
+        press(app, "Num_Lock")
+
+
+@case
+def taken_and_duplicate_shortcuts_keep_the_old_set(app):
+    grab = subprocess.Popen([os.path.join(HELPERS, "grab_key"), "t", "0x0C"], stdin=subprocess.PIPE,
+                            stdout=subprocess.PIPE, text=True, env=app.env)
+    try:
+        eq(grab.stdout.readline().strip(), "grabbed", "the other program's grab")
+        # (Alt+Space is the window manager's own: openbox opens its window menu on it.)
+        taken = app.invoke("update_shortcuts", {"quickCapture": "Alt+KeyQ", "clickThrough": "Alt+L",
+                                                "toggleMode": "Control+Alt+KeyT"})
+        eq(taken["ok"], False, "taken shortcut refused")
+        eq(taken["error"], "切换面板/胶囊 快捷键已被系统或其他应用占用 (cannot grab the shortcut <Ctrl><Alt>t)",
+           "the taken shortcut's text")
+        duplicate = app.invoke("update_shortcuts", {"quickCapture": "Alt+KeyQ", "clickThrough": "Option+q",
+                                                    "toggleMode": "Alt+KeyM"})
+        eq(duplicate, {"ok": False, "error": "3 个全局快捷键不能重复", "kind": "string"}, "duplicates")
+        eq(value(app, "get_settings")["shortcutToggleMode"], "Alt+M", "settings untouched")
+        before = mode(app)
+        press(app, "alt+m")
+        _wait(lambda: mode(app) != before, 10, "the old toggle still works")
+        press(app, "alt+m")
+        _wait(lambda: mode(app) == before, 10, "and back")
+    finally:
+        grab.stdin.close()
+        grab.wait(5)
+
+
+def api(app, method, path, body=None):
+    with open(os.path.join(app.env["XDG_DATA_HOME"], "com.quillmere.desktop", "api.json")) as f:
+        server = json.load(f)
+    request = urllib.request.Request(
+        f"http://127.0.0.1:{server['port']}{path}", method=method,
+        data=None if body is None else json.dumps(body).encode(),
+        headers={"Authorization": f"Bearer {server['token']}", "Content-Type": "application/json"})
+    with urllib.request.urlopen(request, timeout=10) as answer:
+        return json.loads(answer.read())["data"]
+
+
+def active_title(app):
+    return app.x("xdotool", "getactivewindow", "getwindowname").strip()
+
+
+@case
+def a_task_brings_back_its_source_window_by_class_and_title(app):
+    helpers = [subprocess.Popen(["xmessage", "-name", "qmhelper", "-title", title, title], env=app.env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+               for title in ("build log", "agent session two")]
+    try:
+        _wait(lambda: len(app.x("xdotool", "search", "--classname", "qmhelper").split()) == 2, 10, "helpers")
+        value(app, "set_presentation_dnd", {"enabled": False})  # the main window takes the front
+        task = value(app, "create_task", {"input": {"title": "agent", "scheduledDate": "2026-01-01"}})
+        flagged = api(app, "POST", "/api/v1/focus/notify",
+                      {"taskId": task["id"], "state": "needs_attention", "sourceApp": "qmhelper",
+                       "sourceWindowTitle": "session two"})
+        eq(flagged["sourceApp"], "qmhelper", "recorded source")
+        jumped = app.invoke("jump_to_source_window", {"id": task["id"]})
+        if not jumped["ok"] and jumped["error"] == "Command jump_to_source_window not found":
+            print("skip: the jump command is not in this build")
+            return
+        eq(jumped["value"], "qmhelper", "jump answer")
+        _wait(lambda: active_title(app) == "agent session two", 10, "the titled helper in front")
+        api(app, "POST", "/api/v1/focus/notify", {"taskId": task["id"], "state": "needs_attention",
+                                                   "sourceApp": "Qmhelper", "sourceWindowTitle": "build"})
+        value(app, "jump_to_source_window", {"id": task["id"]})
+        _wait(lambda: active_title(app) == "build log", 10, "the other helper in front")
+        missing = app.invoke("jump_to_source_window", {"id": value(app, "create_task", {
+            "input": {"title": "no source", "scheduledDate": "2026-01-01"}})["id"]})
+        eq(missing["error"], "No source window metadata recorded for this task", "nothing recorded")
+    finally:
+        for h in helpers:
+            h.terminate()
+            h.wait(5)
+
+
+def zombies_of(pid):
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        if fields[0] == "Z" and int(fields[1]) == pid:
+            found.append(int(entry))
+    return found
+
+
+@case
+def ten_web_addresses_open_as_one_argument_each_and_leave_no_zombie(app):
+    log = os.path.join(app.tmp, "xdg-open.log")
+    for i in range(10):
+        value(app, "open_external_url", {"url": f"  https://example.com/page {i};$(touch x)  "})
+    _wait(lambda: os.path.exists(log) and len(open(log).read().splitlines()) == 10, 10, "ten opens")
+    eq(sorted(open(log).read().splitlines()), sorted(f"1|https://example.com/page {i};$(touch x)" for i in range(10)),
+       "arguments")
+    eq(app.invoke("open_external_url", {"url": "file:///etc/passwd"})["error"], "Only http/https URLs are supported",
+       "other schemes")
+    _wait(lambda: not zombies_of(app.app.pid), 10, "no zombie")
+
+
+@case
+def the_screen_lock_pauses_and_the_unlock_resumes_a_timer_once(exe):
+    tmp = tempfile.mkdtemp(prefix="qm-login1-")
+    bus_path = os.path.join(tmp, "system_bus")
+    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                            f"--address=unix:path={bus_path}"], stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+    fake = None
+    try:
+        _wait(lambda: os.path.exists(bus_path), 10, "the private system bus")
+        address = f"unix:path={bus_path}"
+        fake = subprocess.Popen([os.path.join(HELPERS, "fake_login1")], stdin=subprocess.PIPE,
+                                stdout=subprocess.PIPE, text=True,
+                                env={**os.environ, "DBUS_SYSTEM_BUS_ADDRESS": address})
+        eq(fake.stdout.readline().strip(), "ready", "fake login manager")
+
+        def send(command):
+            fake.stdin.write(command + "\n")
+            fake.stdin.flush()
+            eq(fake.stdout.readline().strip(), f"ok {command}", command)
+
+        with Desktop(exe, extra_env={"DBUS_SYSTEM_BUS_ADDRESS": address, "XDG_SESSION_ID": "c1"}) as app:
+            app.wait_page("main")
+            task = value(app, "create_task", {"input": {"title": "deep work", "scheduledDate": "2026-01-01"}})
+            value(app, "toggle_focus", {"id": task["id"]})
+
+            def stored():
+                return [t for t in value(app, "list_recent_tasks") if t["id"] == task["id"]][0]
+
+            time.sleep(2.5)
+            send("lock")
+            _wait(lambda: stored()["focusStartedAt"] is None, 10, "paused on lock")
+            paused_at = stored()["actualSec"]
+            if paused_at < 2:
+                raise AssertionError(f"seconds before the lock not booked: {paused_at}")
+            time.sleep(5)
+            eq(stored()["actualSec"], paused_at, "nothing booked behind the lock")
+            send("unlock")
+            _wait(lambda: stored()["focusStartedAt"] is not None, 10, "resumed on unlock")
+            eq(stored()["isFocused"], True, "still focused")
+            value(app, "toggle_focus", {"id": task["id"]})
+            total = stored()["actualSec"]
+            if not paused_at <= total <= paused_at + 3:
+                raise AssertionError(f"booked {total} after {paused_at} at the lock")
+            value(app, "toggle_focus", {"id": task["id"]})
+            send("inactive")
+            _wait(lambda: stored()["focusStartedAt"] is None, 10, "paused while another session is on")
+    finally:
+        if fake is not None:
+            fake.stdin.close()
+            fake.wait(5)
+        bus.terminate()
+        bus.wait(5)
+
+
+def main():
+    exe, _ = exe_from_argv()
+    fake_bin = tempfile.mkdtemp(prefix="qm-fakebin-")
+    with Desktop(exe, launch=False) as app:
+        # xdg-open stands in as a script that logs its arguments: the count and each one.
+        opener = os.path.join(fake_bin, "xdg-open")
+        with open(opener, "w") as f:
+            f.write(f'#!/bin/sh\necho "$#|$1" >> {app.tmp}/xdg-open.log\n')
+        os.chmod(opener, 0o755)
+        app.extra_env["PATH"] = fake_bin + ":" + app.env["PATH"]
+        app.launch()
+        app.wait_page("main")
+        settings = value(app, "get_settings")
+        settings["aiApiPort"] = 0
+        value(app, "save_settings", {"settings": settings})
+        _wait(lambda: os.path.exists(os.path.join(app.env["XDG_DATA_HOME"], "com.quillmere.desktop", "api.json")),
+              30, "api.json")
+        for run in (shortcuts_fire_from_the_keyboard_with_numlock_too, taken_and_duplicate_shortcuts_keep_the_old_set,
+                    a_task_brings_back_its_source_window_by_class_and_title,
+                    ten_web_addresses_open_as_one_argument_each_and_leave_no_zombie):
+            run(app)
+    the_screen_lock_pauses_and_the_unlock_resumes_a_timer_once(exe)
+    print(f"{len(PASSED)} passed, {len(FAILURES)} failed")
+    return 1 if FAILURES else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

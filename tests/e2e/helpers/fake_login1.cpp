@@ -1,0 +1,90 @@
+// A stand-in for the login manager on a private bus: one session whose LockedHint and Active
+// the test sets by writing "lock", "unlock", "inactive" or "active" lines on standard input.
+// Prints "ready" once it owns its name.
+#include <gio/gio.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr const char* kSessionPath = "/org/freedesktop/login1/session/c1";
+
+const char* kIntrospection = R"(<node>
+  <interface name="org.freedesktop.login1.Manager">
+    <method name="GetSession"><arg type="s" direction="in"/><arg type="o" direction="out"/></method>
+    <method name="GetSessionByPID"><arg type="u" direction="in"/><arg type="o" direction="out"/></method>
+  </interface>
+  <interface name="org.freedesktop.login1.Session">
+    <property name="LockedHint" type="b" access="read"/>
+    <property name="Active" type="b" access="read"/>
+  </interface>
+</node>)";
+
+struct State {
+  bool locked = false;
+  bool active = true;
+  GDBusConnection* bus = nullptr;
+};
+
+void on_manager_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
+                     GDBusMethodInvocation* invocation, gpointer) {
+  g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", kSessionPath));
+}
+
+GVariant* on_session_property(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* name,
+                              GError**, gpointer data) {
+  auto* state = static_cast<State*>(data);
+  if (std::strcmp(name, "LockedHint") == 0) return g_variant_new_boolean(state->locked);
+  return g_variant_new_boolean(state->active);
+}
+
+gboolean on_input(GIOChannel* channel, GIOCondition, gpointer data) {
+  auto* state = static_cast<State*>(data);
+  gchar* line = nullptr;
+  if (g_io_channel_read_line(channel, &line, nullptr, nullptr, nullptr) != G_IO_STATUS_NORMAL) exit(0);
+  const std::string command = g_strstrip(line);
+  g_free(line);
+  if (command == "lock") state->locked = true;
+  if (command == "unlock") state->locked = false;
+  if (command == "inactive") state->active = false;
+  if (command == "active") state->active = true;
+  std::printf("ok %s\n", command.c_str());
+  std::fflush(stdout);
+  return TRUE;
+}
+
+}  // namespace
+
+int main() {
+  State state;
+  GError* error = nullptr;
+  state.bus = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, &error);
+  if (state.bus == nullptr) {
+    std::fprintf(stderr, "no bus: %s\n", error->message);
+    return 1;
+  }
+  GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, &error);
+  static const GDBusInterfaceVTable manager{on_manager_call, nullptr, nullptr, {}};
+  static const GDBusInterfaceVTable session{nullptr, on_session_property, nullptr, {}};
+  g_dbus_connection_register_object(state.bus, "/org/freedesktop/login1", node->interfaces[0], &manager,
+                                    &state, nullptr, nullptr);
+  g_dbus_connection_register_object(state.bus, kSessionPath, node->interfaces[1], &session, &state, nullptr,
+                                    nullptr);
+  GVariant* reply = g_dbus_connection_call_sync(
+      state.bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+      g_variant_new("(su)", "org.freedesktop.login1", 4u), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1,
+      nullptr, &error);
+  if (reply == nullptr) {
+    std::fprintf(stderr, "no name: %s\n", error->message);
+    return 1;
+  }
+  g_variant_unref(reply);
+  GIOChannel* in = g_io_channel_unix_new(0);
+  g_io_add_watch(in, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP), on_input, &state);
+  std::printf("ready\n");
+  std::fflush(stdout);
+  g_main_loop_run(g_main_loop_new(nullptr, FALSE));
+  return 0;
+}

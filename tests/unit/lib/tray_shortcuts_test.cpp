@@ -1,0 +1,271 @@
+#include "desktop_fixture.h"
+#include "lib/shared_states.h"
+#include "window/global_shortcuts.h"
+
+#include <thread>
+
+namespace qm::testing_support {
+namespace {
+
+using shell::Hotkey;
+using shell::TrayItem;
+
+Hotkey alt(std::string key) { return Hotkey{false, true, false, false, std::move(key)}; }
+
+// The desktop application started from a stored settings record of the test's choosing.
+class DesktopShell : public DesktopFixture {
+ protected:
+  Status start_with(const std::function<void(Settings&)>& edit) {
+    seed_free_api_port_ = false;
+    Result<Database> db = Database::open(data_dir());
+    EXPECT_TRUE(db.ok());
+    Settings settings;
+    settings.ai_api_port = 0;
+    settings.ai_api_token = new_uuid_v4_simple();
+    settings.language = "zh-CN";
+    edit(settings);
+    EXPECT_TRUE(db->save_settings(settings).ok());
+    return start();
+  }
+  shell::headless::RecordingTray& tray() { return h_.platform->tray_twin(); }
+  std::string label(const std::string& id) { return tray().item(id)->label; }
+  shell::headless::HeadlessWindow window(const std::string& label_) {
+    return *h_.platform->window_twin().window(label_);
+  }
+  std::vector<bool> dnd_events() {
+    std::vector<bool> out;
+    for (const auto& e : h_.platform->event_twin().named("presentation-dnd-changed")) {
+      out.push_back(e.payload.get<bool>());
+    }
+    return out;
+  }
+  json settings() { return ok("get_settings"); }
+};
+
+TEST_F(DesktopShell, TheMenuIsBuiltInTheSettingsLanguage) {
+  struct Case {
+    const char* language;
+    const char* mode;
+    std::vector<std::string> labels;
+  };
+  const Case cases[] = {
+      {"zh-CN", "panel", {"收起为时间胶囊", "极速录入 (⌥Space)", "", "投屏免打扰", "", "退出Quillmere"}},
+      {"en",
+       "capsule",
+       {"Expand Panel", "Quick Capture (⌥Space)", "", "Presentation DND", "", "Quit Quillmere"}},
+      {"en",
+       "floating",
+       {"Collapse to Capsule", "Quick Capture (⌥Space)", "", "Presentation DND", "", "Quit Quillmere"}},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(start_with([&](Settings& s) {
+                  s.language = c.language;
+                  s.window_mode = c.mode;
+                }).ok());
+    const std::vector<TrayItem> items = tray().items();
+    ASSERT_EQ(items.size(), 6u) << c.language;
+    std::vector<std::string> labels;
+    for (const auto& i : items) labels.push_back(i.label);
+    EXPECT_EQ(labels, c.labels) << c.language << " " << c.mode;
+    EXPECT_EQ(items[0].id, "primary_window_action");
+    EXPECT_EQ(items[1].id, "quick_capture");
+    EXPECT_EQ(items[2].kind, TrayItem::Kind::Separator);
+    EXPECT_EQ(items[3].id, "presentation_dnd");
+    EXPECT_EQ(items[3].kind, TrayItem::Kind::Check);
+    EXPECT_FALSE(items[3].checked);
+    EXPECT_EQ(items[4].kind, TrayItem::Kind::Separator);
+    EXPECT_EQ(items[5].id, "quit");
+  }
+}
+
+TEST_F(DesktopShell, SavingSettingsRelabelsTheMenu) {
+  ASSERT_TRUE(start_with([](Settings&) {}).ok());
+  json s = settings();
+  s["language"] = "en";
+  s["shortcutQuickCapture"] = "CommandOrControl+Shift+KeyK";
+  ok("save_settings", {{"settings", s}});
+  EXPECT_EQ(label("quick_capture"), "Quick Capture (⌘⇧K)");
+  EXPECT_EQ(label("primary_window_action"), "Collapse to Capsule");
+  EXPECT_EQ(label("quit"), "Quit Quillmere");
+  ok("set_window_mode", {{"mode", "capsule"}});
+  EXPECT_EQ(label("primary_window_action"), "Expand Panel");
+}
+
+TEST_F(DesktopShell, TheDndItemHidesEverythingAndBringsTheMainWindowBack) {
+  ASSERT_TRUE(start_with([](Settings&) {}).ok());
+  for (const char* other : {"reminder-popup", "quick-capture", "capsule-preview"}) {
+    shell::WindowConfig config;
+    config.label = other;
+    ASSERT_TRUE(h_.app->windows().create(config).ok());
+  }
+  tray().click("presentation_dnd");
+  EXPECT_FALSE(window("main").visible);
+  for (const char* other : {"reminder-popup", "quick-capture", "capsule-preview"})
+    EXPECT_FALSE(window(other).visible);
+  EXPECT_TRUE(tray().item("presentation_dnd")->checked);
+  EXPECT_EQ(label("primary_window_action"), "打开Quillmere主面板");
+
+  tray().click("presentation_dnd");
+  EXPECT_TRUE(window("main").visible);
+  EXPECT_TRUE(window("main").focused);
+  for (const char* other : {"reminder-popup", "quick-capture", "capsule-preview"})
+    EXPECT_FALSE(window(other).visible);
+  EXPECT_FALSE(tray().item("presentation_dnd")->checked);
+  EXPECT_EQ(label("primary_window_action"), "收起为时间胶囊");
+  EXPECT_EQ(dnd_events(), (std::vector<bool>{true, false}));
+}
+
+TEST_F(DesktopShell, ThePrimaryActionSwitchesModesOrEndsDnd) {
+  ASSERT_TRUE(start_with([](Settings&) {}).ok());
+  tray().click("primary_window_action");
+  EXPECT_EQ(settings()["windowMode"], "capsule");
+  EXPECT_EQ(label("primary_window_action"), "展开主面板");
+  tray().click("primary_window_action");
+  EXPECT_EQ(settings()["windowMode"], "panel");
+
+  ok("set_presentation_dnd", {{"enabled", true}});
+  EXPECT_EQ(label("primary_window_action"), "打开Quillmere主面板");
+  tray().click("primary_window_action");
+  EXPECT_EQ(dnd_events(), (std::vector<bool>{true, false}));
+  EXPECT_EQ(settings()["windowMode"], "panel");
+  EXPECT_TRUE(window("main").visible);
+  EXPECT_TRUE(window("main").focused);
+  EXPECT_FALSE(tray().item("presentation_dnd")->checked);
+}
+
+TEST_F(DesktopShell, TheDndCommandShowsTheMainWindowWithoutFocusWhenTurnedOff) {
+  ASSERT_TRUE(start_with([](Settings&) {}).ok());
+  ASSERT_TRUE(h_.app->windows().hide("main").ok());
+  (void)h_.app->windows().focus("main");
+  EXPECT_EQ(ok("set_presentation_dnd", {{"enabled", false}}), nullptr);
+  EXPECT_TRUE(window("main").visible);
+  EXPECT_EQ(dnd_events(), (std::vector<bool>{false}));
+  EXPECT_EQ(ok("set_presentation_dnd", {{"enabled", true}}), nullptr);
+  EXPECT_FALSE(window("main").visible);
+  EXPECT_TRUE(tray().item("presentation_dnd")->checked);
+}
+
+TEST_F(DesktopShell, QuitFromTheMenuPausesTimersAndExits) {
+  ASSERT_TRUE(start_with([](Settings&) {}).ok());
+  json task = create_task("focus");
+  ok("toggle_focus", {{"id", task["id"]}});
+  clock_.advance(std::chrono::seconds(30));
+  tray().click("quit");
+  EXPECT_EQ(h_.platform->exit_status(), 0);
+  EXPECT_EQ(ok("list_recent_tasks")[0]["actualSec"], 30);
+}
+
+TEST_F(DesktopShell, TheQuickCaptureItemTogglesTheWindowOffTheMainThread) {
+  ASSERT_TRUE(start_with([](Settings&) {}).ok());
+  tray().click("quick_capture");
+  for (int i = 0; i < 500 && !h_.platform->window_twin().window("quick-capture"); ++i) {
+    h_.platform->main_twin().drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(h_.platform->window_twin().window("quick-capture").has_value());
+}
+
+TEST_F(DesktopShell, DefaultShortcutsActOnPressesOnly) {
+  ASSERT_TRUE(start_with([](Settings&) {}).ok());
+  auto& keys = h_.platform->hotkey_twin();
+  EXPECT_EQ(keys.registered(), (std::vector<Hotkey>{alt("space"), alt("l"), alt("m")}));
+
+  keys.press(alt("m"), shell::HotkeyState::Released);
+  EXPECT_EQ(settings()["windowMode"], "panel");
+  keys.press(alt("m"));
+  EXPECT_EQ(settings()["windowMode"], "capsule");
+  EXPECT_EQ(label("primary_window_action"), "展开主面板");
+  keys.press(alt("m"));
+  EXPECT_EQ(settings()["windowMode"], "panel");
+
+  keys.press(alt("l"));
+  EXPECT_TRUE(window("main").ignore_cursor_events);
+  keys.press(alt("l"));
+  EXPECT_FALSE(window("main").ignore_cursor_events);
+}
+
+TEST_F(DesktopShell, TheToggleModeShortcutEndsDndAndBringsThePanelBack) {
+  ASSERT_TRUE(start_with([](Settings& s) { s.window_mode = "capsule"; }).ok());
+  ok("set_presentation_dnd", {{"enabled", true}});
+  h_.platform->hotkey_twin().press(alt("m"));
+  EXPECT_EQ(dnd_events(), (std::vector<bool>{true, false}));
+  EXPECT_EQ(settings()["windowMode"], "panel");
+  EXPECT_TRUE(window("main").visible);
+  EXPECT_FALSE(tray().item("presentation_dnd")->checked);
+}
+
+TEST_F(DesktopShell, UpdateShortcutsSavesRegistersAndRelabels) {
+  ASSERT_TRUE(start_with([](Settings&) {}).ok());
+  clear_events();
+  json saved =
+      ok("update_shortcuts",
+         {{"quickCapture", "Super+Shift+KeyK"}, {"clickThrough", "Alt+KeyL"}, {"toggleMode", "Control+F5"}});
+  EXPECT_EQ(saved["shortcutQuickCapture"], "Super+Shift+KeyK");
+  EXPECT_EQ(settings()["shortcutToggleMode"], "Control+F5");
+  EXPECT_EQ(h_.platform->hotkey_twin().registered(),
+            (std::vector<Hotkey>{Hotkey{false, false, true, true, "k"}, alt("l"),
+                                 Hotkey{true, false, false, false, "F5"}}));
+  EXPECT_EQ(label("quick_capture"), "极速录入 (⌘⇧K)");
+  EXPECT_EQ(events_named("settings-updated"), 1u);
+}
+
+TEST_F(DesktopShell, RefusedShortcutUpdatesKeepTheOldSet) {
+  ASSERT_TRUE(start_with([](Settings&) {}).ok());
+  auto& keys = h_.platform->hotkey_twin();
+  const std::vector<Hotkey> old = {alt("space"), alt("l"), alt("m")};
+  keys.take(Hotkey{true, true, false, false, "t"});
+  struct Case {
+    json args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{{"quickCapture", "Alt+KeyQ"}, {"clickThrough", "Option+q"}, {"toggleMode", "Alt+KeyM"}},
+       "3 个全局快捷键不能重复"},
+      {{{"quickCapture", "Alt+"}, {"clickThrough", "Alt+KeyL"}, {"toggleMode", "Alt+KeyM"}},
+       "极速录入 快捷键无效 (Alt+): empty part in shortcut"},
+      {{{"quickCapture", ""}, {"clickThrough", "Alt+KeyL"}, {"toggleMode", "Alt+KeyM"}},
+       "极速录入 快捷键无效 (): empty shortcut"},
+      {{{"quickCapture", "Alt+KeyQ"}, {"clickThrough", "Alt+KeyW"}, {"toggleMode", "Control+Alt+KeyT"}},
+       "切换面板/胶囊 快捷键已被系统或其他应用占用 (shortcut already registered: t)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(refusal("update_shortcuts", c.args), c.error);
+    EXPECT_EQ(keys.registered(), old) << c.error;
+    EXPECT_EQ(settings()["shortcutQuickCapture"], "Alt+Space") << c.error;
+  }
+  keys.press(alt("m"));  // the old toggle still works
+  EXPECT_EQ(settings()["windowMode"], "capsule");
+}
+
+TEST_F(DesktopShell, DuplicateStoredShortcutsRegisterNothingAtStart) {
+  ASSERT_TRUE(start_with([](Settings& s) { s.shortcut_toggle_mode = "Option+Space"; }).ok());
+  EXPECT_TRUE(h_.platform->hotkey_twin().registered().empty());
+}
+
+TEST(ShortcutSetup, WithoutTheKeyHandlerNothingIsRegisteredOrSaved) {
+  shell::headless::HeadlessApp h = shell::headless::make_headless_app();
+  h.app->manage(std::make_shared<ShortcutStateStore>());
+  h.platform->hotkey_twin().fail_init("no X11 display");
+  window::setup_shortcuts(*h.app, Settings{});
+  EXPECT_TRUE(h.platform->hotkey_twin().registered().empty());
+  Result<Settings> updated = window::update_shortcuts(*h.app, "Alt+KeyQ", "Alt+KeyW", "Alt+KeyE");
+  ASSERT_FALSE(updated.ok());
+  EXPECT_EQ(updated.error(), window::kShortcutsUnavailable);
+  EXPECT_TRUE(h.platform->hotkey_twin().registered().empty());
+}
+
+TEST(ShortcutSetup, OneTakenShortcutAtStartLeavesTheOtherTwo) {
+  shell::headless::HeadlessApp h = shell::headless::make_headless_app();
+  h.app->manage(std::make_shared<ShortcutStateStore>());
+  h.platform->hotkey_twin().take(alt("m"));
+  window::setup_shortcuts(*h.app, Settings{});
+  EXPECT_EQ(h.platform->hotkey_twin().registered(), (std::vector<Hotkey>{alt("space"), alt("l")}));
+  const RegisteredShortcuts stored = window::read_state(h.app->states().get<ShortcutStateStore>());
+  EXPECT_TRUE(stored.quick_capture && stored.click_through);
+  EXPECT_FALSE(stored.toggle_mode);
+}
+
+}  // namespace
+}  // namespace qm::testing_support
