@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/database.h"
+#include "tests/support/temp_dir.h"
 
 #include <sqlite3.h>
 
@@ -14,21 +15,7 @@
 namespace qm::bench {
 
 // A throw-away data folder.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qm-bench-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using ScratchDir = testing::TempDir;
 
 // Microseconds per call of `op`, run `count` times.
 inline double micros_per_op(int count, const std::function<void(int)>& op) {

@@ -10,9 +10,7 @@ if [[ -f web/package.json ]]; then
 fi
 
 case $kind in
-  # -O2, not CMake's -O3: GCC 12 gives false -Wrestrict/-Wmaybe-uninitialized at -O3, and
-  # warnings are errors.
-  release) opts=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DQUILLMERE_TEST_HOOK=OFF -DQUILLMERE_TESTS=OFF) ;;
+  release) opts=(-DCMAKE_BUILD_TYPE=Release -DQUILLMERE_TEST_HOOK=OFF -DQUILLMERE_TESTS=OFF) ;;
   test) opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMERE_TEST_HOOK=ON -DQUILLMERE_TESTS=ON) ;;
   *) echo "usage: $0 [release|test]" >&2; exit 2 ;;
 esac

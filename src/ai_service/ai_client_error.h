@@ -1,6 +1,7 @@
 #pragma once
 
-#include "support/expected.h"
+#include "support/coded_error.h"
+#include "support/result.h"
 
 #include <cstdint>
 #include <string>
@@ -8,21 +9,14 @@
 
 namespace qm::ai_service {
 
-// A failure of the local API client: a fixed code and a message, printed as "[code] message".
-struct AiClientError {
-  std::string code;
-  std::string message;
-
-  static AiClientError app_not_running();
-  static AiClientError protocol_error(std::string message);
-  // The server's message trimmed; "HTTP <status>" when nothing is left.
-  static AiClientError http_error(std::string_view message, std::uint16_t status);
-
-  std::string display() const;
-};
+// The failures of the local API client, each with its fixed code.
+CodedError app_not_running();
+CodedError protocol_error(std::string message);
+// The server's message trimmed; "HTTP <status>" when nothing is left.
+CodedError http_error(std::string_view message, std::uint16_t status);
 
 // A value of the client or its error.
 template <class T>
-using ClientResult = Expected<T, AiClientError>;
+using ClientResult = Result<T, CodedError>;
 
 }  // namespace qm::ai_service

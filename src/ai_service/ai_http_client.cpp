@@ -44,18 +44,17 @@ ClientResult<RawResponse> read_head(TcpConnection& connection) {
   std::string buffer;
   for (;;) {
     const auto read = connection.read_some(buffer, kReadChunk);
-    if (read.error) return AiClientError::protocol_error("read response: " + *read.error);
-    if (read.count == 0) return AiClientError::protocol_error("unexpected EOF before HTTP headers");
+    if (read.error) return protocol_error("read response: " + *read.error);
+    if (read.count == 0) return protocol_error("unexpected EOF before HTTP headers");
     if (buffer.size() >= 4) {
       const auto end = buffer.find("\r\n\r\n");
       if (end != std::string::npos) return RawResponse{buffer.substr(0, end), buffer.substr(end + 4)};
     }
-    if (buffer.size() > kMaxHeadBytes)
-      return AiClientError::protocol_error("HTTP response headers too large");
+    if (buffer.size() > kMaxHeadBytes) return protocol_error("HTTP response headers too large");
   }
 }
 
-AiClientError body_too_large() { return AiClientError::protocol_error("HTTP response body too large"); }
+CodedError body_too_large() { return protocol_error("HTTP response body too large"); }
 
 ClientResult<std::string> read_body(TcpConnection& connection, std::string body,
                                     std::optional<std::uint64_t> content_length) {
@@ -63,8 +62,7 @@ ClientResult<std::string> read_body(TcpConnection& connection, std::string body,
     if (body.size() > kMaxBodyBytes) return body_too_large();
     const auto read = connection.read_some(body, kReadChunk);
     if (read.error) {
-      return AiClientError::protocol_error((content_length ? "read body: " : "read body to EOF: ") +
-                                           *read.error);
+      return protocol_error((content_length ? "read body: " : "read body to EOF: ") + *read.error);
     }
     if (read.count == 0) break;
   }
@@ -78,7 +76,7 @@ ClientResult<std::optional<std::string>> serialize_body(const std::optional<json
   try {
     return std::optional<std::string>(body->dump());
   } catch (const json::exception& e) {
-    return AiClientError::protocol_error(std::string("serialize body: ") + e.what());
+    return protocol_error(std::string("serialize body: ") + e.what());
   }
 }
 
@@ -86,29 +84,29 @@ ClientResult<std::optional<std::string>> serialize_body(const std::optional<json
 
 ClientResult<AiHttpClient> AiHttpClient::from_env(const EnvLookup& env) {
   auto dir = client_data_dir(env);
-  if (!dir) return AiClientError::protocol_error("无法解析用户目录 HOME");
+  if (!dir) return protocol_error("无法解析用户目录 HOME");
   return AiHttpClient(std::move(*dir));
 }
 
 ClientResult<json> AiHttpClient::request(std::string_view method, std::string_view path,
                                          const std::optional<json>& body) const {
   const auto server = read_discovery_file(data_dir_);
-  if (!server) return AiClientError::app_not_running();
+  if (!server) return app_not_running();
   const auto address = resolve_server_address(server->host, server->port);
   // The token goes only to this machine: a planted api.json must not carry it elsewhere.
-  if (!address || !is_loopback(*address)) return AiClientError::app_not_running();
+  if (!address || !is_loopback(*address)) return app_not_running();
   auto connection = TcpConnection::connect(*address, kConnectTimeout);
-  if (!connection) return AiClientError::app_not_running();
+  if (!connection) return app_not_running();
   connection->set_io_timeout(kIoTimeout);
 
   auto payload = serialize_body(body);
   if (!payload.ok()) return payload.error();
   if (auto failed = connection->write_all(request_head(method, path, *server, payload.value()))) {
-    return AiClientError::protocol_error("write request: " + *failed);
+    return protocol_error("write request: " + *failed);
   }
   if (payload.value()) {
     if (auto failed = connection->write_all(*payload.value())) {
-      return AiClientError::protocol_error("write body: " + *failed);
+      return protocol_error("write body: " + *failed);
     }
   }
 

@@ -21,9 +21,9 @@ struct ApiDiscoveryFile {
 
 const json::Record<ApiDiscoveryFile>& json_record(const ApiDiscoveryFile*);
 
-// Reads the record from its JSON text with the strict reader: all five keys with their exact
-// types, no key twice, nothing but white space after the object, no control character in the
-// token. nullopt for any fault; the caller reports them all alike.
+// Reads the record from its JSON text with the strict reader: every key with its exact type,
+// no key twice, nothing but white space after the object, no control character in the token.
+// nullopt for any fault; the caller reports them all alike.
 std::optional<ApiDiscoveryFile> parse_discovery_record(std::string_view text);
 
 // Reads <data_dir>/api.json whole; nullopt when it is missing, unreadable or not a valid record.

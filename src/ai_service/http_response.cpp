@@ -76,15 +76,14 @@ ClientResult<ResponseHead> parse_response_head(std::string_view head) {
   ResponseHead out;
   const auto code = second_word(lines.front());
   const auto status = code ? parse_decimal(*code, std::numeric_limits<std::uint16_t>::max()) : std::nullopt;
-  if (!status) return AiClientError::protocol_error("invalid status line: " + std::string(lines.front()));
+  if (!status) return protocol_error("invalid status line: " + std::string(lines.front()));
   out.status = static_cast<std::uint16_t>(*status);
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const auto colon = lines[i].find(':');
     if (colon == std::string_view::npos) continue;
-    if (!equals_ignoring_ascii_case(trim_unicode_space(lines[i].substr(0, colon)), "content-length"))
-      continue;
-    const auto value = parse_decimal(trim_unicode_space(lines[i].substr(colon + 1)),
-                                     std::numeric_limits<std::uint64_t>::max());
+    if (!equals_ignoring_ascii_case(trim_unicode(lines[i].substr(0, colon)), "content-length")) continue;
+    const auto value =
+        parse_decimal(trim_unicode(lines[i].substr(colon + 1)), std::numeric_limits<std::uint64_t>::max());
     if (value) out.content_length = value;
   }
   return out;
@@ -93,8 +92,8 @@ ClientResult<ResponseHead> parse_response_head(std::string_view head) {
 ClientResult<json> interpret_response(std::uint16_t status, std::string_view body) {
   auto parsed = parse_json_text(body);
   if (!parsed.ok()) {
-    return AiClientError::protocol_error("invalid JSON response (" + std::to_string(status) +
-                                         "): " + parsed.error() + " (" + utf8_lossy(body) + ")");
+    return protocol_error("invalid JSON response (" + std::to_string(status) + "): " + parsed.error() + " (" +
+                          utf8_lossy(body) + ")");
   }
   const json& doc = parsed.value();
   if (status >= 200 && status <= 299) {
@@ -105,7 +104,7 @@ ClientResult<json> interpret_response(std::uint16_t status, std::string_view bod
     }
     return doc;
   }
-  return AiClientError::http_error(error_message(doc, status), status);
+  return http_error(error_message(doc, status), status);
 }
 
 }  // namespace qm::ai_service

@@ -9,10 +9,10 @@ namespace {
 constexpr int kMaxDepth = 128;
 }  // namespace
 
-Expected<nlohmann::json, std::string> parse_json_text(std::string_view text) {
+Result<nlohmann::json> parse_json_text(std::string_view text) {
   json::GenericReadError error;
   auto value = json::parse_generic(text, kMaxDepth, &error);
-  if (!value) return error.with_position;
+  if (!value) return err(error.with_position);
   return std::move(*value);
 }
 

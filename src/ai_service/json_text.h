@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/expected.h"
+#include "support/result.h"
 
 #include <nlohmann/json.hpp>
 
@@ -11,6 +11,6 @@ namespace qm::ai_service {
 
 // Parses a whole text as one JSON value (white space around it allowed); the error is the
 // reader's text with its position.
-Expected<nlohmann::json, std::string> parse_json_text(std::string_view text);
+Result<nlohmann::json> parse_json_text(std::string_view text);
 
 }  // namespace qm::ai_service

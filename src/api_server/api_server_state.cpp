@@ -4,8 +4,18 @@
 
 namespace qm::api {
 
+namespace {
+
+// The agent sessions keep time by the clock the store was opened with.
+const Clock& store_clock(const SharedDb& db) {
+  auto guard = db->lock();
+  return guard ? (*guard)->clock() : system_clock();
+}
+
+}  // namespace
+
 ApiServerState::ApiServerState(std::filesystem::path data_dir, SharedDb db, ChangeCallback notifier)
-    : db_(std::move(db)), notifier_(std::move(notifier)) {
+    : db_(std::move(db)), ai_squad_(make_shared_ai_squad(store_clock(db_))), notifier_(std::move(notifier)) {
   lifecycle_ = std::make_unique<ServerLifecycle>(
       std::move(data_dir),
       [this](const std::string& token, std::uint16_t port) { return context_for(token, port); });

@@ -43,7 +43,7 @@ class ApiServerState {
   ConnectionContext context_for(const std::string& token, std::uint16_t port) const;
 
   SharedDb db_;
-  SharedAiSquad ai_squad_ = make_shared_ai_squad();
+  SharedAiSquad ai_squad_;
   ChangeCallback notifier_;
   SharedHandlerSlot attention_ = std::make_shared<HandlerSlot>();
   SharedHandlerSlot activity_ = std::make_shared<HandlerSlot>();

@@ -46,7 +46,7 @@ CliResult<CliRequest> parse_batch_add(const Words& words, bool json_mode, const 
     text = std::move(content.value());
   } else {
     auto content = read_stdin();
-    if (!content.ok()) return CliError{"IO_ERROR", "Failed to read stdin: " + content.error(), json_mode};
+    if (!content.ok()) return CliError{{"IO_ERROR", "Failed to read stdin: " + content.error()}, json_mode};
     text = std::move(content.value());
   }
   auto value = ai_service::parse_json_text(text);

@@ -1,13 +1,10 @@
 #include "cli/cli_error.h"
 
-#include <nlohmann/json.hpp>
-
 namespace qm::cli {
 
 std::string CliError::format_output() const {
-  if (!json) return "[" + code + "] " + message;
-  const nlohmann::json envelope = {{"ok", false}, {"error", {{"code", code}, {"message", message}}}};
-  return envelope.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (!json) return format_coded_error(*this);
+  return error_envelope(*this).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace qm::cli

@@ -46,8 +46,9 @@ CliResult<CliRequest> parse_command(const std::string& command, const Words& res
   if (command == "batch-add") return parse_batch_add(rest, json_mode, read_stdin);
   const auto parser = command_table().find(command);
   if (parser == command_table().end()) {
-    return CliError{"UNKNOWN_COMMAND",
-                    "Unknown subcommand: " + command + ". Run `quillmere cli help` for usage.", json_mode};
+    return CliError{
+        {"UNKNOWN_COMMAND", "Unknown subcommand: " + command + ". Run `quillmere cli help` for usage."},
+        json_mode};
   }
   return parser->second(rest, json_mode);
 }

@@ -1,6 +1,7 @@
 #include "cli/source_detection.h"
 
 #include "cli/cli_words.h"
+#include "support/text.h"
 #include "support/unicode_trim.h"
 #include "support/utf8.h"
 
@@ -56,13 +57,6 @@ constexpr std::array<TermProgram, 15> kTermPrograms = {{
     {"apple_terminal", "Terminal", "com.apple.Terminal"},
     {"alacritty", "Alacritty", "org.alacritty"},
 }};
-
-std::string ascii_lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
 
 void set_bundle_if_none(SourceWindowMeta& meta, std::string_view bundle_id) {
   if (!meta.source_bundle_id) meta.source_bundle_id = std::string(bundle_id);
@@ -120,7 +114,7 @@ std::optional<std::string> current_folder() {
 std::optional<std::string> non_empty_env(const EnvLookup& env, const char* name) {
   const auto value = env(name);
   if (!value || !is_valid_utf8(*value)) return std::nullopt;
-  const std::string_view trimmed = trim_unicode_space(*value);
+  const std::string_view trimmed = trim_unicode(*value);
   if (trimmed.empty()) return std::nullopt;
   return std::string(trimmed);
 }

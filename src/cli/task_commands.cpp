@@ -56,7 +56,7 @@ CliResult<CliRequest> parse_add(const Words& words, bool json_mode) {
       return *extra;
     }
   }
-  const std::string_view trimmed = title ? trim_unicode_space(*title) : std::string_view();
+  const std::string_view trimmed = title ? trim_unicode(*title) : std::string_view();
   if (trimmed.empty()) return CliError::invalid_args("Usage: add <title> [flags]", json_mode);
   body["title"] = std::string(trimmed);
   if (!subtasks.empty()) body["subtasks"] = subtasks;

@@ -40,7 +40,7 @@ bool occurrence_exists(db::Connection& conn, const Task& task, const std::string
 void Database::make_next_occurrence(const Task& completed, Instant now) {
   auto rule = normalize_recurrence(completed.recurrence);
   if (!rule) return;
-  std::string today = logical_date_of(now, effective_rollover_hour(), zone_);
+  std::string today = logical_date_by_elapsed_hours(now, effective_rollover_hour(), zone_);
   const std::string& base_text = today > completed.scheduled_date ? today : completed.scheduled_date;
   auto base = parse_date(base_text);
   if (!base) return;

@@ -23,6 +23,13 @@
 
 namespace qm {
 
+// What an import did: the file's task count, and the settings store's failure when the tasks
+// were committed but the file's settings could not be stored.
+struct ImportOutcome {
+  std::uint64_t tasks = 0;
+  std::optional<std::string> settings_error;
+};
+
 // The task store: the program's one SQLite connection and every operation on it. Not
 // thread-safe by itself; the application holds it behind one lock for whole operations.
 class Database {
@@ -119,6 +126,8 @@ class Database {
   Result<std::string> export_json();
   // Merges a file's tasks in one transaction, then stores its settings; gives the file's task count.
   Result<std::uint64_t> import_json(std::string_view text);
+  // The same, telling a failed save of the file's settings apart: the tasks are committed then.
+  Result<ImportOutcome> import_json_outcome(std::string_view text);
   // The Markdown plan of one logical day.
   Result<std::string> export_markdown(std::string_view logical_date);
 

@@ -150,6 +150,13 @@ Status Database::import_tasks(std::vector<Task>& tasks) {
 }
 
 Result<std::uint64_t> Database::import_json(std::string_view text) {
+  Result<ImportOutcome> outcome = import_json_outcome(text);
+  if (!outcome) return std::move(outcome).take_error();
+  if (outcome->settings_error) return err(*outcome->settings_error);
+  return outcome->tasks;
+}
+
+Result<ImportOutcome> Database::import_json_outcome(std::string_view text) {
   Result<ExportPayload> payload = json::read_text<ExportPayload>(text);
   if (!payload) return err("无效的备份 JSON: " + payload.error());
   Status imported = db::in_transaction(conn_, "begin import tx", "commit import",
@@ -162,9 +169,10 @@ Result<std::uint64_t> Database::import_json(std::string_view text) {
     const bool usable = stored.ok() && !is_blank_unicode(stored->ai_api_token);
     settings.ai_api_token = usable ? stored->ai_api_token : new_ai_api_token();
   }
+  ImportOutcome outcome{static_cast<std::uint64_t>(payload->tasks.size()), std::nullopt};
   if (Result<Settings> saved = save_settings(std::move(settings)); !saved)
-    return std::move(saved).take_error();
-  return static_cast<std::uint64_t>(payload->tasks.size());
+    outcome.settings_error = saved.error();
+  return outcome;
 }
 
 }  // namespace qm

@@ -84,7 +84,7 @@ std::int64_t Database::settle_elapsed_and_log(const Task& task, Instant now) {
   std::string booked_at = now_text();
   Instant cursor = *start;
   while (cursor < now) {
-    Date day = logical_day_of(cursor, hour, zone_);
+    Date day = logical_day_by_elapsed_hours(cursor, hour, zone_);
     // Past a clock change the day's start can lie at or before the cursor: the cursor is then
     // already in a later day, and each day gets its own share.
     auto boundary = next_logical_day_start(day, hour, zone_);

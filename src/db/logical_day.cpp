@@ -4,14 +4,6 @@
 
 namespace qm {
 
-Date logical_day_of(Instant moment, unsigned rollover_hour, TimeZone zone) {
-  return local_date(moment - std::chrono::hours{rollover_hour}, zone);
-}
-
-std::string logical_date_of(Instant moment, unsigned rollover_hour, TimeZone zone) {
-  return format_date(logical_day_of(moment, rollover_hour, zone));
-}
-
 std::optional<Instant> next_logical_day_start(const Date& logical_date, unsigned rollover_hour,
                                               TimeZone zone) {
   if (!logical_date.ok()) return std::nullopt;
@@ -42,7 +34,7 @@ unsigned Database::effective_rollover_hour() {
 }
 
 std::string Database::logical_today() {
-  return logical_date_of(clock_->now(), effective_rollover_hour(), zone_);
+  return logical_date_by_elapsed_hours(clock_->now(), effective_rollover_hour(), zone_);
 }
 
 }  // namespace qm

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/logical_today.h"
 #include "support/time.h"
 
 #include <cstdint>
@@ -7,11 +8,6 @@
 #include <string>
 
 namespace qm {
-
-// The logical date ("YYYY-MM-DD") of a moment: the local calendar date of the instant
-// rollover_hour hours of elapsed time earlier.
-std::string logical_date_of(Instant moment, unsigned rollover_hour, TimeZone zone);
-Date logical_day_of(Instant moment, unsigned rollover_hour, TimeZone zone);
 
 // Where the logical day after `logical_date` begins: local H:00 on the calendar day after it,
 // the earlier instant when that local time occurs twice, the first instant after the gap when

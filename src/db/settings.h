@@ -63,7 +63,7 @@ struct Settings {
 
 inline Settings default_settings() { return Settings{}; }
 
-// The JSON form: the first eight keys are required, the others take their defaults when absent;
+// The JSON form: the leading keys up to windowMode are required, the others take their defaults when absent;
 // null only where a field is optional. Read with json::read_text / json::read_value, written
 // with json::write_text (compact) or json::write_value into an indented document.
 const json::Record<Settings>& json_record(const Settings*);

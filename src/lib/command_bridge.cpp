@@ -2,6 +2,7 @@
 
 #include "commands/agents/agent_commands.h"
 #include "commands/app/app_commands.h"
+#include "commands/export/export_commands.h"
 #include "commands/settings/settings_commands.h"
 #include "commands/tasks/task_commands.h"
 #include "commands/window/window_commands.h"
@@ -14,6 +15,7 @@ shell::CommandTable build_command_table() {
   commands::add_settings_commands(table);
   commands::add_app_commands(table);
   commands::add_agent_commands(table);
+  commands::add_export_commands(table);
   commands::add_window_commands(table);
   return table;
 }

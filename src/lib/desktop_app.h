@@ -6,7 +6,7 @@
 
 namespace qm {
 
-// The nine window, menu, shortcut and do-not-disturb states with their initial values.
+// The window, menu, shortcut and do-not-disturb states with their initial values.
 void register_shared_states(shell::App& app);
 
 // Plug-ins, shared states, setup hook and command handler, in that order. The table must

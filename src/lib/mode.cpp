@@ -19,10 +19,6 @@ ModeChoice choose_mode(const std::vector<std::string>& args) {
   return choice;
 }
 
-}  // namespace qm
-
-namespace qm {
-
 int run_mode(const ModeChoice& choice, const ModeRunners& runners) {
   switch (choice.mode) {
     case Mode::Mcp:

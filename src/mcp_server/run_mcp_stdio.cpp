@@ -13,7 +13,8 @@ int run_mcp_stdio() {
   std::signal(SIGPIPE, SIG_IGN);
   auto client = ai_service::AiHttpClient::from_env(process_env());
   if (!client.ok()) {
-    std::cerr << "[quillmere-mcp] warning resolving data dir: " << client.error().display() << std::endl;
+    std::cerr << "[quillmere-mcp] warning resolving data dir: " << format_coded_error(client.error())
+              << std::endl;
     return mcp_server::serve_mcp(STDIN_FILENO, STDOUT_FILENO, std::cerr, ai_service::AiHttpClient(""));
   }
   return mcp_server::serve_mcp(STDIN_FILENO, STDOUT_FILENO, std::cerr, client.value());

@@ -88,7 +88,7 @@ int serve_mcp(int in_fd, int out_fd, std::ostream& diagnostics, const ai_service
       return 1;
     }
     if (line.bytes.empty()) return 0;
-    const std::string_view trimmed = trim_unicode_space(line.bytes);
+    const std::string_view trimmed = trim_unicode(line.bytes);
     if (trimmed.empty()) continue;
     const auto reply = handle_line(trimmed, client);
     if (!reply) continue;

@@ -4,7 +4,7 @@
 
 namespace qm::mcp_server {
 
-// The thirteen tools offered to agents, in their fixed order.
+// The tools offered to agents, in their fixed order.
 const nlohmann::json& mcp_tool_definitions();
 
 }  // namespace qm::mcp_server

@@ -1,5 +1,6 @@
 #include "mcp_server/tool_result.h"
 
+#include "support/coded_error.h"
 #include "support/unicode_trim.h"
 
 namespace qm::mcp_server {
@@ -15,7 +16,7 @@ json text_result(std::string text, bool is_error) {
 }  // namespace
 
 json tool_error(std::string_view code, std::string_view message) {
-  return text_result("[" + std::string(code) + "] " + std::string(message), true);
+  return text_result(format_coded_error({std::string(code), std::string(message)}), true);
 }
 
 json map_client_result(const ai_service::ClientResult<json>& result) {
@@ -27,12 +28,12 @@ std::optional<std::string> usable_text(const json& args, std::string_view key) {
   if (!args.is_object()) return std::nullopt;
   const auto it = args.find(key);
   if (it == args.end() || !it->is_string()) return std::nullopt;
-  const std::string_view trimmed = trim_unicode_space(it->get_ref<const std::string&>());
+  const std::string_view trimmed = trim_unicode(it->get_ref<const std::string&>());
   if (trimmed.empty()) return std::nullopt;
   return std::string(trimmed);
 }
 
-Expected<std::string, json> require_str(const json& args, std::string_view key) {
+Result<std::string, json> require_str(const json& args, std::string_view key) {
   if (auto text = usable_text(args, key)) return *text;
   return tool_error("INVALID_PARAMS", "Missing required string parameter: " + std::string(key));
 }

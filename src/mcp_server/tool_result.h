@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ai_service/ai_client_error.h"
-#include "support/expected.h"
+#include "support/result.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,7 +15,7 @@ nlohmann::json tool_error(std::string_view code, std::string_view message);
 nlohmann::json map_client_result(const ai_service::ClientResult<nlohmann::json>& result);
 
 // The trimmed text under `key`, or the INVALID_PARAMS tool result naming it.
-Expected<std::string, nlohmann::json> require_str(const nlohmann::json& args, std::string_view key);
+Result<std::string, nlohmann::json> require_str(const nlohmann::json& args, std::string_view key);
 
 // The trimmed text under `key` when it is a string with something left after trimming.
 std::optional<std::string> usable_text(const nlohmann::json& args, std::string_view key);

@@ -2,7 +2,6 @@
 
 #include "shell/ports/autostart.h"
 #include "shell/ports/clipboard.h"
-#include "shell/ports/clock.h"
 #include "shell/ports/dialogs.h"
 #include "shell/ports/event_sink.h"
 #include "shell/ports/foreign_windows.h"
@@ -14,6 +13,7 @@
 #include "shell/ports/tray.h"
 #include "shell/ports/url_opener.h"
 #include "shell/ports/window_host.h"
+#include "support/clock.h"
 #include "support/result.h"
 
 #include <functional>

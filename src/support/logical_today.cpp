@@ -18,7 +18,15 @@ std::string logical_date_at(const LocalDateHour& local, std::int64_t rollover_ho
   return text;
 }
 
-std::string logical_date_of(Instant t, TimeZone zone, std::int64_t rollover_hour) {
+Date logical_day_by_elapsed_hours(Instant moment, unsigned rollover_hour, TimeZone zone) {
+  return local_date(moment - std::chrono::hours{rollover_hour}, zone);
+}
+
+std::string logical_date_by_elapsed_hours(Instant moment, unsigned rollover_hour, TimeZone zone) {
+  return format_date(logical_day_by_elapsed_hours(moment, rollover_hour, zone));
+}
+
+std::string logical_date_by_local_hour(Instant t, TimeZone zone, std::int64_t rollover_hour) {
   const LocalTime local = to_local(t, zone);
   const auto midnight = date::floor<date::days>(local);
   const date::year_month_day ymd{midnight};
@@ -29,7 +37,7 @@ std::string logical_date_of(Instant t, TimeZone zone, std::int64_t rollover_hour
 }
 
 std::string logical_today_for_hour(std::int64_t rollover_hour) {
-  return logical_date_of(system_clock().now(), machine_time_zone(), rollover_hour);
+  return logical_date_by_local_hour(system_clock().now(), machine_time_zone(), rollover_hour);
 }
 
 }  // namespace qm

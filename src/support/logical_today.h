@@ -18,10 +18,15 @@ struct LocalDateHour {
 // The logical date ("YYYY-MM-DD") of a local time: days begin at `rollover_hour`, clamped to 0..23.
 std::string logical_date_at(const LocalDateHour& local, std::int64_t rollover_hour);
 
-// The logical date of an instant in a zone.
-std::string logical_date_of(Instant t, TimeZone zone, std::int64_t rollover_hour);
+// The two day rules. The store's steps back rollover_hour hours of elapsed time (the hour is
+// clamped to 0..6 by its settings); the clients' and the local API's compares the local clock's
+// hour (0..23). They differ only around a clock change, where the repeated or skipped local hour
+// can put the same instant on different days.
+Date logical_day_by_elapsed_hours(Instant moment, unsigned rollover_hour, TimeZone zone);
+std::string logical_date_by_elapsed_hours(Instant moment, unsigned rollover_hour, TimeZone zone);
+std::string logical_date_by_local_hour(Instant t, TimeZone zone, std::int64_t rollover_hour);
 
-// Today's logical date in the machine's time zone.
+// Today's logical date by the local hour, on the system clock in the machine's time zone.
 std::string logical_today_for_hour(std::int64_t rollover_hour);
 
 }  // namespace qm

@@ -7,9 +7,7 @@
 
 namespace qm {
 
-// Trims white space as Unicode defines it at both ends (see unicode_trim.h).
-inline std::string_view trim_unicode(std::string_view text) { return trim_unicode_space(text); }
-inline bool is_blank_unicode(std::string_view text) { return trim_unicode_space(text).empty(); }
+inline bool is_blank_unicode(std::string_view text) { return trim_unicode(text).empty(); }
 
 // ASCII letters only; other bytes stay as they are.
 std::string ascii_lower(std::string_view text);

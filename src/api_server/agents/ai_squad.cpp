@@ -228,7 +228,7 @@ Result<AiSquadEventInput> read_ai_squad_event(const nlohmann::json& value) {
 }
 
 AiSquadSession AiSquadStore::upsert_event(const AiSquadEventInput& event) {
-  return upsert_event_at(event, unix_now());
+  return upsert_event_at(event, unix_seconds(*clock_));
 }
 
 AiSquadSession AiSquadStore::upsert_event_at(const AiSquadEventInput& event, std::uint64_t now) {
@@ -249,7 +249,7 @@ AiSquadSession AiSquadStore::upsert_event_at(const AiSquadEventInput& event, std
   return result;
 }
 
-AiSquadSnapshot AiSquadStore::snapshot(bool quiet) { return snapshot_at(unix_now(), quiet); }
+AiSquadSnapshot AiSquadStore::snapshot(bool quiet) { return snapshot_at(unix_seconds(*clock_), quiet); }
 
 AiSquadSnapshot AiSquadStore::snapshot_at(std::uint64_t now, bool quiet) {
   std::erase_if(sessions_, [now](const auto& entry) {
@@ -278,12 +278,12 @@ AiSquadSnapshot AiSquadStore::snapshot_at(std::uint64_t now, bool quiet) {
 
 bool AiSquadStore::remove(const std::string& session_id) { return sessions_.erase(session_id) > 0; }
 
-SharedAiSquad make_shared_ai_squad() {
-  return std::make_shared<PoisonableMutex<AiSquadStore>>(AiSquadStore{}, kAiSquadLockPoisoned);
+SharedAiSquad make_shared_ai_squad(const Clock& clock) {
+  return std::make_shared<PoisonableMutex<AiSquadStore>>(AiSquadStore{clock}, kAiSquadLockPoisoned);
 }
 
-std::uint64_t unix_now() {
-  auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+std::uint64_t unix_seconds(const Clock& clock) {
+  auto since_epoch = clock.now().time_since_epoch();
   auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count();
   return seconds > 0 ? static_cast<std::uint64_t>(seconds) : 0;
 }

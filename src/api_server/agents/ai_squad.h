@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/source_window_meta.h"
+#include "support/clock.h"
 #include "support/json_record.h"
 #include "support/poisonable_mutex.h"
 
@@ -89,6 +90,8 @@ Result<AiSquadEventInput> read_ai_squad_event(const nlohmann::json& value);
 // whole operation.
 class AiSquadStore {
  public:
+  explicit AiSquadStore(const Clock& clock = system_clock()) : clock_(&clock) {}
+
   AiSquadSession upsert_event(const AiSquadEventInput& event);
   AiSquadSession upsert_event_at(const AiSquadEventInput& event, std::uint64_t now);
   AiSquadSnapshot snapshot(bool quiet);
@@ -99,15 +102,16 @@ class AiSquadStore {
   std::uint64_t filtered_short_chat_count() const { return filtered_short_chat_count_; }
 
  private:
+  const Clock* clock_;
   std::unordered_map<std::string, AiSquadSession> sessions_;
   std::uint64_t filtered_short_chat_count_ = 0;
 };
 
 inline constexpr const char* kAiSquadLockPoisoned = "ai_squad lock poisoned";
 using SharedAiSquad = std::shared_ptr<PoisonableMutex<AiSquadStore>>;
-SharedAiSquad make_shared_ai_squad();
+SharedAiSquad make_shared_ai_squad(const Clock& clock = system_clock());
 
-// Whole Unix seconds of the wall clock; 0 before 1970.
-std::uint64_t unix_now();
+// Whole Unix seconds of the clock; 0 before 1970.
+std::uint64_t unix_seconds(const Clock& clock);
 
 }  // namespace qm::api

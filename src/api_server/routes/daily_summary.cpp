@@ -72,7 +72,9 @@ ApiResponse summary_route(const SharedDb& db, const std::optional<std::string>& 
   Database& database = **guard;
   auto settings = database.get_settings();
   if (!settings) return map_db_error(settings.error());
-  std::string day = requested ? *requested : logical_today_for_hour(settings->rollover_hour);
+  std::string day = requested ? *requested
+                              : logical_date_by_local_hour(database.clock().now(), database.time_zone(),
+                                                           settings->rollover_hour);
   auto snapshot = database.get_snapshot(day);
   if (!snapshot) return map_db_error(snapshot.error());
   DailySummary summary = summarize_day(day, settings->daily_capacity_min, snapshot->today_tasks,

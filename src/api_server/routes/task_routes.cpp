@@ -59,7 +59,7 @@ CreateTaskInput creation_input(const ApiCreateTaskRequest& request, const std::s
 Result<std::string> logical_day_of(Database& database) {
   auto settings = database.get_settings();
   if (!settings) return std::move(settings).take_error();
-  return logical_today_for_hour(settings->rollover_hour);
+  return logical_date_by_local_hour(database.clock().now(), database.time_zone(), settings->rollover_hour);
 }
 
 std::optional<std::size_t> first_blank_title(const std::vector<ApiCreateTaskRequest>& items) {

@@ -1,5 +1,7 @@
 #include "api_server/transport/api_response.h"
 
+#include "support/coded_error.h"
+
 namespace qm::api {
 
 ApiResponse ok_response(Json data, std::uint16_t status, bool notify) {
@@ -10,10 +12,7 @@ ApiResponse ok_response(Json data, std::uint16_t status, bool notify) {
 }
 
 ApiResponse err_response(std::uint16_t status, std::string_view code, std::string_view message) {
-  Json body = Json::object();
-  body["error"] = Json{{"code", std::string(code)}, {"message", std::string(message)}};
-  body["ok"] = false;
-  return ApiResponse{std::move(body), status, false};
+  return ApiResponse{error_envelope({std::string(code), std::string(message)}), status, false};
 }
 
 ApiResponse map_db_error(std::string_view store_error) {

@@ -1,6 +1,7 @@
 #include "api_server/transport/http_request.h"
 
 #include "api_server/transport/text_util.h"
+#include "support/text.h"
 #include "support/utf8.h"
 
 #include <algorithm>

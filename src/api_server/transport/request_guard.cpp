@@ -1,6 +1,7 @@
 #include "api_server/transport/request_guard.h"
 
 #include "api_server/transport/text_util.h"
+#include "support/text.h"
 
 namespace qm::api {
 
@@ -21,7 +22,7 @@ bool bearer_token_matches(const std::map<std::string, std::string>& headers, std
   std::string_view value = it->second;
   std::size_t blank = value.find(' ');
   if (blank == std::string_view::npos) return false;
-  if (!equals_ignore_ascii_case(value.substr(0, blank), "Bearer")) return false;
+  if (!equals_ascii_ignore_case(value.substr(0, blank), "Bearer")) return false;
   std::string_view presented = trim_whitespace(value.substr(blank + 1));
   return constant_time_equals(presented, trim_whitespace(server_token));
 }
@@ -35,7 +36,7 @@ bool is_browser_borne(const std::map<std::string, std::string>& headers, std::ui
   if (host.size() > port_suffix.size() && host.substr(host.size() - port_suffix.size()) == port_suffix) {
     host.remove_suffix(port_suffix.size());
   }
-  return !(host == "127.0.0.1" || equals_ignore_ascii_case(host, "localhost"));
+  return !(host == "127.0.0.1" || equals_ascii_ignore_case(host, "localhost"));
 }
 
 }  // namespace qm::api

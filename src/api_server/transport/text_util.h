@@ -11,8 +11,6 @@ inline bool is_ascii_space(char c) {
 }
 
 std::string_view trim_whitespace(std::string_view text);
-std::string ascii_lower(std::string_view text);
 std::string ascii_upper(std::string_view text);
-bool equals_ignore_ascii_case(std::string_view a, std::string_view b);
 
 }  // namespace qm::api

@@ -30,7 +30,8 @@ Result<Settings> store_settings(DbState& state, Settings given) {
   return (*db)->save_settings(std::move(given));
 }
 
-// Everything outside the store that follows the saved record; runs without the database lock.
+}  // namespace
+
 void apply_saved_settings(shell::App& app, const Settings& stored) {
   (void)(stored.autostart_enabled ? app.autostart().enable() : app.autostart().disable());
   if (app.windows().exists(window::kMainLabel)) {
@@ -39,8 +40,6 @@ void apply_saved_settings(shell::App& app, const Settings& stored) {
   }
   window::reposition_reminder_popup_if_visible(app, stored);
 }
-
-}  // namespace
 
 Result<nlohmann::json> save_settings(shell::App& app, const std::shared_ptr<DbState>& state, Settings given) {
   Result<Settings> stored = store_settings(*state, std::move(given));

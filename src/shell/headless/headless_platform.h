@@ -313,19 +313,6 @@ class ScriptedProcessRunner final : public ProcessRunner {
   std::vector<ChildProcess> children_;
 };
 
-class ManualClock final : public Clock {
- public:
-  explicit ManualClock(std::chrono::system_clock::time_point start = std::chrono::system_clock::time_point(
-                           std::chrono::milliseconds(1767225600000)));  // 2026-01-01
-  std::chrono::system_clock::time_point now() const override;
-  void set(std::chrono::system_clock::time_point t);
-  void advance(std::chrono::milliseconds d);
-
- private:
-  mutable std::mutex mutex_;
-  std::chrono::system_clock::time_point now_;
-};
-
 class HeadlessPlatform final : public Platform {
  public:
   WindowHost& windows() override { return windows_; }
@@ -377,7 +364,7 @@ class HeadlessPlatform final : public Platform {
   ScriptedScreenProbe screen_;
   FakeForeignWindows foreign_;
   ScriptedProcessRunner processes_;
-  ManualClock clock_;
+  ManualClock clock_{Instant{std::chrono::milliseconds(1767225600000)}};  // 2026-01-01
   mutable std::mutex mutex_;
   std::optional<int> exit_status_;
 };

@@ -377,23 +377,4 @@ std::vector<ChildProcess> ScriptedProcessRunner::children() const {
   return children_;
 }
 
-// ---- clock
-
-ManualClock::ManualClock(std::chrono::system_clock::time_point start) : now_(start) {}
-
-std::chrono::system_clock::time_point ManualClock::now() const {
-  std::lock_guard lock(mutex_);
-  return now_;
-}
-
-void ManualClock::set(std::chrono::system_clock::time_point t) {
-  std::lock_guard lock(mutex_);
-  now_ = t;
-}
-
-void ManualClock::advance(std::chrono::milliseconds d) {
-  std::lock_guard lock(mutex_);
-  now_ += d;
-}
-
 }  // namespace qm::shell::headless

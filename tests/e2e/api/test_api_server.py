@@ -17,7 +17,7 @@ import sys
 import threading
 import time
 
-from quillmere_harness import Desktop, exe_from_argv
+from quillmere_harness import Desktop, exe_from_argv, wait_for
 
 DEFAULT_PORT = 21740
 FAILURES = []
@@ -44,16 +44,6 @@ def eq(actual, expected, what=""):
 
 def discovery_path(app):
     return os.path.join(app.env["XDG_DATA_HOME"], "com.quillmere.desktop", "api.json")
-
-
-def wait_for(predicate, timeout, what):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.05)
-    raise TimeoutError(f"timed out waiting for {what}")
 
 
 def read_discovery(app):

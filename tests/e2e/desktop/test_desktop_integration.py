@@ -12,7 +12,7 @@ import tempfile
 import time
 import urllib.request
 
-from quillmere_harness import Desktop, exe_from_argv, _wait
+from quillmere_harness import Desktop, exe_from_argv, wait_for
 
 PASSED, FAILURES = [], []
 HELPERS = os.environ.get("QM_E2E_HELPERS", "")
@@ -58,12 +58,12 @@ def numlock_on(app):
 def shortcuts_fire_from_the_keyboard_with_numlock_too(app):
     eq(mode(app), "panel", "mode at start")
     press(app, "alt+m")
-    _wait(lambda: mode(app) == "capsule", 30, "capsule after Alt+M")
+    wait_for(lambda: mode(app) == "capsule", 30, "capsule after Alt+M")
     press(app, "Num_Lock")
-    _wait(lambda: numlock_on(app), 5, "NumLock on")
+    wait_for(lambda: numlock_on(app), 5, "NumLock on")
     try:
         press(app, "alt+m")
-        _wait(lambda: mode(app) == "panel", 30, "panel after Alt+M with NumLock on")
+        wait_for(lambda: mode(app) == "panel", 30, "panel after Alt+M with NumLock on")
     finally:
         press(app, "Num_Lock")
 
@@ -86,9 +86,9 @@ def taken_and_duplicate_shortcuts_keep_the_old_set(app):
         eq(value(app, "get_settings")["shortcutToggleMode"], "Alt+M", "settings untouched")
         before = mode(app)
         press(app, "alt+m")
-        _wait(lambda: mode(app) != before, 10, "the old toggle still works")
+        wait_for(lambda: mode(app) != before, 10, "the old toggle still works")
         press(app, "alt+m")
-        _wait(lambda: mode(app) == before, 10, "and back")
+        wait_for(lambda: mode(app) == before, 10, "and back")
     finally:
         grab.stdin.close()
         grab.wait(5)
@@ -115,7 +115,7 @@ def a_task_brings_back_its_source_window_by_class_and_title(app):
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                for title in ("build log", "agent session two")]
     try:
-        _wait(lambda: len(app.x("xdotool", "search", "--classname", "qmhelper").split()) == 2, 10, "helpers")
+        wait_for(lambda: len(app.x("xdotool", "search", "--classname", "qmhelper").split()) == 2, 10, "helpers")
         value(app, "set_presentation_dnd", {"enabled": False})  # the main window takes the front
         task = value(app, "create_task", {"input": {"title": "agent", "scheduledDate": "2026-01-01"}})
         flagged = api(app, "POST", "/api/v1/focus/notify",
@@ -127,11 +127,11 @@ def a_task_brings_back_its_source_window_by_class_and_title(app):
             print("skip: the jump command is not in this build")
             return
         eq(jumped["value"], "qmhelper", "jump answer")
-        _wait(lambda: active_title(app) == "agent session two", 10, "the titled helper in front")
+        wait_for(lambda: active_title(app) == "agent session two", 10, "the titled helper in front")
         api(app, "POST", "/api/v1/focus/notify", {"taskId": task["id"], "state": "needs_attention",
                                                    "sourceApp": "Qmhelper", "sourceWindowTitle": "build"})
         value(app, "jump_to_source_window", {"id": task["id"]})
-        _wait(lambda: active_title(app) == "build log", 10, "the other helper in front")
+        wait_for(lambda: active_title(app) == "build log", 10, "the other helper in front")
         missing = app.invoke("jump_to_source_window", {"id": value(app, "create_task", {
             "input": {"title": "no source", "scheduledDate": "2026-01-01"}})["id"]})
         eq(missing["error"], "No source window metadata recorded for this task", "nothing recorded")
@@ -161,12 +161,12 @@ def ten_web_addresses_open_as_one_argument_each_and_leave_no_zombie(app):
     log = os.path.join(app.tmp, "xdg-open.log")
     for i in range(10):
         value(app, "open_external_url", {"url": f"  https://example.com/page {i};$(touch x)  "})
-    _wait(lambda: os.path.exists(log) and len(open(log).read().splitlines()) == 10, 10, "ten opens")
+    wait_for(lambda: os.path.exists(log) and len(open(log).read().splitlines()) == 10, 10, "ten opens")
     eq(sorted(open(log).read().splitlines()), sorted(f"1|https://example.com/page {i};$(touch x)" for i in range(10)),
        "arguments")
     eq(app.invoke("open_external_url", {"url": "file:///etc/passwd"})["error"], "Only http/https URLs are supported",
        "other schemes")
-    _wait(lambda: not zombies_of(app.app.pid), 10, "no zombie")
+    wait_for(lambda: not zombies_of(app.app.pid), 10, "no zombie")
 
 
 @case
@@ -178,7 +178,7 @@ def the_screen_lock_pauses_and_the_unlock_resumes_a_timer_once(exe):
                            stderr=subprocess.DEVNULL)
     fake = None
     try:
-        _wait(lambda: os.path.exists(bus_path), 10, "the private system bus")
+        wait_for(lambda: os.path.exists(bus_path), 10, "the private system bus")
         address = f"unix:path={bus_path}"
         fake = subprocess.Popen([os.path.join(HELPERS, "fake_login1")], stdin=subprocess.PIPE,
                                 stdout=subprocess.PIPE, text=True,
@@ -200,14 +200,14 @@ def the_screen_lock_pauses_and_the_unlock_resumes_a_timer_once(exe):
 
             time.sleep(2.5)
             send("lock")
-            _wait(lambda: stored()["focusStartedAt"] is None, 10, "paused on lock")
+            wait_for(lambda: stored()["focusStartedAt"] is None, 10, "paused on lock")
             paused_at = stored()["actualSec"]
             if paused_at < 2:
                 raise AssertionError(f"seconds before the lock not booked: {paused_at}")
             time.sleep(5)
             eq(stored()["actualSec"], paused_at, "nothing booked behind the lock")
             send("unlock")
-            _wait(lambda: stored()["focusStartedAt"] is not None, 10, "resumed on unlock")
+            wait_for(lambda: stored()["focusStartedAt"] is not None, 10, "resumed on unlock")
             eq(stored()["isFocused"], True, "still focused")
             value(app, "toggle_focus", {"id": task["id"]})
             total = stored()["actualSec"]
@@ -215,7 +215,7 @@ def the_screen_lock_pauses_and_the_unlock_resumes_a_timer_once(exe):
                 raise AssertionError(f"booked {total} after {paused_at} at the lock")
             value(app, "toggle_focus", {"id": task["id"]})
             send("inactive")
-            _wait(lambda: stored()["focusStartedAt"] is None, 10, "paused while another session is on")
+            wait_for(lambda: stored()["focusStartedAt"] is None, 10, "paused while another session is on")
     finally:
         if fake is not None:
             fake.stdin.close()
@@ -239,7 +239,7 @@ def main():
         settings = value(app, "get_settings")
         settings["aiApiPort"] = 0
         value(app, "save_settings", {"settings": settings})
-        _wait(lambda: os.path.exists(os.path.join(app.env["XDG_DATA_HOME"], "com.quillmere.desktop", "api.json")),
+        wait_for(lambda: os.path.exists(os.path.join(app.env["XDG_DATA_HOME"], "com.quillmere.desktop", "api.json")),
               30, "api.json")
         for run in (shortcuts_fire_from_the_keyboard_with_numlock_too, taken_and_duplicate_shortcuts_keep_the_old_set,
                     a_task_brings_back_its_source_window_by_class_and_title,

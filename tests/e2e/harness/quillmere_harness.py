@@ -39,13 +39,19 @@ def exe_from_argv():
     return args.exe, rest
 
 
-def _wait(predicate, timeout, what):
+def wait_for(predicate, timeout, what):
+    """Polls until `predicate` gives a true value and returns it; fails after `timeout` seconds."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        if predicate():
-            return
+        value = predicate()
+        if value:
+            return value
         time.sleep(0.05)
     raise TimeoutError(f"timed out waiting for {what}")
+
+
+# The old private name, for scripts written before wait_for was public.
+_wait = wait_for
 
 
 class Desktop:
@@ -112,19 +118,19 @@ class Desktop:
             ["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--address=unix:path={bus}"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=self.env)
         self.procs.append(dbus)
-        _wait(lambda: os.path.exists(bus), 10, "the D-Bus session bus")
+        wait_for(lambda: os.path.exists(bus), 10, "the D-Bus session bus")
         self.env["DBUS_SESSION_BUS_ADDRESS"] = f"unix:path={bus}"
 
         if self.window_manager:
             wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
                                   stderr=subprocess.DEVNULL, env=self.env)
             self.procs.append(wm)
-            _wait(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self._root_props(), 10, "openbox")
+            wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self._root_props(), 10, "openbox")
         if self.notifications:
             nd = subprocess.Popen([NOTIFICATION_DAEMON], stdout=subprocess.DEVNULL,
                                   stderr=subprocess.DEVNULL, env=self.env)
             self.procs.append(nd)
-            _wait(lambda: self._bus_has("org.freedesktop.Notifications"), 10,
+            wait_for(lambda: self._bus_has("org.freedesktop.Notifications"), 10,
                   "the notification service")
         if self.launch_on_start:
             self.launch()
@@ -290,7 +296,7 @@ class Desktop:
         def ready():
             w = self.windows().get(label)
             return w is not None and w["visible"] == visible and (not visible or w["xid"])
-        _wait(ready, timeout, f"window {label}")
+        wait_for(ready, timeout, f"window {label}")
         return self.windows()[label]
 
     # ---- X11 inspection

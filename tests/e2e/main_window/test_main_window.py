@@ -8,7 +8,7 @@ import subprocess
 import time
 import unittest
 
-from quillmere_harness import DesktopCase, run_cases
+from quillmere_harness import DesktopCase, run_cases, wait_for
 
 APP_ID = "com.quillmere.desktop"
 SCREENSHOT_COPY = os.environ.get("QM_MAIN_WINDOW_SCREENSHOT")
@@ -18,16 +18,6 @@ def card_titles(desktop):
     return desktop.eval(
         "return [...document.querySelectorAll('[data-task-card] .qm-card-title')]"
         ".map((e) => e.textContent)")
-
-
-def wait_for(predicate, timeout, what):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.1)
-    raise AssertionError(f"timed out waiting for {what}")
 
 
 class MainWindowPage(DesktopCase):

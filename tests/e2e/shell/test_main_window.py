@@ -67,7 +67,9 @@ class MainWindow(DesktopCase):
                          {"ok": False, "error": "window not found: nope", "kind": "string"})
 
     def test_pointer_passes_through_when_ignoring_cursor_events(self):
-        self.d.invoke("open_window", {"label": "through", "alwaysOnTop": True})
+        # A page with no controls: a click on a button could reshape the page under the pointer.
+        self.d.invoke("open_window", {"label": "through", "alwaysOnTop": True,
+                                      "url": "index.html?view=capsule-preview"})
         self.d.wait_window("through")
         self.d.wait_page("through")
         self.d.invoke("window_op", {"label": "through", "op": "position", "x": 1500, "y": 800})

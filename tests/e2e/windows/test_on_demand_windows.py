@@ -5,13 +5,12 @@ import os
 import subprocess
 import time
 
-from quillmere_harness import DesktopCase, _wait, read_png, run_cases
+from quillmere_harness import DesktopCase, read_png, run_cases, wait_for
 
 REMINDER = {"kind": "task", "id": "r1", "title": "Write the report", "subtitle": "due 18:00",
             "taskId": None, "isPreview": False}
 
 
-wait_for = _wait
 
 
 class OnDemandWindows(DesktopCase):

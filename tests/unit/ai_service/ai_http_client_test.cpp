@@ -112,7 +112,7 @@ TEST_F(ClientTest, WithoutAReachableServerTheAppIsNotRunning) {
   point_at(closed_port());
   const auto stale = get();
   ASSERT_FALSE(stale.ok());
-  EXPECT_EQ(stale.error().display(), "[APP_NOT_RUNNING] " + kNotRunning);
+  EXPECT_EQ(format_coded_error(stale.error()), "[APP_NOT_RUNNING] " + kNotRunning);
 
   point_at(21740, "host.invalid");
   EXPECT_EQ(get().error().code, "APP_NOT_RUNNING");
@@ -127,7 +127,7 @@ TEST_F(ClientTest, SendsTheTokenOnlyToALoopbackHost) {
   EXPECT_EQ(result.error().code, "APP_NOT_RUNNING");
   point_at(server.port(), "localhost");
   const auto local = get();
-  ASSERT_TRUE(local.ok()) << local.error().display();
+  ASSERT_TRUE(local.ok()) << format_coded_error(local.error());
   EXPECT_EQ(local.value(), 1);
 }
 
@@ -136,7 +136,7 @@ TEST_F(ClientTest, WritesTheExactRequestHead) {
     FakeHttpServer server(reply("HTTP/1.1 200 OK", R"({"ok":true,"data":null})"));
     point_at(server.port());
     const auto result = AiHttpClient(dir_).request("GET", "/api/v1/tasks?q=a%20b", std::nullopt);
-    ASSERT_TRUE(result.ok()) << result.error().display();
+    ASSERT_TRUE(result.ok()) << format_coded_error(result.error());
     EXPECT_TRUE(result.value().is_null());
     EXPECT_EQ(server.request(),
               "GET /api/v1/tasks?q=a%20b HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
@@ -171,7 +171,7 @@ TEST_F(ClientTest, SuccessBodiesGiveTheDataOrTheWholeDocument) {
   };
   for (const auto& c : cases) {
     const auto result = exchange(reply("HTTP/1.1 200 OK", c.body));
-    ASSERT_TRUE(result.ok()) << c.body << ": " << result.error().display();
+    ASSERT_TRUE(result.ok()) << c.body << ": " << format_coded_error(result.error());
     EXPECT_EQ(result.value(), c.expected) << c.body;
   }
 }
@@ -227,7 +227,7 @@ TEST_F(ClientTest, ReadsTheBodyByItsLastValidLength) {
   };
   for (const auto& c : cases) {
     const auto result = exchange(c.response);
-    ASSERT_TRUE(result.ok()) << c.response << ": " << result.error().display();
+    ASSERT_TRUE(result.ok()) << c.response << ": " << format_coded_error(result.error());
     EXPECT_EQ(result.value(), c.expected) << c.response;
   }
 }
@@ -255,19 +255,19 @@ TEST_F(ClientTest, MalformedResponsesAreProtocolErrors) {
 
 TEST_F(ClientTest, RefusesAResponseAboveTheCapWithoutReservingItsDeclaredLength) {
   const auto declared = exchange("HTTP/1.1 200 OK\r\nContent-Length: 18446744073709551615\r\n\r\n[1]");
-  ASSERT_TRUE(declared.ok()) << declared.error().display();
+  ASSERT_TRUE(declared.ok()) << format_coded_error(declared.error());
   EXPECT_EQ(declared.value(), json::array({1}));
 
   const std::string huge = "[\"" + std::string((64u << 20) + 10, 'a') + "\"]";
   const auto result = exchange("HTTP/1.1 200 OK\r\n\r\n" + huge);
   ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error().display(), "[PROTOCOL_ERROR] HTTP response body too large");
+  EXPECT_EQ(format_coded_error(result.error()), "[PROTOCOL_ERROR] HTTP response body too large");
 }
 
 TEST(ClientFromEnv, NeedsADataFolder) {
   const auto none = AiHttpClient::from_env([](const char*) { return std::optional<std::string>(); });
   ASSERT_FALSE(none.ok());
-  EXPECT_EQ(none.error().display(), "[PROTOCOL_ERROR] 无法解析用户目录 HOME");
+  EXPECT_EQ(format_coded_error(none.error()), "[PROTOCOL_ERROR] 无法解析用户目录 HOME");
   const auto set = AiHttpClient::from_env([](const char* name) -> std::optional<std::string> {
     if (std::string(name) == "QUILLMERE_DATA_DIR") return "/d";
     return std::nullopt;

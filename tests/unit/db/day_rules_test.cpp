@@ -15,15 +15,23 @@ TEST(LogicalDay, ChangesAtTheRolloverHourInEveryZone) {
   for (const char* name : kZones) {
     TimeZone zone = find_time_zone(name);
     ASSERT_NE(zone, nullptr);
-    EXPECT_EQ(logical_date_of(local_instant(zone, "2025-05-02 03:59:59"), 4, zone), "2025-05-01") << name;
-    EXPECT_EQ(logical_date_of(local_instant(zone, "2025-05-02 04:00:00"), 4, zone), "2025-05-02") << name;
-    EXPECT_EQ(logical_date_of(local_instant(zone, "2025-05-02 00:00:00"), 0, zone), "2025-05-02") << name;
-    EXPECT_EQ(logical_date_of(local_instant(zone, "2025-05-01 23:59:59"), 0, zone), "2025-05-01") << name;
+    EXPECT_EQ(logical_date_by_elapsed_hours(local_instant(zone, "2025-05-02 03:59:59"), 4, zone),
+              "2025-05-01")
+        << name;
+    EXPECT_EQ(logical_date_by_elapsed_hours(local_instant(zone, "2025-05-02 04:00:00"), 4, zone),
+              "2025-05-02")
+        << name;
+    EXPECT_EQ(logical_date_by_elapsed_hours(local_instant(zone, "2025-05-02 00:00:00"), 0, zone),
+              "2025-05-02")
+        << name;
+    EXPECT_EQ(logical_date_by_elapsed_hours(local_instant(zone, "2025-05-01 23:59:59"), 0, zone),
+              "2025-05-01")
+        << name;
   }
   // On the spring-forward night elapsed time decides: 04:30 local is still the old day.
   TimeZone ny = find_time_zone("America/New_York");
-  EXPECT_EQ(logical_date_of(local_instant(ny, "2025-03-09 04:30"), 4, ny), "2025-03-08");
-  EXPECT_EQ(logical_date_of(local_instant(ny, "2025-03-09 05:00"), 4, ny), "2025-03-09");
+  EXPECT_EQ(logical_date_by_elapsed_hours(local_instant(ny, "2025-03-09 04:30"), 4, ny), "2025-03-08");
+  EXPECT_EQ(logical_date_by_elapsed_hours(local_instant(ny, "2025-03-09 05:00"), 4, ny), "2025-03-09");
 }
 
 TEST(LogicalDay, CalendarShiftKeepsTheLocalClockTime) {
@@ -84,7 +92,8 @@ TEST(MachineZone, FollowsTz) {
     TimeZone zone = machine_time_zone();
     ASSERT_NE(zone, nullptr);
     EXPECT_EQ(zone->name(), name);
-    EXPECT_EQ(logical_date_of(local_instant(zone, "2025-05-02 03:59:59"), 4, zone), "2025-05-01");
+    EXPECT_EQ(logical_date_by_elapsed_hours(local_instant(zone, "2025-05-02 03:59:59"), 4, zone),
+              "2025-05-01");
   }
   if (old != nullptr)
     setenv("TZ", saved.c_str(), 1);

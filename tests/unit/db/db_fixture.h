@@ -3,6 +3,7 @@
 #include "db/database.h"
 #include "support/clock.h"
 #include "support/time.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -12,23 +13,6 @@
 #include <string>
 
 namespace qm::testing {
-
-// A fresh data folder per test, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qm-db-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Runs SQL on the database file outside the store, as another program would.
 inline void run_sql(const std::filesystem::path& file, const std::string& sql) {

@@ -41,6 +41,14 @@ function exportInBrowser(format, d) {
   return fileName;
 }
 
+// Schemes are case-insensitive but the native side accepts only "http" and "https" as written.
+export function withLowerCaseScheme(url) {
+  return String(url ?? '').replace(
+    /^(\s*)([a-z][a-z0-9+.-]*)(?=:\/\/)/i,
+    (_, blank, scheme) => blank + scheme.toLowerCase(),
+  );
+}
+
 export const backendApi = {
   getSnapshot: either(
     command('get_snapshot', (logicalToday) => ({ logicalToday })),
@@ -216,7 +224,7 @@ export const backendApi = {
     () => readBrowserClipboard(),
   ),
   openExternalUrl: either(
-    command('open_external_url', (url) => ({ url })),
+    command('open_external_url', (url) => ({ url: withLowerCaseScheme(url) })),
     (url) => {
       window.open(url, '_blank', 'noopener,noreferrer');
     },

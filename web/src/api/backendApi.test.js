@@ -57,6 +57,16 @@ describe('inside the shell', () => {
     ]);
   });
 
+  it.each([
+    ['HTTPS://Example.com/A?B=C', 'https://Example.com/A?B=C'],
+    ['Http://x.test', 'http://x.test'],
+    ['https://x.test/HTTP://', 'https://x.test/HTTP://'],
+  ])('opens %s with its scheme in lower case', async (url, sentUrl) => {
+    const sent = installShell({});
+    await backendApi.openExternalUrl(url);
+    expect(sent).toEqual([{ cmd: 'open_external_url', args: { url: sentUrl } }]);
+  });
+
   it('passes error texts through unchanged, as plain text', async () => {
     installShell({ create_task: new Error('任务标题不能为空') });
     await expect(backendApi.createTask({ title: ' ' })).rejects.toBe('任务标题不能为空');

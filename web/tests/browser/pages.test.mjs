@@ -81,7 +81,9 @@ describe('routing by view', () => {
   for (const [view, chunk] of Object.entries(LAZY_SCREENS)) {
     it(`loads ${chunk} on demand for view=${view}`, async () => {
       const { page, errors, requested } = await openPage(`/index.html?view=${view}`);
-      const screenChunks = requested.filter((p) => Object.values(LAZY_SCREENS).some((name) => p.includes(`/${name}-`)));
+      const screenChunks = requested.filter(
+        (p) => p.endsWith('.js') && Object.values(LAZY_SCREENS).some((name) => p.includes(`/${name}-`)),
+      );
       assert.equal(screenChunks.length, 1, `requested: ${requested.join(', ')}`);
       assert.match(screenChunks[0], new RegExp(`/assets/${chunk}-[\\w-]+\\.js$`));
       assert.deepEqual(errors, []);

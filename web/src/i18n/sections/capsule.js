@@ -1,4 +1,4 @@
-// Texts of the capsule and of the reminder popup's buttons.
+// Texts of the capsule face, the reminder popup and the capsule preview.
 export default {
   zh: {
     gotIt: '知道了',
@@ -26,6 +26,14 @@ export default {
     collapseEdgeTitle: '贴边收起',
     hoverToExpandTitle: '展开胶囊',
     openNoteUrlTitle: '打开附带链接',
+    popupFocus: '专注',
+    popupDefer1hTitle: '顺延 1 小时',
+    previewChip: '预览',
+    previewFocusing: '正在专注当前任务',
+    previewCapsulePrefix: 'Quillmere时间胶囊 · ',
+    previewSizes: { compact: '小巧 · 240×30', standard: '标准 · 280×34', large: '舒适 · 340×40' },
+    previewPeekChip: '探个头',
+    previewPeekText: '探个头看看你，喝口水歇歇眼～',
     focusTask: '专注',
     defer1hTitle: '顺延 1 小时',
     undoTitle: '撤销完成',
@@ -89,6 +97,14 @@ export default {
     collapseEdgeTitle: 'Dock to edge',
     hoverToExpandTitle: 'Expand capsule',
     openNoteUrlTitle: 'Open attached link',
+    popupFocus: 'Focus',
+    popupDefer1hTitle: 'Defer 1 hour',
+    previewChip: 'Preview',
+    previewFocusing: 'Focusing current task',
+    previewCapsulePrefix: 'Quillmere Capsule · ',
+    previewSizes: { compact: 'Compact · 240×30', standard: 'Standard · 280×34', large: 'Large · 340×40' },
+    previewPeekChip: 'Peek',
+    previewPeekText: 'Just peeking in — hydrate & rest your eyes',
     focusTask: 'Focus',
     defer1hTitle: 'Defer 1 hour',
     undoTitle: 'Undo',

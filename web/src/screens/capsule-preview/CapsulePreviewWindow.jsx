@@ -1,4 +1,8 @@
-// Placeholder until the screen is built; it only names itself.
+import { CapsulePreview } from '../../features/capsule-preview/CapsulePreview.jsx';
+import { useCapsulePreview } from '../../features/capsule-preview/useCapsulePreview.js';
+
 export default function CapsulePreviewWindow() {
-  return <div className="qm-screen" data-screen="CapsulePreviewWindow" />;
+  const preview = useCapsulePreview();
+  if (!preview.payload) return null;
+  return <CapsulePreview payload={preview.payload} phase={preview.phase} exiting={preview.exiting} />;
 }

@@ -19,7 +19,7 @@ import {
   X,
   Zap,
 } from 'lucide-react';
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { Suspense, useEffect, useMemo, useRef, useState } from 'react';
 import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { backendApi } from '../../api/backendApi.js';
 import {
@@ -35,7 +35,11 @@ import { ambientSoundEngine } from '../../features/ambient-sound/AmbientSoundEng
 import { useAmbientSound } from '../../features/ambient-sound/useAmbientSound.js';
 import { CompanionPet } from '../../features/pet/CompanionPet.jsx';
 import { defaultPetMood } from '../../features/pet/petRules.js';
+import { useExitTransition } from '../../components/motion.js';
 import { useMinuteTick } from '../../components/useMinuteTick.js';
+import { confirmQuit } from '../../features/exit-ritual/exitRitualContent.js';
+import { isRunningTask } from '../../lib/focusTime.js';
+import { PANEL_SCREENS, preloadPanelChunks } from './lazyScreens.js';
 import { uiText } from '../../i18n/uiText.js';
 import { recurrenceLabelWithWeekday } from '../../lib/dates.js';
 import { clockTimeOf, formatFocusMinutes } from '../../lib/timeFormat.js';
@@ -485,6 +489,10 @@ export default function MainPanel(p) {
   const [relayTask, setRelayTask] = useState(null);
   const [relayHovered, setRelayHovered] = useState(false);
   const draggedId = useRef(null);
+  const [captureOpen, setCaptureOpen] = useState(false);
+  const [ritualOpen, setRitualOpen] = useState(false);
+  const captureDialog = useExitTransition(captureOpen);
+  const ritualDialog = useExitTransition(ritualOpen);
 
   const lists = useMemo(() => panelLists(snapshot, now), [snapshot, now]);
   const groups = useMemo(() => upcomingGroups(snapshot, text, now), [snapshot, text, now]);
@@ -506,16 +514,14 @@ export default function MainPanel(p) {
     const onKey = (e) => {
       if ((e.metaKey || e.ctrlKey) && String(e.key).toLowerCase() === 'k') {
         e.preventDefault();
-        focusAddLine();
+        setCaptureOpen((open) => !open);
       }
     };
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);
   }, []);
 
-  function focusAddLine() {
-    addInputRef.current?.focus();
-  }
+  useEffect(() => preloadPanelChunks(), []);
 
   const refresh = () => p.onRefresh();
 
@@ -610,12 +616,27 @@ export default function MainPanel(p) {
     onDrop,
   };
 
-  const quit = async () => {
-    for (const t of lists.focused) {
-      if (t.focusStartedAt) await runAction(ON_FAILURE.STOP, () => backendApi.toggleFocus(t.id));
-    }
-    runAction(ON_FAILURE.STOP, () => backendApi.quitApp());
+  const captureTask = async (capture) => {
+    const created = await backendApi.createTask({
+      title: capture.title,
+      priority: capture.priority,
+      estimatedMin: capture.estimatedMin ?? null,
+      startAt: capture.startAt ?? null,
+      dueAt: capture.dueAt ?? null,
+      scheduledDate: capture.scheduledDate,
+      recurrence: capture.recurrence ?? null,
+    });
+    await refresh();
+    if (capture.focusImmediately && created?.scheduledDate === logicalToday) await p.onToggleFocus(created.id);
   };
+
+  const quit = () =>
+    confirmQuit({
+      focusedTasks: lists.focused,
+      toggleFocus: backendApi.toggleFocus,
+      quitApp: backendApi.quitApp,
+      silenceAmbient: () => ambientSoundEngine.setKind('off'),
+    });
 
   const relayShown = relayTask && lists.focused.length === 0 && lists.next.some((t) => t.id === relayTask.id);
   const upcomingCount = groups.reduce((n, g) => n + g.real.length + g.projected.length, 0);
@@ -624,7 +645,14 @@ export default function MainPanel(p) {
   return (
     <div className="qm-panel-frame">
       <div id="qm-main-panel-card" className="glass-surface qm-panel-card">
-        <Header p={p} text={text} mirror={mirror} muted={muted} onQuickCapture={focusAddLine} onQuit={quit} />
+        <Header
+          p={p}
+          text={text}
+          mirror={mirror}
+          muted={muted}
+          onQuickCapture={() => setCaptureOpen(true)}
+          onQuit={() => setRitualOpen(true)}
+        />
         {p.clickThrough ? (
           <div className="qm-banner is-rose">
             {text.clickThroughPrefix}
@@ -991,6 +1019,36 @@ export default function MainPanel(p) {
             ) : null}
           </div>
         </div>
+        <Suspense fallback={null}>
+          {captureDialog.mounted ? (
+            <PANEL_SCREENS.QuickCaptureModal
+              open={captureOpen}
+              exiting={captureDialog.exiting}
+              locale={locale}
+              rolloverHour={settings.rolloverHour}
+              logicalToday={logicalToday}
+              shortcutLabel={settings.shortcutQuickCapture}
+              onClose={() => setCaptureOpen(false)}
+              onCapture={captureTask}
+            />
+          ) : null}
+          {ritualDialog.mounted ? (
+            <PANEL_SCREENS.ExitRitualModal
+              exiting={ritualDialog.exiting}
+              locale={locale}
+              completedCount={lists.completed.length}
+              pendingCount={lists.pending.length}
+              todayFocusedSec={p.todayFocusedSec}
+              hasRunningFocus={lists.focused.some(isRunningTask)}
+              onStay={() => setRitualOpen(false)}
+              onSwitchToCapsule={() => {
+                setRitualOpen(false);
+                p.onCollapseCapsule();
+              }}
+              onConfirmQuit={quit}
+            />
+          ) : null}
+        </Suspense>
       </div>
     </div>
   );

@@ -1,4 +1,7 @@
-// Placeholder until the screen is built; it only names itself.
+import { QuickCaptureCard } from '../../features/quick-capture/QuickCaptureCard.jsx';
+import { useQuickCaptureWindow } from '../../features/quick-capture/useQuickCaptureWindow.js';
+
 export default function QuickCaptureWindow() {
-  return <div className="qm-screen" data-screen="QuickCaptureWindow" />;
+  const { qc, inputRef } = useQuickCaptureWindow();
+  return <QuickCaptureCard qc={qc} inputRef={inputRef} />;
 }

@@ -2,7 +2,7 @@
 
 #include "db/database.h"
 #include "db/sqlite.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -31,10 +31,10 @@ TEST(LogicalDate, ReadsTheLocalHourOfAnInstantInItsZone) {
   // 02:59 UTC on 1 March is 03:59 in Berlin (UTC+1): still the last day of February.
   const Instant before = *parse_rfc3339("2025-03-01T02:59:00Z");
   const Instant after = *parse_rfc3339("2025-03-01T03:00:00Z");
-  EXPECT_EQ(logical_date_of(before, berlin, 4), "2025-02-28");
-  EXPECT_EQ(logical_date_of(after, berlin, 4), "2025-03-01");
-  EXPECT_EQ(logical_date_of(before, find_time_zone("UTC"), 4), "2025-02-28");
-  EXPECT_EQ(logical_date_of(before, find_time_zone("UTC"), 0), "2025-03-01");
+  EXPECT_EQ(logical_date_by_local_hour(before, berlin, 4), "2025-02-28");
+  EXPECT_EQ(logical_date_by_local_hour(after, berlin, 4), "2025-03-01");
+  EXPECT_EQ(logical_date_by_local_hour(before, find_time_zone("UTC"), 4), "2025-02-28");
+  EXPECT_EQ(logical_date_by_local_hour(before, find_time_zone("UTC"), 0), "2025-03-01");
 }
 
 TEST(LogicalDate, TodayIsADate) {

@@ -1,0 +1,81 @@
+#include "commands/export/import_from_file.h"
+
+#include "commands/events.h"
+#include "commands/export/file_dialog_steps.h"
+#include "commands/settings/save_settings.h"
+#include "commands/settings/sync_api_server.h"
+#include "window/global_shortcuts.h"
+#include "window/tray_menu.h"
+#include "window/window_modes.h"
+
+namespace qm::commands {
+namespace {
+
+// The chosen file's text; none when the user cancelled.
+Result<std::optional<std::string>> read_chosen_file(shell::App& app) {
+  shell::FileDialogOptions dialog;
+  dialog.filters = {shell::FileFilter{"JSON", {"json"}}};
+  dialog.parent = dialog_parent(app);
+  Result<std::optional<std::string>> chosen = app.dialogs().open_file(dialog);
+  if (!chosen) return err("import dialog task failed: " + chosen.error());
+  if (!*chosen) return std::optional<std::string>{};
+  Result<std::string> path = chosen_path(**chosen, "invalid import path");
+  if (!path) return std::move(path).take_error();
+  Result<std::string> text = read_utf8_file(*path);
+  if (!text) return err("read import file: " + text.error());
+  return std::optional<std::string>(std::move(text).value());
+}
+
+struct Imported {
+  ImportOutcome outcome;
+  std::optional<Settings> settings;  // none when they could not be read back
+};
+
+Result<Imported> import_under_lock(DbState& state, const std::string& text) {
+  auto db = state.lock();
+  if (!db) return std::move(db).take_error();
+  Result<ImportOutcome> outcome = (*db)->import_json_outcome(text);
+  if (!outcome) return std::move(outcome).take_error();
+  Imported imported{std::move(outcome).value(), std::nullopt};
+  if (imported.outcome.settings_error) return imported;
+  if (Result<Settings> settings = (*db)->get_settings()) imported.settings = std::move(settings).value();
+  return imported;
+}
+
+// The imported record takes effect as a saved one does, with its window mode and shortcuts; the
+// mode switches on the main thread, which may hold the database lock while it moves windows.
+void apply_imported_settings(shell::App& app, const std::shared_ptr<DbState>& state,
+                             const Settings& settings) {
+  (void)sync_api_server(app, settings);
+  apply_saved_settings(app, settings);
+  app.main_thread().post([&app, state, mode = settings.window_mode] {
+    auto db = state->lock();
+    if (db && app.windows().exists("main")) (void)window::apply_window_mode(app, **db, mode);
+  });
+  app.main_thread().post([&app, settings] {
+    (void)window::apply_shortcuts_internal(app, settings.shortcut_quick_capture,
+                                           settings.shortcut_click_through, settings.shortcut_toggle_mode,
+                                           true);
+  });
+  window::sync_tray_menu_state(app, settings.window_mode, std::nullopt, settings.shortcut_quick_capture);
+  emit_settings_updated(app, settings);
+}
+
+}  // namespace
+
+Result<nlohmann::json> import_from_file(shell::App& app, const std::shared_ptr<DbState>& state) {
+  Result<Result<std::optional<std::string>>> read =
+      app.runtime().run_blocking([&app] { return read_chosen_file(app); });
+  if (!read) return err("import dialog task failed: " + read.error());
+  if (!*read) return std::move(*read).take_error();
+  if (!**read) return nlohmann::json(0);
+  Result<Imported> imported = import_under_lock(*state, ***read);
+  if (!imported) return std::move(imported).take_error();
+  if (imported->settings) apply_imported_settings(app, state, *imported->settings);
+  // Committed tasks are announced even when the file's settings could not be stored.
+  emit_tasks_updated(app);
+  if (imported->outcome.settings_error) return err(*imported->outcome.settings_error);
+  return nlohmann::json(imported->outcome.tasks);
+}
+
+}  // namespace qm::commands

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "lib/db_state.h"
+#include "shell/app.h"
+
+#include <memory>
+
+namespace qm::commands {
+
+// Reads a JSON export file the user picks back into the store and the settings, applies and
+// announces them; the file's task count, 0 when the dialog was cancelled.
+Result<nlohmann::json> import_from_file(shell::App& app, const std::shared_ptr<DbState>& state);
+
+}  // namespace qm::commands

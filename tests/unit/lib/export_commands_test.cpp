@@ -1,0 +1,147 @@
+// Export, import and the share image through the scripted dialogs of the headless twin.
+#include "desktop_fixture.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace qm::testing_support {
+namespace {
+
+std::string read_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void write_bytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class ExportCommands : public DesktopFixture {
+ protected:
+  void SetUp() override {
+    DesktopFixture::SetUp();
+    ASSERT_TRUE(start().ok());
+    ASSERT_TRUE(h_.app->windows().show("main").ok());
+    fs::create_directories(root_ / "files");
+  }
+  shell::headless::ScriptedDialogs& dialogs() { return h_.platform->dialog_twin(); }
+  fs::path file(const std::string& name) const { return root_ / "files" / name; }
+  // What the store itself gives, for comparing the written files with.
+  template <class Op>
+  std::string from_store(Op op) {
+    auto db = h_.app->states().get<DbState>()->lock();
+    Result<std::string> text = op(**db);
+    EXPECT_TRUE(text.ok());
+    return text.ok() ? *text : "";
+  }
+};
+
+TEST_F(ExportCommands, ExportsEitherFormatToTheChosenFileWithItsProposedName) {
+  create_task("Plan 计划");
+  struct Case {
+    const char* format;
+    const char* proposed;
+    const char* filter;
+    bool markdown;
+  };
+  const std::vector<Case> cases = {
+      {"md", "Quillmere-2026-03-10.md", "Markdown", true},
+      {"json", "Quillmere-backup-2026-03-10.json", "JSON", false},
+      {"MD", "Quillmere-backup-2026-03-10.json", "JSON", false},
+      {"", "Quillmere-backup-2026-03-10.json", "JSON", false},
+  };
+  for (const Case& c : cases) {
+    const fs::path target = file(std::string("export-") + c.format);
+    write_bytes(target, std::string(5000, 'x'));  // an existing file is replaced
+    dialogs().answer_path(target.string());
+    EXPECT_EQ(ok("export_to_file", {{"format", c.format}, {"logicalToday", "2026-03-10"}}), target.string());
+    const std::string expected = c.markdown
+                                     ? from_store([](Database& d) { return d.export_markdown("2026-03-10"); })
+                                     : from_store([](Database& d) { return d.export_json(); });
+    EXPECT_EQ(read_bytes(target), expected) << c.format;
+    const shell::FileDialogOptions shown = dialogs().shown().back().file;
+    EXPECT_EQ(dialogs().shown().back().kind, shell::headless::ShownDialog::Kind::Save);
+    EXPECT_EQ(shown.default_name, c.proposed);
+    ASSERT_EQ(shown.filters.size(), 1u);
+    EXPECT_EQ(shown.filters[0].name, c.filter);
+    EXPECT_EQ(shown.parent, std::optional<std::string>("main"));
+  }
+}
+
+TEST_F(ExportCommands, CancelsWriteNothingAndBadArgumentsShowNoDialog) {
+  dialogs().answer_path(std::nullopt);
+  EXPECT_EQ(ok("export_to_file", {{"format", "json"}, {"logicalToday", "2026-03-10"}}), nullptr);
+  dialogs().answer_path(std::nullopt);
+  EXPECT_EQ(ok("save_share_image", {{"bytesBase64", "QUJD"}, {"defaultName", "a.png"}}), nullptr);
+  EXPECT_TRUE(fs::is_empty(root_ / "files"));
+  EXPECT_EQ(dialogs().shown().size(), 2u);
+
+  EXPECT_EQ(refusal("export_to_file", {{"format", "md"}, {"logicalToday", "../../x"}}),
+            "invalid logical_today: input contains invalid characters");
+  EXPECT_EQ(refusal("save_share_image", {{"defaultName", "a.png"}}), "missing image data");
+  EXPECT_EQ(refusal("save_share_image", {{"bytesBase64", "QU-D"}, {"defaultName", "a.png"}}),
+            "invalid base64 byte: 45");
+  EXPECT_EQ(dialogs().shown().size(), 2u);
+}
+
+TEST_F(ExportCommands, WritesTheShareImageByteForByteUnderAPlainName) {
+  const fs::path target = file("poster.png");
+  dialogs().answer_path(target.string());
+  // Base64 wins over the byte list; the proposed name loses its folders.
+  EXPECT_EQ(ok("save_share_image",
+               {{"bytesBase64", "iVBO\nRw0K"}, {"bytes", {1, 2, 3}}, {"defaultName", "../../etc/轨迹.png"}}),
+            target.string());
+  EXPECT_EQ(read_bytes(target), std::string("\x89PNG\r\n", 6));
+  EXPECT_EQ(dialogs().shown().back().file.default_name, "轨迹.png");
+  EXPECT_EQ(dialogs().shown().back().file.filters[0].name, "PNG Image");
+
+  dialogs().answer_path(target.string());
+  EXPECT_EQ(ok("save_share_image", {{"bytes", {0, 255, 7}}, {"defaultName", "p.png"}}), target.string());
+  EXPECT_EQ(read_bytes(target), std::string("\x00\xff\x07", 3));
+  dialogs().answer_path(target.string());
+  EXPECT_EQ(ok("save_share_image", {{"bytesBase64", ""}, {"defaultName", "p.png"}}), target.string());
+  EXPECT_EQ(read_bytes(target), "");
+}
+
+TEST_F(ExportCommands, ImportsAFileAndAnnouncesTasksAndSettings) {
+  create_task("kept");
+  const std::string exported = from_store([](Database& d) { return d.export_json(); });
+  const fs::path source = file("backup.json");
+  write_bytes(source, exported);
+  ok("soft_delete_task",
+     {{"id", ok("get_snapshot", {{"logicalToday", "2026-03-10"}})["todayTasks"][0]["id"]}});
+  clear_events();
+  dialogs().answer_path(source.string());
+  EXPECT_EQ(ok("import_from_file"), 1);
+  EXPECT_EQ(events_named("tasks-updated"), 1u);
+  EXPECT_EQ(events_named("settings-updated"), 1u);
+  EXPECT_EQ(dialogs().shown().back().kind, shell::headless::ShownDialog::Kind::Open);
+  EXPECT_EQ(dialogs().shown().back().file.filters[0].name, "JSON");
+  EXPECT_EQ(ok("get_snapshot", {{"logicalToday", "2026-03-10"}})["todayTasks"].size(), 1u);
+
+  clear_events();
+  dialogs().answer_path(std::nullopt);
+  EXPECT_EQ(ok("import_from_file"), 0);
+  EXPECT_EQ(events_named("tasks-updated"), 0u);
+  EXPECT_EQ(events_named("settings-updated"), 0u);
+}
+
+TEST_F(ExportCommands, AFileThatIsNotUtf8ChangesNothing) {
+  create_task("before");
+  const std::string before = from_store([](Database& d) { return d.export_json(); });
+  const fs::path source = file("broken.json");
+  write_bytes(source, "{\"tasks\":[{\"title\":\"\xff\xfe\"}]}");
+  clear_events();
+  dialogs().answer_path(source.string());
+  EXPECT_EQ(refusal("import_from_file"), "read import file: stream did not contain valid UTF-8");
+  EXPECT_EQ(from_store([](Database& d) { return d.export_json(); }), before);
+  EXPECT_EQ(h_.platform->event_twin().emitted().size(), 0u);
+
+  dialogs().answer_path((root_ / "files" / "missing.json").string());
+  EXPECT_EQ(refusal("import_from_file"), "read import file: No such file or directory (os error 2)");
+}
+
+}  // namespace
+}  // namespace qm::testing_support

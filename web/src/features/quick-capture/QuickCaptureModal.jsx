@@ -1,0 +1,210 @@
+// The capture line over the main panel: Enter saves and closes, Shift+Enter saves and stays.
+import { CornerDownLeft, Flame, Repeat, Sparkles } from 'lucide-react';
+import { useEffect, useMemo, useRef, useState } from 'react';
+import { SproutMark } from '../../components/marks.jsx';
+import { useImeGuard } from '../../components/useImeGuard.js';
+import { uiText } from '../../i18n/uiText.js';
+import { parseQuickCapture } from '../../lib/capture.js';
+import { recurrenceLabel } from '../../lib/dates.js';
+import { formatShortcut, isMacPlatform } from '../../lib/shortcutText.js';
+import { captureRecordOf, cycleRecurrence, keepsPriorityOverride, pickPriorityFor } from './captureDialogRules.js';
+import { PriorityButtons } from './PriorityButtons.jsx';
+import './quickCapture.css';
+
+const BLOOM_MS = 600;
+const FOCUS_DELAY_MS = 20;
+
+export default function QuickCaptureModal({
+  open,
+  exiting = false,
+  locale,
+  rolloverHour,
+  logicalToday,
+  shortcutLabel,
+  onClose,
+  onCapture,
+}) {
+  const text = uiText(locale).quickCapture;
+  const guard = useImeGuard();
+  const inputRef = useRef(null);
+  const [line, setLine] = useState('');
+  const [priorityOverride, setPriorityOverride] = useState(null);
+  const [recurrenceOverride, setRecurrenceOverride] = useState(null);
+  const [dayChoice, setDayChoice] = useState('today');
+  const [focusImmediately, setFocusImmediately] = useState(false);
+  const [added, setAdded] = useState(0);
+  const [bloom, setBloom] = useState(false);
+  const parsed = useMemo(() => parseQuickCapture(line, new Date(), rolloverHour, locale), [line, rolloverHour, locale]);
+
+  useEffect(() => {
+    if (!open) return undefined;
+    setAdded(0);
+    const timer = setTimeout(() => inputRef.current?.focus(), FOCUS_DELAY_MS);
+    return () => clearTimeout(timer);
+  }, [open]);
+
+  useEffect(() => {
+    if (!bloom) return undefined;
+    const timer = setTimeout(() => setBloom(false), BLOOM_MS);
+    return () => clearTimeout(timer);
+  }, [bloom]);
+
+  if (!open && !exiting) return null;
+
+  const type = (value) => {
+    const next = parseQuickCapture(value, new Date(), rolloverHour, locale);
+    if (!keepsPriorityOverride(value, next, parsed)) setPriorityOverride(null);
+    setLine(value);
+  };
+
+  const save = async (stay) => {
+    const record = captureRecordOf(parsed, {
+      dayChoice,
+      priorityOverride,
+      recurrenceOverride,
+      focusImmediately,
+      logicalToday,
+    });
+    if (!record) return;
+    try {
+      await onCapture(record);
+    } catch {
+      return; // the line and the choices stay for another try
+    }
+    setLine('');
+    setPriorityOverride(null);
+    setRecurrenceOverride(null);
+    if (stay) {
+      setAdded((n) => n + 1);
+      setBloom(true);
+      inputRef.current?.focus();
+      return;
+    }
+    setFocusImmediately(false);
+    setDayChoice('today');
+    onClose();
+  };
+
+  const onKeyDown = (event) => {
+    if (guard.isImeEvent(event)) return;
+    if (event.key === 'Escape') {
+      event.preventDefault();
+      onClose();
+    } else if (event.key === 'Enter') {
+      event.preventDefault();
+      save(event.shiftKey);
+    }
+  };
+
+  const pickPriority = (code) => {
+    const picked = pickPriorityFor(line, code);
+    setLine(picked.line);
+    setPriorityOverride(picked.override);
+    inputRef.current?.focus();
+  };
+
+  const recurrence = recurrenceOverride ?? parsed.recurrence;
+  const effectivePriority = priorityOverride ?? parsed.priority;
+  const chips = parsed.tokens.filter((t) => t.kind !== 'duration');
+  const titleBlank = !parsed.title.trim();
+  const stayKey = isMacPlatform() ? '⇧↵' : 'Shift+↵';
+
+  return (
+    <div
+      className={`qm-capture-backdrop ${exiting ? 'qm-backdrop-exit' : 'qm-backdrop-enter'}`}
+      data-no-drag="true"
+      onClick={onClose}
+    >
+      <div
+        className={`glass-surface qm-capture-dialog ${exiting ? 'qm-modal-exit' : 'qm-spring-enter'} ${bloom ? 'qm-card-bloom' : ''}`}
+        role="dialog"
+        aria-modal="true"
+        aria-label={text.dialogPlaceholder}
+        data-quick-capture-dialog=""
+        onClick={(event) => event.stopPropagation()}
+      >
+        <div className="qm-capture-row">
+          <Sparkles size={15} className="qm-capture-spark" />
+          <input
+            ref={inputRef}
+            className="qm-capture-input"
+            value={line}
+            placeholder={text.dialogPlaceholder}
+            aria-label={text.dialogPlaceholder}
+            onChange={(event) => type(event.target.value)}
+            onKeyDown={onKeyDown}
+            onCompositionStart={guard.onCompositionStart}
+            onCompositionEnd={guard.onCompositionEnd}
+          />
+          {added > 0 ? (
+            <span className="qm-capture-added" data-capture-added="">
+              <SproutMark size={13} />+{added}
+            </span>
+          ) : null}
+          {shortcutLabel ? (
+            <kbd className="qm-capture-kbd" title={text.shortcutTitle}>
+              {formatShortcut(shortcutLabel)}
+            </kbd>
+          ) : null}
+        </div>
+        {chips.length > 0 ? (
+          <div className="qm-capture-chips">
+            {chips.map((token) => (
+              <span key={token.id} className={`qm-capture-chip is-${token.kind}`} data-token-kind={token.kind}>
+                {token.raw} → {token.label}
+              </span>
+            ))}
+          </div>
+        ) : null}
+        <div className="qm-capture-controls">
+          <PriorityButtons locale={locale} effective={effectivePriority} onPick={pickPriority} />
+          <div className="qm-capture-days" role="group">
+            {['today', 'tomorrow'].map((day) => (
+              <button
+                key={day}
+                type="button"
+                className={`qm-capture-toggle ${dayChoice === day ? 'is-on' : ''}`}
+                aria-pressed={dayChoice === day}
+                data-day-choice={day}
+                onClick={() => setDayChoice(day)}
+              >
+                {text[day]}
+              </button>
+            ))}
+          </div>
+          <button
+            type="button"
+            className={`qm-capture-toggle ${recurrence ? 'is-amber' : ''}`}
+            title={text.repeatTitle}
+            data-capture-repeat=""
+            onClick={() => setRecurrenceOverride(cycleRecurrence(recurrence))}
+          >
+            <Repeat size={12} />
+            {recurrence ? recurrenceLabel(recurrence, locale) : text.repeat}
+          </button>
+          <button
+            type="button"
+            className={`qm-capture-toggle ${focusImmediately ? 'is-emerald' : ''}`}
+            aria-pressed={focusImmediately}
+            data-capture-focus=""
+            onClick={() => setFocusImmediately((on) => !on)}
+          >
+            <Flame size={12} />
+            {text.focusToggle}
+          </button>
+          <button type="button" className="qm-capture-add" disabled={titleBlank} onClick={() => save(false)}>
+            <CornerDownLeft size={12} />
+            {text.add}
+          </button>
+        </div>
+        <div className="qm-capture-hints">
+          <span>↵ {text.hintSave}</span>
+          <span>
+            {stayKey} {text.hintStay}
+          </span>
+          <span>Esc {text.hintClose}</span>
+        </div>
+      </div>
+    </div>
+  );
+}

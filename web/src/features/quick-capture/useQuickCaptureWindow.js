@@ -1,0 +1,289 @@
+// State and actions of the quick-capture window: one line, reset on every opening.
+import { ON_FAILURE, runAction } from '../../api/actions.js';
+import { useEffect, useEffectEvent, useMemo, useRef, useState } from 'react';
+import { backendApi } from '../../api/backendApi.js';
+import { listenWhileMounted } from '../../api/events.js';
+import { isInsideShell } from '../../api/shell.js';
+import { useImeGuard } from '../../components/useImeGuard.js';
+import { resolveLocale } from '../../i18n/locale.js';
+import { uiText } from '../../i18n/uiText.js';
+import { classifyClipboardText, parseQuickCapture } from '../../lib/capture.js';
+import { logicalDate } from '../../lib/dates.js';
+import { isRunningTask } from '../../lib/focusTime.js';
+import { DEFAULT_SHORTCUTS } from '../../lib/shortcutText.js';
+import { keepsPriorityOverride, pickPriorityFor } from './captureDialogRules.js';
+import {
+  EMPTY_MANUAL_RANGE,
+  captureInputOf,
+  isDuplicateSubmission,
+  manualInstants,
+  tokenOfKind,
+  tokenToCancel,
+  toggleEighteen,
+} from './captureWindowRules.js';
+
+const BLOOM_MS = 620;
+const FOCUS_DELAY_MS = 20;
+
+function initialConfig() {
+  return {
+    today: backendApi.getDefaultLogicalToday(),
+    rolloverHour: 4,
+    locale: resolveLocale('auto'),
+    shortcut: DEFAULT_SHORTCUTS.quickCapture,
+  };
+}
+
+// Pauses the other running timers of today, then focuses the new task.
+async function focusOnly(taskId, today) {
+  const snapshot = await backendApi.getSnapshot(today);
+  for (const task of snapshot.todayTasks ?? []) {
+    if (task.id !== taskId && task.status === 'pending' && isRunningTask(task)) await backendApi.toggleFocus(task.id);
+  }
+  await backendApi.toggleFocus(taskId);
+}
+
+export function useQuickCaptureWindow() {
+  const inputRef = useRef(null);
+  const guard = useImeGuard();
+  const lastSubmission = useRef(null);
+  const [config, setConfig] = useState(initialConfig);
+  const [line, setLine] = useState('');
+  const [chosenPriority, setChosenPriority] = useState(null);
+  const [tomorrowTaken, setTomorrowTaken] = useState(false);
+  const [focusAfter, setFocusAfter] = useState(false);
+  const [expanded, setExpanded] = useState(false);
+  const [range, setRange] = useState(EMPTY_MANUAL_RANGE);
+  const [cancelled, setCancelled] = useState(() => new Set());
+  const [suggestion, setSuggestion] = useState(null);
+  const [note, setNote] = useState(null);
+  const [notice, setNotice] = useState('');
+  const [savedInRow, setSavedInRow] = useState(0);
+  const [bloom, setBloom] = useState(false);
+  const text = uiText(config.locale).quickCapture;
+
+  const parsed = useMemo(
+    () => parseQuickCapture(line, new Date(), config.rolloverHour, config.locale, cancelled),
+    [line, config.rolloverHour, config.locale, cancelled],
+  );
+
+  const focusLine = () => inputRef.current?.focus();
+
+  const reset = (keepRun) => {
+    setLine('');
+    setChosenPriority(null);
+    setTomorrowTaken(false);
+    setExpanded(false);
+    setRange(EMPTY_MANUAL_RANGE);
+    setNotice('');
+    setCancelled(new Set());
+    setSuggestion(null);
+    setNote(null);
+    if (!keepRun) {
+      setSavedInRow(0);
+      setFocusAfter(false);
+    }
+  };
+
+  const loadSettings = async () => {
+    // a failed load keeps the previous values
+    const loaded = await runAction(ON_FAILURE.STOP, () => backendApi.getSnapshot(backendApi.getDefaultLogicalToday()));
+    if (loaded.ok) {
+      const settings = loaded.value.settings;
+      const rolloverHour = settings.rolloverHour ?? 4;
+      setConfig({
+        today: logicalDate(new Date(), rolloverHour),
+        rolloverHour,
+        locale: resolveLocale(settings.language),
+        shortcut: settings.shortcutQuickCapture ?? '',
+      });
+      if (settings.opacity != null)
+        document.documentElement.style.setProperty('--panel-opacity', String(settings.opacity));
+    }
+  };
+
+  const readClipboard = async () => {
+    const read = await runAction(ON_FAILURE.STOP, () => backendApi.readClipboardText());
+    setSuggestion(read.ok ? classifyClipboardText(read.value) : null);
+  };
+
+  const onOpened = useEffectEvent(() => {
+    reset(false);
+    runAction(ON_FAILURE.STOP, () => backendApi.setQuickCaptureExpanded(false));
+    loadSettings();
+    readClipboard();
+    setTimeout(focusLine, FOCUS_DELAY_MS);
+  });
+  const onSettingsUpdated = useEffectEvent(() => loadSettings());
+  const onMount = useEffectEvent(() => {
+    focusLine();
+    readClipboard();
+    loadSettings();
+  });
+
+  useEffect(() => {
+    onMount();
+    if (!isInsideShell()) return undefined;
+    const stops = [
+      listenWhileMounted('quick-capture-opened', () => onOpened()),
+      listenWhileMounted('settings-updated', () => onSettingsUpdated()),
+    ];
+    return () => stops.forEach((stop) => stop());
+  }, []);
+
+  useEffect(() => {
+    if (!bloom) return undefined;
+    const timer = setTimeout(() => setBloom(false), BLOOM_MS);
+    return () => clearTimeout(timer);
+  }, [bloom]);
+
+  const hide = () => {
+    runAction(ON_FAILURE.STOP, () => backendApi.setQuickCaptureExpanded(false));
+    runAction(ON_FAILURE.STOP, () => backendApi.hideQuickCapture());
+  };
+
+  const type = (value) => {
+    const next = parseQuickCapture(value, new Date(), config.rolloverHour, config.locale, cancelled);
+    if (!keepsPriorityOverride(value, next, parsed)) setChosenPriority(null);
+    const newTime = tokenOfKind(next, 'timeRange');
+    if (newTime && newTime.id !== tokenOfKind(parsed, 'timeRange')?.id) {
+      setRange((r) => ({ ...r, startTime: '', dueTime: '' }));
+    }
+    setTomorrowTaken(false);
+    setNotice('');
+    setLine(value);
+  };
+
+  const save = async (withFocus, stay) => {
+    const input = captureInputOf(parsed, {
+      range,
+      today: config.today,
+      tomorrowTaken,
+      chosenPriority,
+      attachedNote: note,
+    });
+    if (!input) return;
+    const nowMs = Date.now();
+    const previous = lastSubmission.current;
+    if (isDuplicateSubmission(previous, input.title, nowMs)) {
+      setNotice(text.duplicateGuard);
+      return;
+    }
+    lastSubmission.current = { title: input.title, at: nowMs };
+    const created = await runAction(ON_FAILURE.STOP, () => backendApi.createTask(input));
+    if (!created.ok) {
+      // nothing was saved, so a retry is no duplicate
+      lastSubmission.current = previous;
+      return;
+    }
+    if (withFocus) {
+      const focused = await runAction(ON_FAILURE.STOP, () => focusOnly(created.value.id, config.today));
+      if (!focused.ok) {
+        reset(stay);
+        setNotice(text.focusSlotsFullNotice);
+        return;
+      }
+    }
+    if (stay) {
+      setSavedInRow((n) => n + 1);
+      setBloom(true);
+      reset(true);
+      focusLine();
+      return;
+    }
+    reset(false);
+    hide();
+  };
+
+  const cancelToken = (id) => setCancelled((set) => new Set([...set, id]));
+
+  const onKeyDown = (event) => {
+    if (guard.isImeEvent(event)) return;
+    if (event.key === 'Escape') {
+      event.preventDefault();
+      reset(false);
+      hide();
+      return;
+    }
+    if (event.target !== inputRef.current) return;
+    if (event.key === 'Tab') {
+      if (suggestion && note === null) {
+        event.preventDefault();
+        setNote(suggestion.content);
+      }
+    } else if (event.key === 'Backspace') {
+      const caret = { start: event.target.selectionStart, end: event.target.selectionEnd };
+      const token = tokenToCancel(line, parsed.tokens, caret);
+      if (token) {
+        event.preventDefault();
+        cancelToken(token.id);
+      }
+    } else if (event.key === 'Enter') {
+      event.preventDefault();
+      if (event.shiftKey) save(focusAfter, true);
+      else if (event.metaKey || event.ctrlKey) save(true, false);
+      else save(focusAfter, false);
+    }
+  };
+
+  const pickPriority = (code) => {
+    const picked = pickPriorityFor(line, code);
+    setLine(picked.line);
+    setChosenPriority(picked.override);
+    focusLine();
+  };
+
+  const pressEighteen = () => {
+    const next = toggleEighteen(line, range, tokenOfKind(parsed, 'timeRange'));
+    setLine(next.line);
+    setRange(next.range);
+  };
+
+  const toggleExpanded = () => {
+    const next = !expanded;
+    setExpanded(next);
+    runAction(ON_FAILURE.STOP, () => backendApi.setQuickCaptureExpanded(next));
+  };
+
+  const changeRange = (change) =>
+    setRange({
+      startDate: change.startDate ?? '',
+      startTime: change.startTime ?? '',
+      dueDate: change.dueDate ?? '',
+      dueTime: change.dueTime ?? '',
+    });
+
+  return {
+    inputRef,
+    qc: {
+      guard,
+      config,
+      text,
+      line,
+      parsed,
+      effectivePriority: chosenPriority ?? parsed.priority,
+      tomorrowTaken,
+      focusAfter,
+      expanded,
+      range,
+      hasManualRange: manualInstants(range, config.today).exists,
+      suggestion,
+      note,
+      notice,
+      savedInRow,
+      bloom,
+      type,
+      save,
+      onKeyDown,
+      cancelToken,
+      attachNote: () => suggestion && setNote(suggestion.content),
+      removeNote: () => setNote(null),
+      pickPriority,
+      pressEighteen,
+      toggleExpanded,
+      changeRange,
+      takeTomorrow: () => setTomorrowTaken(true),
+      toggleFocusAfter: () => setFocusAfter((on) => !on),
+    },
+  };
+}

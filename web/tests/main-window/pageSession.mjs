@@ -1,0 +1,79 @@
+// Shared by the page tests: one loopback server and one headless Chromium per test file, the
+// fixture records, and a wait that moves a paused page clock on.
+import { after, before } from 'node:test';
+import { chromium } from 'playwright-core';
+import { frontendDefaultSettings } from '../../src/api/defaults.js';
+import { startServer } from '../browser/server.mjs';
+
+const CHROMIUM = process.env.QM_CHROMIUM || '/usr/bin/chromium';
+export const TODAY = '2026-03-11';
+
+// Registers the file's before/after hooks; the returned session is filled once they ran.
+export function usePageSession() {
+  const session = { origin: null, browser: null, server: null };
+  before(async () => {
+    ({ server: session.server, origin: session.origin } = await startServer());
+    session.browser = await chromium.launch({
+      executablePath: CHROMIUM,
+      headless: true,
+      chromiumSandbox: process.getuid?.() !== 0,
+      args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update'],
+    });
+  });
+  after(async () => {
+    await session.browser?.close();
+    await new Promise((ok) => session.server?.close(ok));
+  });
+  return session;
+}
+
+export function task(id, over = {}) {
+  return {
+    id,
+    title: `Task ${id}`,
+    priority: 'P2',
+    estimatedMin: null,
+    startAt: null,
+    dueAt: null,
+    notes: null,
+    scheduledDate: TODAY,
+    recurrence: null,
+    status: 'pending',
+    isFocused: false,
+    focusStartedAt: null,
+    focusState: 'focusing',
+    attentionMessage: null,
+    actualSec: 0,
+    manualOrder: 0,
+    createdAt: '2026-03-10T01:00:00.000Z',
+    updatedAt: '2026-03-10T01:00:00.000Z',
+    completedAt: null,
+    deletedAt: null,
+    subtasks: [],
+    ...over,
+  };
+}
+
+export function snapshotOf(todayTasks = [], settings = {}) {
+  return {
+    logicalToday: TODAY,
+    todayTasks,
+    rolloverTasks: [],
+    upcomingTasks: [],
+    todayFocusedSec: 0,
+    settings: { ...frontendDefaultSettings, periodicReminders: [], soundEnabled: false, ...settings },
+    backupStatus: null,
+  };
+}
+
+// Chunks arrive in real time while React reveals them on the paused clock's timers: moves the
+// clock on in small steps until the selector shows (or the page predicate holds).
+export async function settle(page, what, arg) {
+  for (let i = 0; i < 200; i += 1) {
+    const done = typeof what === 'string' ? (await page.locator(what).count()) > 0 : await page.evaluate(what, arg);
+    if (done) return;
+    await page.clock.runFor(20);
+    await page.waitForTimeout(10);
+  }
+  throw new Error(`${what} never held`);
+}
