@@ -62,6 +62,11 @@ class MainWindow(unittest.TestCase):
         cls.d.start()
         cls.xid = cls.d.wait_window("main")["xid"]
         cls.d.wait_page("main")
+        # The capsule page asks for a row for its first-use hint and hides a docked capsule after
+        # 5 s; these cases look at the native geometry alone.
+        cls.d.eval("localStorage.setItem('quillmere_capsule_first_hint_v1', '1'); return null")
+        quiet = {**settings(cls.d), "capsuleAutoHide": False}
+        wait_for(lambda: cls.d.invoke("save_settings", {"settings": quiet})["ok"], 10, "the settings")
 
     @classmethod
     def tearDownClass(cls):

@@ -30,3 +30,11 @@ export function priorityOptions(_style, locale) {
   const labels = locale === 'en' ? PRIORITY_LABELS.en : PRIORITY_LABELS.zh;
   return ['P0', 'P1', 'P2', 'P3'].map((value) => ({ value, label: labels[value], short: value }));
 }
+
+const URL_ONLY = /^https?:\/\/\S+$/i;
+
+// The notes as one web address, or null when they are anything else.
+export function notesLink(notes) {
+  const trimmed = String(notes ?? '').trim();
+  return URL_ONLY.test(trimmed) ? trimmed : null;
+}

@@ -24,13 +24,7 @@ export function stepProgressKey(n, t) {
   return 'some';
 }
 
-const URL_ONLY = /^https?:\/\/\S+$/i;
-
-// The notes as one web address, or null when they are anything else.
-export function notesLink(notes) {
-  const trimmed = String(notes ?? '').trim();
-  return URL_ONLY.test(trimmed) ? trimmed : null;
-}
+export { notesLink } from '../../lib/taskRules.js';
 
 // Clipboard text of a task: its title, then one checklist line per subtask.
 export function taskCopyText(task) {

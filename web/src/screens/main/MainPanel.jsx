@@ -7,6 +7,7 @@ import {
   Coffee,
   ListTodo,
   Lock,
+  Headphones,
   Minimize2,
   Moon,
   Power,
@@ -30,6 +31,11 @@ import {
 } from '../../features/appearance/appearance.js';
 import { FocusStrip } from '../../features/focus/FocusStrip.jsx';
 import { AppMark, SailIllustration, SproutMark } from '../../components/marks.jsx';
+import { AmbientPopover, ambientButtonTexts } from '../../features/ambient-sound/AmbientPopover.jsx';
+import { ambientSoundEngine } from '../../features/ambient-sound/AmbientSoundEngine.js';
+import { useAmbientSound } from '../../features/ambient-sound/useAmbientSound.js';
+import { CompanionPet } from '../../features/pet/CompanionPet.jsx';
+import { defaultPetMood } from '../../features/pet/petRules.js';
 import { useExitTransition } from '../../components/motion.js';
 import { useMinuteTick } from '../../components/useMinuteTick.js';
 import { confirmQuit } from '../../features/exit-ritual/exitRitualContent.js';
@@ -102,7 +108,69 @@ function Popover({ open, onClose, className, children }) {
   );
 }
 
-function Header({ p, text, mirror, muted, onQuickCapture, onQuit, onOpenSettings }) {
+// The header's pet: its mood follows the running timer, the banners and a finished day.
+function HeaderPet({ p, mirror }) {
+  if (mirror.prefs.petMode === 'off' || p.presentationDnd) return null;
+  const today = p.snapshot.todayTasks ?? [];
+  const pending = today.filter((t) => t.status === 'pending');
+  const focusing = pending.some((t) => t.isFocused && t.focusStartedAt);
+  const reminder = Boolean(p.activePeriodicReminder || p.activeTaskAlert);
+  const allDone = pending.length === 0 && today.some((t) => t.status === 'completed');
+  return (
+    <CompanionPet
+      variant={mirror.prefs.petVariant}
+      mood={defaultPetMood(focusing, false, reminder, allDone)}
+      locale={p.locale}
+      size={24}
+      showBubble
+      bubbleAlign="left"
+      focusedSec={p.todayFocusedSec}
+    />
+  );
+}
+
+function AmbientButton({ p, onOpenQuickGuide }) {
+  const [open, setOpen] = useState(false);
+  const ambient = useAmbientSound();
+  const texts = ambientButtonTexts(p.locale);
+  const playing = ambient.kind !== 'off';
+  const tone = p.presentationDnd ? ' is-amber' : open || playing ? ' is-emerald' : '';
+  return (
+    <span className="qm-anchor">
+      <button
+        type="button"
+        data-popover-anchor=""
+        data-ambient-button=""
+        className={`qm-icon-button${tone}`}
+        title={texts.title}
+        aria-label={texts.name}
+        aria-expanded={open}
+        aria-haspopup="dialog"
+        onClick={() => setOpen(!open)}
+      >
+        <Headphones size={14} />
+        {p.presentationDnd ? (
+          <span className="qm-dot is-amber" />
+        ) : playing && !ambient.mutedByDnd ? (
+          <span className="qm-dot is-emerald qm-idle-breathe" />
+        ) : null}
+      </button>
+      <AmbientPopover
+        open={open}
+        locale={p.locale}
+        state={ambient}
+        presentationDnd={p.presentationDnd}
+        onSelectKind={(kind) => ambientSoundEngine.setKind(kind)}
+        onChangeVolume={(v) => ambientSoundEngine.setVolume(v)}
+        onTogglePresentationDnd={p.onTogglePresentationDnd}
+        onOpenQuickGuide={onOpenQuickGuide}
+        onClose={() => setOpen(false)}
+      />
+    </span>
+  );
+}
+
+function Header({ p, text, mirror, muted, onQuickCapture, onQuit, onOpenSettings, onOpenQuickGuide }) {
   const [aiOpen, setAiOpen] = useState(false);
   const [muteOpen, setMuteOpen] = useState(false);
   const settings = p.snapshot.settings;
@@ -137,6 +205,7 @@ function Header({ p, text, mirror, muted, onQuickCapture, onQuit, onOpenSettings
     >
       <AppMark size={20} />
       <span className="qm-panel-title font-display">Quillmere</span>
+      <HeaderPet p={p} mirror={mirror} />
       {showAi ? (
         <span className="qm-anchor">
           <button
@@ -237,6 +306,7 @@ function Header({ p, text, mirror, muted, onQuickCapture, onQuit, onOpenSettings
           ) : null}
         </Popover>
       </span>
+      <AmbientButton p={p} onOpenQuickGuide={onOpenQuickGuide} />
       <button
         type="button"
         className="qm-icon-button qm-theme-button"
@@ -578,7 +648,12 @@ export default function MainPanel(p) {
   };
 
   const quit = () =>
-    confirmQuit({ focusedTasks: lists.focused, toggleFocus: backendApi.toggleFocus, quitApp: backendApi.quitApp });
+    confirmQuit({
+      focusedTasks: lists.focused,
+      toggleFocus: backendApi.toggleFocus,
+      quitApp: backendApi.quitApp,
+      silenceAmbient: () => ambientSoundEngine.setKind('off'),
+    });
 
   const relayShown = relayTask && lists.focused.length === 0 && lists.next.some((t) => t.id === relayTask.id);
   const upcomingCount = groups.reduce((n, g) => n + g.real.length + g.projected.length, 0);
@@ -599,6 +674,7 @@ export default function MainPanel(p) {
           onQuickCapture={() => setCaptureOpen(true)}
           onQuit={() => setRitualOpen(true)}
           onOpenSettings={() => setSettingsOpen(true)}
+          onOpenQuickGuide={() => setGuideOpen(true)}
         />
         {p.clickThrough ? (
           <div className="qm-banner is-rose" data-keep-with-settings="">

@@ -1,5 +1,6 @@
 // The main window: loading and failure screens, the face chosen by the window mode, the toasts.
-import { Maximize2, RotateCcw, TriangleAlert } from 'lucide-react';
+import { RotateCcw, TriangleAlert } from 'lucide-react';
+import CapsuleView from '../../features/capsule/CapsuleView.jsx';
 import { uiText } from '../../i18n/uiText.js';
 import MainPanel from './MainPanel.jsx';
 import { ErrorToast, UndoToast } from '../../features/toasts/Toasts.jsx';
@@ -31,20 +32,23 @@ function LoadingScreen({ text, error, onRetry }) {
   );
 }
 
-// The capsule face belongs to its own screen; until it exists the window offers the way back.
-function CapsuleFace({ locale, onExpandPanel }) {
-  return (
-    <div className="qm-capsule-stand-in" data-face="capsule">
-      <button
-        type="button"
-        className="qm-icon-button"
-        title={uiText(locale).capsule.expandPanelTitle}
-        onClick={onExpandPanel}
-      >
-        <Maximize2 size={13} />
-      </button>
-    </div>
-  );
+// What the capsule receives from the controller: today's focus, the banners and the task actions.
+function capsuleProps(c) {
+  const today = c.snapshot.todayTasks ?? [];
+  const pending = today.filter((t) => t.status === 'pending');
+  return {
+    focusedTasks: pending.filter((t) => t.isFocused),
+    todayPendingTasks: pending,
+    todayCompletedCount: today.filter((t) => t.status === 'completed').length,
+    todayFocusedSec: c.todayFocusedSec,
+    settings: c.snapshot.settings,
+    locale: c.locale,
+    activeTaskAlert: c.activeTaskAlert,
+    activePeriodicReminder: c.activePeriodic,
+    latestAiActivity: c.aiFeed[0] ?? null,
+    errorMessage: c.errorToast,
+    ...c.ops,
+  };
 }
 
 export default function MainWindowApp() {
@@ -58,7 +62,7 @@ export default function MainWindowApp() {
   return (
     <div className={`qm-main-root ${transitionClass}`} data-face={capsule ? 'capsule' : 'panel'}>
       {capsule ? (
-        <CapsuleFace locale={c.locale} onExpandPanel={c.ops.onExpandPanel} />
+        <CapsuleView {...capsuleProps(c)} />
       ) : (
         <>
           <MainPanel

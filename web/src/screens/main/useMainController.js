@@ -5,6 +5,7 @@ import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { backendApi } from '../../api/backendApi.js';
 import { resolveLocale } from '../../i18n/locale.js';
 import { activityFromEvent } from '../../features/ai-activity/aiActivity.js';
+import { useAmbientDndSuppression } from '../../features/ambient-sound/useAmbientSound.js';
 import { useAiFeed } from '../../features/ai-activity/useAiFeed.js';
 import { applyStyleVariables, useDaySnapshot } from '../../features/day-snapshot/useDaySnapshot.js';
 import { useFocusActions } from '../../features/focus/useFocusActions.js';
@@ -54,6 +55,7 @@ export function useMainController() {
     showErrorToast,
   });
   const clock = useRunningClock(snapshot);
+  useAmbientDndSuppression(win.presentationDnd);
 
   useNativeEvents({
     'tasks-updated': () => load(),
@@ -96,6 +98,15 @@ export function useMainController() {
     [dismissTaskAlert, onToggleFocus],
   );
 
+  // The capsule's undo of its own completion: no optimistic change, no error handling.
+  const onUndoComplete = useCallback(
+    async (id) => {
+      await backendApi.toggleComplete(id);
+      await load();
+    },
+    [load],
+  );
+
   const todayFocusedSec = useMemo(() => (snapshot ? todayFocusedSeconds(snapshot, clock) : 0), [snapshot, clock]);
 
   return {
@@ -133,6 +144,7 @@ export function useMainController() {
       onSnoozePeriodic: () => reminders.dismissPeriodic(true),
       onDismissTaskAlert: dismissTaskAlert,
       onFocusAlertTask,
+      onUndoComplete,
       onDeferAlertTask: reminders.deferAlertTask,
       onPreviewPeriodic: reminders.previewPeriodic,
       onPreviewTaskAlert: reminders.previewTaskAlert,
