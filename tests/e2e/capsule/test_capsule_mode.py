@@ -32,7 +32,8 @@ class CapsuleMode(DesktopCase):
         cls.d.procs.append(subprocess.Popen(["xcompmgr"], env=cls.d.env))
 
     def geometry(self):
-        info = self.d.x("xwininfo", "-id", str(self.main["xid"]))
+        # The window is looked up each time: a mode switch may give the main window a new X window.
+        info = self.d.x("xwininfo", "-id", str(self.d.windows()["main"]["xid"]))
         values = dict(re.findall(r"^\s*(Absolute upper-left X|Absolute upper-left Y|Width|Height):\s*(-?\d+)",
                                  info, re.M))
         return tuple(int(values[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width",
