@@ -191,7 +191,8 @@ class Surfaces(unittest.TestCase):
     def test_with_a_compositor_the_corners_show_the_desktop(self):
         surface, corner, desktop = self.corner_pixel(compositor=True)
         self.assertEqual(surface, "translucent")
-        self.assertEqual(corner, desktop)
+        # A faint edge shadow may tint the corner by a level or two; glass or black would be far off.
+        self.assertTrue(all(abs(a - b) <= 3 for a, b in zip(corner, desktop)), (corner, desktop))
 
 
 class DoubleScale(unittest.TestCase):
