@@ -4,7 +4,7 @@ import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } fr
 import { backendApi } from '../../api/backendApi.js';
 import { listenWhileMounted } from '../../api/events.js';
 import { isInsideShell } from '../../api/shell.js';
-import { readAppearancePrefs, subscribeAppearance } from '../appearance/appearance.js';
+import { useAppearance } from '../appearance/useAppearance.js';
 import {
   aiActivityPulses,
   autoCarouselTarget,
@@ -110,7 +110,7 @@ export function useCapsuleController(props, rootRef, composingRef) {
   const [expanding, setExpanding] = useState(false);
   const [dragging, setDragging] = useState(false);
   const [dockEdge, setDockEdge] = useState(settings?.capsuleDockEdge || 'none');
-  const [prefs, setPrefs] = useState(() => readAppearancePrefs());
+  const { prefs } = useAppearance();
   const [aiPulse, setAiPulse] = useState(false);
   const [celebration, setCelebration] = useState(null);
   const [peekText, setPeekText] = useState('');
@@ -139,7 +139,6 @@ export function useCapsuleController(props, rootRef, composingRef) {
 
   const live = useLatest({ collapsed, peeking, hovered, alert, expanding, slots, selectedId, currentTask, props });
 
-  useEffect(() => subscribeAppearance((next) => setPrefs(next)), []);
   useEffect(() => setDockEdge(settings?.capsuleDockEdge || 'none'), [settings?.capsuleDockEdge]);
 
   const aiSessions = useAiSquadSessions(prefs);

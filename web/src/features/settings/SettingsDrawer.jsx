@@ -1,9 +1,10 @@
 // The preferences screen of the main window, shown in place of the task view while open.
 import { ArrowLeft, BookOpen } from 'lucide-react';
-import { useCallback, useEffect, useMemo, useState } from 'react';
+import { useCallback, useMemo, useState } from 'react';
 import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { backendApi } from '../../api/backendApi.js';
-import { readAppearancePrefs, saveAppearancePrefs, subscribeAppearance } from '../appearance/appearance.js';
+import { saveAppearancePrefs } from '../appearance/appearance.js';
+import { useAppearance } from '../appearance/useAppearance.js';
 import { listSystemFonts, probeInstalledFonts } from '../appearance/fonts.js';
 import { uiText } from '../../i18n/uiText.js';
 import { muteFields } from '../../lib/mute.js';
@@ -19,13 +20,6 @@ import { useShortcutRecorder } from './useShortcutRecorder.js';
 import './settingsDrawer.css';
 
 const TABS = ['appearance', 'capsule', 'ai', 'general'];
-
-function useAppearanceMirror() {
-  const [prefs, setPrefs] = useState(() => readAppearancePrefs());
-  useEffect(() => subscribeAppearance((next) => setPrefs(next)), []);
-  const savePrefs = useCallback((partial) => setPrefs(saveAppearancePrefs(partial)), []);
-  return [prefs, savePrefs];
-}
 
 function useSystemFonts() {
   const [fonts, setFonts] = useState(() => probeInstalledFonts());
@@ -91,7 +85,7 @@ export default function SettingsDrawer(props) {
   const [tab, setTab] = useState('appearance');
   const [notice, setNotice] = useState(null);
   const [sections, setSections] = useState({ developer: false, backup: false, moreCapsule: false, rules: false });
-  const [prefs, savePrefs] = useAppearanceMirror();
+  const { prefs } = useAppearance();
   const fonts = useSystemFonts();
   const previews = usePreviews(props);
   const ai = useAiIntegration({ active: tab === 'ai', settings, text, texts, locale, onImported });
@@ -105,7 +99,7 @@ export default function SettingsDrawer(props) {
   );
 
   const actions = {
-    savePrefs,
+    savePrefs: saveAppearancePrefs,
     saveFields,
     rescanFonts: fonts.rescan,
     toggleSection: (key) => setSections((s) => ({ ...s, [key]: !s[key] })),

@@ -3,9 +3,8 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { detectLocalAiTools, upsertAiSquadEvent } from '../../api/aiSquad.js';
 import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { backendApi } from '../../api/backendApi.js';
+import { errorText } from '../../api/shell.js';
 import { COPY_MARK_MS, PULSE_NOTICE_MS, pulseEvent } from './settingsRules.js';
-
-const errorText = (error, fallback) => (typeof error === 'string' ? error : error?.message) || fallback;
 
 async function writeClipboard(value) {
   const clipboard = typeof navigator === 'undefined' ? undefined : navigator.clipboard;
@@ -26,7 +25,7 @@ function useIntegrationInfo(active, settings, text, setMessage) {
     let current = true;
     backendApi.getAiIntegrationInfo().then(
       (loaded) => current && setInfo(loaded),
-      (error) => current && setMessage({ ok: false, msg: errorText(error, text.aiLoadError) }),
+      (error) => current && setMessage({ ok: false, msg: errorText(error) || text.aiLoadError }),
     );
     return () => {
       current = false;
@@ -102,7 +101,7 @@ export function useAiIntegration({ active, settings, text, texts, locale, onImpo
       setMessage({ ok: true, msg: text.aiTokenRegeneratedNotice });
       onImported?.();
     } catch (error) {
-      setMessage({ ok: false, msg: errorText(error, text.aiRegenError) });
+      setMessage({ ok: false, msg: errorText(error) || text.aiRegenError });
     } finally {
       setRegenerating(false);
     }

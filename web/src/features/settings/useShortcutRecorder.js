@@ -2,6 +2,7 @@
 import { useCallback, useEffect, useState } from 'react';
 import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { backendApi } from '../../api/backendApi.js';
+import { errorText } from '../../api/shell.js';
 import { DEFAULT_SHORTCUTS, formatShortcut, shortcutFromKeyEvent } from '../../lib/shortcutText.js';
 
 const SLOT_KEYS = {
@@ -9,7 +10,6 @@ const SLOT_KEYS = {
   clickThrough: 'shortcutClickThrough',
   toggleMode: 'shortcutToggleMode',
 };
-const errorText = (error) => (typeof error === 'string' ? error : (error?.message ?? String(error)));
 
 export function shortcutsWithSlot(settings, slot, shortcut) {
   const current = {

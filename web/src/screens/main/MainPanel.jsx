@@ -23,12 +23,8 @@ import {
 import { Suspense, useEffect, useMemo, useRef, useState } from 'react';
 import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { backendApi } from '../../api/backendApi.js';
-import {
-  readAppearancePrefs,
-  resolveTheme,
-  saveAppearancePrefs,
-  subscribeAppearance,
-} from '../../features/appearance/appearance.js';
+import { saveAppearancePrefs } from '../../features/appearance/appearance.js';
+import { useAppearance } from '../../features/appearance/useAppearance.js';
 import { FocusStrip } from '../../features/focus/FocusStrip.jsx';
 import { AppMark, SailIllustration, SproutMark } from '../../components/marks.jsx';
 import { AmbientPopover, ambientButtonTexts } from '../../features/ambient-sound/AmbientPopover.jsx';
@@ -74,15 +70,6 @@ function useTimedSet(ms) {
     }, ms);
   };
   return [ids, add];
-}
-
-function useAppearanceMirror() {
-  const [mirror, setMirror] = useState(() => {
-    const prefs = readAppearancePrefs();
-    return { prefs, isDark: resolveTheme(prefs).isDark };
-  });
-  useEffect(() => subscribeAppearance((prefs, theme) => setMirror({ prefs, isDark: theme.isDark })), []);
-  return mirror;
 }
 
 function Popover({ open, onClose, className, children }) {
@@ -483,7 +470,7 @@ export default function MainPanel(p) {
   const settings = snapshot.settings;
   const logicalToday = snapshot.logicalToday;
   const text = uiText(locale).panel;
-  const mirror = useAppearanceMirror();
+  const mirror = useAppearance();
   const addInputRef = useRef(null);
   // Overdue marks, the urgent banner and the order follow the clock, not only the next reload.
   const now = useMinuteTick();
