@@ -1,69 +1,17 @@
 // The capsule face (and the ambient sound of the panel header) of the built main window in headless Chromium, against the recording bridge,
 // under a paused clock (Wednesday 2026-03-11 10:00 in Asia/Shanghai).
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
-import { chromium } from 'playwright-core';
+import { describe, it } from 'node:test';
 import { frontendDefaultSettings } from '../../src/api/defaults.js';
-import { startServer } from '../browser/server.mjs';
+import { TODAY, task, usePageSession } from './pageSession.mjs';
 import { clearCalls, dispatchNative, installRecordingBridge, recordedCalls } from './recordingBridge.mjs';
 
-const CHROMIUM = process.env.QM_CHROMIUM || '/usr/bin/chromium';
 const NOW = new Date('2026-03-11T10:00:00+08:00');
-const TODAY = '2026-03-11';
 const HINT_KEY = 'quillmere_capsule_first_hint_v1';
 
-let server;
-let origin;
-let browser;
-
-before(async () => {
-  ({ server, origin } = await startServer());
-  browser = await chromium.launch({
-    executablePath: CHROMIUM,
-    headless: true,
-    chromiumSandbox: process.getuid?.() !== 0,
-    args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update'],
-  });
-});
-
-after(async () => {
-  await browser?.close();
-  await new Promise((ok) => server?.close(ok));
-});
+const session = usePageSession();
 
 const minutesBefore = (m) => new Date(NOW.getTime() - m * 60_000).toISOString();
-
-function task(id, over = {}) {
-  return {
-    id,
-    title: `Task ${id}`,
-    priority: 'P2',
-    estimatedMin: null,
-    startAt: null,
-    dueAt: null,
-    notes: null,
-    scheduledDate: TODAY,
-    recurrence: null,
-    status: 'pending',
-    isFocused: false,
-    focusStartedAt: null,
-    focusState: 'focusing',
-    attentionMessage: null,
-    sourceApp: null,
-    sourceBundleId: null,
-    sourceWindowTitle: null,
-    sourcePid: null,
-    sourceCwd: null,
-    actualSec: 0,
-    manualOrder: 0,
-    createdAt: '2026-03-10T01:00:00.000Z',
-    updatedAt: '2026-03-10T01:00:00.000Z',
-    completedAt: null,
-    deletedAt: null,
-    subtasks: [],
-    ...over,
-  };
-}
 
 const focused = (id, over = {}) => task(id, { isFocused: true, ...over });
 const running = (id, over = {}) => focused(id, { focusStartedAt: minutesBefore(10), ...over });
@@ -92,7 +40,7 @@ async function openCapsule(
   fixture,
   { locale = 'zh-CN', hint = false, storage = {}, ready = '[data-capsule-face]' } = {},
 ) {
-  const context = await browser.newContext({
+  const context = await session.browser.newContext({
     timezoneId: 'Asia/Shanghai',
     locale,
     viewport: { width: 420, height: 300 },
@@ -108,7 +56,7 @@ async function openCapsule(
     for (const [k, v] of Object.entries(items)) if (localStorage.getItem(k) === null) localStorage.setItem(k, v);
   }, stored);
   await page.addInitScript(installRecordingBridge, fixture);
-  await page.goto(`${origin}/index.html`);
+  await page.goto(`${session.origin}/index.html`);
   await tick(page, 50);
   await page.waitForSelector(ready);
   return { page, errors, close: () => context.close() };

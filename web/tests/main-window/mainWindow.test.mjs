@@ -1,69 +1,17 @@
 // The built main window in headless Chromium against a recording bridge, under a fixed clock
 // (Wednesday 2026-03-11 10:00 in Asia/Shanghai).
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
-import { chromium } from 'playwright-core';
+import { describe, it } from 'node:test';
 import { frontendDefaultSettings } from '../../src/api/defaults.js';
-import { startServer } from '../browser/server.mjs';
+import { TODAY, task, usePageSession } from './pageSession.mjs';
 import { clearCalls, dispatchNative, installRecordingBridge, recordedCalls } from './recordingBridge.mjs';
 
-const CHROMIUM = process.env.QM_CHROMIUM || '/usr/bin/chromium';
 const NOW = new Date('2026-03-11T10:00:00+08:00');
-const TODAY = '2026-03-11';
 const FOCUS_LIMIT_TEXT = '最多同时专注 4 项任务，请先移出或完成其中一项';
 
-let server;
-let origin;
-let browser;
-
-before(async () => {
-  ({ server, origin } = await startServer());
-  browser = await chromium.launch({
-    executablePath: CHROMIUM,
-    headless: true,
-    chromiumSandbox: process.getuid?.() !== 0,
-    args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update'],
-  });
-});
-
-after(async () => {
-  await browser?.close();
-  await new Promise((ok) => server?.close(ok));
-});
+const session = usePageSession();
 
 const minutesBefore = (m) => new Date(NOW.getTime() - m * 60_000).toISOString();
-
-function task(id, over = {}) {
-  return {
-    id,
-    title: `Task ${id}`,
-    priority: 'P2',
-    estimatedMin: null,
-    startAt: null,
-    dueAt: null,
-    notes: null,
-    scheduledDate: TODAY,
-    recurrence: null,
-    status: 'pending',
-    isFocused: false,
-    focusStartedAt: null,
-    focusState: 'focusing',
-    attentionMessage: null,
-    sourceApp: null,
-    sourceBundleId: null,
-    sourceWindowTitle: null,
-    sourcePid: null,
-    sourceCwd: null,
-    actualSec: 0,
-    manualOrder: 0,
-    createdAt: '2026-03-10T01:00:00.000Z',
-    updatedAt: '2026-03-10T01:00:00.000Z',
-    completedAt: null,
-    deletedAt: null,
-    subtasks: [],
-    ...over,
-  };
-}
 
 function snapshotOf(todayTasks, { settings = {}, rolloverTasks = [], upcomingTasks = [] } = {}) {
   return {
@@ -79,7 +27,7 @@ function snapshotOf(todayTasks, { settings = {}, rolloverTasks = [], upcomingTas
 
 // A page in the main window's role, its clock paused at `now` and moved on by the test.
 async function openMainWindow(fixture, { locale = 'zh-CN', now = NOW } = {}) {
-  const context = await browser.newContext({
+  const context = await session.browser.newContext({
     timezoneId: 'Asia/Shanghai',
     locale,
     viewport: { width: 420, height: 680 },
@@ -90,7 +38,7 @@ async function openMainWindow(fixture, { locale = 'zh-CN', now = NOW } = {}) {
   await page.clock.install({ time: new Date(now.getTime() - 60_000) });
   await page.clock.pauseAt(now);
   await page.addInitScript(installRecordingBridge, fixture);
-  await page.goto(`${origin}/index.html`);
+  await page.goto(`${session.origin}/index.html`);
   return { page, errors, close: () => context.close() };
 }
 

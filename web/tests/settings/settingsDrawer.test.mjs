@@ -1,69 +1,26 @@
 // The settings drawer, the first-run seeding and the quick guide in the built main window,
 // against a recording bridge under a fixed clock (Wednesday 2026-03-11 10:00, Asia/Shanghai).
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
-import { chromium } from 'playwright-core';
+import { describe, it } from 'node:test';
 import { frontendDefaultSettings } from '../../src/api/defaults.js';
-import { startServer } from '../browser/server.mjs';
+import { TODAY, settle, snapshotOf, task, usePageSession } from '../main-window/pageSession.mjs';
 import { clearCalls, installRecordingBridge, recordedCalls } from '../main-window/recordingBridge.mjs';
 
-const CHROMIUM = process.env.QM_CHROMIUM || '/usr/bin/chromium';
 const NOW = new Date('2026-03-11T10:00:00+08:00');
-const TODAY = '2026-03-11';
 const SEEDED = 'quillmere_onboarding_seeded_v1';
+const session = usePageSession();
 
-let server;
-let origin;
-let browser;
-
-before(async () => {
-  ({ server, origin } = await startServer());
-  browser = await chromium.launch({
-    executablePath: CHROMIUM,
-    headless: true,
-    chromiumSandbox: process.getuid?.() !== 0,
-    args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update'],
-  });
-});
-
-after(async () => {
-  await browser?.close();
-  await new Promise((ok) => server?.close(ok));
-});
-
-function sampleTask(id, over = {}) {
+// The stored break rules stay, so the rule editor has a card to edit.
+function snapshotWith({ settings = {}, todayTasks = [task('a')] } = {}) {
   return {
-    id,
-    title: `Task ${id}`,
-    priority: 'P2',
-    scheduledDate: TODAY,
-    status: 'pending',
-    isFocused: false,
-    focusState: 'focusing',
-    actualSec: 0,
-    manualOrder: 0,
-    createdAt: '2026-03-10T01:00:00.000Z',
-    updatedAt: '2026-03-10T01:00:00.000Z',
-    subtasks: [],
-    ...over,
-  };
-}
-
-function snapshotWith({ settings = {}, todayTasks = [sampleTask('a')] } = {}) {
-  return {
-    logicalToday: TODAY,
-    todayTasks,
-    rolloverTasks: [],
-    upcomingTasks: [],
-    todayFocusedSec: 0,
-    settings: { ...frontendDefaultSettings, soundEnabled: false, ...settings },
+    ...snapshotOf(todayTasks, { periodicReminders: frontendDefaultSettings.periodicReminders, ...settings }),
     backupStatus: { dbOk: true, dbPath: '/tmp/q.db', lastBackupAt: '2026-03-11', backupCount: 3 },
   };
 }
 
 // storage: values put into localStorage before the page's scripts run (null = unreadable storage).
 async function openPage(fixture, { locale = 'zh-CN', storage = { [SEEDED]: '1' }, view } = {}) {
-  const context = await browser.newContext({
+  const context = await session.browser.newContext({
     timezoneId: 'Asia/Shanghai',
     locale,
     viewport: { width: 460, height: 680 },
@@ -85,25 +42,15 @@ async function openPage(fixture, { locale = 'zh-CN', storage = { [SEEDED]: '1' }
     for (const [k, v] of Object.entries(values)) window.localStorage.setItem(k, v);
   }, storage);
   await page.addInitScript(installRecordingBridge, { persistSettings: true, onboardingSeeded: false, ...fixture });
-  await page.goto(`${origin}/index.html${view ? `?view=${view}` : ''}`);
+  await page.goto(`${session.origin}/index.html${view ? `?view=${view}` : ''}`);
   return { page, errors, close: () => context.close() };
-}
-
-// Moves the paused clock on until the selector shows: lazy chunks resolve through React's timers.
-async function runUntilShown(page, selector) {
-  for (let i = 0; i < 200; i += 1) {
-    if ((await page.locator(selector).count()) > 0) return;
-    await page.clock.runFor(100);
-    await new Promise((ok) => setTimeout(ok, 20));
-  }
-  throw new Error(`${selector} did not show`);
 }
 
 async function openDrawer(page, name = '设置') {
   await page.clock.runFor(50);
   await page.waitForSelector('#qm-main-panel-card');
   await page.getByRole('button', { name, exact: true }).click();
-  await runUntilShown(page, '[data-testid="settings-drawer"]');
+  await settle(page, '[data-testid="settings-drawer"]');
 }
 
 const callsOf = async (page, cmd) => (await recordedCalls(page)).filter((c) => c.cmd === cmd);
