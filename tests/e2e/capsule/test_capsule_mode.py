@@ -4,23 +4,13 @@ import os
 import re
 import shutil
 import subprocess
-import time
 import unittest
 
-from quillmere_harness import DesktopCase, read_png, run_cases
+from quillmere_harness import DesktopCase, read_png, run_cases, wait_for
 
 SCREENSHOT_COPY = os.environ.get("QM_CAPSULE_SCREENSHOT")
 
 
-def wait_for(predicate, timeout, what):
-    deadline = time.monotonic() + timeout
-    last = None
-    while time.monotonic() < deadline:
-        last = predicate()
-        if last:
-            return last
-        time.sleep(0.1)
-    raise AssertionError(f"timed out waiting for {what} (last: {last})")
 
 
 class CapsuleMode(DesktopCase):

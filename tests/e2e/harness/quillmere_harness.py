@@ -42,12 +42,13 @@ def exe_from_argv():
 def wait_for(predicate, timeout, what):
     """Polls until `predicate` gives a true value and returns it; fails after `timeout` seconds."""
     deadline = time.monotonic() + timeout
+    value = None
     while time.monotonic() < deadline:
         value = predicate()
         if value:
             return value
         time.sleep(0.05)
-    raise TimeoutError(f"timed out waiting for {what}")
+    raise TimeoutError(f"timed out waiting for {what} (last: {value!r})")
 
 
 # The old private name, for scripts written before wait_for was public.

@@ -2,22 +2,13 @@
 is saved through the real store, the window hides, and the command-line client lists the task."""
 import os
 import subprocess
-import time
 
-from quillmere_harness import DesktopCase, run_cases
+from quillmere_harness import DesktopCase, run_cases, wait_for
 
 APP_ID = "com.quillmere.desktop"
 WINDOW = "quick-capture"
 
 
-def wait_for(predicate, timeout, what):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.1)
-    raise AssertionError(f"timed out waiting for {what}")
 
 
 class QuickCaptureWindow(DesktopCase):

@@ -3,22 +3,13 @@ api.json and the command-line client keeps working with it."""
 import json
 import os
 import subprocess
-import time
 import unittest
 
-from quillmere_harness import DesktopCase, run_cases
+from quillmere_harness import DesktopCase, run_cases, wait_for
 
 APP_ID = "com.quillmere.desktop"
 
 
-def wait_for(predicate, timeout, what):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.1)
-    raise AssertionError(f"timed out waiting for {what}")
 
 
 def click(desktop, selector):

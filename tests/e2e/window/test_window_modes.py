@@ -7,20 +7,12 @@ import subprocess
 import time
 import unittest
 
-from quillmere_harness import Desktop, exe_from_argv, read_png, run_cases
+from quillmere_harness import Desktop, exe_from_argv, read_png, run_cases, wait_for
 
 EXE = exe_from_argv()[0]
 APP_ID = "com.quillmere.desktop"
 
 
-def wait_for(predicate, timeout=15, what="a condition"):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.05)
-    raise TimeoutError(f"timed out waiting for {what}")
 
 
 def geometry(d, xid):
