@@ -1084,20 +1084,20 @@ export default function MainPanel(p) {
             />
           ) : null}
         </Suspense>
+        {guide.mounted ? (
+          <Suspense fallback={null}>
+            <PANEL_SCREENS.QuickGuideModal
+              open
+              exiting={guide.exiting}
+              locale={locale}
+              shortcutQuickCapture={settings.shortcutQuickCapture}
+              shortcutToggleMode={settings.shortcutToggleMode}
+              onClose={() => setGuideOpen(false)}
+              onReplayOnboarding={p.onReplayOnboardingTasks}
+            />
+          </Suspense>
+        ) : null}
       </div>
-      {guide.mounted ? (
-        <Suspense fallback={null}>
-          <PANEL_SCREENS.QuickGuideModal
-            open
-            exiting={guide.exiting}
-            locale={locale}
-            shortcutQuickCapture={settings.shortcutQuickCapture}
-            shortcutToggleMode={settings.shortcutToggleMode}
-            onClose={() => setGuideOpen(false)}
-            onReplayOnboarding={p.onReplayOnboardingTasks}
-          />
-        </Suspense>
-      ) : null}
     </div>
   );
 }
