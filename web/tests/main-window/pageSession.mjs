@@ -3,6 +3,7 @@
 import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 import { startServer } from '../browser/server.mjs';
+import { installRecordingBridge } from './recordingBridge.mjs';
 
 const CHROMIUM = process.env.QM_CHROMIUM || '/usr/bin/chromium';
 export { TODAY, snapshotOf, task } from '../../src/testing/records.js';
@@ -24,6 +25,20 @@ export function usePageSession() {
     await new Promise((ok) => session.server?.close(ok));
   });
   return session;
+}
+
+// The main window's page against the recording bridge in Asia/Shanghai, its clock paused at `now`
+// and moved on by the test.
+export async function openPage(session, fixture, { locale = 'zh-CN', now, viewport = { width: 420, height: 680 } }) {
+  const context = await session.browser.newContext({ timezoneId: 'Asia/Shanghai', locale, viewport });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.clock.install({ time: new Date(now.getTime() - 60_000) });
+  await page.clock.pauseAt(now);
+  await page.addInitScript(installRecordingBridge, fixture);
+  await page.goto(`${session.origin}/index.html`);
+  return { page, errors, close: () => context.close() };
 }
 
 // Chunks arrive in real time while React reveals them on the paused clock's timers: moves the

@@ -213,6 +213,7 @@ export function AddLine({ locale, logicalToday, rolloverHour, onCreate, ref: inp
             <input
               className="qm-time-field"
               type="time"
+              aria-label={text.reminderTime}
               value={picks.startTime}
               onChange={(e) =>
                 setPicks((p) => ({ ...p, startTime: e.target.value, startDate: p.startDate || logicalToday }))

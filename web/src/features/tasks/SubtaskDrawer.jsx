@@ -173,6 +173,7 @@ export function SubtaskDrawer({
           ref={lineRef}
           value={subtaskDraft}
           placeholder={text.addSubtaskPlaceholder}
+          aria-label={text.addSubtaskPlaceholder}
           data-subtask-input=""
           onChange={(e) => on.onChangeSubtaskDraft(task.id, e.target.value)}
           onCompositionStart={guard.onCompositionStart}

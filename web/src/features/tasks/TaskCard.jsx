@@ -14,6 +14,7 @@ import {
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { SparkBurst } from '../../components/SparkBurst.jsx';
 import { useImeGuard } from '../../components/useImeGuard.js';
+import { usePopoverFocus } from '../../components/usePopoverFocus.js';
 import { uiText } from '../../i18n/uiText.js';
 import { recurrenceLabelWithWeekday } from '../../lib/dates.js';
 import { isOverdue } from '../../lib/ordering.js';
@@ -69,6 +70,8 @@ export function TaskCard(props) {
   const [message, setMessage] = useState(null);
   const messageTimer = useRef(null);
   const [menuOpen, setMenuOpen] = useState(false);
+  const menuRef = useRef(null);
+  usePopoverFocus(menuOpen, menuRef);
   const [focusLine, setFocusLine] = useState(false);
   const [renaming, setRenaming] = useState(false);
   const [renameText, setRenameText] = useState(task.title);
@@ -243,6 +246,7 @@ export function TaskCard(props) {
             <input
               ref={renameRef}
               className="qm-card-rename"
+              aria-label={text.menu.rename}
               value={renameText}
               data-no-drag="true"
               onChange={(e) => setRenameText(e.target.value)}
@@ -389,7 +393,7 @@ export function TaskCard(props) {
           </button>
         </div>
         {menuOpen ? (
-          <div className="qm-card-menu" data-no-drag="true" role="menu">
+          <div ref={menuRef} className="qm-card-menu" data-no-drag="true" role="menu">
             {MENU_ITEMS.map((item) => (
               <button
                 key={item}

@@ -131,6 +131,7 @@ export function TaskPropertyEditor({ task, draft, locale, logicalToday, copied, 
             <input
               className="qm-time-field"
               type="time"
+              aria-label={text.reminderRow}
               value={draft.startTime}
               onChange={(e) =>
                 set({ startTime: e.target.value, startDate: draft.startDate || task.scheduledDate || logicalToday })
@@ -144,6 +145,7 @@ export function TaskPropertyEditor({ task, draft, locale, logicalToday, copied, 
         <input
           value={subtaskDraft}
           placeholder={text.stepPlaceholder}
+          aria-label={text.menu.steps}
           onChange={(e) => on.onChangeSubtaskDraft(task.id, e.target.value)}
           onCompositionStart={guard.onCompositionStart}
           onCompositionEnd={guard.onCompositionEnd}
