@@ -181,3 +181,23 @@ describe('the panel at 460 px', () => {
     await close();
   });
 });
+
+describe('an opaque window (no compositor)', () => {
+  it('the panel fills the window with square corners; a translucent one keeps its rounded inset card', async () => {
+    const { page, close } = await openPanel(snapshotOf([task('a')]));
+    const card = page.locator('#qm-main-panel-card');
+    const shape = () =>
+      // Layout boxes, not the screen's: the card's entry animation scales it.
+      card.evaluate((el) => [
+        getComputedStyle(el).borderTopLeftRadius,
+        el.offsetLeft,
+        el.offsetTop,
+        el.offsetWidth,
+        el.offsetHeight,
+      ]);
+    assert.deepEqual(await shape(), ['22px', 4, 4, 452, 672]);
+    await page.evaluate(() => document.documentElement.setAttribute('data-window-surface', 'opaque'));
+    assert.deepEqual(await shape(), ['0px', 0, 0, 460, 680]);
+    await close();
+  });
+});
