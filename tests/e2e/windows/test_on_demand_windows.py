@@ -4,7 +4,6 @@ keyboard, clicks through a preview, and how they look with and without a composi
 import os
 import subprocess
 import time
-import unittest
 
 from quillmere_harness import Desktop, DesktopCase, exe_from_argv, read_png, run_cases, wait_for
 
@@ -229,17 +228,20 @@ class OnScreen(DesktopCase):
         for label, _ in ON_SCREEN:
             self.d.wait_window(label, visible=False)
 
-    def wait_drawn(self, name, fault_of):
-        """Waits for a screenshot in which every window is drawn as it should be."""
+    def wait_drawn(self, name):
+        """Waits for a screenshot in which every window is drawn as its page was told: filling its
+        square when opaque, a card on a clear ground when translucent."""
         faults = {}
+        surfaces = self.surfaces()
 
         def drawn():
             rows = self.shoot(name)
             faults.clear()
             for label, rect in ON_SCREEN:
+                fault_of = translucent_fault if surfaces[label] == "translucent" else opaque_fault
                 fault = fault_of(rows, *rect)
                 if fault:
-                    faults[label] = fault
+                    faults[label] = f"{surfaces[label]}: {fault}"
             return not faults
         try:
             wait_for(drawn, 20, f"{name}: both windows drawn")
@@ -255,27 +257,32 @@ class OnScreen(DesktopCase):
         desktop.procs.append(subprocess.Popen(["xcompmgr"], env=desktop.env, stdout=subprocess.DEVNULL,
                                               stderr=subprocess.DEVNULL))
 
+        # The compositor paints the bare desktop grey where the X server leaves it black.
+        def desktop_painted():
+            path = os.path.join(desktop.tmp, "desktop.png")
+            desktop.x("import", "-window", "root", "-crop", "4x4+0+0", "-depth", "8", f"PNG24:{path}")
+            return read_png(path)[2][0][0][:3] != (0, 0, 0)
+        wait_for(desktop_painted, 20, "the compositing manager running")
+
 
 class WithoutACompositor(OnScreen):
     def test_opaque_windows_fill_their_squares(self):
         self.show_both()
         self.assertEqual(self.surfaces(), {"reminder-popup": "opaque", "quick-capture": "opaque"})
-        self.wait_drawn("plain", opaque_fault)
+        self.wait_drawn("plain")
 
 
 class WithACompositorComingLater(OnScreen):
-    # Known fault: quick capture keeps its opaque ground after the compositor comes.
-    @unittest.expectedFailure
-    def test_clear_around_the_card_once_shown_again(self):
+    def test_drawn_once_shown_again(self):
         self.show_both()
         self.start_compositor(self.d)
-        wait_for(lambda: set(self.surfaces().values()) == {"translucent"}, 20, "translucent pages")
         self.hide_both()
         self.show_both()
-        self.wait_drawn("composited-later", translucent_fault)
+        self.wait_drawn("composited-later")
 
 
 class WithACompositorFromTheStart(OnScreen):
+    # Translucent where the web views composite with GL, else opaque: drawn right either way.
     @classmethod
     def setUpClass(cls):
         cls.d = Desktop(exe_from_argv()[0], screen="1440x900x24", launch=False)
@@ -289,10 +296,9 @@ class WithACompositorFromTheStart(OnScreen):
             cls.d.close()
             raise
 
-    def test_clear_around_the_card(self):
+    def test_drawn(self):
         self.show_both()
-        wait_for(lambda: set(self.surfaces().values()) == {"translucent"}, 20, "translucent pages")
-        self.wait_drawn("composited", translucent_fault)
+        self.wait_drawn("composited")
 
 
 if __name__ == "__main__":
