@@ -290,18 +290,19 @@ class Desktop:
         return wait_for(lambda: self.eval("return window.__qmInvoked ?? null", window=window), timeout,
                         "the page call's answer")
 
+    def dialog_has_keyboard(self):
+        """True while a dialog of ours is mapped and the active window."""
+        ours = {w["xid"] for w in self.windows().values() if w["xid"]}
+        # The window manager may still name the last dialog, gone by now, as the active one.
+        out = self.x("xdotool", "getactivewindow").strip()
+        return (out.isdigit() and int(out) not in ours
+                and "_NET_WM_WINDOW_TYPE_DIALOG" in self.xprop(out, "_NET_WM_WINDOW_TYPE")
+                and "IsViewable" in self.x("xwininfo", "-id", out))
+
     def wait_dialog_keyboard(self, kind, timeout=30):
         """Waits until a dialog of that kind is open and has the keyboard (the active window)."""
         wait_for(lambda: self.call("dialog") == kind, timeout, f"the {kind} dialog")
-        ours = {w["xid"] for w in self.windows().values() if w["xid"]}
-
-        def dialog_active():
-            # The window manager may still name the last dialog, gone by now, as the active one.
-            out = self.x("xdotool", "getactivewindow").strip()
-            return (out.isdigit() and int(out) not in ours
-                    and "_NET_WM_WINDOW_TYPE_DIALOG" in self.xprop(out, "_NET_WM_WINDOW_TYPE")
-                    and "IsViewable" in self.x("xwininfo", "-id", out))
-        wait_for(dialog_active, timeout, f"the {kind} dialog with the keyboard")
+        wait_for(self.dialog_has_keyboard, timeout, f"the {kind} dialog with the keyboard")
 
     def choose_file(self, path, kind="save", timeout=30):
         """Answers the open file chooser as a user does: types the path with xdotool and presses
@@ -319,7 +320,8 @@ class Desktop:
         def closed():
             if self.call("dialog") is None:
                 return True
-            if time.monotonic() - last[0] >= 1.0:
+            # Pressed again only into the dialog: a key that lands elsewhere would act there.
+            if time.monotonic() - last[0] >= 1.0 and self.dialog_has_keyboard():
                 self.x("xdotool", "key", "--clearmodifiers", key)
                 last[0] = time.monotonic()
             return False
