@@ -11,7 +11,8 @@ namespace qm::db {
 // Runs body between "BEGIN IMMEDIATE" and "COMMIT", rolling back after any failure (a failed
 // ROLLBACK is ignored). Failures of the two words read "{context}: {error}". Immediate, because a
 // transaction that reads before it writes cannot wait for another connection's write lock: it
-// would fail at once with "database is locked".
+// would fail at once with "database is locked". Inside an open transaction the body runs under a
+// savepoint instead, and a failure undoes only the body's writes.
 Status in_transaction(Connection& conn, std::string_view begin_context, std::string_view commit_context,
                       const std::function<Status()>& body);
 

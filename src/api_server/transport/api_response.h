@@ -13,7 +13,8 @@ namespace qm::api {
 using Json = nlohmann::json;
 
 struct ApiResponse {
-  Json body;
+  // The envelope as it is sent: compact JSON, object keys in ascending byte order at every level.
+  std::string body;
   std::uint16_t status = 200;
   // The request changed data: run the change hooks.
   bool notify = false;
@@ -22,8 +23,15 @@ struct ApiResponse {
   bool changed_despite_error = false;
 };
 
-ApiResponse ok_response(Json data, std::uint16_t status, bool notify);
+ApiResponse ok_response(const Json& data, std::uint16_t status, bool notify);
+// The same with the data already written as compact JSON with sorted keys (records written
+// straight to their text).
+ApiResponse ok_response_text(std::string_view data_text, std::uint16_t status, bool notify);
 ApiResponse err_response(std::uint16_t status, std::string_view code, std::string_view message);
+
+// The envelope's "data" member as a generic value (null when there is none), for the change
+// hooks of a changing request.
+Json response_data(const ApiResponse& response);
 
 // Classifies a store error text by its wording; the message is the text unchanged.
 ApiResponse map_db_error(std::string_view store_error);
