@@ -82,7 +82,7 @@ double round_trip_micros(std::uint16_t port, const std::string& request, int cou
 }
 
 // The raw floor of one day's listing: the same rows and their subtasks by index on a bare
-// connection, every column written as a JSON value.
+// connection, each row written as a JSON object keyed by its column names.
 double raw_day_micros(const std::filesystem::path& file, int count) {
   sqlite3* db = bench::open_bare(file);
   const std::string condition = "deleted_at IS NULL AND scheduled_date = ?1";
@@ -104,8 +104,9 @@ double raw_day_micros(const std::filesystem::path& file, int count) {
     sqlite3_bind_text(stmt, 1, kDay, -1, SQLITE_STATIC);
     w.begin_array();
     while (sqlite3_step(stmt) == SQLITE_ROW) {
-      w.begin_array();
+      w.begin_object();
       for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+        w.key(sqlite3_column_name(stmt, c));
         switch (sqlite3_column_type(stmt, c)) {
           case SQLITE_INTEGER:
             w.integer(sqlite3_column_int64(stmt, c));
@@ -117,7 +118,7 @@ double raw_day_micros(const std::filesystem::path& file, int count) {
             w.string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)));
         }
       }
-      w.end_array();
+      w.end_object();
     }
     w.end_array();
     sqlite3_reset(stmt);

@@ -94,7 +94,7 @@ class Statement {
   // the other.
   template <class... Args>
   Statement& bind_all(const Args&... args) {
-    int index = 1;
+    [[maybe_unused]] int index = 1;
     (bind_value(index, args), ...);
     return *this;
   }

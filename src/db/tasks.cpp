@@ -144,7 +144,7 @@ Result<Task> Database::create_task_with_subtasks(const CreateTaskInput& input,
   }
   std::string now = now_text();
   std::string id = new_uuid_v4();
-  auto written = db::in_transaction(conn_, "begin create task tx", "commit create task tx", [&]() -> Status {
+  auto write = [&]() -> Status {
     if (auto inserted = insert_created_task(conn_, id, title, input, now); !inserted) return inserted;
     for (std::size_t i = 0; i < titles.size(); ++i) {
       auto done =
@@ -152,7 +152,12 @@ Result<Task> Database::create_task_with_subtasks(const CreateTaskInput& input,
       if (!done) return with_context("create subtask", done.error());
     }
     return ok_status();
-  });
+  };
+  // Inside a batch's transaction a task without a checklist is one insert, undone by itself when
+  // it fails: it needs no savepoint of its own.
+  auto written = titles.empty() && conn_.in_transaction()
+                     ? write()
+                     : db::in_transaction(conn_, "begin create task tx", "commit create task tx", write);
   if (!written) return std::move(written).take_error();
   return get_task_by_id(id);
 }
@@ -254,6 +259,7 @@ Result<Task> Database::update_task(const UpdateTaskInput& input) {
 }
 
 Result<std::vector<Task>> Database::list_tasks_filtered(const TaskFilter& filter) {
+  db::ReadSnapshot reading(conn_);
   PreparedFilter keep = prepare_filter(filter);
   FilterCondition condition = filter_condition(keep, filter.include_deleted);
   // rowid last: tasks equal in order and creation instant keep one stable order.
@@ -274,12 +280,14 @@ Result<std::vector<Task>> Database::list_tasks_filtered(const TaskFilter& filter
     if (!task) return with_context("read task row", task.error());
     if (title_matches(*task, keep.query_lower)) out.push_back(std::move(task).value());
   }
-  if (out.empty()) return out;
-  auto subtasks = load_subtasks_of_tasks(condition.where, condition.params);
-  if (!subtasks) return std::move(subtasks).take_error();
+  // Each kept task's checklist by the task index: the cost follows the answer, not the table.
   for (Task& task : out) {
-    if (auto found = subtasks->find(task.id); found != subtasks->end())
-      task.subtasks = std::move(found->second);
+    auto subs = db::Statement::prepare(conn_, kSelectSubtasksOfTask);
+    if (!subs) return with_context("prepare subtasks", subs.error());
+    subs->bind_all(task.id);
+    auto list = read_subtasks(*subs, "query subtasks");
+    if (!list) return std::move(list).take_error();
+    task.subtasks = std::move(list).value();
   }
   return out;
 }

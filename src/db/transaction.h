@@ -16,6 +16,21 @@ namespace qm::db {
 Status in_transaction(Connection& conn, std::string_view begin_context, std::string_view commit_context,
                       const std::function<Status()>& body);
 
+// Holds one read transaction over a run of reads: one snapshot for all of them, and one lock of
+// the shared WAL index instead of one per statement. Inside an open transaction it does nothing;
+// when the read transaction cannot begin, the reads run on their own.
+class ReadSnapshot {
+ public:
+  explicit ReadSnapshot(Connection& conn);
+  ReadSnapshot(const ReadSnapshot&) = delete;
+  ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+  ~ReadSnapshot();
+
+ private:
+  Connection& conn_;
+  bool began_ = false;
+};
+
 // "{context}: {error}"
 inline Error with_context(std::string_view context, const std::string& error) {
   return err(std::string(context) + ": " + error);

@@ -69,6 +69,25 @@ std::optional<std::size_t> first_blank_title(const std::vector<ApiCreateTaskRequ
 
 }  // namespace
 
+Json hook_fields(const Task& task) {
+  return Json{{"attentionMessage", task.attention_message ? Json(*task.attention_message) : Json()},
+              {"focusState", task.focus_state},
+              {"id", task.id},
+              {"sourceApp", task.source_app ? Json(*task.source_app) : Json()},
+              {"status", task.status},
+              {"title", task.title}};
+}
+
+Json hook_fields(const Subtask& subtask) {
+  return Json{{"taskId", subtask.task_id}, {"title", subtask.title}};
+}
+
+Json hook_fields(const std::vector<Task>& tasks) {
+  Json list = Json::array();
+  for (const Task& task : tasks) list.push_back(hook_fields(task));
+  return list;
+}
+
 Json deletion_record(const std::string& id) { return Json{{"deleted", true}, {"id", id}}; }
 
 ApiResponse list_tasks_route(const SharedDb& db, const QueryMap& query) {
@@ -115,7 +134,8 @@ ApiResponse batch_create_route(const SharedDb& db, std::string_view body) {
     failed.changed_despite_error = !created->value().tasks.empty();
     return failed;
   }
-  return ok_response_text(record_text(created->value().tasks), 201, true);
+  const std::vector<Task>& tasks = created->value().tasks;
+  return ok_response_text(record_text(tasks), 201, true, hook_fields(tasks));
 }
 
 ApiResponse update_task_route(const SharedDb& db, const std::string& id, std::string_view body) {

@@ -33,6 +33,12 @@ std::string record_text(const T& record) {
   return json::write_text(record, json::Layout::Compact, json::KeyOrder::Sorted);
 }
 
+// The fields of a record that the change hooks read (run_change_hooks): identity, title,
+// source and the states that choose the activity's kind and the attention pulse.
+Json hook_fields(const Task& task);
+Json hook_fields(const Subtask& subtask);
+Json hook_fields(const std::vector<Task>& tasks);
+
 // Runs `op(database)` under the database lock (a poisoned lock answers 500). A store error
 // answers through map_db_error; a result is written to its text after the lock is released.
 template <class Op>
@@ -45,7 +51,8 @@ ApiResponse answer_from_store(const SharedDb& db, std::uint16_t status, bool not
     answer.emplace(op(**guard));
   }
   if (!*answer) return map_db_error(answer->error());
-  return ok_response_text(record_text(answer->value()), status, notify);
+  return ok_response_text(record_text(answer->value()), status, notify,
+                          notify ? hook_fields(answer->value()) : Json());
 }
 
 // The record of the two deletion routes.

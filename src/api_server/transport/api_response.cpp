@@ -18,25 +18,19 @@ std::string compact_json(const Json& value) {
 }  // namespace
 
 ApiResponse ok_response(const Json& data, std::uint16_t status, bool notify) {
-  return ok_response_text(compact_json(data), status, notify);
+  return ok_response_text(compact_json(data), status, notify, notify ? data : Json());
 }
 
-ApiResponse ok_response_text(std::string_view data_text, std::uint16_t status, bool notify) {
+ApiResponse ok_response_text(std::string_view data_text, std::uint16_t status, bool notify, Json hook_data) {
   std::string body;
   body.reserve(data_text.size() + 20);
   body.append("{\"data\":").append(data_text).append(",\"ok\":true}");
-  return ApiResponse{std::move(body), status, notify};
+  return ApiResponse{std::move(body), status, notify, false, std::move(hook_data)};
 }
 
 ApiResponse err_response(std::uint16_t status, std::string_view code, std::string_view message) {
-  return ApiResponse{compact_json(error_envelope({std::string(code), std::string(message)})), status, false};
-}
-
-Json response_data(const ApiResponse& response) {
-  Json envelope = Json::parse(response.body, nullptr, false);
-  if (!envelope.is_object()) return nullptr;
-  auto data = envelope.find("data");
-  return data == envelope.end() ? Json(nullptr) : std::move(*data);
+  return ApiResponse{compact_json(error_envelope({std::string(code), std::string(message)})), status, false,
+                     false, Json()};
 }
 
 ApiResponse map_db_error(std::string_view store_error) {

@@ -22,7 +22,7 @@ void run_change_hooks(const ConnectionContext& context, std::string_view method,
   if (context.notifier) context.notifier();
   if (!response.notify || response.status >= 300) return;
 
-  const Json data = response_data(response);
+  const Json& data = response.hook_data;
   if (context.activity) {
     context.activity->with_callback([&](const JsonCallback& callback) {
       for (const Json& item : activity_items(method, path, data)) callback(item);
