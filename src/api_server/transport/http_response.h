@@ -1,7 +1,6 @@
 #pragma once
 
 #include "api_server/transport/api_response.h"
-#include "api_server/transport/socket.h"
 
 #include <cstdint>
 #include <string>
@@ -14,8 +13,5 @@ std::string_view reason_phrase(std::uint16_t status);
 // The whole reply: status line, fixed headers and the body (compact UTF-8 JSON, as ApiResponse
 // holds it).
 std::string render_json_response(std::uint16_t status, std::string_view body);
-
-// Writes the reply; failures of the peer are ignored.
-void write_json_response(const Socket& connection, std::uint16_t status, std::string_view body);
 
 }  // namespace qm::api
