@@ -280,14 +280,13 @@ Result<std::vector<Task>> Database::list_tasks_filtered(const TaskFilter& filter
     if (!task) return with_context("read task row", task.error());
     if (title_matches(*task, keep.query_lower)) out.push_back(std::move(task).value());
   }
-  // Each kept task's checklist by the task index: the cost follows the answer, not the table.
+  if (out.empty()) return out;
+  // The checklists of the selected rows in one statement (the same condition, by index).
+  auto subtasks = load_subtasks_of_tasks(condition.where, condition.params);
+  if (!subtasks) return std::move(subtasks).take_error();
   for (Task& task : out) {
-    auto subs = db::Statement::prepare(conn_, kSelectSubtasksOfTask);
-    if (!subs) return with_context("prepare subtasks", subs.error());
-    subs->bind_all(task.id);
-    auto list = read_subtasks(*subs, "query subtasks");
-    if (!list) return std::move(list).take_error();
-    task.subtasks = std::move(list).value();
+    if (auto found = subtasks->find(task.id); found != subtasks->end())
+      task.subtasks = std::move(found->second);
   }
   return out;
 }
