@@ -246,8 +246,10 @@ def the_screen_lock_pauses_and_the_unlock_resumes_a_timer_once(exe):
 
 
 def gdbus(app, dest, path, method, *args):
+    # gdbus writes in the locale's charset: UTF-8 keeps the labels' symbols.
     out = subprocess.run(["gdbus", "call", "--session", "--dest", dest, "--object-path", path, "--method", method,
-                          "--", *args], env=app.env, capture_output=True, text=True, timeout=15)
+                          "--", *args], env={**app.env, "LC_ALL": "C.UTF-8"}, capture_output=True, text=True,
+                         timeout=15)
     if out.returncode != 0:
         raise AssertionError(f"{method}: {out.stderr.strip()}")
     return out.stdout
@@ -301,8 +303,10 @@ def the_tray_menu_read_and_clicked_over_dbus(exe):
         for field in ("'Title': <'Quillmere'>", "'Status': <'Active'>"):
             if field not in props:
                 raise AssertionError(f"{field} not in {props}")
-        eq(tray_labels(app, item), [("收起为时间胶囊", None), ("极速录入 (⌥Space)", None), ("投屏免打扰", 0),
-                                    ("退出Quillmere", None)], "the menu in Chinese")
+        value(app, "save_settings", {"settings": dict(value(app, "get_settings"), language="zh-CN")})
+        wait_for(lambda: tray_labels(app, item) == [
+            ("收起为时间胶囊", None), ("极速录入 (⌥Space)", None), ("投屏免打扰", 0), ("退出Quillmere", None)], 10,
+            "the menu in Chinese")
         value(app, "save_settings", {"settings": dict(value(app, "get_settings"), language="en")})
         wait_for(lambda: tray_labels(app, item) == [
             ("Collapse to Capsule", None), ("Quick Capture (⌥Space)", None), ("Presentation DND", 0),

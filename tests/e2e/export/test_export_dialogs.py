@@ -37,6 +37,7 @@ class FileChooser(DesktopCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
+        cls.d.wait_onboarding_seeded()
         cls.database = os.path.join(cls.d.env["XDG_DATA_HOME"], APP_ID, "quillmere.db")
         report = cls.value("create_task", {"input": {"title": "Write the quarterly report", "priority": "P1",
                                                      "notes": "figures first", "scheduledDate": DAY}})
@@ -84,7 +85,8 @@ class FileChooser(DesktopCase):
                 if fmt == "md":
                     self.assertEqual(got, want)
                     for row in task_rows(self.database)[0]:
-                        self.assertIn(row[1], got)
+                        if row[5] == DAY:
+                            self.assertIn(row[1], got)
                     continue
                 got, want = json.loads(got), json.loads(want)
                 self.assertNotEqual(got.pop("exportedAt"), None)
@@ -107,7 +109,7 @@ class FileChooser(DesktopCase):
             json.dump(exported, f, ensure_ascii=False)
 
         self.assertEqual(self.through_the_chooser("import_from_file", {}, chosen, kind="open"),
-                         {"ok": True, "value": 3})
+                         {"ok": True, "value": len(exported["tasks"])})
         self.assertEqual(task_rows(self.database), file_rows(exported))
 
     def test_the_share_image_is_written_byte_for_byte(self):

@@ -328,6 +328,12 @@ class Desktop:
             return False
         wait_for(closed, timeout, f"the dialog closed by {key}")
 
+    def wait_onboarding_seeded(self, timeout=30):
+        """Waits until the main page has added its starter tasks of a first start (or found them
+        added before), so that the store's rows no longer change behind a test."""
+        wait_for(lambda: self.eval("return localStorage.getItem('quillmere_onboarding_seeded_v1') === '1'"),
+                 timeout, "the starter tasks seeded")
+
     def wait_page(self, window="main", timeout=30):
         """Waits until the window's page has loaded with the bridge in place."""
         deadline = time.monotonic() + timeout

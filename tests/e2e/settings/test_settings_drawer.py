@@ -36,6 +36,7 @@ class SettingsDrawer(DesktopCase):
         super().setUpClass()
         wait_for(lambda: cls.d.eval("return !!document.getElementById('qm-main-panel-card')"), 20,
                  "the main panel")
+        cls.d.wait_onboarding_seeded()
 
     def discovery(self):
         path = os.path.join(self.d.env["XDG_DATA_HOME"], APP_ID, "api.json")
