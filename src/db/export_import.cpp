@@ -4,6 +4,7 @@
 #include "support/json_record.h"
 #include "support/text.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace qm {
@@ -46,6 +47,15 @@ void bind_subtask(db::Statement& stmt, const Subtask& subtask, const std::string
   stmt.reset();
   stmt.bind_all(subtask.id, task_id, subtask.title, std::int64_t{subtask.completed ? 1 : 0},
                 subtask.sort_order, subtask.created_at);
+}
+
+// The size of the database's pages, which the export text is a few times of.
+std::size_t stored_bytes(const db::Connection& conn) {
+  auto pages =
+      db::Statement::prepare(conn, "SELECT page_count * page_size FROM pragma_page_count, pragma_page_size");
+  if (!pages || pages->step() != db::StepResult::Row) return 0;
+  auto bytes = pages->integer(0);
+  return bytes && *bytes > 0 ? static_cast<std::size_t>(*bytes) : 0;
 }
 
 // The export file as an import reads it: the same record, its tasks handed over one by one.
@@ -118,6 +128,10 @@ Result<std::string> Database::export_json() {
   // instead of the whole list being held first.
   const ExportPayload header;
   json::JsonWriter w(json::Layout::Indented);
+  // Room for the whole text at once: growing a large text by doubling holds it about three times
+  // at the last step. Room that is never written is never touched, so too much costs nothing.
+  constexpr std::size_t kMostRoom = std::size_t{512} << 20;
+  w.reserve(std::min(4 * stored_bytes(conn_), kMostRoom));
   w.begin_object();
   w.key("version");
   json::write_value(w, header.version);
