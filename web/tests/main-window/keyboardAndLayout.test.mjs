@@ -201,3 +201,20 @@ describe('an opaque window (no compositor)', () => {
     await close();
   });
 });
+
+describe('a long day', () => {
+  it('draws the first cards of 300 and the rest as the list scrolls to them', async () => {
+    const tasks = Array.from({ length: 300 }, (_, i) => task(`t${i}`, { title: `Agent task ${i}`, manualOrder: i }));
+    const { page, close } = await openPanel(snapshotOf(tasks, { sortMode: 'manual' }));
+    const cards = () => page.locator('[data-task-card]').count();
+    const first = await cards();
+    assert.ok(first >= 10 && first <= 60, `${first} cards drawn at first`);
+    for (let i = 0; i < 100 && (await page.locator('[data-task-card="t299"]').count()) === 0; i += 1) {
+      await page.locator('.qm-today-lists').evaluate((list) => list.scrollTo(0, list.scrollHeight));
+      await page.waitForTimeout(20);
+    }
+    assert.equal(await cards(), 300, 'every card once scrolled to the end');
+    assert.equal(await page.locator('[data-list-end]').count(), 0);
+    await close();
+  });
+});
