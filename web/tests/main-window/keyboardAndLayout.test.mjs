@@ -54,6 +54,20 @@ describe('keyboard', () => {
   // back to that control on Escape.
   const popovers = [
     {
+      name: 'the AI activity popover (empty)',
+      snapshot: snapshotOf([task('a')], { aiApiEnabled: true }),
+      opener: '.qm-ai-button',
+      open: (page) => page.keyboard.press('Enter'),
+      popover: '.qm-ai-popover',
+    },
+    {
+      name: 'the mute menu',
+      snapshot: snapshotOf([task('a')]),
+      opener: '[data-mute-button]',
+      open: (page) => page.keyboard.press('Space'),
+      popover: '.qm-mute-menu',
+    },
+    {
       name: 'the ambient sound card',
       snapshot: snapshotOf([task('a')]),
       opener: '[data-ambient-button]',

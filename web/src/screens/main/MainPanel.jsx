@@ -34,6 +34,7 @@ import { CompanionPet } from '../../features/pet/CompanionPet.jsx';
 import { defaultPetMood } from '../../features/pet/petRules.js';
 import { useExitTransition } from '../../components/motion.js';
 import { useMinuteTick } from '../../components/useMinuteTick.js';
+import { usePopoverFocus } from '../../components/usePopoverFocus.js';
 import { useProgressiveCount } from '../../components/useProgressiveCount.js';
 import { confirmQuit } from '../../features/exit-ritual/exitRitualContent.js';
 import { isRunningTask } from '../../lib/focusTime.js';
@@ -75,6 +76,7 @@ function useTimedSet(ms) {
 
 function Popover({ open, onClose, className, children }) {
   const ref = useRef(null);
+  usePopoverFocus(open, ref);
   useEffect(() => {
     if (!open) return undefined;
     const onDown = (e) => {
@@ -90,7 +92,7 @@ function Popover({ open, onClose, className, children }) {
   }, [open, onClose]);
   if (!open) return null;
   return (
-    <div ref={ref} className={`qm-popover ${className}`} data-no-drag="true">
+    <div ref={ref} className={`qm-popover ${className}`} data-no-drag="true" tabIndex={-1}>
       {children}
     </div>
   );
