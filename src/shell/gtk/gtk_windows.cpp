@@ -5,6 +5,7 @@
 #include "shell/gtk/gl_policy.h"
 #include "shell/gtk/gtk_bridge.h"
 #include "shell/page_bootstrap.h"
+#include "support/language.h"
 
 #include <gdk/gdkx.h>
 // Xlib defines Status as a macro; ours is a type.
@@ -40,6 +41,42 @@ std::string surface_script(bool translucent) {
          "  if (!set()) document.addEventListener('readystatechange', set, { once: true });\n"
          "})();\n";
 }
+
+// Tells the shell when the page has drawn its first frame: two animation frames after the app's
+// root first holds an element, or after the load if the page leaves the root empty.
+constexpr const char* kFirstFrameScript = R"((function () {
+  var handlers = window.webkit && window.webkit.messageHandlers;
+  var frame = handlers && handlers.quillmereFrame;
+  if (!frame) return;
+  var sent = false;
+  var report = function () {
+    if (sent) return;
+    sent = true;
+    requestAnimationFrame(function () { requestAnimationFrame(function () { frame.postMessage(null); }); });
+  };
+  var watch = function () {
+    var root = document.getElementById('root');
+    if (!root || root.firstElementChild) return report();
+    var seen = new MutationObserver(function () {
+      if (root.firstElementChild) { seen.disconnect(); report(); }
+    });
+    seen.observe(root, { childList: true });
+  };
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', watch, { once: true });
+  else watch();
+  // A page may render its root a little after the load: ten frames on, an empty root is its face.
+  var framesAfterLoad = 0;
+  var countFrame = function () {
+    if (sent) return;
+    if (++framesAfterLoad >= 10) return report();
+    requestAnimationFrame(countFrame);
+  };
+  window.addEventListener('load', function () { requestAnimationFrame(countFrame); }, { once: true });
+})();
+)";
+
+// How long a shown window waits for its page's first frame before it shows anyway.
+constexpr guint kFirstFrameGraceSeconds = 10;
 
 void apply_size_limits(GtkWindow* w, std::optional<Size> min, std::optional<Size> max) {
   GdkGeometry g{};
@@ -102,6 +139,20 @@ GtkWidget* on_create_web_view(WebKitWebView*, WebKitNavigationAction*, gpointer)
   return nullptr;  // refuse window.open
 }
 
+// Other programs find a window's drop site by the XDND property of its top-level window, while
+// this process's own drags (the page reordering its cards) find it by GDK's local record; taking
+// the property away ends drops of files and text from elsewhere and keeps the page's own drags.
+// Unsetting the web view's drop site would end both.
+void withdraw_foreign_drop_site(GtkWidget* web, gpointer) {
+  GdkWindow* top = gtk_widget_get_window(gtk_widget_get_toplevel(web));
+  if (top == nullptr || !GDK_IS_X11_WINDOW(top)) return;
+  GdkDisplay* display = gdk_window_get_display(top);
+  for (const char* property : {"XdndAware", "_MOTIF_DRAG_RECEIVER_INFO"}) {
+    XDeleteProperty(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(top),
+                    gdk_x11_get_xatom_by_name_for_display(display, property));
+  }
+}
+
 void on_web_process_terminated(WebKitWebView* web, WebKitWebProcessTerminationReason reason, gpointer) {
   g_printerr("quillmere: web process ended (%d); reloading the page\n", static_cast<int>(reason));
   webkit_web_view_reload(web);
@@ -149,6 +200,11 @@ void GtkWindows::attach(App& app) {
   web_context_ = webkit_web_context_new();
   webkit_web_context_set_cache_model(web_context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   register_app_scheme(web_context_, app.context());
+  // navigator.language would otherwise need a generated C locale; the pages, the tray and the
+  // notifications then agree on one language.
+  const std::string language = preferred_page_language();
+  const gchar* languages[] = {language.c_str(), nullptr};
+  webkit_web_context_set_preferred_languages(web_context_, languages);
   if (GdkScreen* screen = gdk_screen_get_default()) {
     g_signal_connect(screen, "composited-changed", G_CALLBACK((+[](GdkScreen*, gpointer data) {
                        static_cast<GtkWindows*>(data)->on_composited_changed();
@@ -190,8 +246,8 @@ void GtkWindows::forget(const std::string& label) {
 
 void GtkWindows::install_page_scripts(View& view) {
   webkit_user_content_manager_remove_all_scripts(view.content);
-  for (const std::string& source :
-       {page_bootstrap_script(view.label), surface_script(is_translucent(view))}) {
+  for (const std::string& source : {page_bootstrap_script(view.label), surface_script(is_translucent(view)),
+                                    std::string(kFirstFrameScript)}) {
     WebKitUserScript* script =
         webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
@@ -240,6 +296,13 @@ WebKitWebView* GtkWindows::new_web_view(View& view) {
   view.content = webkit_user_content_manager_new();
   install_page_scripts(view);
   install_bridge(view);
+  webkit_user_content_manager_register_script_message_handler(view.content, "quillmereFrame");
+  g_signal_connect(view.content, "script-message-received::quillmereFrame",
+                   G_CALLBACK((+[](WebKitUserContentManager*, WebKitJavascriptResult*, gpointer data) {
+                     auto* v = static_cast<View*>(data);
+                     v->owner->page_drawn(*v);
+                   })),
+                   &view);
 
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
@@ -316,6 +379,9 @@ Status GtkWindows::create_on_main(const WindowConfig& config) {
   }
 
   view->web = new_web_view(*view);
+  // The page's drop site is registered on the top-level window when the view is realized.
+  if (!config.file_drop)
+    g_signal_connect_after(view->web, "realize", G_CALLBACK(withdraw_foreign_drop_site), nullptr);
   apply_surface(*view);
   gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(view->web));
   gtk_widget_show(GTK_WIDGET(view->web));
@@ -331,7 +397,7 @@ Status GtkWindows::create_on_main(const WindowConfig& config) {
     std::lock_guard lock(labels_mutex_);
     labels_.push_back(config.label);
   }
-  raw->show_pending = config.visible;
+  if (config.visible) show_veiled(*raw, gtk_window_get_focus_on_map(w));
   return ok_status();
 }
 
@@ -391,14 +457,48 @@ void GtkWindows::connect_window_signals(View& view) {
 }
 
 void GtkWindows::page_loaded(View& view) {
-  view.page_ready = true;
-  if (view.show_pending) {
-    view.show_pending = false;
-    gtk_widget_show(GTK_WIDGET(view.window));
-    if (view.focus_pending) gtk_window_present_with_time(view.window, gtk_get_current_event_time());
-    view.focus_pending = false;
-  }
   if (page_loaded_) page_loaded_(view.label, view.web);
+}
+
+void GtkWindows::show_veiled(View& view, bool focus_on_map) {
+  auto* widget = GTK_WIDGET(view.window);
+  if (!view.veiled) {
+    // One pixel, not none: with GL compositing WebKit draws no frame for a window showing nothing.
+    const cairo_rectangle_int_t dot{0, 0, 1, 1};
+    cairo_region_t* shape = cairo_region_create_rectangle(&dot);
+    gtk_widget_shape_combine_region(widget, shape);
+    cairo_region_destroy(shape);
+    view.veiled = true;
+    // A page whose script fails never reports its frame: its window must not stay invisible.
+    struct Waiting {
+      GtkWindows* owner;
+      std::string label;
+    };
+    g_timeout_add_seconds_full(
+        G_PRIORITY_DEFAULT, kFirstFrameGraceSeconds,
+        [](gpointer data) -> gboolean {
+          auto* w = static_cast<Waiting*>(data);
+          if (View* v = w->owner->find(w->label); v != nullptr && v->veiled) w->owner->page_drawn(*v);
+          return G_SOURCE_REMOVE;
+        },
+        new Waiting{view.owner, view.label}, [](gpointer data) { delete static_cast<Waiting*>(data); });
+  }
+  const bool was = gtk_window_get_focus_on_map(view.window);
+  gtk_window_set_focus_on_map(view.window, focus_on_map);
+  gtk_widget_show(widget);
+  gtk_window_set_focus_on_map(view.window, was);
+}
+
+void GtkWindows::page_drawn(View& view) {
+  if (view.drawn) return;
+  view.drawn = true;
+  if (!view.veiled) return;
+  view.veiled = false;
+  gtk_widget_shape_combine_region(GTK_WIDGET(view.window), nullptr);
+  if (view.focus_pending && gtk_widget_get_visible(GTK_WIDGET(view.window))) {
+    gtk_window_present_with_time(view.window, gtk_get_current_event_time());
+  }
+  view.focus_pending = false;
 }
 
 void GtkWindows::apply_input_shape(View& view) {
@@ -455,8 +555,8 @@ Result<T> GtkWindows::query(const std::string& label, std::function<Result<T>(Vi
 
 Status GtkWindows::show(const std::string& label) {
   return change(label, [](View& v) {
-    if (!v.page_ready) {
-      v.show_pending = true;
+    if (!v.drawn) {
+      show_veiled(v, gtk_window_get_focus_on_map(v.window));
       return ok_status();
     }
     gtk_widget_show(GTK_WIDGET(v.window));
@@ -466,7 +566,6 @@ Status GtkWindows::show(const std::string& label) {
 
 Status GtkWindows::hide(const std::string& label) {
   return change(label, [](View& v) {
-    v.show_pending = false;
     v.focus_pending = false;
     gtk_widget_hide(GTK_WIDGET(v.window));
     return ok_status();
@@ -475,8 +574,10 @@ Status GtkWindows::hide(const std::string& label) {
 
 Status GtkWindows::focus(const std::string& label) {
   return change(label, [](View& v) {
-    if (!v.page_ready) {
-      v.show_pending = v.focus_pending = true;
+    if (!v.drawn) {
+      // The keyboard goes to it once it can be seen.
+      show_veiled(v, false);
+      v.focus_pending = true;
       return ok_status();
     }
     gtk_window_present_with_time(v.window, gtk_get_current_event_time());
@@ -571,11 +672,9 @@ Status GtkWindows::set_panel_behaviour(const std::string& label, const PanelBeha
 Status GtkWindows::raise_without_focus(const std::string& label) {
   return change(label, [](View& v) {
     auto* widget = GTK_WIDGET(v.window);
-    if (!v.page_ready) {
-      v.show_pending = true;
-      return ok_status();
-    }
-    if (!gtk_widget_get_visible(widget)) {
+    if (!v.drawn) {
+      show_veiled(v, false);
+    } else if (!gtk_widget_get_visible(widget)) {
       // Mapping it must not move the focus to it.
       const bool focus_on_map = gtk_window_get_focus_on_map(v.window);
       gtk_window_set_focus_on_map(v.window, FALSE);
