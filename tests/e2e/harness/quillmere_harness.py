@@ -108,8 +108,9 @@ class Desktop:
             "HOME": self.home,
             "GSETTINGS_BACKEND": "memory",
             "NO_AT_BRIDGE": "1",
-            # The pages and the tray speak English; the locale itself need not be generated.
-            "LANG": "en_US.UTF-8",
+            # A generated UTF-8 locale; by the language rule the pages and the tray speak Chinese.
+            # A case that needs English starts with extra_env={"LANG": "en_US.UTF-8"}.
+            "LANG": "C.UTF-8",
             **dirs,
         }
         self.display = self._start_xvfb()

@@ -30,6 +30,8 @@ def click_text(desktop, selector, text):
 
 
 class SettingsDrawer(DesktopCase):
+    # The drawer is driven by its English texts.
+    DESKTOP_OPTIONS = {"extra_env": {"LANG": "en_US.UTF-8"}}
 
     @classmethod
     def setUpClass(cls):

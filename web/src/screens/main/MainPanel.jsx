@@ -34,6 +34,8 @@ import { CompanionPet } from '../../features/pet/CompanionPet.jsx';
 import { defaultPetMood } from '../../features/pet/petRules.js';
 import { useExitTransition } from '../../components/motion.js';
 import { useMinuteTick } from '../../components/useMinuteTick.js';
+import { usePopoverFocus } from '../../components/usePopoverFocus.js';
+import { useProgressiveCount } from '../../components/useProgressiveCount.js';
 import { confirmQuit } from '../../features/exit-ritual/exitRitualContent.js';
 import { isRunningTask } from '../../lib/focusTime.js';
 import { PANEL_SCREENS, preloadPanelChunks } from './lazyScreens.js';
@@ -74,6 +76,7 @@ function useTimedSet(ms) {
 
 function Popover({ open, onClose, className, children }) {
   const ref = useRef(null);
+  usePopoverFocus(open, ref);
   useEffect(() => {
     if (!open) return undefined;
     const onDown = (e) => {
@@ -89,7 +92,7 @@ function Popover({ open, onClose, className, children }) {
   }, [open, onClose]);
   if (!open) return null;
   return (
-    <div ref={ref} className={`qm-popover ${className}`} data-no-drag="true">
+    <div ref={ref} className={`qm-popover ${className}`} data-no-drag="true" tabIndex={-1}>
       {children}
     </div>
   );
@@ -499,6 +502,7 @@ export default function MainPanel(p) {
   const ritualDialog = useExitTransition(ritualOpen);
 
   const lists = useMemo(() => panelLists(snapshot, now), [snapshot, now]);
+  const [nextShown, nextEndRef] = useProgressiveCount(lists.next.length);
   const groups = useMemo(() => upcomingGroups(snapshot, text, now), [snapshot, text, now]);
   const highlighted = useMemo(
     () => new Set([...p.aiHighlightedTaskIds, ...landing]),
@@ -887,7 +891,7 @@ export default function MainPanel(p) {
             {lists.focused.length > 0 && lists.next.length > 0 ? (
               <div className="qm-list-heading">{text.nextHeading(lists.next.length)}</div>
             ) : null}
-            {lists.next.map((task) => (
+            {lists.next.slice(0, nextShown).map((task) => (
               <TaskCard
                 key={task.id}
                 task={task}
@@ -905,6 +909,7 @@ export default function MainPanel(p) {
                 {...cardCallbacks}
               />
             ))}
+            {nextShown < lists.next.length ? <div ref={nextEndRef} className="qm-list-end" data-list-end="" /> : null}
             {lists.pending.length === 0 && lists.completed.length > 0 ? (
               <div className="qm-empty" data-empty="all-clear">
                 <SailIllustration />
