@@ -23,6 +23,8 @@
 
 namespace qm {
 
+class UuidDraw;
+
 struct ImportStatements;
 
 // What an import did: the file's task count, and the settings store's failure when the tasks
@@ -144,6 +146,9 @@ class Database {
   Result<std::string> export_markdown(std::string_view logical_date);
 
  private:
+  // create_task_with_subtasks, its ids taken from a draw made for a whole batch.
+  Result<Task> create_task_with_ids(const CreateTaskInput& input,
+                                    const std::vector<std::string>& subtask_titles, UuidDraw& ids);
   // Settles the running interval and runs the write that stops the timer as one unit: when
   // the write fails, the bookings are undone with it.
   Status settle_and_write(const Task& task, Instant now,

@@ -115,6 +115,28 @@ Status insert_subtask_row(Connection& conn, const std::string& id, const std::st
   return run(*stmt);
 }
 
+Task task_of_new_row(NewTaskRow row) {
+  Task t;
+  t.id = std::move(row.id);
+  t.title = std::move(row.title);
+  t.priority = std::move(row.priority);
+  t.estimated_min = row.estimated_min;
+  t.start_at = std::move(row.start_at);
+  t.due_at = std::move(row.due_at);
+  t.notes = std::move(row.notes);
+  t.scheduled_date = std::move(row.scheduled_date);
+  t.recurrence = std::move(row.recurrence);
+  t.status = "pending";
+  t.is_focused = false;
+  t.focus_state = default_focus_state();
+  t.source_app = std::move(row.source_app);
+  t.actual_sec = 0;
+  t.manual_order = row.manual_order;
+  t.created_at = row.now;
+  t.updated_at = std::move(row.now);
+  return t;
+}
+
 std::int64_t next_manual_order(Connection& conn) {
   auto stmt = Statement::prepare(
       conn, "SELECT COALESCE(MAX(manual_order), -1) + 1 FROM tasks WHERE deleted_at IS NULL");

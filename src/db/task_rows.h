@@ -48,6 +48,10 @@ Status insert_task_row(Connection& conn, const NewTaskRow& row);
 Status insert_subtask_row(Connection& conn, const std::string& id, const std::string& task_id,
                           const std::string& title, std::int64_t sort_order, const std::string& created_at);
 
+// The task a read-back of the row insert_task_row just stored gives, without subtasks: its values,
+// and the defaults of the columns the insert leaves out.
+Task task_of_new_row(NewTaskRow row);
+
 // One more than the highest manual order outside the trash; 0 when that cannot be read.
 std::int64_t next_manual_order(Connection& conn);
 

@@ -21,10 +21,10 @@ const char* const kSelectAllSubtasks =
     "SELECT id, task_id, title, completed, sort_order, created_at FROM subtasks ORDER BY sort_order ASC, "
     "created_at ASC";
 
-Status insert_created_task(db::Connection& conn, const std::string& id, const std::string& title,
-                           const CreateTaskInput& input, const std::string& now) {
-  db::NewTaskRow row{id,
-                     title,
+Result<Task> insert_created_task(db::Connection& conn, std::string id, std::string title,
+                                 const CreateTaskInput& input, const std::string& now) {
+  db::NewTaskRow row{std::move(id),
+                     std::move(title),
                      normalize_priority(input.priority.value_or("P2")),
                      input.estimated_min,
                      input.start_at,
@@ -36,7 +36,7 @@ Status insert_created_task(db::Connection& conn, const std::string& id, const st
                      db::next_manual_order(conn),
                      now};
   if (auto done = db::insert_task_row(conn, row); !done) return with_context("create task", done.error());
-  return ok_status();
+  return db::task_of_new_row(std::move(row));
 }
 
 Result<std::vector<Subtask>> read_subtasks(db::Statement& stmt, std::string_view query_context) {
@@ -126,15 +126,17 @@ std::optional<std::string> normalize_recurrence(const std::optional<std::string>
 Result<Task> Database::create_task(const CreateTaskInput& input) {
   std::string title(trim_unicode(input.title));
   if (title.empty()) return err(texts::kTaskTitleEmpty);
-  std::string now = now_text();
-  std::string id = new_uuid_v4();
-  if (auto inserted = insert_created_task(conn_, id, title, input, now); !inserted)
-    return std::move(inserted).take_error();
-  return get_task_by_id(id);
+  return insert_created_task(conn_, new_uuid_v4(), std::move(title), input, now_text());
 }
 
 Result<Task> Database::create_task_with_subtasks(const CreateTaskInput& input,
                                                  const std::vector<std::string>& subtask_titles) {
+  UuidDraw ids(1 + subtask_titles.size());
+  return create_task_with_ids(input, subtask_titles, ids);
+}
+
+Result<Task> Database::create_task_with_ids(const CreateTaskInput& input,
+                                            const std::vector<std::string>& subtask_titles, UuidDraw& ids) {
   std::string title(trim_unicode(input.title));
   if (title.empty()) return err(texts::kTaskTitleEmpty);
   std::vector<std::string> titles;
@@ -143,13 +145,19 @@ Result<Task> Database::create_task_with_subtasks(const CreateTaskInput& input,
     if (!trimmed.empty()) titles.emplace_back(trimmed);
   }
   std::string now = now_text();
-  std::string id = new_uuid_v4();
+  // The answer is built from what was inserted: reading it back was a third of a batch's time.
+  Task created;
   auto write = [&]() -> Status {
-    if (auto inserted = insert_created_task(conn_, id, title, input, now); !inserted) return inserted;
+    auto task = insert_created_task(conn_, ids.next(), std::move(title), input, now);
+    if (!task) return std::move(task).take_error();
+    created = std::move(task).value();
+    created.subtasks.reserve(titles.size());
     for (std::size_t i = 0; i < titles.size(); ++i) {
+      Subtask sub{ids.next(), created.id, std::move(titles[i]), false, static_cast<std::int64_t>(i), now};
       auto done =
-          db::insert_subtask_row(conn_, new_uuid_v4(), id, titles[i], static_cast<std::int64_t>(i), now);
+          db::insert_subtask_row(conn_, sub.id, sub.task_id, sub.title, sub.sort_order, sub.created_at);
       if (!done) return with_context("create subtask", done.error());
+      created.subtasks.push_back(std::move(sub));
     }
     return ok_status();
   };
@@ -159,16 +167,19 @@ Result<Task> Database::create_task_with_subtasks(const CreateTaskInput& input,
                      ? write()
                      : db::in_transaction(conn_, "begin create task tx", "commit create task tx", write);
   if (!written) return std::move(written).take_error();
-  return get_task_by_id(id);
+  return created;
 }
 
 Result<BatchCreated> Database::create_tasks_batch(const std::vector<NewTaskWithSubtasks>& items) {
   if (auto begun = conn_.exec("BEGIN IMMEDIATE"); !begun)
     return with_context("begin batch tx", begun.error());
+  std::size_t id_count = 0;
+  for (const NewTaskWithSubtasks& item : items) id_count += 1 + item.subtask_titles.size();
+  UuidDraw ids(id_count);
   BatchCreated created;
   created.tasks.reserve(items.size());
   for (const NewTaskWithSubtasks& item : items) {
-    auto task = create_task_with_subtasks(item.input, item.subtask_titles);
+    auto task = create_task_with_ids(item.input, item.subtask_titles, ids);
     if (!task) {
       created.stopped_by = std::move(task).error();
       break;

@@ -8,6 +8,7 @@ namespace qm {
 namespace {
 
 using namespace std::chrono_literals;
+using namespace std::string_literals;
 
 class Tasks : public testing::StoreTest {};
 
@@ -144,6 +145,49 @@ TEST_F(Tasks, CreateWithSubtasksIsOneTransaction) {
   EXPECT_EQ(testing::query_int(db(), "SELECT COUNT(*) FROM tasks WHERE title = 'doomed'"), 0);
   EXPECT_EQ(testing::query_int(db(), "SELECT COUNT(*) FROM subtasks"), 2);
   EXPECT_FALSE(db().conn().in_transaction());
+}
+
+// Created tasks are answered from what was inserted: the answer must be what reading them back gives.
+TEST_F(Tasks, CreatedTasksEqualTheirReadBack) {
+  const CreateTaskInput full{.title = " 全部 \"fields\" ",
+                             .priority = "p1",
+                             .estimated_min = 45,
+                             .start_at = "2026-03-02T10:00:00+08:00",
+                             .due_at = "2026-03-02T18:00:00+08:00",
+                             .notes = "line\nnul\0byte \xF0\x9F\x93\x9D"s,
+                             .scheduled_date = "2026-03-03",
+                             .recurrence = " Weekly ",
+                             .source_app = "Terminal"};
+  CreateTaskInput bare;
+  bare.title = "bare";
+  bare.scheduled_date = "2026-03-02";
+  clock_.set(*parse_rfc3339("2026-03-02T09:15:00.250Z"));
+  create("trashed");
+  ASSERT_TRUE(db().conn().exec("UPDATE tasks SET deleted_at = updated_at").ok());
+
+  std::vector<Task> made;
+  auto keep = [&](Result<Task> task) {
+    ASSERT_TRUE(task.ok()) << task.error();
+    made.push_back(std::move(task).value());
+  };
+  keep(db().create_task(full));
+  keep(db().create_task(bare));
+  keep(db().create_task_with_subtasks(full, {" one ", "", "二"}));
+  keep(db().create_task_with_subtasks(bare, {}));
+  auto batch = db().create_tasks_batch({{full, {"x", "  ", "y"}}, {bare, {}}, {full, {}}});
+  ASSERT_TRUE(batch.ok()) << batch.error();
+  ASSERT_FALSE(batch->stopped_by.has_value());
+  for (Task& task : batch->tasks) made.push_back(std::move(task));
+
+  ASSERT_EQ(made.size(), 7u);
+  EXPECT_EQ(made[2].subtasks.size(), 2u);
+  EXPECT_EQ(made[4].subtasks.size(), 2u);
+  for (const Task& task : made) {
+    auto back = db().get_task_by_id(task.id);
+    ASSERT_TRUE(back.ok()) << back.error();
+    EXPECT_EQ(json::write_text(task), json::write_text(*back));
+    EXPECT_EQ(task, *back);
+  }
 }
 
 TEST_F(Tasks, ManualOrderSkipsTheTrash) {

@@ -43,6 +43,21 @@ TEST(Uuid, RandomVersion4LowerCase) {
   EXPECT_TRUE(std::regex_match(new_uuid_v4_simple(), std::regex("[0-9a-f]{32}")));
 }
 
+TEST(Uuid, DrawnInBulkKeepTheForm) {
+  std::regex form("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+  std::set<std::string> seen;
+  UuidDraw draw(1000);
+  // Past the count drawn, ids still come.
+  for (int i = 0; i < 1010; ++i) {
+    std::string id = draw.next();
+    EXPECT_TRUE(std::regex_match(id, form)) << id;
+    seen.insert(id);
+  }
+  EXPECT_EQ(seen.size(), 1010u);
+  UuidDraw none(0);
+  EXPECT_TRUE(std::regex_match(none.next(), form));
+}
+
 TEST(PoisonableMutex, AnExceptionWhileHeldPoisonsIt) {
   PoisonableMutex<int> m(1, "db lock poisoned");
   {
