@@ -1,0 +1,3 @@
+export default function CalendarView() {
+  return <div data-calendar-view="" />;
+}
