@@ -18,8 +18,11 @@ namespace {
 
 Error not_found(const std::string& label) { return err("window not found: " + label); }
 
+// Without GL compositing WebKit blends each update over the view's last pixels, so whatever a
+// page stops drawing on a clear ground stays on screen: only accelerated views are translucent.
 bool is_translucent(const View& view) {
-  return view.transparent && gdk_screen_is_composited(gtk_widget_get_screen(GTK_WIDGET(view.window)));
+  return view.transparent && hardware_acceleration_policy() != WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER &&
+         gdk_screen_is_composited(gtk_widget_get_screen(GTK_WIDGET(view.window)));
 }
 
 // Sets the page's root attribute data-window-surface, now or as soon as the root exists.
