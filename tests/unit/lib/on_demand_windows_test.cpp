@@ -353,6 +353,17 @@ TEST_F(OnDemandWindows, QuickCaptureTogglesRunOneAtATime) {
   EXPECT_EQ(count_of("quick-capture"), 1u);
 }
 
+// Files dropped on any of the application's windows do nothing: the shell is asked for no drop.
+TEST_F(OnDemandWindows, NoWindowAsksForFileDrops) {
+  ok("show_reminder_popup", {{"payload", reminder(false)}});
+  ok("show_capsule_preview", {{"payload", capsule_preview("size", "large")}});
+  ok("toggle_quick_capture");
+  ok("open_sub_window", {{"label", "notes"}, {"route", "index.html?view=notes"}, {"title", "Notes"}});
+  const std::vector<std::string> labels = h_.platform->window_twin().created_order();
+  EXPECT_EQ(labels.size(), 5u);
+  for (const std::string& label : labels) EXPECT_FALSE(window(label).config.file_drop) << label;
+}
+
 TEST_F(OnDemandWindows, SubWindowIsBuiltShownAndFocusedThenReused) {
   EXPECT_EQ(
       ok("open_sub_window",
