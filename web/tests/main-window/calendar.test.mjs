@@ -2,8 +2,8 @@
 // (Wednesday 2026-03-11 10:00, Asia/Shanghai).
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { TODAY, settle, snapshotOf, task, usePageSession } from './pageSession.mjs';
-import { clearCalls, installRecordingBridge, recordedCalls } from './recordingBridge.mjs';
+import { TODAY, openPage, settle, snapshotOf, task, usePageSession } from './pageSession.mjs';
+import { clearCalls, recordedCalls } from './recordingBridge.mjs';
 
 const NOW = new Date('2026-03-11T10:00:00+08:00');
 const session = usePageSession();
@@ -46,19 +46,12 @@ async function openCalendar({
   locale = 'zh-CN',
   ...rest
 } = {}) {
-  const context = await session.browser.newContext({
-    timezoneId: 'Asia/Shanghai',
+  const fixture = { snapshot: snapshotOf(today), replies: { list_recent_tasks: history }, ...rest };
+  const { page, errors, close } = await openPage(session, fixture, {
     locale,
+    now: NOW,
     viewport: { width: 420, height: 720 },
   });
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(String(error)));
-  await page.clock.install({ time: new Date(NOW.getTime() - 60_000) });
-  await page.clock.pauseAt(NOW);
-  const fixture = { snapshot: snapshotOf(today), replies: { list_recent_tasks: history }, ...rest };
-  await page.addInitScript(installRecordingBridge, fixture);
-  await page.goto(`${session.origin}/index.html`);
   await page.clock.runFor(50);
   await page.waitForSelector('#qm-main-panel-card');
   await page.getByRole('tab', { name: locale === 'en' ? 'Calendar' : '日历', exact: true }).click();
@@ -67,7 +60,7 @@ async function openCalendar({
   if (history.length > 0) {
     await settle(page, () => document.querySelectorAll('[data-cal-day="2026-03-09"] [data-dot]').length > 0);
   }
-  return { page, errors, close: () => context.close() };
+  return { page, errors, close };
 }
 
 const dotsOf = (page, date) =>

@@ -2,33 +2,23 @@
 // (Wednesday 2026-03-11 10:00, Asia/Shanghai).
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { settle, snapshotOf, task, usePageSession } from './pageSession.mjs';
-import { clearCalls, installRecordingBridge, recordedCalls } from './recordingBridge.mjs';
+import { openPage, settle, snapshotOf, task, usePageSession } from './pageSession.mjs';
+import { clearCalls, recordedCalls } from './recordingBridge.mjs';
 
 const NOW = new Date('2026-03-11T10:00:00+08:00');
 const session = usePageSession();
 
+// Chunk requests are counted from before the first idle moment: the paused clock holds it back.
 async function openPanel(fixture, { locale = 'zh-CN' } = {}) {
-  const context = await session.browser.newContext({
-    timezoneId: 'Asia/Shanghai',
-    locale,
-    viewport: { width: 420, height: 680 },
-  });
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(String(error)));
+  const opened = await openPage(session, fixture, { locale, now: NOW });
   const chunks = [];
-  page.on('request', (request) => {
+  opened.page.on('request', (request) => {
     const name = request.url().split('/').pop();
     if (/^(CalendarView|TrajectoryView|SettingsDrawer)-/.test(name)) chunks.push(name.split('-')[0]);
   });
-  await page.clock.install({ time: new Date(NOW.getTime() - 60_000) });
-  await page.clock.pauseAt(NOW);
-  await page.addInitScript(installRecordingBridge, fixture);
-  await page.goto(`${session.origin}/index.html`);
-  await page.clock.runFor(50);
-  await page.waitForSelector('#qm-main-panel-card');
-  return { page, errors, chunks, close: () => context.close() };
+  await opened.page.clock.runFor(50);
+  await opened.page.waitForSelector('#qm-main-panel-card');
+  return { ...opened, chunks };
 }
 
 const historyCalls = async (page) => (await recordedCalls(page)).filter((c) => c.cmd === 'list_recent_tasks');
