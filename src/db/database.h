@@ -25,6 +25,13 @@ namespace qm {
 
 // What an import did: the file's task count, and the settings store's failure when the tasks
 // were committed but the file's settings could not be stored.
+// What a batch creation stored: the tasks in item order, and the failure that stopped it when
+// an item failed (the items before it stay stored).
+struct BatchCreated {
+  std::vector<Task> tasks;
+  std::optional<std::string> stopped_by;
+};
+
 struct ImportOutcome {
   std::uint64_t tasks = 0;
   std::optional<std::string> settings_error;
@@ -57,6 +64,9 @@ class Database {
   Result<Task> create_task(const CreateTaskInput& input);
   Result<Task> create_task_with_subtasks(const CreateTaskInput& input,
                                          const std::vector<std::string>& subtask_titles);
+  // Creates the items in order in one write transaction, each under a savepoint of its own, and
+  // stops at the first that fails. An error means nothing was stored.
+  Result<BatchCreated> create_tasks_batch(const std::vector<NewTaskWithSubtasks>& items);
   Result<Task> update_task(const UpdateTaskInput& input);
   // Finds tasks in the trash too; any failure reads "task not found ({id}): {error}".
   Result<Task> get_task_by_id(std::string_view id);

@@ -79,6 +79,7 @@ const json::Record<ExportPayload>& json_record(const ExportPayload*) {
 }
 
 Result<std::vector<Task>> Database::tasks_for_export() {
+  db::ReadSnapshot reading(conn_);
   auto subtasks = load_subtasks_map();
   if (!subtasks) return std::move(subtasks).take_error();
   auto stmt = db::Statement::prepare(conn_, std::string("SELECT ") + kTaskColumns +
