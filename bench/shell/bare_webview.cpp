@@ -2,9 +2,10 @@
 // showing the same embedded entry page, with nothing of our shell (no bridge, no user script,
 // no shared web process). Prints "painted <ms>" once every view has painted its page, measured
 // from the start of main().
-// Usage: bare_webview [windows] [--no-commands]
+// Usage: bare_webview [windows] [--no-commands] [--no-gl]
 //   --no-commands: a stand-in bridge that knows no command, so the page shows the face the
 //   shell probe's pages show (its failure screen) instead of its in-browser preview.
+//   --no-gl: the views draw without GL, as the shell's do on a software renderer.
 #include "shell/asset_server.h"
 #include "shell/builtin_context.h"
 #include "shell/embedded_assets.h"
@@ -94,7 +95,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int windows = argc > 1 ? std::atoi(argv[1]) : 1;
-  const bool no_commands = argc > 2 && std::string(argv[2]) == "--no-commands";
+  bool no_commands = false, no_gl = false;
+  for (int i = 2; i < argc; ++i) {
+    no_commands = no_commands || std::string(argv[i]) == "--no-commands";
+    no_gl = no_gl || std::string(argv[i]) == "--no-gl";
+  }
   static const qm::shell::Context context = qm::shell::build_builtin_context(qm::shell::embedded_assets());
   WebKitWebContext* web_context = webkit_web_context_get_default();
   webkit_web_context_register_uri_scheme(web_context, "app", serve, const_cast<qm::shell::Context*>(&context),
@@ -107,6 +112,10 @@ int main(int argc, char** argv) {
     gtk_window_set_default_size(GTK_WINDOW(window), 460, 680);
     GtkWidget* view = no_commands ? webkit_web_view_new_with_user_content_manager(no_commands_bridge())
                                   : webkit_web_view_new();
+    if (no_gl) {
+      webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)),
+                                                       WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    }
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load), nullptr);
     gtk_container_add(GTK_CONTAINER(window), view);
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "app://localhost/index.html");

@@ -82,9 +82,9 @@ def run_shell(desktop, windows, region):
     return paint_ms, screen_ms, pss
 
 
-def run_bare(desktop, exe, windows, no_commands):
+def run_bare(desktop, exe, windows, flags):
     started = time.monotonic()
-    proc = subprocess.Popen([exe, str(windows)] + (["--no-commands"] if no_commands else []),
+    proc = subprocess.Popen([exe, str(windows), *flags],
                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=desktop.env,
                             cwd=desktop.home)
     screen_ms = wait_on_screen(desktop, started, CORNER_REGION, lambda: proc.poll() is not None)
@@ -103,8 +103,11 @@ def run_bare(desktop, exe, windows, no_commands):
 # The pairs compared: the app's panel beside bare windows showing the page's in-browser preview
 # of the same panel (the same three starter tasks); and the shell probe (the shell without the
 # app: its pages show their failure screen) beside bare windows whose stand-in bridge knows no
-# command, so they show that screen too.
-PAIRS = [("app", "bare", 1), ("probe", "bare-no-commands", 1), ("probe", "bare-no-commands", 4)]
+# command, so they show that screen too. The bare views composite with GL as WebKit chooses; the
+# app's draw without it on a software renderer, so the app is also set beside bare views told so.
+PAIRS = [("app", "bare", 1), ("app", "bare-no-gl", 1), ("probe", "bare-no-commands", 1),
+         ("probe", "bare-no-commands", 4)]
+BARE_FLAGS = {"bare": [], "bare-no-gl": ["--no-gl"], "bare-no-commands": ["--no-commands"]}
 
 
 def run_group(exes, kind, windows, runs):
@@ -118,7 +121,7 @@ def run_group(exes, kind, windows, runs):
             elif kind == "probe":
                 sample = run_shell(desktop, windows, CORNER_REGION)
             else:
-                sample = run_bare(desktop, exes["bare"], windows, kind == "bare-no-commands")
+                sample = run_bare(desktop, exes["bare"], windows, BARE_FLAGS[kind])
             paint, screen, pss = sample
             print(f"  {kind} x{windows} run {i}: painted {paint:.0f} ms, on screen "
                   f"{screen:.0f} ms, {pss / 1024:.1f} MiB", file=sys.stderr)
@@ -140,12 +143,15 @@ def main():
     results = {}
     for shell, bare, windows in PAIRS:
         for kind in (shell, bare):
-            results[(kind, windows)] = run_group(exes, kind, windows, args.runs)
+            if (kind, windows) not in results:
+                results[(kind, windows)] = run_group(exes, kind, windows, args.runs)
     print(f"load average at the end: {os.getloadavg()[0]:.2f}")
     print(f"{'':26}{'painted ms':>12}{'on screen ms':>14}{'PSS MiB':>10}")
     for shell, bare, windows in PAIRS:
         for start in ("cold", "warm"):
             for kind in (shell, bare):
+                if kind == "app" and bare != "bare":
+                    continue  # printed with the first pair
                 paint, screen, pss = results[(kind, windows)][start]
                 print(f"{kind + ' x' + str(windows) + ' ' + start:26}{paint:12.0f}{screen:14.0f}"
                       f"{pss / 1024:10.1f}")

@@ -23,6 +23,8 @@
 
 namespace qm {
 
+struct ImportStatements;
+
 // What an import did: the file's task count, and the settings store's failure when the tasks
 // were committed but the file's settings could not be stored.
 // What a batch creation stored: the tasks in item order, and the failure that stopped it when
@@ -156,8 +158,7 @@ class Database {
   Status follow_subtasks_with_task(const std::string& task_id);
 
   // Export and import helpers.
-  Result<std::vector<Task>> tasks_for_export();
-  Status import_tasks(std::vector<Task>& tasks);
+  Status import_task(ImportStatements& statements, Task& task);
   void settle_running_timer_before_import(std::string_view task_id);
 
   Database(std::filesystem::path db_path, std::filesystem::path backup_dir, db::Connection conn,

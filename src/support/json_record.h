@@ -153,23 +153,46 @@ struct Codec<ThreeState<U>> {
   }
 };
 
+// Reads a list, handing each element to `take` as it is read.
+template <class U, class Take>
+bool read_elements(JsonCursor& c, Take&& take) {
+  if (!c.begin_array("a sequence")) return false;
+  bool more = false;
+  while (c.next_element(more) && more) {
+    U value{};
+    if (!Codec<U>::read(c, value)) return false;
+    take(std::move(value));
+  }
+  return !c.failed();
+}
+
 template <class U>
 struct Codec<std::vector<U>> {
   static std::string expected() { return "a sequence"; }
   static bool read(JsonCursor& c, std::vector<U>& out) {
     out.clear();
-    if (!c.begin_array(expected())) return false;
-    bool more = false;
-    while (c.next_element(more) && more) {
-      U value{};
-      if (!Codec<U>::read(c, value)) return false;
-      out.push_back(std::move(value));
-    }
-    return !c.failed();
+    return read_elements<U>(c, [&](U&& value) { out.push_back(std::move(value)); });
   }
   static void write(JsonWriter& w, const std::vector<U>& v) {
     w.begin_array();
     for (const auto& item : v) Codec<U>::write(w, item);
+    w.end_array();
+  }
+};
+
+// A list that reading hands over element by element instead of keeping (a file of any size read
+// in one pass). Written, it is an empty list: it is for reading only.
+template <class U>
+struct Streamed {
+  std::function<void(U&&)> take;
+};
+
+template <class U>
+struct Codec<Streamed<U>> {
+  static std::string expected() { return Codec<std::vector<U>>::expected(); }
+  static bool read(JsonCursor& c, Streamed<U>& out) { return read_elements<U>(c, out.take); }
+  static void write(JsonWriter& w, const Streamed<U>&) {
+    w.begin_array();
     w.end_array();
   }
 };

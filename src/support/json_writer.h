@@ -28,6 +28,7 @@ class JsonWriter {
       : layout_(layout), base_level_(base_level), key_order_(key_order) {}
 
   KeyOrder key_order() const { return key_order_; }
+  void reserve(std::size_t bytes) { out_.reserve(bytes); }
 
   void begin_object();
   void end_object();

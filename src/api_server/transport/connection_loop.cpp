@@ -40,6 +40,8 @@ constexpr int kAcceptsPerTurn = 64;
 constexpr auto kAcceptPause = 25ms;
 // Refused connections wait to read their 503 while we drain what they send, up to this many.
 constexpr std::size_t kMaxRefusing = 256;
+// Descriptors the rest of the application may hold beside the server's connections.
+constexpr std::size_t kDescriptorsBesideConnections = 1024;
 // After an answer to a request not read in full: how long and how much we drop of the rest.
 constexpr auto kDrainTime = 2s;
 constexpr auto kDrainIdle = 250ms;
@@ -580,6 +582,8 @@ struct ConnectionLoop::State {
 Result<std::unique_ptr<ConnectionLoop>> ConnectionLoop::create(
     Socket listening, ShutdownFlag shutdown, SharedTally tally,
     std::shared_ptr<const ConnectionContext> context) {
+  // The usual default of 1,024 descriptors would stop the server long before its cap.
+  allow_open_descriptors(context->connection_limits.open + kDescriptorsBesideConnections);
   auto state = std::make_unique<State>();
   state->epoll = Socket(::epoll_create1(EPOLL_CLOEXEC));
   if (!state->epoll.valid()) return err(system_error_text(errno));
