@@ -2,7 +2,7 @@
 
 #include "shell/call.h"
 #include "shell/state_registry.h"
-#include "support/json_record.h"
+#include "support/json_generic.h"
 #include "support/result.h"
 
 #include <nlohmann/json.hpp>

@@ -2,7 +2,7 @@
 
 // Turns a body's success value into the call's JSON reply.
 
-#include "support/json_record.h"
+#include "support/json_generic.h"
 #include "support/result.h"
 
 #include <nlohmann/json.hpp>

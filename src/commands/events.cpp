@@ -1,6 +1,6 @@
 #include "commands/events.h"
 
-#include "support/json_record.h"
+#include "support/json_generic.h"
 
 namespace qm {
 

@@ -1,5 +1,7 @@
 #include "db/app_snapshot.h"
 
+#include "support/json_record.h"
+
 namespace qm {
 
 const json::Record<AppSnapshot>& json_record(const AppSnapshot*) {

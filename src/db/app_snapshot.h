@@ -3,7 +3,7 @@
 #include "db/backup.h"
 #include "db/settings.h"
 #include "db/task.h"
-#include "support/json_record.h"
+#include "support/json_record_fwd.h"
 
 #include <cstdint>
 #include <string>

@@ -1,5 +1,6 @@
 #include "db/backup.h"
 
+#include "support/json_record.h"
 #include "support/private_files.h"
 #include "support/utf8.h"
 

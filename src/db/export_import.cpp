@@ -1,6 +1,7 @@
 #include "db/database.h"
 #include "db/export_payload.h"
 #include "db/transaction.h"
+#include "support/json_record.h"
 #include "support/text.h"
 
 #include <string_view>

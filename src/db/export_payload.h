@@ -2,7 +2,7 @@
 
 #include "db/settings.h"
 #include "db/task.h"
-#include "support/json_record.h"
+#include "support/json_record_fwd.h"
 
 #include <cstdint>
 #include <string>

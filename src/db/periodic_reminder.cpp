@@ -1,5 +1,7 @@
 #include "db/periodic_reminder.h"
 
+#include "support/json_record.h"
+
 namespace qm {
 
 std::vector<PeriodicReminder> default_periodic_reminders() {

@@ -1,5 +1,7 @@
 #include "db/settings.h"
 
+#include "support/json_generic.h"
+
 namespace qm {
 namespace {
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "db/periodic_reminder.h"
-#include "support/json_record.h"
+#include "support/json_record_fwd.h"
 #include "support/result.h"
+
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <optional>

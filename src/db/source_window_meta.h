@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/json_record.h"
+#include "support/json_record_fwd.h"
 
 #include <cstdint>
 #include <optional>
@@ -19,14 +19,6 @@ struct SourceWindowMeta {
   friend bool operator==(const SourceWindowMeta&, const SourceWindowMeta&) = default;
 };
 
-inline const json::Record<SourceWindowMeta>& json_record(const SourceWindowMeta*) {
-  using S = SourceWindowMeta;
-  static const json::Record<S> record(
-      "SourceWindowMeta",
-      {json::field("sourceApp", &S::source_app), json::field("sourceBundleId", &S::source_bundle_id),
-       json::field("sourceWindowTitle", &S::source_window_title), json::field("sourcePid", &S::source_pid),
-       json::field("sourceCwd", &S::source_cwd)});
-  return record;
-}
+const json::Record<SourceWindowMeta>& json_record(const SourceWindowMeta*);
 
 }  // namespace qm

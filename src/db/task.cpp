@@ -1,5 +1,7 @@
 #include "db/task.h"
 
+#include "support/json_record.h"
+
 namespace qm {
 
 std::string default_focus_state() { return "focusing"; }

@@ -1,5 +1,7 @@
 #include "db/task_inputs.h"
 
+#include "support/json_record.h"
+
 namespace qm {
 
 const json::Record<CreateTaskInput>& json_record(const CreateTaskInput*) {

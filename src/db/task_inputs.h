@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/json_record.h"
+#include "support/json_record_fwd.h"
 #include "support/three_state.h"
 
 #include <cstdint>

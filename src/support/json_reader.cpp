@@ -3,6 +3,8 @@
 #include "support/json_writer.h"
 #include "support/utf8.h"
 
+#include <nlohmann/json.hpp>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>

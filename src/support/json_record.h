@@ -15,13 +15,14 @@
 //
 // Field types: std::string, bool, double, the integer types (range-checked), std::optional<U>,
 // ThreeState<U>, std::vector<U>, and any record type with a json_record() of its own.
+// Record headers include support/json_record_fwd.h; the bridge to parsed values is
+// support/json_generic.h.
 
 #include "support/json_reader.h"
+#include "support/json_record_fwd.h"
 #include "support/json_writer.h"
 #include "support/result.h"
 #include "support/three_state.h"
-
-#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <functional>
@@ -34,9 +35,6 @@
 #include <vector>
 
 namespace qm::json {
-
-template <class T>
-struct Codec;
 
 template <class T>
 concept HasRecord = requires {
@@ -346,16 +344,6 @@ Result<T> read_text(std::string_view text) {
   return out;
 }
 
-// Reads one value of type T from an already parsed value (keys are unique there); the error
-// text has no position.
-template <class T>
-Result<T> read_value(const nlohmann::json& value) {
-  std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  T out{};
-  if (auto failure = read_text_into(std::string_view(text), out)) return err(failure->text);
-  return out;
-}
-
 template <class T>
 void write_value(JsonWriter& w, const T& value) {
   Codec<T>::write(w, value);
@@ -367,12 +355,6 @@ std::string write_text(const T& value, Layout layout = Layout::Compact) {
   JsonWriter w(layout);
   Codec<T>::write(w, value);
   return std::move(w).take();
-}
-
-// The value as a generic JSON value (its object keys then sort ascending).
-template <class T>
-nlohmann::json to_generic(const T& value) {
-  return nlohmann::json::parse(write_text(value), nullptr, false);
 }
 
 }  // namespace qm::json

@@ -3,6 +3,8 @@
 #include "support/json_reader.h"
 #include "support/utf8.h"
 
+#include <nlohmann/json.hpp>
+
 #include <charconv>
 #include <cmath>
 

@@ -44,4 +44,8 @@ bool is_english_locale(std::string_view language, const EnvLookup& env) {
   return english_from_environment(env).value_or(false);
 }
 
+std::string preferred_page_language(const EnvLookup& env) {
+  return is_english_locale("auto", env) ? "en" : "zh-CN";
+}
+
 }  // namespace qm

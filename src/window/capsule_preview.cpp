@@ -1,6 +1,6 @@
 #include "window/capsule_preview.h"
 
-#include "support/json_record.h"
+#include "support/json_generic.h"
 #include "window/floating_panel_window.h"
 #include "window/on_demand_placement.h"
 #include "window/panel_layer.h"

@@ -1,5 +1,7 @@
 #include "window/payload_records.h"
 
+#include "support/json_record.h"
+
 namespace qm::window {
 
 const json::Record<ReminderPopupPayload>& json_record(const ReminderPopupPayload*) {

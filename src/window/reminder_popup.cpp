@@ -1,7 +1,7 @@
 #include "window/reminder_popup.h"
 
 #include "lib/db_state.h"
-#include "support/json_record.h"
+#include "support/json_generic.h"
 #include "window/floating_panel_window.h"
 #include "window/geometry.h"
 #include "window/on_demand_placement.h"

@@ -1,6 +1,6 @@
 #include "window/window_modes.h"
 
-#include "support/json_record.h"
+#include "support/json_generic.h"
 #include "window/panel_layer.h"
 #include "window/window_states.h"
 

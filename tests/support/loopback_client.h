@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace qm::api::testing {
@@ -27,5 +29,8 @@ RawReply send_raw(std::uint16_t port, const std::string& request);
 // A well-formed request with a bearer token and a Content-Length body.
 std::string http_request(const std::string& method, const std::string& target, const std::string& token,
                          const std::string& body = "");
+
+// Polls `done` until it holds or `limit` passes (a limit for failing, not a timing).
+bool eventually(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(30));
 
 }  // namespace qm::api::testing

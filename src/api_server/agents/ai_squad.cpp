@@ -1,5 +1,6 @@
 #include "api_server/agents/ai_squad.h"
 
+#include "support/json_generic.h"
 #include "support/text.h"
 
 #include <algorithm>

@@ -2,8 +2,11 @@
 
 #include "db/source_window_meta.h"
 #include "support/clock.h"
-#include "support/json_record.h"
+#include "support/json_record_fwd.h"
 #include "support/poisonable_mutex.h"
+#include "support/result.h"
+
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,7 @@
 #include "api_server/agents/ai_squad_commands.h"
 
 #include "api_server/api_server_state.h"
+#include "support/json_generic.h"
 
 namespace qm::api {
 

@@ -1,5 +1,6 @@
 #include "api_server/agents/ai_tool_detection.h"
 
+#include "support/json_record.h"
 #include "support/text.h"
 #include "support/utf8.h"
 

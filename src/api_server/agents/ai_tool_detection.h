@@ -1,7 +1,7 @@
 #pragma once
 
 #include "support/data_dir.h"
-#include "support/json_record.h"
+#include "support/json_record_fwd.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,6 +1,7 @@
 #include "api_server/agents/integration_info.h"
 
 #include "api_server/api_server_state.h"
+#include "support/json_record.h"
 #include "support/utf8.h"
 
 #include <nlohmann/json.hpp>

@@ -2,7 +2,7 @@
 
 #include "api_server/shared_handles.h"
 #include "db/settings.h"
-#include "support/json_record.h"
+#include "support/json_record_fwd.h"
 #include "support/result.h"
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "api_server/routes/agent_routes.h"
 
 #include "api_server/routes/request_bodies.h"
+#include "support/json_generic.h"
 
 namespace qm::api {
 

@@ -1,5 +1,6 @@
 #include "api_server/routes/daily_summary.h"
 
+#include "support/json_generic.h"
 #include "support/logical_today.h"
 #include "support/saturating.h"
 #include "support/text.h"

@@ -1,5 +1,6 @@
 #include "api_server/routes/notify_route.h"
 
+#include "support/json_generic.h"
 #include "support/text.h"
 
 namespace qm::api {

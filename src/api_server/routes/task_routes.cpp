@@ -1,6 +1,7 @@
 #include "api_server/routes/task_routes.h"
 
 #include "api_server/routes/request_bodies.h"
+#include "support/json_generic.h"
 #include "support/logical_today.h"
 #include "support/text.h"
 

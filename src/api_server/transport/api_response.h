@@ -34,6 +34,7 @@ inline constexpr std::string_view kUnauthorized = "UNAUTHORIZED";
 inline constexpr std::string_view kForbidden = "FORBIDDEN";
 inline constexpr std::string_view kNotFound = "NOT_FOUND";
 inline constexpr std::string_view kInternalError = "INTERNAL_ERROR";
+inline constexpr std::string_view kServiceUnavailable = "SERVICE_UNAVAILABLE";
 inline constexpr std::string_view kDbLockPoisoned = "db lock poisoned";
 inline constexpr std::string_view kSquadLockPoisoned = "ai_squad lock poisoned";
 

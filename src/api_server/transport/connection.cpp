@@ -7,11 +7,8 @@
 namespace qm::api {
 namespace {
 
-constexpr std::chrono::milliseconds kIoTimeout{5000};
-
-void answer_error(const Socket& connection, std::uint16_t status, std::string_view code,
-                  std::string_view message) {
-  write_json_response(connection, status, err_response(status, code, message).body);
+std::string error_reply(std::uint16_t status, std::string_view code, std::string_view message) {
+  return render_json_response(status, err_response(status, code, message).body);
 }
 
 }  // namespace
@@ -33,27 +30,12 @@ void run_change_hooks(const ConnectionContext& context, std::string_view method,
   }
 }
 
-void handle_connection(Socket connection, const ConnectionContext& context) {
-  (void)set_nonblocking(connection, false);
-  set_read_timeout(connection, kIoTimeout);
-  set_write_timeout(connection, kIoTimeout);
-  set_no_delay(connection);
-
-  HttpReadResult read = read_http_request(connection, context.limits);
-  if (auto* fault = std::get_if<HttpReadFailure>(&read)) {
-    answer_error(connection, fault->status, kBadRequest, fault->message);
-    if (fault->unread_input) shut_down_and_drain(connection);
-    return;
-  }
-  const HttpRequest& request = std::get<HttpRequest>(read);
-
+std::string answer_request(const HttpRequest& request, const ConnectionContext& context) {
   if (is_browser_borne(request.headers, context.port)) {
-    answer_error(connection, 403, kForbidden, "Requests from web pages are not accepted; use a local client");
-    return;
+    return error_reply(403, kForbidden, "Requests from web pages are not accepted; use a local client");
   }
   if (!bearer_token_matches(request.headers, context.token)) {
-    answer_error(connection, 401, kUnauthorized, "Missing or invalid Bearer token");
-    return;
+    return error_reply(401, kUnauthorized, "Missing or invalid Bearer token");
   }
 
   std::string_view target = request.target;
@@ -63,7 +45,15 @@ void handle_connection(Socket connection, const ConnectionContext& context) {
 
   ApiResponse response = context.dispatch(route);
   run_change_hooks(context, route.method, route.path, response);
-  write_json_response(connection, response.status, response.body);
+  return render_json_response(response.status, response.body);
+}
+
+std::string answer_read_failure(const HttpReadFailure& failure) {
+  return error_reply(failure.status, kBadRequest, failure.message);
+}
+
+std::string answer_busy() {
+  return error_reply(503, kServiceUnavailable, "too many connections; try again later");
 }
 
 }  // namespace qm::api

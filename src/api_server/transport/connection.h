@@ -3,8 +3,9 @@
 #include "api_server/transport/api_response.h"
 #include "api_server/transport/handler_slot.h"
 #include "api_server/transport/http_request.h"
-#include "api_server/transport/socket.h"
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -24,7 +25,20 @@ struct RouteRequest {
 
 using Dispatcher = std::function<ApiResponse(const RouteRequest&)>;
 
-// Everything a connection thread shares with the server, copied when it starts.
+// Connections still sending their request cost a descriptor and their bytes, no thread: many
+// may wait. Requests read in full wait for a worker and hold their answer until it is sent.
+inline constexpr std::size_t kMaxOpenConnections = 8192;
+inline constexpr std::size_t kMaxRequestsInService = 2048;
+
+struct ConnectionLimits {
+  std::size_t open = kMaxOpenConnections;
+  std::size_t in_service = kMaxRequestsInService;
+  // Bounds every single write, and the whole answer, so a slow reader cannot hold it for ever.
+  std::chrono::milliseconds write_timeout{5000};
+  std::chrono::milliseconds answer_deadline{20000};
+};
+
+// Everything a server's connections share, copied when it starts.
 struct ConnectionContext {
   Dispatcher dispatch;
   ChangeCallback notifier;
@@ -33,10 +47,18 @@ struct ConnectionContext {
   std::string token;
   std::uint16_t port = 0;
   HttpReadLimits limits;
+  ConnectionLimits connection_limits;
 };
 
-// Serves exactly one request on the connection, then closes it.
-void handle_connection(Socket connection, const ConnectionContext& context);
+// The whole reply to one request read in full: the guards, the route, the change hooks (which run
+// before this returns), rendered. A route or hook that throws passes the exception on.
+std::string answer_request(const HttpRequest& request, const ConnectionContext& context);
+
+// The reply to a request that could not be read.
+std::string answer_read_failure(const HttpReadFailure& failure);
+
+// The reply when the server holds as many connections or requests as it takes.
+std::string answer_busy();
 
 // The hooks after a changing request, before the reply is written.
 void run_change_hooks(const ConnectionContext& context, std::string_view method, std::string_view path,

@@ -1,48 +1,22 @@
 #include "api_server/transport/http_request.h"
 
+#include "api_server/transport/socket.h"
 #include "api_server/transport/text_util.h"
 #include "support/text.h"
 #include "support/utf8.h"
 
-#include <algorithm>
+#include <cerrno>
 #include <charconv>
-#include <string_view>
 #include <vector>
 
 namespace qm::api {
 namespace {
 
-constexpr std::size_t kReadPiece = 4096;
 constexpr std::string_view kBlankLine = "\r\n\r\n";
-
-using Clock = std::chrono::steady_clock;
-
 constexpr const char* kDeadlineExceeded = "request deadline exceeded";
 
-HttpReadFailure failure(std::uint16_t status, std::string message, bool unread_input = false) {
+HttpReadFailure make_failure(std::uint16_t status, std::string message, bool unread_input = false) {
   return HttpReadFailure{status, std::move(message), unread_input};
-}
-
-// A client cut off by the deadline may still be sending: its bytes must be drained, or closing
-// resets the connection and the client never reads the answer.
-HttpReadFailure read_failure(const char* context, const std::string& error) {
-  return failure(400, context + error, error == kDeadlineExceeded);
-}
-
-// Reads one piece, giving the read no more time than the whole request has left.
-Result<std::size_t> read_piece(const Socket& connection, std::string& buffer, const HttpReadLimits& limits,
-                               Clock::time_point deadline) {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-  if (left <= std::chrono::milliseconds(0)) return err(std::string(kDeadlineExceeded));
-  set_read_timeout(connection, std::min(left, limits.read_timeout));
-  char piece[kReadPiece];
-  auto n = read_some(connection, piece, sizeof piece);
-  if (n.ok()) {
-    buffer.append(piece, *n);
-  } else if (Clock::now() >= deadline) {
-    return err(std::string(kDeadlineExceeded));
-  }
-  return n;
 }
 
 // The standard unsigned reading: digits with an optional leading '+', at most 64 bits.
@@ -73,7 +47,7 @@ std::vector<std::string_view> split_on_whitespace(std::string_view line) {
 }  // namespace
 
 std::variant<HttpRequest, HttpReadFailure> parse_header_block(const std::string& block) {
-  if (!is_valid_utf8(block)) return failure(400, "non-UTF8 HTTP headers", true);
+  if (!is_valid_utf8(block)) return make_failure(400, "non-UTF8 HTTP headers", true);
   HttpRequest request;
   std::string_view rest = block;
   bool first = true;
@@ -82,8 +56,8 @@ std::variant<HttpRequest, HttpReadFailure> parse_header_block(const std::string&
     std::string_view line = rest.substr(0, end);
     if (first) {
       auto words = split_on_whitespace(line);
-      if (words.empty()) return failure(400, "missing HTTP method", true);
-      if (words.size() < 2) return failure(400, "missing HTTP target", true);
+      if (words.empty()) return make_failure(400, "missing HTTP method", true);
+      if (words.size() < 2) return make_failure(400, "missing HTTP target", true);
       request.method = ascii_upper(words[0]);
       request.target = std::string(words[1]);
       first = false;
@@ -97,41 +71,65 @@ std::variant<HttpRequest, HttpReadFailure> parse_header_block(const std::string&
   return request;
 }
 
-HttpReadResult read_http_request(const Socket& connection, const HttpReadLimits& limits) {
-  const auto deadline = Clock::now() + limits.request_deadline;
-  std::string buffer;
-  buffer.reserve(2048);
-  std::size_t blank_line = std::string::npos;
-  while (blank_line == std::string::npos) {
-    std::size_t before = buffer.size();
-    auto n = read_piece(connection, buffer, limits, deadline);
-    if (!n.ok()) return read_failure("read request: ", n.error());
-    if (*n == 0) return failure(400, "empty HTTP request");
-    // Look again only where a new blank line can start.
-    std::size_t from = before >= 3 ? before - 3 : 0;
-    blank_line = buffer.find(kBlankLine, from);
-    if (blank_line == std::string::npos && buffer.size() > kMaxHeaderBytes) {
-      return failure(431, "HTTP headers too large", true);
-    }
+HttpRequestReader::Progress HttpRequestReader::take(std::string_view piece) {
+  return in_body_ ? take_body_piece(piece) : take_head_piece(piece);
+}
+
+HttpRequestReader::Progress HttpRequestReader::take_head_piece(std::string_view piece) {
+  if (piece.empty()) return fail(400, "empty HTTP request", false);
+  std::size_t before = buffer_.size();
+  buffer_.append(piece);
+  // Look again only where a new blank line can start.
+  std::size_t blank_line = buffer_.find(kBlankLine, before >= 3 ? before - 3 : 0);
+  if (blank_line == std::string::npos) {
+    if (buffer_.size() > kMaxHeaderBytes) return fail(431, "HTTP headers too large", true);
+    return Progress::more;
   }
 
-  auto parsed = parse_header_block(buffer.substr(0, blank_line));
-  if (auto* fault = std::get_if<HttpReadFailure>(&parsed)) return *fault;
-  HttpRequest request = std::move(std::get<HttpRequest>(parsed));
-
-  std::uint64_t length = content_length_of(request);
-  if (length > kMaxBodyBytes) return failure(413, "request body too large", true);
-
-  std::string body = buffer.substr(blank_line + kBlankLine.size());
-  body.reserve(static_cast<std::size_t>(length));
-  while (body.size() < length) {
-    auto n = read_piece(connection, body, limits, deadline);
-    if (!n.ok()) return read_failure("read request body: ", n.error());
-    if (*n == 0) return failure(400, "unexpected EOF while reading body");
+  auto parsed = parse_header_block(buffer_.substr(0, blank_line));
+  if (auto* fault = std::get_if<HttpReadFailure>(&parsed)) {
+    failure_ = std::move(*fault);
+    return Progress::failed;
   }
-  body.resize(static_cast<std::size_t>(length));
-  request.body = std::move(body);
-  return request;
+  request_ = std::move(std::get<HttpRequest>(parsed));
+  body_length_ = content_length_of(request_);
+  if (body_length_ > kMaxBodyBytes) return fail(413, "request body too large", true);
+
+  // The body grows with what arrives, not with what the head announces.
+  buffer_.erase(0, blank_line + kBlankLine.size());
+  in_body_ = true;
+  return finish_if_complete();
+}
+
+HttpRequestReader::Progress HttpRequestReader::take_body_piece(std::string_view piece) {
+  if (piece.empty()) return fail(400, "unexpected EOF while reading body", false);
+  buffer_.append(piece);
+  return finish_if_complete();
+}
+
+HttpRequestReader::Progress HttpRequestReader::finish_if_complete() {
+  if (buffer_.size() < body_length_) return Progress::more;
+  // Bytes beyond the length (a pipelined request, say) are dropped.
+  buffer_.resize(static_cast<std::size_t>(body_length_));
+  request_.body = std::move(buffer_);
+  return Progress::done;
+}
+
+HttpRequestReader::Progress HttpRequestReader::fail(std::uint16_t status, std::string message,
+                                                    bool unread_input) {
+  failure_ = make_failure(status, std::move(message), unread_input);
+  return Progress::failed;
+}
+
+HttpReadFailure HttpRequestReader::timed_out(bool deadline) const {
+  // A client cut off by the deadline may still be sending: its bytes must be drained, or closing
+  // resets the connection and the client never reads the answer.
+  if (deadline) return make_failure(400, std::string(context()) + kDeadlineExceeded, true);
+  return make_failure(400, context() + system_error_text(EAGAIN));
+}
+
+HttpReadFailure HttpRequestReader::read_failed(const std::string& system_text) const {
+  return make_failure(400, context() + system_text);
 }
 
 }  // namespace qm::api

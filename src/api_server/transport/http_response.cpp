@@ -20,6 +20,8 @@ std::string_view reason_phrase(std::uint16_t status) {
       return "Payload Too Large";
     case 431:
       return "Request Header Fields Too Large";
+    case 503:
+      return "Service Unavailable";
     default:
       return "Internal Server Error";
   }
@@ -47,11 +49,6 @@ std::string render_json_response(std::uint16_t status, const Json& body) {
   reply += "\r\nConnection: close\r\n\r\n";
   reply += text;
   return reply;
-}
-
-void write_json_response(const Socket& connection, std::uint16_t status, const Json& body) {
-  // One send for head and body: the two are one reply and a split costs a round trip.
-  (void)write_all(connection, render_json_response(status, body));
 }
 
 }  // namespace qm::api

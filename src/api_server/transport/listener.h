@@ -1,20 +1,17 @@
 #pragma once
 
-#include "api_server/transport/connection.h"
-#include "api_server/transport/socket.h"
-
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 
 namespace qm::api {
 
-// Connection threads alive at once; above it a new connection is accepted and closed at once,
-// so one local process cannot exhaust the application's threads.
-inline constexpr std::size_t kMaxLiveConnections = 2048;
-
-// The stop signal of one listener: a flag, and an eventfd that wakes the listener's wait, so an
-// idle listener sleeps until a connection or the stop arrives.
+// The stop signal of one listener: an eventfd that wakes the listener's wait, so an
+// idle listener sleeps until a connection or the stop arrives. The listener reports back once
+// its listening socket is closed (so a new server can bind the port) and, when no connection is
+// in progress, once it has let go of everything the server shares.
 class StopSignal {
  public:
   StopSignal();
@@ -22,26 +19,28 @@ class StopSignal {
   StopSignal(const StopSignal&) = delete;
   StopSignal& operator=(const StopSignal&) = delete;
   void raise();
-  bool raised() const { return raised_.load(); }
   int fd() const { return fd_; }
+  // The errno of a failed eventfd, else 0.
+  int open_error() const { return open_error_; }
+
+  void report_listener_closed();
+  void wait_until_listener_closed();
 
  private:
-  std::atomic<bool> raised_{false};
   int fd_ = -1;
+  int open_error_ = 0;
+  std::mutex mutex_;
+  std::condition_variable closed_changed_;
+  bool listener_closed_ = false;
 };
 
 using ShutdownFlag = std::shared_ptr<StopSignal>;
-// Connection threads alive, across every server a state starts.
-using ConnectionCount = std::shared_ptr<std::atomic<std::size_t>>;
 
-// Accepts until `shutdown` is raised, sleeping while no connection is waiting, and serves each
-// connection on a detached thread of its own.
-void run_listener(Socket listener, ShutdownFlag shutdown, ConnectionCount live,
-                  std::shared_ptr<const ConnectionContext> context);
-
-// Starts one detached connection thread; false when it cannot be started (the connection is
-// then closed at once).
-bool start_connection_thread(Socket connection, ConnectionCount live,
-                             std::shared_ptr<const ConnectionContext> context);
+// Connections open and requests in service, across every server a state starts.
+struct ConnectionTally {
+  std::atomic<std::size_t> open{0};
+  std::atomic<std::size_t> in_service{0};
+};
+using SharedTally = std::shared_ptr<ConnectionTally>;
 
 }  // namespace qm::api

@@ -1,9 +1,11 @@
 #include "api_server/transport/server_lifecycle.h"
 
 #include "api_server/discovery_file.h"
+#include "api_server/transport/connection_loop.h"
 #include "api_server/transport/text_util.h"
 
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace qm::api {
@@ -87,10 +89,14 @@ Status ServerLifecycle::start(const ApiServerSettings& settings) {
   running.shutdown = std::make_shared<StopSignal>();
   running.requested_port = settings.port;
   running.port = listener.port;
+  auto loop = ConnectionLoop::create(std::move(listener.socket), running.shutdown, live_, context);
+  if (!loop.ok()) {
+    remove_discovery_file(data_dir_, own_pid());
+    return err("start listener: " + loop.error());
+  }
   try {
-    running.listener =
-        std::thread([socket = std::move(listener.socket), shutdown = running.shutdown, live = live_,
-                     context]() mutable { run_listener(std::move(socket), shutdown, live, context); });
+    // Detached: after the stop it still serves the connections it holds, and nobody waits for that.
+    std::thread([loop = std::move(loop.value())] { loop->run(); }).detach();
   } catch (const std::system_error& e) {
     remove_discovery_file(data_dir_, own_pid());
     return err(std::string("start listener thread: ") + e.what());
@@ -113,7 +119,7 @@ void ServerLifecycle::stop_locked_call() {
   }
   if (taken) {
     taken->shutdown->raise();
-    if (taken->listener.joinable()) taken->listener.join();
+    taken->shutdown->wait_until_listener_closed();
   }
   remove_discovery_file(data_dir_, own_pid());
 }
@@ -124,6 +130,6 @@ ApiStatus ServerLifecycle::status() const {
   return ApiStatus{true, server_->port};
 }
 
-std::size_t ServerLifecycle::live_connections() const { return live_->load(); }
+std::size_t ServerLifecycle::live_connections() const { return live_->open.load(); }
 
 }  // namespace qm::api

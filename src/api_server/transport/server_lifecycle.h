@@ -11,7 +11,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace qm::api {
 
@@ -42,14 +41,13 @@ class ServerLifecycle {
   void stop();
   ApiStatus status() const;
 
-  // Connection threads currently alive across every server this object started.
+  // Connections open across every server this object started.
   std::size_t live_connections() const;
 
  private:
   struct RunningServer {
     std::string token;
     ShutdownFlag shutdown;
-    std::thread listener;
     std::uint16_t requested_port = 0;
     std::uint16_t port = 0;
   };
@@ -65,7 +63,7 @@ class ServerLifecycle {
   // Guards only `server_`, for a comparison, a take or a store.
   mutable std::mutex server_mutex_;
   std::optional<RunningServer> server_;
-  ConnectionCount live_ = std::make_shared<std::atomic<std::size_t>>(0);
+  SharedTally live_ = std::make_shared<ConnectionTally>();
 };
 
 }  // namespace qm::api

@@ -6,9 +6,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 namespace qm::api {
@@ -51,13 +49,6 @@ sockaddr_in loopback_address(std::uint16_t port) {
   return address;
 }
 
-timeval to_timeval(std::chrono::milliseconds timeout) {
-  timeval tv{};
-  tv.tv_sec = static_cast<time_t>(timeout.count() / 1000);
-  tv.tv_usec = static_cast<suseconds_t>((timeout.count() % 1000) * 1000);
-  return tv;
-}
-
 }  // namespace
 
 Result<Socket> bind_loopback_listener(std::uint16_t port) {
@@ -92,70 +83,9 @@ Status set_nonblocking(const Socket& socket, bool nonblocking) {
   return ok_status();
 }
 
-bool wait_for_connection(const Socket& listener, std::chrono::milliseconds timeout) {
-  pollfd entry{listener.fd(), POLLIN, 0};
-  return ::poll(&entry, 1, static_cast<int>(timeout.count())) > 0;
-}
-
-Result<std::optional<Socket>> accept_nonblocking(const Socket& listener) {
-  int fd = ::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC);
-  if (fd >= 0) return std::optional<Socket>(Socket(fd));
-  if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED) {
-    return std::optional<Socket>();
-  }
-  return err(system_error_text(errno));
-}
-
-void set_read_timeout(const Socket& socket, std::chrono::milliseconds timeout) {
-  timeval tv = to_timeval(timeout);
-  ::setsockopt(socket.fd(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-}
-
-void set_write_timeout(const Socket& socket, std::chrono::milliseconds timeout) {
-  timeval tv = to_timeval(timeout);
-  ::setsockopt(socket.fd(), SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-}
-
 void set_no_delay(const Socket& socket) {
   int on = 1;
   ::setsockopt(socket.fd(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-}
-
-Result<std::size_t> read_some(const Socket& socket, char* buffer, std::size_t size) {
-  for (;;) {
-    ssize_t n = ::recv(socket.fd(), buffer, size, 0);
-    if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno == EINTR) continue;
-    return err(system_error_text(errno));
-  }
-}
-
-Status write_all(const Socket& socket, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::send(socket.fd(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return err(system_error_text(errno));
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return ok_status();
-}
-
-void shut_down_and_drain(const Socket& socket) {
-  constexpr auto kDrainTime = std::chrono::seconds(2);
-  constexpr std::size_t kDrainBytes = 16u << 20;
-  ::shutdown(socket.fd(), SHUT_WR);
-  set_read_timeout(socket, std::chrono::milliseconds(250));
-  const auto deadline = std::chrono::steady_clock::now() + kDrainTime;
-  char buffer[16384];
-  std::size_t drained = 0;
-  while (drained < kDrainBytes && std::chrono::steady_clock::now() < deadline) {
-    ssize_t n = ::recv(socket.fd(), buffer, sizeof buffer, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    drained += static_cast<std::size_t>(n);
-  }
 }
 
 }  // namespace qm::api

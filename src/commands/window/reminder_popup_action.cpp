@@ -1,7 +1,7 @@
 #include "commands/window/reminder_popup_action.h"
 
 #include "commands/events.h"
-#include "support/json_record.h"
+#include "support/json_generic.h"
 #include "window/payload_records.h"
 #include "window/reminder_popup.h"
 

@@ -5,6 +5,7 @@
 #include "commands/window/main_window_commands.h"
 #include "commands/window/on_demand_window_bodies.h"
 #include "commands/window/reminder_popup_action.h"
+#include "commands/window/source_window_jump.h"
 
 namespace qm::commands {
 
@@ -59,6 +60,8 @@ void add_window_commands(shell::CommandTable& table) {
           {"update_shortcuts", param::bind(update_shortcuts, param::Text{"quickCapture"},
                                            param::Text{"clickThrough"}, param::Text{"toggleMode"})},
           {"open_external_url", param::bind(open_external_url, param::Text{"url"})},
+          {"jump_to_source_window", param::bind(jump_to_source_window, kDbState, param::Text{"id"}),
+           Runs::OnWorker},
       });
 }
 

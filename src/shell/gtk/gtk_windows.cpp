@@ -5,6 +5,7 @@
 #include "shell/gtk/gl_policy.h"
 #include "shell/gtk/gtk_bridge.h"
 #include "shell/page_bootstrap.h"
+#include "support/language.h"
 
 #include <gdk/gdkx.h>
 // Xlib defines Status as a macro; ours is a type.
@@ -18,8 +19,11 @@ namespace {
 
 Error not_found(const std::string& label) { return err("window not found: " + label); }
 
+// Without GL compositing WebKit blends each update over the view's last pixels, so whatever a
+// page stops drawing on a clear ground stays on screen: only accelerated views are translucent.
 bool is_translucent(const View& view) {
-  return view.transparent && gdk_screen_is_composited(gtk_widget_get_screen(GTK_WIDGET(view.window)));
+  return view.transparent && hardware_acceleration_policy() != WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER &&
+         gdk_screen_is_composited(gtk_widget_get_screen(GTK_WIDGET(view.window)));
 }
 
 // Sets the page's root attribute data-window-surface, now or as soon as the root exists.
@@ -99,6 +103,20 @@ GtkWidget* on_create_web_view(WebKitWebView*, WebKitNavigationAction*, gpointer)
   return nullptr;  // refuse window.open
 }
 
+// Other programs find a window's drop site by the XDND property of its top-level window, while
+// this process's own drags (the page reordering its cards) find it by GDK's local record; taking
+// the property away ends drops of files and text from elsewhere and keeps the page's own drags.
+// Unsetting the web view's drop site would end both.
+void withdraw_foreign_drop_site(GtkWidget* web, gpointer) {
+  GdkWindow* top = gtk_widget_get_window(gtk_widget_get_toplevel(web));
+  if (top == nullptr || !GDK_IS_X11_WINDOW(top)) return;
+  GdkDisplay* display = gdk_window_get_display(top);
+  for (const char* property : {"XdndAware", "_MOTIF_DRAG_RECEIVER_INFO"}) {
+    XDeleteProperty(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(top),
+                    gdk_x11_get_xatom_by_name_for_display(display, property));
+  }
+}
+
 void on_web_process_terminated(WebKitWebView* web, WebKitWebProcessTerminationReason reason, gpointer) {
   g_printerr("quillmere: web process ended (%d); reloading the page\n", static_cast<int>(reason));
   webkit_web_view_reload(web);
@@ -146,6 +164,11 @@ void GtkWindows::attach(App& app) {
   web_context_ = webkit_web_context_new();
   webkit_web_context_set_cache_model(web_context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   register_app_scheme(web_context_, app.context());
+  // navigator.language would otherwise need a generated C locale; the pages, the tray and the
+  // notifications then agree on one language.
+  const std::string language = preferred_page_language();
+  const gchar* languages[] = {language.c_str(), nullptr};
+  webkit_web_context_set_preferred_languages(web_context_, languages);
   if (GdkScreen* screen = gdk_screen_get_default()) {
     g_signal_connect(screen, "composited-changed", G_CALLBACK((+[](GdkScreen*, gpointer data) {
                        static_cast<GtkWindows*>(data)->on_composited_changed();
@@ -313,6 +336,9 @@ Status GtkWindows::create_on_main(const WindowConfig& config) {
   }
 
   view->web = new_web_view(*view);
+  // The page's drop site is registered on the top-level window when the view is realized.
+  if (!config.file_drop)
+    g_signal_connect_after(view->web, "realize", G_CALLBACK(withdraw_foreign_drop_site), nullptr);
   apply_surface(*view);
   gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(view->web));
   gtk_widget_show(GTK_WIDGET(view->web));

@@ -1,7 +1,8 @@
 """The local HTTP API of the running desktop application, from curl and Python's http.client.
 
 Run as: test_api_server.py --exe path/to/quillmere (with tests/e2e/harness on PYTHONPATH).
-It binds the default port 21740 and its neighbours, so CTest runs it alone.
+Every port it uses is one the system found free: other applications on the machine may hold the
+default range at any time.
 """
 
 import http.client
@@ -19,7 +20,6 @@ import time
 
 from quillmere_harness import Desktop, exe_from_argv, wait_for
 
-DEFAULT_PORT = 21740
 FAILURES = []
 PASSED = []
 
@@ -326,11 +326,11 @@ def stops_on_sigterm(app, info):
     eq(os.path.exists(path), False, "api.json removed")
 
 
-# ---- runs with the default port held
+# ---- the port range rule, on a range of ports the test holds itself
 
 
 def hold(port):
-    """Holds a port with a listener; None when another program holds it already (as good)."""
+    """Holds a port with a listener; None when something else holds it."""
     s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     # Connections of earlier cases may linger in TIME_WAIT on these ports.
     s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
@@ -343,50 +343,88 @@ def hold(port):
     return s
 
 
-@case
-def next_port_when_default_is_taken(exe):
-    held = hold(DEFAULT_PORT)
-    try:
-        with Desktop(exe) as app:
-            info = json.loads(read_discovery(app))
-            # The next free port up (other programs on this machine may hold some of them).
-            eq(DEFAULT_PORT < info["port"] <= DEFAULT_PORT + 20, True, f"port {info['port']}")
-            status, _ = api(info["port"], info["token"], "GET", "/api/v1/health")
-            eq(status, 200, "served on it")
-    finally:
-        if held is not None:
-            held.close()
+def release(sockets):
+    for s in sockets:
+        if s is not None:
+            s.close()
+
+
+def hold_free_range(size=21):
+    """Holds `size` consecutive ports, starting at one the system chose as free."""
+    for _ in range(100):
+        with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as probe:
+            probe.bind(("127.0.0.1", 0))
+            first = probe.getsockname()[1]
+        if first + size - 1 > 65535:
+            continue
+        held = [hold(p) for p in range(first, first + size)]
+        if all(s is not None for s in held):
+            return first, held
+        release(held)
+    raise AssertionError(f"no {size} consecutive free ports found")
+
+
+def set_api_port(app, port):
+    settings = invoke(app, "get_settings")
+    settings["aiApiPort"] = port
+    return app.invoke("save_settings", {"settings": settings})
+
+
+def restart(app):
+    app.stop()
+    app.launch()
+    app.wait_window("main", visible=True, timeout=30)
 
 
 @case
-def whole_range_taken_warns_and_writes_nothing(exe):
-    held = [hold(p) for p in range(DEFAULT_PORT, DEFAULT_PORT + 21)]
-    try:
-        with Desktop(exe) as app:
-            app.wait_window("main", visible=True, timeout=30)
-            wait_for(lambda: "AI API server startup warning" in app.stderr(), 20, "the warning")
-            lines = [l for l in app.stderr().splitlines() if "AI API server startup warning" in l]
-            eq(lines, [f"AI API server startup warning: 无法绑定本地 AI API 端口 ({DEFAULT_PORT}..={DEFAULT_PORT + 20})"],
-               "warning")
-            eq(os.path.exists(discovery_path(app)), False, "no api.json")
-    finally:
-        for s in held:
-            if s is not None:
-                s.close()
+def whole_range_taken_refuses_and_warns_at_start(app, first, held):
+    refusal = f"无法绑定本地 AI API 端口 ({first}..={first + 20})"
+    answer = set_api_port(app, first)
+    eq((answer["ok"], refusal in answer.get("error", "")), (False, True), f"save_settings: {answer}")
+    eq(os.path.exists(discovery_path(app)), False, "no api.json after the refusal")
+    restart(app)
+    wait_for(lambda: "AI API server startup warning" in app.stderr(), 20, "the warning")
+    lines = [l for l in app.stderr().splitlines() if "AI API server startup warning" in l]
+    eq(lines, [f"AI API server startup warning: {refusal}"], "warning")
+    eq(os.path.exists(discovery_path(app)), False, "no api.json")
+
+
+@case
+def next_port_when_the_first_is_taken(app, first, held):
+    release(held[1:])  # the first port stays held
+    restart(app)
+    info = json.loads(read_discovery(app))
+    # The next free port up (something else may take one of them meanwhile).
+    eq(first < info["port"] <= first + 20, True, f"port {info['port']} after {first}")
+    status, _ = api(info["port"], info["token"], "GET", "/api/v1/health")
+    eq(status, 200, "served on it")
+
+
+def port_range_rule(exe):
+    with Desktop(exe) as app:
+        app.wait_page("main")
+        first, held = hold_free_range()
+        try:
+            whole_range_taken_refuses_and_warns_at_start(app, first, held)
+            next_port_when_the_first_is_taken(app, first, held)
+        finally:
+            release(held)
 
 
 def main():
     exe, _ = exe_from_argv()
     with Desktop(exe) as app:
         app.wait_page("main")
+        # The system's choice of port: the default range may be held by other applications.
+        answer = set_api_port(app, 0)
+        eq(answer["ok"], True, f"save_settings: {answer}")
         info = json.loads(read_discovery(app))
         for run in (discovery_file_is_private_and_ordered, health_from_curl, bad_tokens_are_refused,
                     browser_requests_are_forbidden, limits, body_refusals, routes, load,
                     agent_sessions_over_bridge_and_http, detection_and_integration_info,
                     settings_changes_follow_the_server, stops_on_sigterm):
             run(app, info)
-    next_port_when_default_is_taken(exe)
-    whole_range_taken_warns_and_writes_nothing(exe)
+    port_range_rule(exe)
     print(f"{len(PASSED)} passed, {len(FAILURES)} failed")
     return 1 if FAILURES else 0
 

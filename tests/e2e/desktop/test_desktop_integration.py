@@ -122,12 +122,10 @@ def a_task_brings_back_its_source_window_by_class_and_title(app):
                       {"taskId": task["id"], "state": "needs_attention", "sourceApp": "qmhelper",
                        "sourceWindowTitle": "session two"})
         eq(flagged["sourceApp"], "qmhelper", "recorded source")
-        jumped = app.invoke("jump_to_source_window", {"id": task["id"]})
-        if not jumped["ok"] and jumped["error"] == "Command jump_to_source_window not found":
-            print("skip: the jump command is not in this build")
-            return
-        eq(jumped["value"], "qmhelper", "jump answer")
+        eq(value(app, "jump_to_source_window", {"id": task["id"]}), "qmhelper", "jump answer")
         wait_for(lambda: active_title(app) == "agent session two", 10, "the titled helper in front")
+        back = [t for t in value(app, "list_recent_tasks") if t["id"] == task["id"]][0]
+        eq(back["focusState"], "focusing", "the attention settled by the jump")
         api(app, "POST", "/api/v1/focus/notify", {"taskId": task["id"], "state": "needs_attention",
                                                    "sourceApp": "Qmhelper", "sourceWindowTitle": "build"})
         value(app, "jump_to_source_window", {"id": task["id"]})

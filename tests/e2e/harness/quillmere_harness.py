@@ -108,7 +108,8 @@ class Desktop:
             "HOME": self.home,
             "GSETTINGS_BACKEND": "memory",
             "NO_AT_BRIDGE": "1",
-            "LANG": "C.UTF-8",
+            # The pages and the tray speak English; the locale itself need not be generated.
+            "LANG": "en_US.UTF-8",
             **dirs,
         }
         self.display = self._start_xvfb()

@@ -62,6 +62,7 @@ int main() {
     w.focusable = c.args.value("focusable", true);
     w.always_on_top = c.args.value("alwaysOnTop", false);
     w.decorations = c.args.value("decorations", true);
+    w.file_drop = c.args.value("fileDrop", false);
     Status s = c.app->windows().create(w);
     if (!s) return qm::err(s.error());
     return json(nullptr);

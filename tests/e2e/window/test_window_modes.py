@@ -152,27 +152,58 @@ class OneInstance(unittest.TestCase):
             self.assertIsNone(d.app.poll())
 
 
-class Surfaces(unittest.TestCase):
-    """The capsule's rounded corners over a blue desktop, with and without a compositor."""
+def screen_rows(d):
+    shot = os.path.join(d.tmp, "screen.png")
+    d.x("import", "-window", "root", "-depth", "8", "-define", "png:color-type=2", shot)
+    return read_png(shot)[2]
 
-    def corner_pixel(self, compositor):
-        with Desktop(EXE, screen="1440x900x24", launch=False) as d:
-            d.x("xsetroot", "-solid", "#3070c0")
-            if compositor:
-                d.procs.append(subprocess.Popen(["xcompmgr"], env=d.env))
-            d.launch()
-            xid = d.wait_window("main")["xid"]
-            d.wait_page("main")
-            read = "return document.documentElement.getAttribute('data-window-surface')"
-            want = "translucent" if compositor else "opaque"
-            # A compositor that starts late is followed: the window is made again for it.
-            surface = wait_for(lambda: d.eval(read) == want and want, 10, "the surface")
+
+def colours_at(d, w, h, x, y):
+    out = d.x("import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "-format", "%k", "info:")
+    return int(out) if out.strip().isdigit() else 0
+
+
+def near(a, b, levels=3):
+    return all(abs(p - q) <= levels for p, q in zip(a, b))
+
+
+# Draws a red strip along the page's top edge, over the clear margin above the panel's card.
+MARK = ("const m = document.createElement('div'); m.id = 'qm-mark';"
+        "m.style.cssText = 'position:fixed;left:0;top:0;width:100%;height:6px;background:#f00;"
+        "z-index:2147483647';"
+        "document.body.appendChild(m);"
+        "await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r))); return true")
+UNMARK = ("document.getElementById('qm-mark').remove();"
+          "await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r))); return true")
+ACCELERATED = {"QUILLMERE_HARDWARE_ACCELERATION": "always"}
+
+
+class Surfaces(unittest.TestCase):
+    """What the screen shows of the windows' surfaces over a blue desktop, with and without a
+    compositor. This machine renders GL in software, so views draw unaccelerated unless told."""
+
+    def start(self, d, compositor):
+        d.x("xsetroot", "-solid", "#3070c0")
+        if compositor:
+            d.procs.append(subprocess.Popen(["xcompmgr"], env=d.env))
+        d.launch()
+        xid = d.wait_window("main")["xid"]
+        d.wait_page("main")
+        return xid
+
+    def surface(self, d, want):
+        read = "return document.documentElement.getAttribute('data-window-surface')"
+        # A compositor that starts late is followed: the window is made again for it.
+        return wait_for(lambda: d.eval(read) == want and want, 20, "the surface")
+
+    def corner_pixel(self, compositor, env=None):
+        with Desktop(EXE, screen="1440x900x24", launch=False, extra_env=env) as d:
+            xid = self.start(d, compositor)
+            surface = self.surface(d, "translucent" if compositor else "opaque")
             d.invoke("set_window_mode", {"mode": "capsule"})
             wait_for(lambda: geometry(d, xid) == (48, 830, 280, 34), 10, "the capsule")
             time.sleep(1)
-            shot = os.path.join(d.tmp, "screen.png")
-            d.x("import", "-window", "root", "-depth", "8", "-define", "png:color-type=2", shot)
-            _, _, rows = read_png(shot)
+            rows = screen_rows(d)
             return surface, rows[830][48], rows[500][700]
 
     def test_without_a_compositor_the_window_is_opaque_with_no_black_corners(self):
@@ -181,10 +212,45 @@ class Surfaces(unittest.TestCase):
         self.assertNotEqual(corner, (0, 0, 0))
 
     def test_with_a_compositor_the_corners_show_the_desktop(self):
-        surface, corner, desktop = self.corner_pixel(compositor=True)
+        surface, corner, desktop = self.corner_pixel(compositor=True, env=ACCELERATED)
         self.assertEqual(surface, "translucent")
         # A faint edge shadow may tint the corner by a level or two; glass or black would be far off.
-        self.assertTrue(all(abs(a - b) <= 3 for a, b in zip(corner, desktop)), (corner, desktop))
+        self.assertTrue(near(corner, desktop), (corner, desktop))
+
+    def test_what_a_page_stops_drawing_leaves_the_screen(self):
+        # The margin above the panel's card: clear on a translucent window, the ground otherwise.
+        spots = [(956 + x, 52 + 1) for x in (3, 100, 400)]
+        cases = [("unaccelerated", None, "opaque"), ("accelerated", ACCELERATED, "translucent")]
+        for name, env, want in cases:
+            with self.subTest(name), Desktop(EXE, screen="1440x900x24", launch=False,
+                                             extra_env=env) as d:
+                self.start(d, compositor=True)
+                self.surface(d, want)
+                # The panel's first frames on GL in software take seconds.
+                wait_for(lambda: colours_at(d, 460, 680, 956, 52) >= 24, 60, "the panel")
+                before = wait_for(lambda: stable_pixels(d, spots), 20, "a settled panel")
+                d.eval(MARK)
+                wait_for(lambda: all(near(p, (255, 0, 0), 8) for p in pixels(d, spots)), 20,
+                         "the red marks")
+                d.eval(UNMARK)
+                # Wait for the marks to go; if old pixels stay, say which.
+                try:
+                    wait_for(lambda: all(near(p, q) for p, q in zip(pixels(d, spots), before)), 20,
+                             "the pixels from before the marks")
+                except TimeoutError:
+                    self.fail(f"{name}: {pixels(d, spots)} stayed, was {before}")
+
+
+def pixels(d, spots):
+    rows = screen_rows(d)
+    return [rows[y][x] for x, y in spots]
+
+
+def stable_pixels(d, spots):
+    """The spots' pixels once two screenshots in a row agree (the panel has stopped changing)."""
+    first = pixels(d, spots)
+    time.sleep(0.2)
+    return first if pixels(d, spots) == first else None
 
 
 class DoubleScale(unittest.TestCase):

@@ -1,7 +1,10 @@
 // The agent-session store with an injected "now", and its event reader.
 #include "api_server/agents/ai_squad.h"
 
+#include "support/json_record.h"
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace qm::api {
 namespace {

@@ -1,6 +1,8 @@
 // Detection of locally installed AI tools on a fixture home folder.
 #include "api_server/agents/ai_tool_detection.h"
 
+#include "support/json_record.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>

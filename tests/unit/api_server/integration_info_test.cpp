@@ -3,6 +3,7 @@
 
 #include "api_fixture.h"
 #include "api_server/agents/ai_squad_commands.h"
+#include "support/json_record.h"
 
 #include <gtest/gtest.h>
 

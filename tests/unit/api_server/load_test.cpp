@@ -79,13 +79,14 @@ TEST_F(Load, SlowHeaderClientsDoNotHoldUpOthers) {
   for (int i = 0; i < 1000 && api_->live_connections() < 50; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  ASSERT_GE(api_->live_connections(), 50u);  // every slow client holds a thread now
+  ASSERT_GE(api_->live_connections(), 50u);  // every slow client is open now
   auto reply = call("GET", "/api/v1/health");
   EXPECT_EQ(reply.status, 200);
   stop = true;
   trickle.join();
   for (int fd : slow) ::close(fd);
   EXPECT_TRUE(returns_to(baseline)) << thread_count() << " threads, baseline " << baseline;
+  EXPECT_TRUE(testing::eventually([&] { return api_->live_connections() == 0; }));
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -18,10 +20,20 @@
 namespace qm::api {
 namespace {
 
+using namespace std::chrono_literals;
+using testing::eventually;
 using testing::http_request;
 using testing::send_raw;
 
 constexpr const char* kToken = "0123456789abcdef0123456789abcdef";
+// Far more than the socket buffers of both ends hold.
+constexpr std::size_t kBigAnswerBytes = 24u << 20;
+
+std::size_t thread_count() {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
 
 struct Recorded {
   std::mutex mutex;
@@ -48,14 +60,31 @@ class TransportTest : public ::testing::Test {
           context.token = token;
           context.port = port;
           context.limits = limits_;
+          context.connection_limits = connection_limits_;
           return context;
         });
     ASSERT_TRUE(lifecycle_->sync({true, 0, kToken}).ok());
     port_ = *lifecycle_->status().port;
   }
   void TearDown() override {
+    open_gate();
     lifecycle_.reset();
     std::filesystem::remove_all(dir_);
+  }
+
+  // A new server with the limits as they are now.
+  void restart() {
+    lifecycle_->stop();
+    ASSERT_TRUE(lifecycle_->sync({true, 0, kToken}).ok());
+    port_ = *lifecycle_->status().port;
+  }
+
+  void open_gate() {
+    {
+      std::lock_guard lock(gate_mutex_);
+      gate_open_ = true;
+    }
+    gate_changed_.notify_all();
   }
 
   ApiResponse route(const RouteRequest& r) {
@@ -77,6 +106,11 @@ class TransportTest : public ::testing::Test {
       return failed;
     }
     if (r.path == "/throw") throw std::runtime_error("boom");
+    if (r.path == "/hold") {
+      std::unique_lock lock(gate_mutex_);
+      gate_changed_.wait(lock, [this] { return gate_open_; });
+    }
+    if (r.path == "/big") return ok_response(Json{{"blob", std::string(kBigAnswerBytes, 'x')}}, 200, false);
     return ok_response(Json{{"echo", std::string(r.body)}}, 200, false);
   }
 
@@ -99,7 +133,11 @@ class TransportTest : public ::testing::Test {
   HttpReadLimits limits_{std::chrono::milliseconds(2000), std::chrono::milliseconds(1500)};
   SharedHandlerSlot attention_ = std::make_shared<HandlerSlot>();
   SharedHandlerSlot activity_ = std::make_shared<HandlerSlot>();
+  ConnectionLimits connection_limits_;
   Recorded recorded_;
+  std::mutex gate_mutex_;
+  std::condition_variable gate_changed_;
+  bool gate_open_ = false;
   std::unique_ptr<ServerLifecycle> lifecycle_;
   std::uint16_t port_ = 0;
 };
@@ -303,6 +341,132 @@ TEST_F(TransportTest, ThrowingCallbacksAndRoutesDoNotStopTheServer) {
   auto thrown = send_raw(port_, http_request("GET", "/throw", kToken));
   EXPECT_EQ(thrown.status, 0);  // closed without a reply
   EXPECT_EQ(send_raw(port_, http_request("GET", "/x", kToken)).status, 200);
+}
+
+TEST_F(TransportTest, SlowAndSilentReadersAreCutOffAndFreeTheirConnection) {
+  struct Case {
+    const char* name;
+    bool reads;
+    ConnectionLimits limits;
+  };
+  // Each case makes its own limit the only one that can end the answer.
+  const Case cases[] = {
+      {"reads slowly: the answer's deadline", true, {kMaxOpenConnections, kMaxRequestsInService, 60s, 500ms}},
+      {"reads nothing: the write time-out", false, {kMaxOpenConnections, kMaxRequestsInService, 300ms, 60s}},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    connection_limits_ = c.limits;
+    restart();
+    ++round;
+    int fd = testing::connect_loopback(port_);
+    int small = 65536;  // a fixed buffer: the kernel does not grow it for the slow reader
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    testing::send_all(fd, http_request("GET", "/big", kToken));
+    std::atomic<bool> stop{false};
+    std::atomic<std::size_t> received{0};
+    std::thread reader([&] {
+      char piece[1024];
+      while (c.reads && !stop) {
+        ssize_t n = ::recv(fd, piece, sizeof piece, 0);
+        if (n <= 0) break;
+        received += static_cast<std::size_t>(n);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+    });
+    ASSERT_TRUE(eventually([&] { return calls().size() == static_cast<std::size_t>(round); })) << c.name;
+    EXPECT_TRUE(eventually([&] { return lifecycle_->live_connections() == 0; })) << c.name;
+    stop = true;
+    ::shutdown(fd, SHUT_RDWR);
+    reader.join();
+    ::close(fd);
+    EXPECT_LT(received.load(), kBigAnswerBytes) << c.name;
+  }
+}
+
+TEST_F(TransportTest, AtEitherCapClientsGet503WithTheEnvelope) {
+  connection_limits_.open = 3;
+  connection_limits_.in_service = 1;
+  restart();
+  const std::string busy =
+      R"({"error":{"code":"SERVICE_UNAVAILABLE","message":"too many connections; try again later"},"ok":false})";
+
+  // One request held at a worker fills the requests in service.
+  int held = testing::connect_loopback(port_);
+  testing::send_all(held, http_request("GET", "/hold", kToken));
+  ASSERT_TRUE(eventually([&] { return calls().size() == 1; }));
+  auto refused = send_raw(port_, http_request("GET", "/x", kToken));
+  EXPECT_EQ(refused.head.substr(0, 34), "HTTP/1.1 503 Service Unavailable\r\n");
+  EXPECT_EQ(refused.body, busy);
+
+  // Two silent clients make three open connections: the next one is refused before it is read.
+  int silent[2] = {testing::connect_loopback(port_), testing::connect_loopback(port_)};
+  ASSERT_TRUE(eventually([&] { return lifecycle_->live_connections() == 3; }));
+  auto unread = send_raw(port_, http_request("POST", "/x", kToken, std::string(100000, 'b')));
+  EXPECT_EQ(unread.status, 503);
+  EXPECT_EQ(unread.body, busy);
+
+  open_gate();
+  EXPECT_EQ(testing::parse_reply(testing::read_until_close(held)).status, 200);
+  for (int fd : silent) ::close(fd);
+  EXPECT_TRUE(eventually([&] { return lifecycle_->live_connections() == 0; }));
+  EXPECT_EQ(send_raw(port_, http_request("GET", "/x", kToken)).status, 200);
+  EXPECT_EQ(calls().size(), 2u);  // the refused requests never reached the routes
+}
+
+TEST_F(TransportTest, OutOfDescriptorsANewClientStillReads503) {
+  int client = ::socket(AF_INET, SOCK_STREAM, 0);  // made while descriptors are free
+  ASSERT_GE(client, 0);
+  timeval patience{10, 0};
+  ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+  // The process may open no new descriptor: every one below the limit is taken.
+  rlimit saved{};
+  ::getrlimit(RLIMIT_NOFILE, &saved);
+  const int lowest_free = ::dup(0);
+  ::close(lowest_free);
+  rlimit tight = saved;
+  tight.rlim_cur = static_cast<rlim_t>(lowest_free);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port_);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool connected = ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  if (connected) testing::send_all(client, http_request("GET", "/x", kToken));
+  const std::string reply = testing::read_until_close(client);
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  ASSERT_TRUE(connected);
+  EXPECT_EQ(testing::parse_reply(reply).status, 503) << reply;
+  // With descriptors free again, the next client is served.
+  EXPECT_TRUE(eventually([&] { return send_raw(port_, http_request("GET", "/x", kToken)).status == 200; }));
+}
+
+TEST_F(TransportTest, TricklingClientsNeitherLockOutOthersNorTakeThreads) {
+  // Far more tricklers than requests may be in service at once, or than there are workers.
+  connection_limits_.in_service = 2;
+  restart();
+  const std::size_t baseline = thread_count();
+  std::vector<int> tricklers;
+  for (int i = 0; i < 60; ++i) {
+    tricklers.push_back(testing::connect_loopback(port_));
+    testing::send_all(tricklers.back(), "GET /x HTTP/1.1\r\nX-Slow: ");
+  }
+  std::atomic<bool> stop{false};
+  std::thread trickle([&] {
+    while (!stop) {
+      for (int fd : tricklers) ::send(fd, "a", 1, MSG_NOSIGNAL);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  });
+  ASSERT_TRUE(eventually([&] { return lifecycle_->live_connections() == tricklers.size(); }));
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(send_raw(port_, http_request("GET", "/x", kToken)).status, 200) << i;
+  }
+  EXPECT_LE(thread_count(), baseline + 1);  // the trickling thread of this test
+  stop = true;
+  trickle.join();
+  for (int fd : tricklers) ::close(fd);
+  EXPECT_TRUE(eventually([&] { return lifecycle_->live_connections() == 0; }));
 }
 
 }  // namespace

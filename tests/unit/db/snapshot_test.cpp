@@ -1,4 +1,7 @@
 #include "db_fixture.h"
+#include "support/json_record.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 

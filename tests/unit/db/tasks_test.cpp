@@ -1,4 +1,5 @@
 #include "db_fixture.h"
+#include "support/json_generic.h"
 
 #include <nlohmann/json.hpp>
 

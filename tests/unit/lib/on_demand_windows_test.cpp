@@ -353,6 +353,17 @@ TEST_F(OnDemandWindows, QuickCaptureTogglesRunOneAtATime) {
   EXPECT_EQ(count_of("quick-capture"), 1u);
 }
 
+// Files dropped on any of the application's windows do nothing: the shell is asked for no drop.
+TEST_F(OnDemandWindows, NoWindowAsksForFileDrops) {
+  ok("show_reminder_popup", {{"payload", reminder(false)}});
+  ok("show_capsule_preview", {{"payload", capsule_preview("size", "large")}});
+  ok("toggle_quick_capture");
+  ok("open_sub_window", {{"label", "notes"}, {"route", "index.html?view=notes"}, {"title", "Notes"}});
+  const std::vector<std::string> labels = h_.platform->window_twin().created_order();
+  EXPECT_EQ(labels.size(), 5u);
+  for (const std::string& label : labels) EXPECT_FALSE(window(label).config.file_drop) << label;
+}
+
 TEST_F(OnDemandWindows, SubWindowIsBuiltShownAndFocusedThenReused) {
   EXPECT_EQ(
       ok("open_sub_window",
@@ -408,6 +419,65 @@ TEST_F(OnDemandWindows, ClipboardTextComesFromTheBlockingPool) {
   EXPECT_EQ(ok("read_clipboard_text", {{"anything", 1}}), "https://example.com/a");
   h_.platform->clipboard_twin().set_text(err("clipboard: no owner"));
   EXPECT_EQ(refusal("read_clipboard_text"), "clipboard: no owner");
+}
+
+class SourceWindowJump : public OnDemandWindows {
+ protected:
+  // A task reported from an agent's terminal, in the given focus state.
+  std::string reported_task(const std::string& focus_state, std::optional<SourceWindowMeta> source) {
+    const std::string id = create_task("Fix the build")["id"];
+    auto db = h_.app->states().get<DbState>()->lock();
+    EXPECT_TRUE((*db)->set_focus_state(id, focus_state, std::nullopt, source, false).ok());
+    return id;
+  }
+  static SourceWindowMeta terminal() {
+    return {"Terminal", std::nullopt, "build", std::nullopt, "/home/dev/project"};
+  }
+  json task(const std::string& id) {
+    for (const json& t : ok("list_recent_tasks")) {
+      if (t["id"] == id) return t;
+    }
+    return nullptr;
+  }
+  void set_foreign_windows() {
+    h_.platform->foreign_twin().set_windows(
+        std::vector<shell::ForeignWindow>{{7, std::nullopt, "terminal", "Terminal", "build — zsh"},
+                                          {8, std::nullopt, "editor", "Editor", "notes"}});
+  }
+};
+
+TEST_F(SourceWindowJump, AnAttentionTaskIsFocusingAgainAfterTheJump) {
+  set_foreign_windows();
+  const std::string id = reported_task("needs_attention", terminal());
+  clear_events();
+  EXPECT_EQ(ok("jump_to_source_window", {{"id", id}}), "Terminal");
+  EXPECT_EQ(h_.platform->foreign_twin().activated(), std::vector<std::uint64_t>{7});
+  EXPECT_EQ(task(id)["focusState"], "focusing");
+  EXPECT_EQ(events_named("tasks-updated"), 1u);
+}
+
+TEST_F(SourceWindowJump, AnyOtherTaskIsLeftAsItIs) {
+  set_foreign_windows();
+  const std::string id = reported_task("waiting", terminal());
+  clear_events();
+  EXPECT_EQ(ok("jump_to_source_window", {{"id", id}}), "Terminal");
+  EXPECT_EQ(task(id)["focusState"], "waiting");
+  EXPECT_EQ(events_named("tasks-updated"), 0u);
+}
+
+TEST_F(SourceWindowJump, FailuresTouchNothing) {
+  set_foreign_windows();
+  const std::string bare = reported_task(
+      "needs_attention", SourceWindowMeta{std::nullopt, std::nullopt, " ", std::nullopt, "/home/dev"});
+  clear_events();
+  EXPECT_EQ(refusal("jump_to_source_window", {{"id", bare}}),
+            "No source window metadata recorded for this task");
+  EXPECT_EQ(task(bare)["focusState"], "needs_attention");
+  EXPECT_EQ(events_named("tasks-updated"), 0u);
+  EXPECT_EQ(refusal("jump_to_source_window", {{"id", "no-such-task"}}).rfind("task not found (", 0), 0u);
+  EXPECT_TRUE(h_.platform->foreign_twin().activated().empty());
+  poison_db_lock();
+  EXPECT_EQ(refusal("jump_to_source_window", {{"id", bare}}), "db lock poisoned");
 }
 
 }  // namespace

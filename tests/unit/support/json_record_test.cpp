@@ -1,5 +1,7 @@
 #include "support/json_record.h"
 
+#include "support/json_generic.h"
+
 #include <gtest/gtest.h>
 
 namespace qm {

@@ -1,5 +1,7 @@
 #include "window/payload_records.h"
 
+#include "support/json_generic.h"
+
 #include <gtest/gtest.h>
 
 namespace qm::window {

@@ -16,6 +16,7 @@ import {
   taskAnchorDate,
   weekdayOfDate,
 } from './dates.js';
+import { task as fixtureTask } from '../testing/records.js';
 
 const local = (y, mo, d, h = 0, mi = 0, s = 0) => new Date(y, mo - 1, d, h, mi, s);
 
@@ -102,16 +103,8 @@ describe('recurrence', () => {
     expect(recursOnDate(anchor, recurrence, date)).toBe(expected);
   });
 
-  const task = (over) => ({
-    id: over.id,
-    title: 'Stand-up',
-    status: 'pending',
-    recurrence: 'daily',
-    scheduledDate: '2026-03-10',
-    startAt: null,
-    deletedAt: null,
-    ...over,
-  });
+  const task = (over) =>
+    fixtureTask(over.id, { title: 'Stand-up', recurrence: 'daily', scheduledDate: '2026-03-10', ...over });
 
   it('projects each title and recurrence once and skips titles already on the date', () => {
     const tasks = [

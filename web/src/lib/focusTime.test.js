@@ -9,18 +9,12 @@ import {
   minutesToHoursText,
   timeWithDateLabel,
 } from './timeFormat.js';
+import { task } from '../testing/records.js';
 
 const local = (y, mo, d, h = 0, mi = 0, s = 0) => new Date(y, mo - 1, d, h, mi, s);
 const iso = (...args) => local(...args).toISOString();
 
-const running = (id, startedAt, over = {}) => ({
-  id,
-  status: 'pending',
-  isFocused: true,
-  focusStartedAt: startedAt,
-  actualSec: 0,
-  ...over,
-});
+const running = (id, startedAt, over = {}) => task(id, { isFocused: true, focusStartedAt: startedAt, ...over });
 
 describe('todayFocusedSeconds', () => {
   const snapshot = (tasks, over = {}) => ({

@@ -1,18 +1,10 @@
 import { describe, expect, it } from 'vitest';
 import { isDueWithin, isOverdue, smartScore, sortTasks } from './ordering.js';
+import { task as fixtureTask } from '../testing/records.js';
 
 const NOW = new Date(2026, 2, 11, 10, 0);
 const inMinutes = (m) => new Date(NOW.getTime() + m * 60_000).toISOString();
-const task = (over) => ({
-  id: over.id ?? 'x',
-  status: 'pending',
-  priority: 'P2',
-  dueAt: null,
-  estimatedMin: null,
-  manualOrder: 0,
-  createdAt: '2026-03-11T00:00:00.000Z',
-  ...over,
-});
+const task = (over) => fixtureTask(over.id ?? 'x', { createdAt: '2026-03-11T00:00:00.000Z', ...over });
 
 describe('smartScore', () => {
   it.each([

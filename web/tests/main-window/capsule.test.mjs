@@ -402,3 +402,14 @@ describe('ambient sound in the panel header', () => {
     await close();
   });
 });
+
+describe('an opaque window (no compositor)', () => {
+  it('the pill squares its corners only when the shell says the window is opaque', async () => {
+    const { page, close } = await openCapsule({ snapshot: capsuleSnapshot([running('a')]) });
+    const radius = () => page.locator('.qm-capsule-pill').evaluate((el) => getComputedStyle(el).borderTopLeftRadius);
+    assert.notEqual(await radius(), '0px');
+    await page.evaluate(() => document.documentElement.setAttribute('data-window-surface', 'opaque'));
+    assert.equal(await radius(), '0px');
+    await close();
+  });
+});

@@ -2,28 +2,17 @@
 // fixed clock in Asia/Shanghai.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { clearCalls, installRecordingBridge, recordedCalls } from './recordingBridge.mjs';
-import { TODAY, settle, snapshotOf, task, usePageSession } from './pageSession.mjs';
+import { clearCalls, recordedCalls } from './recordingBridge.mjs';
+import { TODAY, openPage, settle, snapshotOf, task, usePageSession } from './pageSession.mjs';
 
 const at = (clock) => new Date(`${TODAY}T${clock}:00+08:00`);
 const session = usePageSession();
 
 async function openPanel(fixture, { locale = 'zh-CN', now = at('10:00') } = {}) {
-  const context = await session.browser.newContext({
-    timezoneId: 'Asia/Shanghai',
-    locale,
-    viewport: { width: 420, height: 680 },
-  });
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(String(error)));
-  await page.clock.install({ time: new Date(now.getTime() - 60_000) });
-  await page.clock.pauseAt(now);
-  await page.addInitScript(installRecordingBridge, fixture);
-  await page.goto(`${session.origin}/index.html`);
-  await page.clock.runFor(50);
-  await page.waitForSelector('#qm-main-panel-card');
-  return { page, errors, close: () => context.close() };
+  const opened = await openPage(session, fixture, { locale, now });
+  await opened.page.clock.runFor(50);
+  await opened.page.waitForSelector('#qm-main-panel-card');
+  return opened;
 }
 
 const DIALOG = '[data-quick-capture-dialog]';

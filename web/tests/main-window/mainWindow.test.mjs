@@ -3,8 +3,8 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { frontendDefaultSettings } from '../../src/api/defaults.js';
-import { TODAY, task, usePageSession } from './pageSession.mjs';
-import { clearCalls, dispatchNative, installRecordingBridge, recordedCalls } from './recordingBridge.mjs';
+import { TODAY, openPage, task, usePageSession } from './pageSession.mjs';
+import { clearCalls, dispatchNative, recordedCalls } from './recordingBridge.mjs';
 
 const NOW = new Date('2026-03-11T10:00:00+08:00');
 const FOCUS_LIMIT_TEXT = '最多同时专注 4 项任务，请先移出或完成其中一项';
@@ -26,21 +26,7 @@ function snapshotOf(todayTasks, { settings = {}, rolloverTasks = [], upcomingTas
 }
 
 // A page in the main window's role, its clock paused at `now` and moved on by the test.
-async function openMainWindow(fixture, { locale = 'zh-CN', now = NOW } = {}) {
-  const context = await session.browser.newContext({
-    timezoneId: 'Asia/Shanghai',
-    locale,
-    viewport: { width: 420, height: 680 },
-  });
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(String(error)));
-  await page.clock.install({ time: new Date(now.getTime() - 60_000) });
-  await page.clock.pauseAt(now);
-  await page.addInitScript(installRecordingBridge, fixture);
-  await page.goto(`${session.origin}/index.html`);
-  return { page, errors, close: () => context.close() };
-}
+const openMainWindow = (fixture, { locale = 'zh-CN', now = NOW } = {}) => openPage(session, fixture, { locale, now });
 
 async function waitForPanel(page) {
   await page.clock.runFor(50);

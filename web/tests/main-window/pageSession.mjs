@@ -2,11 +2,11 @@
 // fixture records, and a wait that moves a paused page clock on.
 import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
-import { frontendDefaultSettings } from '../../src/api/defaults.js';
 import { startServer } from '../browser/server.mjs';
+import { installRecordingBridge } from './recordingBridge.mjs';
 
 const CHROMIUM = process.env.QM_CHROMIUM || '/usr/bin/chromium';
-export const TODAY = '2026-03-11';
+export { TODAY, snapshotOf, task } from '../../src/testing/records.js';
 
 // Registers the file's before/after hooks; the returned session is filled once they ran.
 export function usePageSession() {
@@ -27,48 +27,18 @@ export function usePageSession() {
   return session;
 }
 
-export function task(id, over = {}) {
-  return {
-    id,
-    title: `Task ${id}`,
-    priority: 'P2',
-    estimatedMin: null,
-    startAt: null,
-    dueAt: null,
-    notes: null,
-    scheduledDate: TODAY,
-    recurrence: null,
-    status: 'pending',
-    isFocused: false,
-    focusStartedAt: null,
-    focusState: 'focusing',
-    attentionMessage: null,
-    sourceApp: null,
-    sourceBundleId: null,
-    sourceWindowTitle: null,
-    sourcePid: null,
-    sourceCwd: null,
-    actualSec: 0,
-    manualOrder: 0,
-    createdAt: '2026-03-10T01:00:00.000Z',
-    updatedAt: '2026-03-10T01:00:00.000Z',
-    completedAt: null,
-    deletedAt: null,
-    subtasks: [],
-    ...over,
-  };
-}
-
-export function snapshotOf(todayTasks = [], settings = {}) {
-  return {
-    logicalToday: TODAY,
-    todayTasks,
-    rolloverTasks: [],
-    upcomingTasks: [],
-    todayFocusedSec: 0,
-    settings: { ...frontendDefaultSettings, periodicReminders: [], soundEnabled: false, ...settings },
-    backupStatus: null,
-  };
+// The main window's page against the recording bridge in Asia/Shanghai, its clock paused at `now`
+// and moved on by the test.
+export async function openPage(session, fixture, { locale = 'zh-CN', now, viewport = { width: 420, height: 680 } }) {
+  const context = await session.browser.newContext({ timezoneId: 'Asia/Shanghai', locale, viewport });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.clock.install({ time: new Date(now.getTime() - 60_000) });
+  await page.clock.pauseAt(now);
+  await page.addInitScript(installRecordingBridge, fixture);
+  await page.goto(`${session.origin}/index.html`);
+  return { page, errors, close: () => context.close() };
 }
 
 // Chunks arrive in real time while React reveals them on the paused clock's timers: moves the

@@ -251,3 +251,23 @@ describe('capsule preview', () => {
     await close();
   });
 });
+
+describe('an opaque window (no compositor)', () => {
+  const size = { kind: 'size', capsuleSize: 'standard', dockEdge: 'none', opacity: 0.9, locale: 'en', runId: 1 };
+  const cases = [
+    ['quick-capture', {}, '.qm-qc-card'],
+    ['reminder-popup', { replies: { get_reminder_popup: popupPayload() } }, '.qm-pill'],
+    ['capsule-preview', { replies: { get_capsule_preview: size } }, '.qm-cp-pill'],
+  ];
+  for (const [view, fixture, card] of cases) {
+    it(`${view}: the card's corners are square only when the shell says the window is opaque`, async () => {
+      const { page, close } = await openWindow(view, fixture);
+      await settle(page, card);
+      const radius = () => page.locator(card).evaluate((el) => getComputedStyle(el).borderTopLeftRadius);
+      assert.notEqual(await radius(), '0px');
+      await page.evaluate(() => document.documentElement.setAttribute('data-window-surface', 'opaque'));
+      assert.equal(await radius(), '0px');
+      await close();
+    });
+  }
+});

@@ -1,5 +1,6 @@
 #include "db/backup.h"
 
+#include "support/json_record.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>

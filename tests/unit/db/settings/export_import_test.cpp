@@ -1,6 +1,7 @@
 #include "db/export_payload.h"
 #include "db/settings.h"
 #include "store_fixture.h"
+#include "support/json_record.h"
 
 #include <string>
 #include <vector>

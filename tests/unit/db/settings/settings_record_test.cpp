@@ -1,6 +1,8 @@
 #include "db/settings.h"
+#include "support/json_record.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 

@@ -2,6 +2,7 @@
 // presentation do-not-disturb and quick-guide rows.
 import { BookOpen, CloudRain, MonitorOff, Trees, Volume2, VolumeX, Waves } from 'lucide-react';
 import { useEffect, useRef } from 'react';
+import { usePopoverFocus } from '../../components/usePopoverFocus.js';
 import './ambient.css';
 
 const KINDS = [
@@ -54,6 +55,7 @@ export function AmbientPopover({
       document.removeEventListener('keydown', onKey);
     };
   }, [open, onClose]);
+  usePopoverFocus(open, card);
 
   if (!open) return null;
   const off = state.kind === 'off';

@@ -13,18 +13,9 @@ import {
   peekMessage,
   quickSwitchCandidates,
 } from './capsuleRules.js';
+import { task as fixtureTask } from '../../testing/records.js';
 
-const t = (id, over = {}) => ({
-  id,
-  title: id,
-  priority: 'P2',
-  status: 'pending',
-  isFocused: true,
-  focusStartedAt: null,
-  focusState: 'focusing',
-  dueAt: null,
-  ...over,
-});
+const t = (id, over = {}) => fixtureTask(id, { title: id, isFocused: true, ...over });
 const NOW = new Date('2026-03-11T10:00:00+08:00');
 
 describe('sizes and the current task', () => {

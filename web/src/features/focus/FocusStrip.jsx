@@ -70,6 +70,7 @@ function SubtaskAdder({ taskId, locale, onAddSubtask }) {
       <input
         value={text}
         placeholder={uiText(locale).panel.addStepPlaceholder}
+        aria-label={uiText(locale).panel.addStepPlaceholder}
         onChange={(e) => setText(e.target.value)}
         onCompositionStart={guard.onCompositionStart}
         onCompositionEnd={guard.onCompositionEnd}

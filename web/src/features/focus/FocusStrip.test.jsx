@@ -4,25 +4,11 @@ import { createRoot } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { FocusStrip } from './FocusStrip.jsx';
 import { createImeGuard } from '../../components/useImeGuard.js';
+import { task } from '../../testing/records.js';
 
 globalThis.IS_REACT_ACT_ENVIRONMENT = true;
 
-const focused = (id, over = {}) => ({
-  id,
-  title: `Task ${id}`,
-  status: 'pending',
-  isFocused: true,
-  focusStartedAt: null,
-  focusState: 'focusing',
-  attentionMessage: null,
-  sourceApp: null,
-  sourceBundleId: null,
-  sourceWindowTitle: null,
-  sourcePid: null,
-  sourceCwd: null,
-  subtasks: [],
-  ...over,
-});
+const focused = (id, over = {}) => task(id, { isFocused: true, ...over });
 
 describe('FocusStrip', () => {
   let container;

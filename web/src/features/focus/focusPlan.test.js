@@ -8,22 +8,12 @@ import {
   planToggleSubtask,
   reorderedIds,
 } from './focusPlan.js';
+import { task as fixtureTask } from '../../testing/records.js';
 
 const NOW = new Date('2026-03-11T06:00:00.000Z');
 const minutesAgo = (m) => new Date(NOW.getTime() - m * 60_000).toISOString();
 
-const task = (id, over = {}) => ({
-  id,
-  title: id,
-  status: 'pending',
-  isFocused: false,
-  focusStartedAt: null,
-  focusState: 'focusing',
-  actualSec: 0,
-  updatedAt: '2026-03-10T00:00:00.000Z',
-  subtasks: [],
-  ...over,
-});
+const task = (id, over = {}) => fixtureTask(id, { title: id, updatedAt: '2026-03-10T00:00:00.000Z', ...over });
 const running = (id, startedMin, updatedAt) =>
   task(id, { isFocused: true, focusStartedAt: minutesAgo(startedMin), updatedAt });
 const pausedTask = (id, updatedAt) => task(id, { isFocused: true, updatedAt });

@@ -10,21 +10,14 @@ import {
   remindersMutedNow,
   resetPeriodicState,
 } from './reminderRules.js';
+import { task as fixtureTask } from '../../testing/records.js';
 
 // Local wall-clock instants: the suite runs under two time zones.
 const at = (y, mo, d, h, mi, s = 0) => new Date(y, mo - 1, d, h, mi, s);
 const iso = (date) => date.toISOString();
 const addMin = (date, m) => new Date(date.getTime() + m * 60_000);
 
-const task = (over) => ({
-  id: 't1',
-  title: 'Write report',
-  status: 'pending',
-  priority: 'P2',
-  dueAt: null,
-  startAt: null,
-  ...over,
-});
+const task = (over) => fixtureTask('t1', { title: 'Write report', ...over });
 
 // Runs ticks in order over one fired set and returns what each tick raised.
 function timeline(tasks, ticks, locale = 'en') {

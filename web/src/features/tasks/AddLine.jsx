@@ -1,7 +1,7 @@
 // The today tab's inline add line: free text parsed as typed, with priority, 18:00, repeat
 // and schedule controls whose picks win over what the text says.
 import { CalendarClock, CornerDownLeft, Plus, Repeat } from 'lucide-react';
-import { forwardRef, useMemo, useState } from 'react';
+import { useMemo, useState } from 'react';
 import { useImeGuard } from '../../components/useImeGuard.js';
 import { uiText } from '../../i18n/uiText.js';
 import { parseQuickCapture, replacePriorityTokens, stripTimeTokens } from '../../lib/capture.js';
@@ -15,7 +15,8 @@ import { badgeStyleOf } from './priorityStyles.js';
 const BORDER_BY_PRIORITY = { P0: 'var(--qm-rose-border)', P1: 'var(--qm-amber-border)', P2: 'var(--qm-accent-border)' };
 const EMPTY_PICKS = { startDate: '', startTime: '', dueDate: '', dueTime: '' };
 
-export const AddLine = forwardRef(function AddLine({ locale, logicalToday, rolloverHour, onCreate }, inputRef) {
+// `ref` reaches the text field (React 19 passes it as a prop).
+export function AddLine({ locale, logicalToday, rolloverHour, onCreate, ref: inputRef }) {
   const text = uiText(locale).panel;
   const guard = useImeGuard();
   const [addText, setAddText] = useState('');
@@ -212,6 +213,7 @@ export const AddLine = forwardRef(function AddLine({ locale, logicalToday, rollo
             <input
               className="qm-time-field"
               type="time"
+              aria-label={text.reminderTime}
               value={picks.startTime}
               onChange={(e) =>
                 setPicks((p) => ({ ...p, startTime: e.target.value, startDate: p.startDate || logicalToday }))
@@ -239,4 +241,4 @@ export const AddLine = forwardRef(function AddLine({ locale, logicalToday, rollo
       ) : null}
     </div>
   );
-});
+}

@@ -1,43 +1,28 @@
 // One pending, unfocused task of the today tab, worked on in place.
 import {
-  ArrowDown,
-  ArrowUp,
   ArrowUpToLine,
   CalendarArrowUp,
   Check,
-  Copy,
-  ExternalLink,
   GripVertical,
-  ListPlus,
   Paperclip,
   Play,
-  Plus,
   Repeat,
   SlidersHorizontal,
   Sparkles,
   Trash2,
-  X,
 } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { ON_FAILURE, runAction } from '../../api/actions.js';
-import { backendApi } from '../../api/backendApi.js';
 import { SparkBurst } from '../../components/SparkBurst.jsx';
-import { SproutMark } from '../../components/marks.jsx';
 import { useImeGuard } from '../../components/useImeGuard.js';
+import { usePopoverFocus } from '../../components/usePopoverFocus.js';
 import { uiText } from '../../i18n/uiText.js';
-import {
-  RECURRENCE_CYCLE,
-  WEEKDAY_TABLE,
-  nextWeekdayOnOrAfter,
-  recurrenceLabel,
-  recurrenceLabelWithWeekday,
-  weekdayOfDate,
-} from '../../lib/dates.js';
+import { recurrenceLabelWithWeekday } from '../../lib/dates.js';
 import { isOverdue } from '../../lib/ordering.js';
-import { priorityOptions } from '../../lib/taskRules.js';
-import { minutesToHoursText, timeWithDateLabel } from '../../lib/timeFormat.js';
-import { TimeRangePicker } from '../time-range/TimeRangePicker.jsx';
-import { PRIORITY_STRIPE_COLORS, badgeStyleOf, movedStepIds, notesLink, stepProgressKey } from './priorityStyles.js';
+import { timeWithDateLabel } from '../../lib/timeFormat.js';
+import { NotesLink } from './NotesLink.jsx';
+import { PRIORITY_STRIPE_COLORS, badgeStyleOf, notesLink, stepProgressKey } from './priorityStyles.js';
+import { SubtaskDrawer } from './SubtaskDrawer.jsx';
+import { TaskPropertyEditor } from './TaskPropertyEditor.jsx';
 
 const COLLAPSE_AT_MS = 220;
 const COMPLETE_AT_MS = 380;
@@ -45,7 +30,6 @@ const BLOOM_MS = 650;
 const POP_MS = 360;
 const WASH_MS = 720;
 const MESSAGE_MS = 2_400;
-const STEP_FOCUS_MS = 60;
 const RING = 50.265;
 const MENU_ITEMS = ['focus', 'steps', 'rename', 'tomorrow', 'copy', 'delete'];
 
@@ -60,363 +44,6 @@ function useTimers() {
     timers.current.add(id);
     return id;
   };
-}
-
-function NotesLink({ url }) {
-  return (
-    <button
-      type="button"
-      className="qm-card-link"
-      data-notes-link=""
-      onClick={() => runAction(ON_FAILURE.STOP, () => backendApi.openExternalUrl(url))}
-    >
-      <span className="qm-card-link-text">{url}</span>
-      <ExternalLink size={10} />
-    </button>
-  );
-}
-
-function PropertyEditor({ task, draft, locale, logicalToday, copied, subtaskDraft, on }) {
-  const text = uiText(locale).panel;
-  const guard = useImeGuard();
-  const set = (patch) => on.onChangeEditDraft((d) => ({ ...d, ...patch }));
-  const weekdayBase = draft.startDate || task.scheduledDate || logicalToday;
-  const addStep = () => {
-    if (!subtaskDraft.trim()) return;
-    on.onAddSubtask(task.id);
-    if (!on.isSubtasksExpanded) on.onToggleSubtaskDrawer(task.id);
-  };
-  return (
-    <div className="qm-card-editor" data-no-drag="true" data-card-editor="">
-      <div className="qm-card-editor-row">
-        <span className="qm-card-editor-label">{text.priorityLabel}</span>
-        {priorityOptions('code', locale).map((option) => (
-          <button
-            key={option.value}
-            type="button"
-            className="qm-priority-button"
-            data-priority={option.value}
-            style={draft.priority === option.value ? badgeStyleOf(option.value) : undefined}
-            onClick={() => set({ priority: option.value })}
-          >
-            {option.label}
-          </button>
-        ))}
-        <span className="qm-grow" />
-        <button type="button" className="qm-chip" title={text.defer1hTitle} onClick={() => on.onDefer1h(task.id)}>
-          +1h
-        </button>
-        <button type="button" className="qm-icon-button" title={text.copyTaskTitle} onClick={() => on.onCopyTask(task)}>
-          {copied ? <Check size={12} /> : <Copy size={12} />}
-        </button>
-      </div>
-      <TimeRangePicker
-        logicalToday={logicalToday}
-        startDate={draft.startDate}
-        startTime={draft.startTime}
-        dueDate={draft.dueDate}
-        dueTime={draft.dueTime}
-        estimatedMin={draft.estMin}
-        locale={locale}
-        compact
-        onChangeRange={(change) => {
-          const patch = {
-            startDate: change.startDate,
-            startTime: change.startTime,
-            dueDate: change.dueDate,
-            dueTime: change.dueTime,
-          };
-          if (change.estimatedMin != null)
-            Object.assign(patch, { estMin: change.estimatedMin, hoursText: minutesToHoursText(change.estimatedMin) });
-          set(patch);
-        }}
-      />
-      <div className="qm-card-editor-row">
-        <span className="qm-card-editor-label">{text.repeatRow}</span>
-        <button
-          type="button"
-          className={`qm-chip ${draft.recurrence ? '' : 'is-on'}`}
-          onClick={() => set({ recurrence: null })}
-        >
-          {text.noRepeat}
-        </button>
-        {RECURRENCE_CYCLE.map((r) => (
-          <button
-            key={r}
-            type="button"
-            className={`qm-chip ${draft.recurrence === r ? 'is-amber' : ''}`}
-            data-recurrence={r}
-            onClick={() =>
-              set({
-                recurrence: r,
-                startDate: draft.startDate || task.scheduledDate || logicalToday,
-                startTime: draft.startTime || draft.dueTime || '09:30',
-              })
-            }
-          >
-            {recurrenceLabel(r, locale)}
-          </button>
-        ))}
-      </div>
-      {draft.recurrence ? (
-        <div className="qm-card-recurrence">
-          {draft.recurrence === 'weekly' ? (
-            <div className="qm-card-editor-row">
-              <span className="qm-card-editor-label">{text.weekdayRow}</span>
-              {WEEKDAY_TABLE.map((entry, i) => (
-                <button
-                  key={entry.value}
-                  type="button"
-                  className={`qm-chip ${weekdayOfDate(weekdayBase) === entry.value ? 'is-amber' : ''}`}
-                  onClick={() => {
-                    const date = nextWeekdayOnOrAfter(logicalToday, entry.value);
-                    set(draft.dueTime ? { startDate: date, dueDate: date } : { startDate: date });
-                  }}
-                >
-                  {text.weekdayButtons[i]}
-                </button>
-              ))}
-            </div>
-          ) : null}
-          <div className="qm-card-editor-row">
-            <span className="qm-card-editor-label">{text.reminderRow}</span>
-            {['09:00', '14:00', '18:00'].map((t) => (
-              <button
-                key={t}
-                type="button"
-                className={`qm-chip ${draft.startTime === t ? 'is-amber' : ''}`}
-                onClick={() => set({ startTime: t, startDate: draft.startDate || task.scheduledDate || logicalToday })}
-              >
-                {t}
-              </button>
-            ))}
-            <input
-              className="qm-time-field"
-              type="time"
-              value={draft.startTime}
-              onChange={(e) =>
-                set({ startTime: e.target.value, startDate: draft.startDate || task.scheduledDate || logicalToday })
-              }
-            />
-          </div>
-        </div>
-      ) : null}
-      <div className="qm-card-step-line">
-        <ListPlus size={12} />
-        <input
-          value={subtaskDraft}
-          placeholder={text.stepPlaceholder}
-          onChange={(e) => on.onChangeSubtaskDraft(task.id, e.target.value)}
-          onCompositionStart={guard.onCompositionStart}
-          onCompositionEnd={guard.onCompositionEnd}
-          onKeyDown={(e) => {
-            if (e.key === 'Enter' && !guard.isImeEvent(e)) {
-              e.preventDefault();
-              addStep();
-            }
-          }}
-        />
-        {subtaskDraft.trim() ? (
-          <button type="button" className="qm-icon-button" onClick={addStep}>
-            <Plus size={12} />
-          </button>
-        ) : null}
-      </div>
-      <div className="qm-card-editor-row is-footer">
-        <button type="button" className="qm-chip" onClick={on.onCancelEdit}>
-          {text.cancel}
-        </button>
-        <button type="button" className="qm-accent-button" data-editor-save="" onClick={() => on.onSaveEdit(task)}>
-          {text.save}
-        </button>
-      </div>
-    </div>
-  );
-}
-
-function SubtaskDrawer({
-  task,
-  locale,
-  subtaskDraft,
-  copied,
-  on,
-  focusLine,
-  onLineFocused,
-  onStepChecked,
-  popStep,
-  washStep,
-  message,
-}) {
-  const text = uiText(locale).panel;
-  const guard = useImeGuard();
-  const lineRef = useRef(null);
-  const [dragged, setDragged] = useState(null);
-  const [over, setOver] = useState(null);
-  const steps = task.subtasks ?? [];
-  const ids = steps.map((s) => s.id);
-  const canReorder = steps.length > 1 && Boolean(on.onReorderSubtasks);
-  const link = notesLink(task.notes);
-
-  useEffect(() => {
-    if (!focusLine) return undefined;
-    const timer = setTimeout(() => {
-      lineRef.current?.focus();
-      onLineFocused();
-    }, STEP_FOCUS_MS);
-    return () => clearTimeout(timer);
-  }, [focusLine, onLineFocused]);
-
-  const move = (a, b) => {
-    const next = movedStepIds(ids, a, b);
-    if (next) on.onReorderSubtasks(task.id, next);
-  };
-  const allDone = steps.length > 0 && steps.every((s) => s.completed) && task.status === 'pending';
-
-  return (
-    <div className="qm-card-drawer" data-no-drag="true" data-subtask-drawer="">
-      <div className="qm-card-drawer-bar">
-        <button type="button" className="qm-chip" onClick={() => on.onOpenEditor(task)}>
-          {text.drawerSchedule}
-        </button>
-        <button type="button" className="qm-chip" onClick={() => on.onDefer1h(task.id)}>
-          +1h
-        </button>
-        <button type="button" className="qm-chip" onClick={() => on.onMoveTomorrow(task.id)}>
-          {text.drawerTomorrow}
-        </button>
-        <button type="button" className="qm-chip" onClick={() => on.onCopyTask(task)}>
-          {copied ? text.copied : text.copy}
-        </button>
-        <button type="button" className="qm-chip is-rose" onClick={() => on.onSoftDelete(task)}>
-          <Trash2 size={11} />
-        </button>
-      </div>
-      {task.notes ? (
-        <div className="qm-card-drawer-notes">
-          {link ? <NotesLink url={link} /> : <span className="qm-selectable">{task.notes}</span>}
-        </div>
-      ) : null}
-      {message ? (
-        <div className="qm-card-progress" data-progress-message="">
-          <SproutMark size={13} />
-          <span>{message}</span>
-        </div>
-      ) : null}
-      <div className="qm-card-steps">
-        {steps.map((step, index) => (
-          <div
-            key={step.id}
-            className={`qm-card-step ${washStep === step.id ? 'qm-subtask-done-wash' : ''} ${over === step.id ? 'is-over' : ''}`}
-            style={dragged === step.id ? { opacity: 0.45 } : undefined}
-            data-step={step.id}
-            draggable={canReorder}
-            onDragStart={(e) => {
-              e.stopPropagation();
-              setDragged(step.id);
-            }}
-            onDragOver={(e) => {
-              if (!dragged) return;
-              e.preventDefault();
-              e.stopPropagation();
-              if (step.id !== dragged) setOver(step.id);
-            }}
-            onDrop={(e) => {
-              e.preventDefault();
-              e.stopPropagation();
-              if (dragged && dragged !== step.id) move(ids.indexOf(dragged), index);
-              setDragged(null);
-              setOver(null);
-            }}
-            onDragEnd={() => {
-              setDragged(null);
-              setOver(null);
-            }}
-          >
-            {canReorder ? <GripVertical size={11} className="qm-card-step-grip" aria-label={text.stepHandle} /> : null}
-            <button
-              type="button"
-              className={`qm-card-step-box ${step.completed ? 'is-done' : ''} ${popStep === step.id ? 'qm-check-pop' : ''}`}
-              title={step.completed ? text.stepUndone : text.stepDone}
-              data-step-toggle={step.id}
-              onClick={() => {
-                if (!step.completed) onStepChecked(step, steps);
-                on.onToggleSubtask(step.id);
-              }}
-            >
-              {step.completed ? <Check size={10} /> : null}
-              <SparkBurst active={popStep === step.id} />
-            </button>
-            <span className={`qm-card-step-title qm-selectable ${step.completed ? 'is-done' : ''}`}>{step.title}</span>
-            <span className="qm-card-step-tools">
-              {canReorder && index > 0 ? (
-                <button
-                  type="button"
-                  className="qm-icon-button"
-                  title={text.moveUp}
-                  onClick={() => move(index, index - 1)}
-                >
-                  <ArrowUp size={10} />
-                </button>
-              ) : null}
-              {canReorder && index < steps.length - 1 ? (
-                <button
-                  type="button"
-                  className="qm-icon-button"
-                  title={text.moveDown}
-                  onClick={() => move(index, index + 1)}
-                >
-                  <ArrowDown size={10} />
-                </button>
-              ) : null}
-              <button
-                type="button"
-                className="qm-icon-button"
-                title={text.deleteSubtaskTitle}
-                onClick={() => {
-                  on.onDeleteSubtask(step.id);
-                  if (steps.length <= 1) on.onToggleSubtaskDrawer(task.id);
-                }}
-              >
-                <X size={10} />
-              </button>
-            </span>
-          </div>
-        ))}
-      </div>
-      {allDone ? (
-        <div className="qm-card-all-done">
-          <SproutMark size={14} />
-          <span>{text.allStepsDone}</span>
-          <button type="button" className="qm-chip is-emerald" onClick={on.onCompleteSequence}>
-            {text.completeMain}
-          </button>
-        </div>
-      ) : null}
-      <div className="qm-card-add-step">
-        <input
-          ref={lineRef}
-          value={subtaskDraft}
-          placeholder={text.addSubtaskPlaceholder}
-          data-subtask-input=""
-          onChange={(e) => on.onChangeSubtaskDraft(task.id, e.target.value)}
-          onCompositionStart={guard.onCompositionStart}
-          onCompositionEnd={guard.onCompositionEnd}
-          onKeyDown={(e) => {
-            if (guard.isImeEvent(e)) return;
-            if (e.key === 'Enter') {
-              e.preventDefault();
-              on.onAddSubtask(task.id);
-            } else if (e.key === 'Escape' && steps.length === 0 && !subtaskDraft.trim()) {
-              on.onToggleSubtaskDrawer(task.id);
-            }
-          }}
-        />
-        <button type="button" className="qm-chip" onClick={() => on.onAddSubtask(task.id)}>
-          {text.addSubtaskBtn}
-        </button>
-      </div>
-    </div>
-  );
 }
 
 export function TaskCard(props) {
@@ -443,6 +70,8 @@ export function TaskCard(props) {
   const [message, setMessage] = useState(null);
   const messageTimer = useRef(null);
   const [menuOpen, setMenuOpen] = useState(false);
+  const menuRef = useRef(null);
+  usePopoverFocus(menuOpen, menuRef);
   const [focusLine, setFocusLine] = useState(false);
   const [renaming, setRenaming] = useState(false);
   const [renameText, setRenameText] = useState(task.title);
@@ -617,6 +246,7 @@ export function TaskCard(props) {
             <input
               ref={renameRef}
               className="qm-card-rename"
+              aria-label={text.menu.rename}
               value={renameText}
               data-no-drag="true"
               onChange={(e) => setRenameText(e.target.value)}
@@ -763,7 +393,7 @@ export function TaskCard(props) {
           </button>
         </div>
         {menuOpen ? (
-          <div className="qm-card-menu" data-no-drag="true" role="menu">
+          <div ref={menuRef} className="qm-card-menu" data-no-drag="true" role="menu">
             {MENU_ITEMS.map((item) => (
               <button
                 key={item}
@@ -781,7 +411,7 @@ export function TaskCard(props) {
           </div>
         ) : null}
         {isEditing ? (
-          <PropertyEditor
+          <TaskPropertyEditor
             task={task}
             draft={editDraft}
             locale={locale}

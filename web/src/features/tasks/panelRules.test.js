@@ -5,21 +5,12 @@ import { createInputOf, nextRecurrence } from './addLineRules.js';
 import { editDraftOf, editSaveInput } from './editDraft.js';
 import { focusBoardFigures, panelLists, upcomingGroups, urgentTask } from './panelLists.js';
 import { movedStepIds, notesLink, stepProgressKey, taskCopyText } from './priorityStyles.js';
+import { task as fixtureTask } from '../../testing/records.js';
 
 const TODAY = '2026-03-11'; // a Wednesday
 const local = (d, h, m) => new Date(`${d}T${String(h).padStart(2, '0')}:${String(m).padStart(2, '0')}:00`);
 const NOW = local(TODAY, 10, 0);
-const task = (id, over = {}) => ({
-  id,
-  title: id,
-  status: 'pending',
-  priority: 'P2',
-  scheduledDate: TODAY,
-  manualOrder: 0,
-  createdAt: '',
-  subtasks: [],
-  ...over,
-});
+const task = (id, over = {}) => fixtureTask(id, { title: id, scheduledDate: TODAY, createdAt: '', ...over });
 const snap = (over) => ({
   logicalToday: TODAY,
   todayTasks: [],

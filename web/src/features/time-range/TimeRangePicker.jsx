@@ -1,6 +1,7 @@
 // Start-and-end editor: quick ranges, typed or picked dates and times, cross-day ends.
 import { Calendar, ChevronLeft, ChevronRight, Clock, X } from 'lucide-react';
 import { useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { usePopoverFocus } from '../../components/usePopoverFocus.js';
 import { uiText } from '../../i18n/uiText.js';
 import { hoursLabel } from '../../lib/timeFormat.js';
 import {
@@ -68,6 +69,8 @@ function useCenteredSlot(listRef, value) {
 
 function DatePopover({ title, value, logicalToday, rangeStart, rangeEnd, minDate, locale, onPick }) {
   const text = uiText(locale).timeRange;
+  const ref = useRef(null);
+  usePopoverFocus(true, ref);
   const [shown, setShown] = useState(() => yearMonthOf(value || logicalToday));
   const step = (n) => {
     const d = new Date(shown.year, shown.month - 1 + n, 1);
@@ -81,7 +84,7 @@ function DatePopover({ title, value, logicalToday, rangeStart, rangeEnd, minDate
     [text.chipMonth, addMonthsClamped(logicalToday, 1)],
   ];
   return (
-    <div className="qm-tr-popover qm-tr-date-popover" data-no-drag="true" data-popover="date">
+    <div ref={ref} className="qm-tr-popover qm-tr-date-popover" data-no-drag="true" data-popover="date">
       <div className="qm-tr-popover-head">
         {title} · {value || logicalToday} {weekdayShort(value || logicalToday, locale)}
       </div>
@@ -280,12 +283,6 @@ export function TimeRangePicker({
           ),
         )}
         {quickChip('tomorrow', text.tomorrow, () => quickTomorrow(value, logicalToday), addDays(logicalToday, 1))}
-        {anyTime ? (
-          <button type="button" className="qm-tr-clear" title={text.clearTitle} onClick={() => quick(clearRange())}>
-            <X size={11} />
-            <span>{text.clear}</span>
-          </button>
-        ) : null}
       </div>
       <div className="qm-tr-row">
         <div className={`qm-tr-box ${popover ? 'is-open' : ''}`}>
@@ -293,6 +290,8 @@ export function TimeRangePicker({
             type="button"
             className="qm-tr-date"
             title={text.pickStartDateTitle}
+            aria-haspopup="dialog"
+            aria-expanded={popover === 'start-date'}
             onClick={() => setPopover(popover === 'start-date' ? null : 'start-date')}
           >
             <Calendar size={11} />
@@ -314,6 +313,8 @@ export function TimeRangePicker({
               type="button"
               className={`qm-tr-date ${popover === 'due-date' || effDue !== effStart ? 'is-accent' : ''}`}
               title={text.pickEndDateTitle}
+              aria-haspopup="dialog"
+              aria-expanded={popover === 'due-date'}
               onClick={() => setPopover(popover === 'due-date' ? null : 'due-date')}
             >
               <Calendar size={11} />
@@ -345,6 +346,12 @@ export function TimeRangePicker({
           <span className="qm-tr-badge" data-range-badge="">
             {badge}
           </span>
+        ) : null}
+        {anyTime ? (
+          <button type="button" className="qm-tr-clear" title={text.clearTitle} onClick={() => quick(clearRange())}>
+            <X size={11} />
+            <span>{text.clear}</span>
+          </button>
         ) : null}
       </div>
       {popover === 'start-date' ? (
@@ -405,7 +412,14 @@ export function TimeSlotPicker({ value, onChange, ariaLabel }) {
   useOutsideClose(open, rootRef, () => setOpen(false));
   return (
     <div ref={rootRef} className="qm-tr-slot-picker" data-no-drag="true">
-      <button type="button" className="qm-tr-chip" aria-label={ariaLabel} onClick={() => setOpen(!open)}>
+      <button
+        type="button"
+        className="qm-tr-chip"
+        aria-label={ariaLabel}
+        aria-haspopup="dialog"
+        aria-expanded={open}
+        onClick={() => setOpen(!open)}
+      >
         <Clock size={11} />
         <span>{value || '09:00'}</span>
       </button>
@@ -425,6 +439,7 @@ export function TimeSlotPicker({ value, onChange, ariaLabel }) {
 
 function SlotList({ listRef, value, onPick }) {
   useCenteredSlot(listRef, value);
+  usePopoverFocus(true, listRef, '.is-chosen');
   return (
     <div className="qm-tr-popover qm-tr-slot-popover">
       <div className="qm-tr-slots is-three" ref={listRef}>

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace qm {
 namespace {
@@ -47,6 +50,25 @@ TEST(IsEnglishLocale, SettingFirstThenLocaleVariablesThenChinese) {
   for (const LanguageCase& c : cases) {
     EXPECT_EQ(is_english_locale(c.setting, fixed_env(c.env)), c.english)
         << "setting '" << c.setting << "' env " << testing::PrintToString(c.env);
+  }
+}
+
+// The web views get the language the tray speaks, from the locale variables alone.
+TEST(PreferredPageLanguage, FollowsTheLocaleVariablesLikeTheTray) {
+  const std::vector<std::pair<std::map<std::string, std::string>, std::string>> cases = {
+      {{{"LANG", "zh_CN.UTF-8"}}, "zh-CN"},
+      {{{"LANG", "en_US.UTF-8"}}, "en"},
+      {{{"LANG", "  EN_gb "}}, "en"},
+      {{{"LC_ALL", "en_GB.UTF-8"}, {"LANG", "zh_CN.UTF-8"}}, "en"},
+      {{{"LC_ALL", "zh_CN.UTF-8"}, {"LC_MESSAGES", "en_US.UTF-8"}, {"LANG", "en_US.UTF-8"}}, "zh-CN"},
+      {{{"LC_MESSAGES", "zh_TW.UTF-8"}, {"LANG", "en_US.UTF-8"}}, "zh-CN"},
+      {{{"LC_ALL", " "}, {"LC_MESSAGES", "en_US"}, {"LANG", "zh_CN"}}, "en"},
+      {{{"LANG", "C.UTF-8"}}, "zh-CN"},
+      {{{"LANG", "fr_FR.UTF-8"}}, "zh-CN"},
+      {{}, "zh-CN"},
+  };
+  for (const auto& [env, language] : cases) {
+    EXPECT_EQ(preferred_page_language(fixed_env(env)), language) << testing::PrintToString(env);
   }
 }
 
