@@ -87,9 +87,10 @@ bool export_to(const fs::path& dir, const fs::path& file) {
 
 bool import_from(const fs::path& dir, const fs::path& file) {
   Database db = open_or_die(dir);
-  std::stringstream text;
-  text << std::ifstream(file, std::ios::binary).rdbuf();
-  qm::Result<std::uint64_t> count = db.import_json(text.str());
+  // Read as the import command reads: one buffer of the file's size.
+  std::string text(static_cast<std::size_t>(fs::file_size(file)), '\0');
+  std::ifstream(file, std::ios::binary).read(text.data(), static_cast<std::streamsize>(text.size()));
+  qm::Result<std::uint64_t> count = db.import_json(text);
   if (!count) {
     std::cerr << count.error() << "\n";
     return false;

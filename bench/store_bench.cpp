@@ -67,14 +67,32 @@ int main() {
       for (int c = 0; c < 25; ++c) (void)sqlite3_column_text(select, c);
     }
   });
+  // The same rows with their subtasks, as the store gives them.
+  sqlite3_stmt* subtasks = nullptr;
+  sqlite3_prepare_v2(
+      bare_big,
+      "SELECT id, task_id, title, completed, sort_order, created_at FROM subtasks WHERE task_id IN "
+      "(SELECT id FROM tasks WHERE deleted_at IS NULL AND scheduled_date = ?1) ORDER BY sort_order, "
+      "created_at",
+      -1, &subtasks, nullptr);
+  double bare_with_subtasks = bare_select + micros_per_op(reads, [&](int) {
+                                sqlite3_reset(subtasks);
+                                sqlite3_bind_text(subtasks, 1, today.c_str(), -1, SQLITE_STATIC);
+                                while (sqlite3_step(subtasks) == SQLITE_ROW) {
+                                  for (int c = 0; c < 6; ++c) (void)sqlite3_column_text(subtasks, c);
+                                }
+                              });
+  sqlite3_finalize(subtasks);
   sqlite3_finalize(select);
   sqlite3_close(bare_big);
 
   std::printf("create one task (10,000 one by one): store %.1f us, bare insert %.1f us, ratio %.1fx\n",
               store_create, bare_create, store_create / bare_create);
   std::printf(
-      "read one day (%zu of 100,000 tasks): list_tasks_filtered %.0f us, bare select %.0f us, ratio %.1fx\n",
-      day_count, store_list, bare_select, store_list / bare_select);
+      "read one day (%zu of 100,000 tasks): list_tasks_filtered %.0f us, bare select %.0f us, ratio %.1fx; "
+      "bare select with the rows' subtasks %.0f us, ratio %.1fx\n",
+      day_count, store_list, bare_select, store_list / bare_select, bare_with_subtasks,
+      store_list / bare_with_subtasks);
   std::printf("read one day (100,000 tasks): get_snapshot %.0f us, ratio to bare select %.1fx\n",
               store_snapshot, store_snapshot / bare_select);
   return 0;

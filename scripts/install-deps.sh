@@ -13,6 +13,8 @@ packages=(
   libnotify-dev libgl1-mesa-dri
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox xcompmgr xdotool x11-utils x11-xserver-utils imagemagick
+  # (status-notifier-watcher and gdbus stand in for a desktop's tray host)
+  haskell-status-notifier-item-utils libglib2.0-bin
   dbus-daemon dbus-bin dbus-x11 notification-daemon fonts-noto-cjk fonts-noto-color-emoji fonts-inter chromium curl wrk python3 clang-format
   # the Debian package check
   desktop-file-utils dpkg-dev

@@ -6,6 +6,7 @@
 #include "api_server/api_server_state.h"
 #include "api_server/transport/listener.h"
 #include "api_server/transport/socket.h"
+#include "bare_server.h"
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -54,50 +55,6 @@ std::size_t round_trip(std::uint16_t port, const std::string& request) {
   ::close(fd);
   return total;
 }
-
-// A server that answers every connection with fixed bytes after reading one request head:
-// the floor any HTTP server on loopback with one connection per request can reach.
-class BareServer {
- public:
-  explicit BareServer(std::string reply) : reply_(std::move(reply)) {
-    auto bound = qm::api::bind_loopback_listener(0);
-    listener_ = std::move(bound.value());
-    port_ = *qm::api::local_port(listener_);
-    thread_ = std::thread([this] { serve(); });
-  }
-  ~BareServer() {
-    stop_ = true;
-    ::shutdown(listener_.fd(), SHUT_RDWR);
-    thread_.join();
-  }
-  std::uint16_t port() const { return port_; }
-
- private:
-  void serve() {
-    while (!stop_) {
-      int fd = ::accept(listener_.fd(), nullptr, nullptr);
-      if (fd < 0) continue;
-      std::thread([this, fd] {
-        int on = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        std::string head;
-        char buffer[4096];
-        while (head.find("\r\n\r\n") == std::string::npos) {
-          ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-          if (n <= 0) break;
-          head.append(buffer, static_cast<std::size_t>(n));
-        }
-        (void)::send(fd, reply_.data(), reply_.size(), MSG_NOSIGNAL);
-        ::close(fd);
-      }).detach();
-    }
-  }
-  std::string reply_;
-  qm::api::Socket listener_;
-  std::uint16_t port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
 
 // A minimal valid HTTP reply of exactly `size` bytes, so wrk can count it.
 std::string bare_reply_of_size(std::size_t size) {
@@ -176,7 +133,7 @@ int main() {
   for (const Target& t : targets) {
     const std::string request = request_for(t.path);
     std::size_t reply_size = round_trip(port, request);
-    BareServer bare(bare_reply_of_size(reply_size));
+    qm::bench::BareServer bare(bare_reply_of_size(reply_size));
     double api_us = mean_micros(port, request, kSequential);
     double bare_us = mean_micros(bare.port(), request, kSequential);
     std::printf("%-13s sequential: api %.1f us, bare %.1f us, ratio %.2f (reply %zu bytes)\n", t.name, api_us,

@@ -53,15 +53,17 @@ def post_batch(server, items):
     assert len(created) == len(items), f"{len(created)} of {len(items)} created"
 
 
-def timed_card_count(desktop):
-    """(milliseconds the page took to answer, how many task cards it shows)."""
+def timed_batch_shown(desktop, label):
+    """(milliseconds the page took to answer, whether a card of the batch is on screen)."""
     started = time.monotonic()
-    count = desktop.eval("return document.querySelectorAll('[data-task-card]').length", timeout=300)
-    return (time.monotonic() - started) * 1000, count
+    shown = desktop.eval(
+        "return [...document.querySelectorAll('[data-task-card] .qm-card-title')]"
+        f".some((t) => t.textContent.startsWith({json.dumps(label + ' agent task')}))", timeout=300)
+    return (time.monotonic() - started) * 1000, shown
 
 
 def call_ms(desktop):
-    return timed_card_count(desktop)[0]
+    return timed_batch_shown(desktop, "")[0]
 
 
 def wait_panel(desktop):
@@ -90,24 +92,23 @@ def web_process_memory_mib(desktop):
 
 def batch_figures(desktop, server, size, label):
     """Posts one batch of `size` tasks for today and prints what the window does after its answer."""
-    before = timed_card_count(desktop)[1]
     items = [{"title": f"{label} agent task {i}", "sourceApp": "Bench"} for i in range(size)]
     started = time.monotonic()
     post_batch(server, items)
     answered = time.monotonic()
-    first_call, count = timed_card_count(desktop)
+    first_call, on_screen = timed_batch_shown(desktop, label)
     worst, shown = first_call, None
     while time.monotonic() - answered < 10 or shown is None:
-        if count >= before + size and shown is None:
+        if on_screen and shown is None:
             shown = time.monotonic()
         if time.monotonic() - answered > 300:
-            raise TimeoutError(f"{count - before} of {size} new cards after 300 s")
+            raise TimeoutError("the batch never reached the list")
         time.sleep(0.1)
-        ms, count = timed_card_count(desktop)
+        ms, on_screen = timed_batch_shown(desktop, label)
         worst = max(worst, ms)
     print(f"  {label}: batch of {size} answered in {(answered - started) * 1000:.0f} ms; the window "
           f"answered a call {first_call:.0f} ms after it (target <= 2000), longest call in the next "
-          f"10 s {worst:.0f} ms; every card shown {(shown - answered) * 1000:.0f} ms after the answer")
+          f"10 s {worst:.0f} ms; the batch in the list {(shown - answered) * 1000:.0f} ms after the answer")
 
 
 def stop_ms(desktop):

@@ -2,10 +2,14 @@
 // showing the same embedded entry page, with nothing of our shell (no bridge, no user script,
 // no shared web process). Prints "painted <ms>" once every view has painted its page, measured
 // from the start of main().
-// Usage: bare_webview [windows]
+// Usage: bare_webview [windows] [--no-commands] [--no-gl]
+//   --no-commands: a stand-in bridge that knows no command, so the page shows the face the
+//   shell probe's pages show (its failure screen) instead of its in-browser preview.
+//   --no-gl: the views draw without GL, as the shell's do on a software renderer.
 #include "shell/asset_server.h"
 #include "shell/builtin_context.h"
 #include "shell/embedded_assets.h"
+#include "shell/gtk/painted_script.h"
 
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
@@ -53,11 +57,33 @@ void on_painted(GObject* view, GAsyncResult* result, gpointer) {
   }
 }
 
+gboolean on_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer) {
+  JSCValue* cmd = jsc_value_object_get_property(message, "cmd");
+  char* name = jsc_value_to_string(cmd);
+  const std::string text = std::string("Command ") + (name != nullptr ? name : "") + " not found";
+  g_free(name);
+  g_object_unref(cmd);
+  webkit_script_message_reply_return_error_message(reply, text.c_str());
+  return TRUE;
+}
+
+WebKitUserContentManager* no_commands_bridge() {
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, "quillmere", nullptr);
+  g_signal_connect(content, "script-message-with-reply-received::quillmere", G_CALLBACK(on_call), nullptr);
+  WebKitUserScript* script = webkit_user_script_new(
+      "window.__quillmere = { windowLabel: 'main', queue: [], dispatch: function () {} };",
+      WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+  return content;
+}
+
 void on_load(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_FINISHED) return;
   webkit_web_view_call_async_javascript_function(
-      view, "await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));", -1, nullptr,
-      nullptr, nullptr, nullptr, on_painted, nullptr);
+      view, qm::shell::gtk::kPaintedScript,  // as the shell's test hook reports it
+      -1, nullptr, nullptr, nullptr, nullptr, on_painted, nullptr);
 }
 
 }  // namespace
@@ -69,6 +95,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int windows = argc > 1 ? std::atoi(argv[1]) : 1;
+  bool no_commands = false, no_gl = false;
+  for (int i = 2; i < argc; ++i) {
+    no_commands = no_commands || std::string(argv[i]) == "--no-commands";
+    no_gl = no_gl || std::string(argv[i]) == "--no-gl";
+  }
   static const qm::shell::Context context = qm::shell::build_builtin_context(qm::shell::embedded_assets());
   WebKitWebContext* web_context = webkit_web_context_get_default();
   webkit_web_context_register_uri_scheme(web_context, "app", serve, const_cast<qm::shell::Context*>(&context),
@@ -79,7 +110,12 @@ int main(int argc, char** argv) {
   for (int i = 0; i < windows; ++i) {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(window), 460, 680);
-    GtkWidget* view = webkit_web_view_new();
+    GtkWidget* view = no_commands ? webkit_web_view_new_with_user_content_manager(no_commands_bridge())
+                                  : webkit_web_view_new();
+    if (no_gl) {
+      webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)),
+                                                       WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    }
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load), nullptr);
     gtk_container_add(GTK_CONTAINER(window), view);
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "app://localhost/index.html");

@@ -23,8 +23,17 @@
 
 namespace qm {
 
+struct ImportStatements;
+
 // What an import did: the file's task count, and the settings store's failure when the tasks
 // were committed but the file's settings could not be stored.
+// What a batch creation stored: the tasks in item order, and the failure that stopped it when
+// an item failed (the items before it stay stored).
+struct BatchCreated {
+  std::vector<Task> tasks;
+  std::optional<std::string> stopped_by;
+};
+
 struct ImportOutcome {
   std::uint64_t tasks = 0;
   std::optional<std::string> settings_error;
@@ -57,6 +66,9 @@ class Database {
   Result<Task> create_task(const CreateTaskInput& input);
   Result<Task> create_task_with_subtasks(const CreateTaskInput& input,
                                          const std::vector<std::string>& subtask_titles);
+  // Creates the items in order in one write transaction, each under a savepoint of its own, and
+  // stops at the first that fails. An error means nothing was stored.
+  Result<BatchCreated> create_tasks_batch(const std::vector<NewTaskWithSubtasks>& items);
   Result<Task> update_task(const UpdateTaskInput& input);
   // Finds tasks in the trash too; any failure reads "task not found ({id}): {error}".
   Result<Task> get_task_by_id(std::string_view id);
@@ -146,8 +158,7 @@ class Database {
   Status follow_subtasks_with_task(const std::string& task_id);
 
   // Export and import helpers.
-  Result<std::vector<Task>> tasks_for_export();
-  Status import_tasks(std::vector<Task>& tasks);
+  Status import_task(ImportStatements& statements, Task& task);
   void settle_running_timer_before_import(std::string_view task_id);
 
   Database(std::filesystem::path db_path, std::filesystem::path backup_dir, db::Connection conn,

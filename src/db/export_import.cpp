@@ -4,6 +4,7 @@
 #include "support/json_record.h"
 #include "support/text.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace qm {
@@ -48,12 +49,44 @@ void bind_subtask(db::Statement& stmt, const Subtask& subtask, const std::string
                 subtask.sort_order, subtask.created_at);
 }
 
+// The size of the database's pages, which the export text is a few times of.
+std::size_t stored_bytes(const db::Connection& conn) {
+  auto pages =
+      db::Statement::prepare(conn, "SELECT page_count * page_size FROM pragma_page_count, pragma_page_size");
+  if (!pages || pages->step() != db::StepResult::Row) return 0;
+  auto bytes = pages->integer(0);
+  return bytes && *bytes > 0 ? static_cast<std::size_t>(*bytes) : 0;
+}
+
+// The export file as an import reads it: the same record, its tasks handed over one by one.
+struct ImportPayload {
+  std::uint32_t version = 1;
+  std::string exported_at;
+  Settings settings;
+  json::Streamed<Task> tasks;
+};
+
+const json::Record<ImportPayload>& json_record(const ImportPayload*) {
+  static const json::Record<ImportPayload> record("ExportPayload",
+                                                  {
+                                                      json::field("version", &ImportPayload::version),
+                                                      json::field("exportedAt", &ImportPayload::exported_at),
+                                                      json::field("settings", &ImportPayload::settings),
+                                                      json::field("tasks", &ImportPayload::tasks),
+                                                  });
+  return record;
+}
+
+}  // namespace
+
 // The three statements of the import, prepared once for the whole file.
 struct ImportStatements {
   db::Statement task;
   db::Statement clear_subtasks;
   db::Statement subtask;
 };
+
+namespace {
 
 Result<ImportStatements> prepare_import(const db::Connection& conn) {
   auto task = db::Statement::prepare(conn, db::kUpsertTask);
@@ -78,14 +111,36 @@ const json::Record<ExportPayload>& json_record(const ExportPayload*) {
   return record;
 }
 
-Result<std::vector<Task>> Database::tasks_for_export() {
+Result<std::string> Database::export_json() {
+  db::ReadSnapshot reading(conn_);
+  Result<Settings> settings = get_settings();
+  if (!settings) return std::move(settings).take_error();
+  // The file may travel; the access token stays on this machine.
+  settings->ai_api_token.clear();
   auto subtasks = load_subtasks_map();
   if (!subtasks) return std::move(subtasks).take_error();
   auto stmt = db::Statement::prepare(conn_, std::string("SELECT ") + kTaskColumns +
                                                 " FROM tasks WHERE deleted_at IS NULL"
                                                 " ORDER BY scheduled_date DESC, manual_order ASC");
   if (!stmt) return db::with_context("prepare export", stmt.error());
-  std::vector<Task> tasks;
+
+  // The ExportPayload record, written token by token so that each task goes out as it is read
+  // instead of the whole list being held first.
+  const ExportPayload header;
+  json::JsonWriter w(json::Layout::Indented);
+  // Room for the whole text at once: growing a large text by doubling holds it about three times
+  // at the last step. Room that is never written is never touched, so too much costs nothing.
+  constexpr std::size_t kMostRoom = std::size_t{512} << 20;
+  w.reserve(std::min(4 * stored_bytes(conn_), kMostRoom));
+  w.begin_object();
+  w.key("version");
+  json::write_value(w, header.version);
+  w.key("exportedAt");
+  w.string(now_text());
+  w.key("settings");
+  json::write_value(w, settings.value());
+  w.key("tasks");
+  w.begin_array();
   for (bool first = true;; first = false) {
     const db::StepResult step = stmt->step();
     if (step == db::StepResult::Done) break;
@@ -94,25 +149,13 @@ Result<std::vector<Task>> Database::tasks_for_export() {
     }
     Result<Task> task = task_from_row(*stmt);
     if (!task) return db::with_context("read export row", task.error());
-    if (auto found = subtasks->find(task->id); found != subtasks->end()) task->subtasks = found->second;
-    tasks.push_back(std::move(task).value());
+    if (auto found = subtasks->find(task->id); found != subtasks->end())
+      task->subtasks = std::move(found->second);
+    json::write_value(w, task.value());
   }
-  return tasks;
-}
-
-Result<std::string> Database::export_json() {
-  Result<std::vector<Task>> tasks = tasks_for_export();
-  if (!tasks) return std::move(tasks).take_error();
-  ExportPayload payload;
-  payload.exported_at = now_text();
-  Result<Settings> settings = get_settings();
-  if (!settings) return std::move(settings).take_error();
-  payload.settings = std::move(settings).value();
-  // The file may travel; the access token stays on this machine.
-  payload.settings.ai_api_token.clear();
-  payload.tasks = std::move(tasks).value();
-  // The writer cannot fail, so there is no serialising error to report.
-  return json::write_text(payload, json::Layout::Indented);
+  w.end_array();
+  w.end_object();
+  return std::move(w).take();
 }
 
 void Database::settle_running_timer_before_import(std::string_view task_id) {
@@ -122,29 +165,25 @@ void Database::settle_running_timer_before_import(std::string_view task_id) {
   (void)settle_elapsed_and_log(*stored, clock_->now());
 }
 
-Status Database::import_tasks(std::vector<Task>& tasks) {
-  auto statements = prepare_import(conn_);
-  if (!statements) return std::move(statements).take_error();
-  for (Task& task : tasks) {
-    if (is_blank_unicode(task.id) || is_blank_unicode(task.title)) return err(kBlankTaskRefusal);
-    normalize_for_import(task);
-    const bool close_focus = closes_focus(task);
-    if (close_focus) settle_running_timer_before_import(task.id);
-    db::bind_task_upsert(statements->task, task, close_focus);
-    if (Status written = db::run(statements->task); !written)
-      return db::with_context("import task", written.error());
+Status Database::import_task(ImportStatements& statements, Task& task) {
+  if (is_blank_unicode(task.id) || is_blank_unicode(task.title)) return err(kBlankTaskRefusal);
+  normalize_for_import(task);
+  const bool close_focus = closes_focus(task);
+  if (close_focus) settle_running_timer_before_import(task.id);
+  db::bind_task_upsert(statements.task, task, close_focus);
+  if (Status written = db::run(statements.task); !written)
+    return db::with_context("import task", written.error());
 
-    statements->clear_subtasks.reset();
-    statements->clear_subtasks.bind_all(task.id);
-    if (Status cleared = db::run(statements->clear_subtasks); !cleared) {
-      return db::with_context("clear subtasks on import", cleared.error());
-    }
-    for (const Subtask& subtask : task.subtasks) {
-      if (is_blank_unicode(subtask.id) || is_blank_unicode(subtask.title)) continue;
-      bind_subtask(statements->subtask, subtask, task.id);
-      if (Status written = db::run(statements->subtask); !written) {
-        return db::with_context("import subtask", written.error());
-      }
+  statements.clear_subtasks.reset();
+  statements.clear_subtasks.bind_all(task.id);
+  if (Status cleared = db::run(statements.clear_subtasks); !cleared) {
+    return db::with_context("clear subtasks on import", cleared.error());
+  }
+  for (const Subtask& subtask : task.subtasks) {
+    if (is_blank_unicode(subtask.id) || is_blank_unicode(subtask.title)) continue;
+    bind_subtask(statements.subtask, subtask, task.id);
+    if (Status written = db::run(statements.subtask); !written) {
+      return db::with_context("import subtask", written.error());
     }
   }
   return ok_status();
@@ -158,19 +197,35 @@ Result<std::uint64_t> Database::import_json(std::string_view text) {
 }
 
 Result<ImportOutcome> Database::import_json_outcome(std::string_view text) {
-  Result<ExportPayload> payload = json::read_text<ExportPayload>(text);
-  if (!payload) return err("无效的备份 JSON: " + payload.error());
-  Status imported = db::in_transaction(conn_, "begin import tx", "commit import",
-                                       [&] { return import_tasks(payload->tasks); });
+  // One pass: each task is written as it is read, inside the one transaction. A fault of the
+  // file outranks a refused task, as when the whole file was read first; either undoes it all.
+  ImportPayload file;
+  std::uint64_t count = 0;
+  std::optional<std::string> refused;
+  std::optional<json::ReadFailure> unreadable;
+  Status imported = db::in_transaction(conn_, "begin import tx", "commit import", [&]() -> Status {
+    auto statements = prepare_import(conn_);
+    if (!statements) return std::move(statements).take_error();
+    file.tasks.take = [&](Task&& task) {
+      ++count;
+      if (refused) return;
+      if (Status done = import_task(*statements, task); !done) refused = done.error();
+    };
+    unreadable = json::read_text_into(text, file);
+    if (unreadable)
+      return err("无效的备份 JSON: " + unreadable->text + json::position_suffix(text, unreadable->offset));
+    if (refused) return err(*refused);
+    return ok_status();
+  });
   if (!imported) return std::move(imported).take_error();
 
-  Settings settings = std::move(payload->settings);
+  Settings settings = std::move(file.settings);
   if (is_blank_unicode(settings.ai_api_token)) {
     Result<Settings> stored = get_settings();
     const bool usable = stored.ok() && !is_blank_unicode(stored->ai_api_token);
     settings.ai_api_token = usable ? stored->ai_api_token : new_ai_api_token();
   }
-  ImportOutcome outcome{static_cast<std::uint64_t>(payload->tasks.size()), std::nullopt};
+  ImportOutcome outcome{count, std::nullopt};
   if (Result<Settings> saved = save_settings(std::move(settings)); !saved)
     outcome.settings_error = saved.error();
   return outcome;

@@ -53,6 +53,7 @@ bool due_today_or_later(const Task& t, const std::string& logical_today, TimeZon
 }  // namespace
 
 Result<AppSnapshot> Database::get_snapshot(std::string_view logical_today) {
+  db::ReadSnapshot reading(conn_);
   AppSnapshot snap;
   snap.logical_today = std::string(logical_today);
   std::string horizon = snap.logical_today;

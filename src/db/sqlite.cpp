@@ -6,17 +6,50 @@
 
 namespace qm::db {
 
-Connection::Connection(Connection&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+StatementCache::~StatementCache() {
+  for (auto& [sql, statements] : idle_) {
+    for (sqlite3_stmt* stmt : statements) sqlite3_finalize(stmt);
+  }
+}
+
+sqlite3_stmt* StatementCache::take(std::string_view sql) {
+  auto found = idle_.find(sql);
+  if (found == idle_.end() || found->second.empty()) return nullptr;
+  sqlite3_stmt* stmt = found->second.back();
+  found->second.pop_back();
+  return stmt;
+}
+
+void StatementCache::give_back(sqlite3_stmt* stmt) {
+  std::string_view sql = sqlite3_sql(stmt);
+  auto found = idle_.find(sql);
+  if (found == idle_.end()) {
+    if (idle_.size() >= kMaxTexts) {
+      sqlite3_finalize(stmt);
+      return;
+    }
+    found = idle_.emplace(std::string(sql), std::vector<sqlite3_stmt*>()).first;
+  }
+  found->second.push_back(stmt);
+}
+
+Connection::Connection(Connection&& other) noexcept
+    : handle_(std::exchange(other.handle_, nullptr)), statements_(std::move(other.statements_)) {
+  other.statements_ = std::make_unique<StatementCache>();
+}
 
 Connection& Connection::operator=(Connection&& other) noexcept {
   if (this != &other) {
+    statements_.reset();  // its statements belong to the handle closed next
     if (handle_ != nullptr) sqlite3_close_v2(handle_);
     handle_ = std::exchange(other.handle_, nullptr);
+    statements_ = std::exchange(other.statements_, std::make_unique<StatementCache>());
   }
   return *this;
 }
 
 Connection::~Connection() {
+  statements_.reset();
   if (handle_ != nullptr) sqlite3_close_v2(handle_);
 }
 
@@ -48,20 +81,30 @@ bool Connection::in_transaction() const { return sqlite3_get_autocommit(handle_)
 std::int64_t Connection::changes() const { return sqlite3_changes64(handle_); }
 
 Statement::Statement(Statement&& other) noexcept
-    : conn_(other.conn_), stmt_(std::exchange(other.stmt_, nullptr)) {}
+    : db_(other.db_), home_(other.home_), stmt_(std::exchange(other.stmt_, nullptr)) {}
 
 Statement::~Statement() {
-  if (stmt_ != nullptr) sqlite3_finalize(stmt_);
+  if (stmt_ == nullptr) return;
+  if (home_ == nullptr) {
+    sqlite3_finalize(stmt_);
+    return;
+  }
+  reset();
+  home_->give_back(stmt_);
 }
 
 Result<Statement> Statement::prepare(const Connection& conn, std::string_view sql) {
+  StatementCache& cache = conn.statements();
+  if (sqlite3_stmt* kept = cache.take(sql)) return Statement(conn.handle(), &cache, kept);
   sqlite3_stmt* stmt = nullptr;
   int rc = sqlite3_prepare_v2(conn.handle(), sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
   if (rc != SQLITE_OK) {
     if (stmt != nullptr) sqlite3_finalize(stmt);
     return err(conn.last_error());
   }
-  return Statement(conn, stmt);
+  // Kept only when the statement is the whole text: the cache finds it again by that text.
+  bool whole = stmt != nullptr && std::string_view(sqlite3_sql(stmt)) == sql;
+  return Statement(conn.handle(), whole ? &cache : nullptr, stmt);
 }
 
 void Statement::bind_integer(int index, std::int64_t value) { sqlite3_bind_int64(stmt_, index, value); }
@@ -79,7 +122,7 @@ StepResult Statement::step() {
   return StepResult::Error;
 }
 
-std::string Statement::error() const { return conn_->last_error(); }
+std::string Statement::error() const { return sqlite3_errmsg(db_); }
 
 void Statement::reset() {
   sqlite3_reset(stmt_);

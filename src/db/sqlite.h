@@ -3,6 +3,8 @@
 #include "support/result.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +28,25 @@ template <class U>
 constexpr bool is_vector<std::vector<U>> = true;
 }  // namespace detail
 
+// Prepared statements of one connection kept for reuse: preparing costs more than running most
+// of the store's statements. Only the store's own SQL texts come here, so the set stays small.
+class StatementCache {
+ public:
+  StatementCache() = default;
+  StatementCache(const StatementCache&) = delete;
+  StatementCache& operator=(const StatementCache&) = delete;
+  ~StatementCache();
+
+  // An idle statement prepared from exactly this text, or nullptr.
+  sqlite3_stmt* take(std::string_view sql);
+  // Keeps a statement that has been reset; finalizes it when the cache is full.
+  void give_back(sqlite3_stmt* stmt);
+
+ private:
+  static constexpr std::size_t kMaxTexts = 128;
+  std::map<std::string, std::vector<sqlite3_stmt*>, std::less<>> idle_;
+};
+
 // One SQLite connection, closed when dropped. Every value goes in through bound parameters.
 class Connection {
  public:
@@ -46,14 +67,18 @@ class Connection {
   Status exec(const char* sql);
   bool in_transaction() const;
   std::int64_t changes() const;
+  StatementCache& statements() const { return *statements_; }
 
  private:
   sqlite3* handle_ = nullptr;
+  // Behind a pointer so that statements lent out keep their home when the connection moves.
+  std::unique_ptr<StatementCache> statements_ = std::make_unique<StatementCache>();
 };
 
 enum class StepResult { Row, Done, Error };
 
-// A prepared statement. Column readers refuse a value of the wrong storage type with a
+// A prepared statement, taken from its connection's cache and given back (reset) when dropped.
+// Column readers refuse a value of the wrong storage type with a
 // conversion text ("invalid column type Null at index: 1, name: title").
 class Statement {
  public:
@@ -69,7 +94,7 @@ class Statement {
   // the other.
   template <class... Args>
   Statement& bind_all(const Args&... args) {
-    int index = 1;
+    [[maybe_unused]] int index = 1;
     (bind_value(index, args), ...);
     return *this;
   }
@@ -84,7 +109,7 @@ class Statement {
   Result<std::optional<std::int64_t>> optional_integer(int column) const;
 
  private:
-  Statement(const Connection& conn, sqlite3_stmt* stmt) : conn_(&conn), stmt_(stmt) {}
+  Statement(sqlite3* db, StatementCache* home, sqlite3_stmt* stmt) : db_(db), home_(home), stmt_(stmt) {}
   std::string type_error(int column) const;
 
   template <class T>
@@ -110,7 +135,8 @@ class Statement {
   void bind_text(int index, std::string_view value);
   void bind_null(int index);
 
-  const Connection* conn_;
+  sqlite3* db_;
+  StatementCache* home_;
   sqlite3_stmt* stmt_;
 };
 

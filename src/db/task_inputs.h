@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qm {
 
@@ -20,6 +21,12 @@ struct CreateTaskInput {
   std::string scheduled_date;
   std::optional<std::string> recurrence;
   std::optional<std::string> source_app;
+};
+
+// One item of a batch creation: the task and its checklist titles, in list order.
+struct NewTaskWithSubtasks {
+  CreateTaskInput input;
+  std::vector<std::string> subtask_titles;
 };
 
 // A partial change of a task: optional fields keep when absent or null; three-state fields

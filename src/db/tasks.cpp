@@ -62,15 +62,9 @@ std::optional<std::string> active_filter(const std::optional<std::string>& value
   return std::string(trimmed);
 }
 
+// The filter's trimmed texts; the title search lowered for comparing.
 struct PreparedFilter {
   std::optional<std::string> date, status, priority, query_lower;
-  bool keeps(const Task& t) const {
-    if (date && t.scheduled_date != *date) return false;
-    if (status && !equals_ascii_ignore_case(t.status, *status)) return false;
-    if (priority && !equals_ascii_ignore_case(t.priority, *priority)) return false;
-    if (query_lower && unicode_lower(t.title).find(*query_lower) == std::string::npos) return false;
-    return true;
-  }
 };
 
 PreparedFilter prepare_filter(const TaskFilter& filter) {
@@ -78,6 +72,37 @@ PreparedFilter prepare_filter(const TaskFilter& filter) {
                    active_filter(filter.query)};
   if (p.query_lower) p.query_lower = unicode_lower(*p.query_lower);
   return p;
+}
+
+// The rows a filter selects as an SQL condition of built-in terms, its texts bound as
+// parameters. The date term reads the day's rows by index; ASCII letters of status and priority
+// compare without case (NOCASE folds ASCII only).
+struct FilterCondition {
+  std::string where;
+  std::vector<std::string> params;
+};
+
+FilterCondition filter_condition(const PreparedFilter& keep, bool include_deleted) {
+  FilterCondition c;
+  auto add = [&](const char* term) {
+    if (!c.where.empty()) c.where += " AND ";
+    c.where += term;
+  };
+  auto add_bound = [&](const char* column, const std::string& value, const char* collation) {
+    c.params.push_back(value);
+    if (!c.where.empty()) c.where += " AND ";
+    c.where += std::string(column) + " = ?" + std::to_string(c.params.size()) + collation;
+  };
+  if (!include_deleted) add("deleted_at IS NULL");
+  if (keep.date) add_bound("scheduled_date", *keep.date, "");
+  if (keep.status) add_bound("status", *keep.status, " COLLATE NOCASE");
+  if (keep.priority) add_bound("priority", *keep.priority, " COLLATE NOCASE");
+  if (c.where.empty()) c.where = "1";
+  return c;
+}
+
+bool title_matches(const Task& t, const std::optional<std::string>& query_lower) {
+  return !query_lower || unicode_lower(t.title).find(*query_lower) != std::string::npos;
 }
 
 }  // namespace
@@ -119,7 +144,7 @@ Result<Task> Database::create_task_with_subtasks(const CreateTaskInput& input,
   }
   std::string now = now_text();
   std::string id = new_uuid_v4();
-  auto written = db::in_transaction(conn_, "begin create task tx", "commit create task tx", [&]() -> Status {
+  auto write = [&]() -> Status {
     if (auto inserted = insert_created_task(conn_, id, title, input, now); !inserted) return inserted;
     for (std::size_t i = 0; i < titles.size(); ++i) {
       auto done =
@@ -127,9 +152,34 @@ Result<Task> Database::create_task_with_subtasks(const CreateTaskInput& input,
       if (!done) return with_context("create subtask", done.error());
     }
     return ok_status();
-  });
+  };
+  // Inside a batch's transaction a task without a checklist is one insert, undone by itself when
+  // it fails: it needs no savepoint of its own.
+  auto written = titles.empty() && conn_.in_transaction()
+                     ? write()
+                     : db::in_transaction(conn_, "begin create task tx", "commit create task tx", write);
   if (!written) return std::move(written).take_error();
   return get_task_by_id(id);
+}
+
+Result<BatchCreated> Database::create_tasks_batch(const std::vector<NewTaskWithSubtasks>& items) {
+  if (auto begun = conn_.exec("BEGIN IMMEDIATE"); !begun)
+    return with_context("begin batch tx", begun.error());
+  BatchCreated created;
+  created.tasks.reserve(items.size());
+  for (const NewTaskWithSubtasks& item : items) {
+    auto task = create_task_with_subtasks(item.input, item.subtask_titles);
+    if (!task) {
+      created.stopped_by = std::move(task).error();
+      break;
+    }
+    created.tasks.push_back(std::move(task).value());
+  }
+  if (auto committed = conn_.exec("COMMIT"); !committed) {
+    if (conn_.in_transaction()) (void)conn_.exec("ROLLBACK");
+    return with_context("commit batch tx", committed.error());
+  }
+  return created;
 }
 
 Result<Task> Database::get_task_by_id(std::string_view id) {
@@ -209,14 +259,15 @@ Result<Task> Database::update_task(const UpdateTaskInput& input) {
 }
 
 Result<std::vector<Task>> Database::list_tasks_filtered(const TaskFilter& filter) {
-  auto subtasks = load_subtasks_map();
-  if (!subtasks) return std::move(subtasks).take_error();
-  std::string sql = std::string("SELECT ") + kTaskColumns + " FROM tasks" +
-                    (filter.include_deleted ? "" : " WHERE deleted_at IS NULL") +
-                    " ORDER BY manual_order ASC, created_at ASC";
+  db::ReadSnapshot reading(conn_);
+  PreparedFilter keep = prepare_filter(filter);
+  FilterCondition condition = filter_condition(keep, filter.include_deleted);
+  // rowid last: tasks equal in order and creation instant keep one stable order.
+  std::string sql = std::string("SELECT ") + kTaskColumns + " FROM tasks WHERE " + condition.where +
+                    " ORDER BY manual_order ASC, created_at ASC, rowid ASC";
   auto stmt = db::Statement::prepare(conn_, sql);
   if (!stmt) return with_context("prepare list tasks", stmt.error());
-  PreparedFilter keep = prepare_filter(filter);
+  stmt->bind_all(condition.params);
   std::vector<Task> out;
   bool first = true;
   while (true) {
@@ -227,9 +278,15 @@ Result<std::vector<Task>> Database::list_tasks_filtered(const TaskFilter& filter
     first = false;
     auto task = task_from_row(*stmt);
     if (!task) return with_context("read task row", task.error());
-    if (!keep.keeps(*task)) continue;
-    if (auto found = subtasks->find(task->id); found != subtasks->end()) task->subtasks = found->second;
-    out.push_back(std::move(task).value());
+    if (title_matches(*task, keep.query_lower)) out.push_back(std::move(task).value());
+  }
+  if (out.empty()) return out;
+  // The checklists of the selected rows in one statement (the same condition, by index).
+  auto subtasks = load_subtasks_of_tasks(condition.where, condition.params);
+  if (!subtasks) return std::move(subtasks).take_error();
+  for (Task& task : out) {
+    if (auto found = subtasks->find(task.id); found != subtasks->end())
+      task.subtasks = std::move(found->second);
   }
   return out;
 }

@@ -24,6 +24,7 @@
 #include "support/result.h"
 #include "support/three_state.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -152,23 +153,46 @@ struct Codec<ThreeState<U>> {
   }
 };
 
+// Reads a list, handing each element to `take` as it is read.
+template <class U, class Take>
+bool read_elements(JsonCursor& c, Take&& take) {
+  if (!c.begin_array("a sequence")) return false;
+  bool more = false;
+  while (c.next_element(more) && more) {
+    U value{};
+    if (!Codec<U>::read(c, value)) return false;
+    take(std::move(value));
+  }
+  return !c.failed();
+}
+
 template <class U>
 struct Codec<std::vector<U>> {
   static std::string expected() { return "a sequence"; }
   static bool read(JsonCursor& c, std::vector<U>& out) {
     out.clear();
-    if (!c.begin_array(expected())) return false;
-    bool more = false;
-    while (c.next_element(more) && more) {
-      U value{};
-      if (!Codec<U>::read(c, value)) return false;
-      out.push_back(std::move(value));
-    }
-    return !c.failed();
+    return read_elements<U>(c, [&](U&& value) { out.push_back(std::move(value)); });
   }
   static void write(JsonWriter& w, const std::vector<U>& v) {
     w.begin_array();
     for (const auto& item : v) Codec<U>::write(w, item);
+    w.end_array();
+  }
+};
+
+// A list that reading hands over element by element instead of keeping (a file of any size read
+// in one pass). Written, it is an empty list: it is for reading only.
+template <class U>
+struct Streamed {
+  std::function<void(U&&)> take;
+};
+
+template <class U>
+struct Codec<Streamed<U>> {
+  static std::string expected() { return Codec<std::vector<U>>::expected(); }
+  static bool read(JsonCursor& c, Streamed<U>& out) { return read_elements<U>(c, out.take); }
+  static void write(JsonWriter& w, const Streamed<U>&) {
+    w.begin_array();
     w.end_array();
   }
 };
@@ -229,7 +253,7 @@ template <class T>
 class Record {
  public:
   Record(std::string name, std::vector<Field<T>> fields)
-      : name_(std::move(name)), fields_(std::move(fields)) {}
+      : name_(std::move(name)), fields_(std::move(fields)), sorted_(sorted_order(fields_)) {}
 
   std::string expected() const { return "struct " + name_; }
   const std::vector<Field<T>>& fields() const { return fields_; }
@@ -248,7 +272,9 @@ class Record {
 
   void write(JsonWriter& w, const T& value) const {
     w.begin_object();
-    for (const auto& f : fields_) {
+    const bool sorted = w.key_order() == KeyOrder::Sorted;
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      const Field<T>& f = fields_[sorted ? sorted_[i] : i];
       w.key(f.key);
       f.write(w, value);
     }
@@ -256,6 +282,14 @@ class Record {
   }
 
  private:
+  static std::vector<std::size_t> sorted_order(const std::vector<Field<T>>& fields) {
+    std::vector<std::size_t> order(fields.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return fields[a].key < fields[b].key; });
+    return order;
+  }
+
   int find(std::string_view key) const {
     for (std::size_t i = 0; i < fields_.size(); ++i) {
       if (fields_[i].key == key) return static_cast<int>(i);
@@ -317,6 +351,7 @@ class Record {
 
   std::string name_;
   std::vector<Field<T>> fields_;
+  std::vector<std::size_t> sorted_;  // field indices by ascending key
 };
 
 template <HasRecord T>
@@ -351,8 +386,9 @@ void write_value(JsonWriter& w, const T& value) {
 
 // Compact text for storage, results and events; indented for the export file.
 template <class T>
-std::string write_text(const T& value, Layout layout = Layout::Compact) {
-  JsonWriter w(layout);
+std::string write_text(const T& value, Layout layout = Layout::Compact,
+                       KeyOrder key_order = KeyOrder::Declared) {
+  JsonWriter w(layout, 0, key_order);
   Codec<T>::write(w, value);
   return std::move(w).take();
 }

@@ -10,6 +10,9 @@
 namespace qm::json {
 
 enum class Layout { Compact, Indented };
+// The order in which records write their fields: as declared, or in ascending byte order of the
+// keys (the order generic values keep, which the local API's answers use).
+enum class KeyOrder { Declared, Sorted };
 
 // A JSON string literal: escapes only '"', '\' and control characters, writes everything else
 // as UTF-8. Bytes that are not valid UTF-8 become U+FFFD instead of failing.
@@ -20,8 +23,12 @@ void append_quoted(std::string& out, std::string_view text);
 // Indented: two blanks per level, one blank after each colon, empty containers as [] and {}.
 class JsonWriter {
  public:
-  explicit JsonWriter(Layout layout = Layout::Compact, int base_level = 0)
-      : layout_(layout), base_level_(base_level) {}
+  explicit JsonWriter(Layout layout = Layout::Compact, int base_level = 0,
+                      KeyOrder key_order = KeyOrder::Declared)
+      : layout_(layout), base_level_(base_level), key_order_(key_order) {}
+
+  KeyOrder key_order() const { return key_order_; }
+  void reserve(std::size_t bytes) { out_.reserve(bytes); }
 
   void begin_object();
   void end_object();
@@ -49,6 +56,7 @@ class JsonWriter {
 
   Layout layout_;
   int base_level_;
+  KeyOrder key_order_;
   std::string out_;
   struct Frame {
     bool empty = true;

@@ -1,6 +1,6 @@
 #include "api_server/routes/notify_route.h"
 
-#include "support/json_generic.h"
+#include "api_server/routes/task_routes.h"
 #include "support/text.h"
 
 namespace qm::api {
@@ -32,15 +32,12 @@ ApiResponse handle_notify_request(const SharedDb& db, const std::optional<std::s
   const std::optional<std::string> identity = task_id ? task_id : request.task_id;
   const std::optional<SourceWindowMeta> source = source_record_of(request);
 
-  auto guard = db->lock();
-  if (!guard) return err_response(500, kInternalError, guard.error());
-  Database& database = **guard;
-  auto target = database.resolve_notify_target(identity, request.title);
-  if (!target) return map_db_error(target.error());
-  auto task = database.set_focus_state(*target, request.state.value_or(kDefaultState), request.message,
-                                       source, request.auto_focus.value_or(true));
-  if (!task) return map_db_error(task.error());
-  return ok_response(json::to_generic(*task), 200, true);
+  return answer_from_store(db, 200, true, [&](Database& database) -> Result<Task> {
+    auto target = database.resolve_notify_target(identity, request.title);
+    if (!target) return std::move(target).take_error();
+    return database.set_focus_state(*target, request.state.value_or(kDefaultState), request.message, source,
+                                    request.auto_focus.value_or(true));
+  });
 }
 
 }  // namespace qm::api

@@ -5,27 +5,24 @@
 #include "support/logical_today.h"
 #include "support/text.h"
 
+#include <optional>
+#include <type_traits>
+#include <utility>
+
 namespace qm::api {
 namespace {
 
-template <class T>
-Json json_of(const T& record) {
-  return json::to_generic(record);
-}
-
-template <class T>
-Json json_list(const std::vector<T>& records) {
-  Json list = Json::array();
-  for (const T& record : records) list.push_back(json_of(record));
-  return list;
-}
-
-// Runs `body(database)` under the database lock; a poisoned lock answers 500.
-template <class Body>
-ApiResponse with_database(const SharedDb& db, Body&& body) {
-  auto guard = db->lock();
-  if (!guard) return err_response(500, kInternalError, guard.error());
-  return body(**guard);
+// As above for an operation that gives nothing back: the answer is the deletion record.
+template <class Op>
+ApiResponse deletion_from_store(const SharedDb& db, const std::string& id, Op&& op) {
+  std::optional<Status> done;
+  {
+    auto guard = db->lock();
+    if (!guard) return err_response(500, kInternalError, guard.error());
+    done.emplace(op(**guard));
+  }
+  if (!*done) return map_db_error(done->error());
+  return ok_response(deletion_record(id), 200, true);
 }
 
 bool truthy_flag(const std::string& value) { return value == "1" || equals_ascii_ignore_case(value, "true"); }
@@ -72,26 +69,40 @@ std::optional<std::size_t> first_blank_title(const std::vector<ApiCreateTaskRequ
 
 }  // namespace
 
+Json hook_fields(const Task& task) {
+  return Json{{"attentionMessage", task.attention_message ? Json(*task.attention_message) : Json()},
+              {"focusState", task.focus_state},
+              {"id", task.id},
+              {"sourceApp", task.source_app ? Json(*task.source_app) : Json()},
+              {"status", task.status},
+              {"title", task.title}};
+}
+
+Json hook_fields(const Subtask& subtask) {
+  return Json{{"taskId", subtask.task_id}, {"title", subtask.title}};
+}
+
+Json hook_fields(const std::vector<Task>& tasks) {
+  Json list = Json::array();
+  for (const Task& task : tasks) list.push_back(hook_fields(task));
+  return list;
+}
+
 Json deletion_record(const std::string& id) { return Json{{"deleted", true}, {"id", id}}; }
 
 ApiResponse list_tasks_route(const SharedDb& db, const QueryMap& query) {
   TaskFilter filter = filter_from_query(query);
-  return with_database(db, [&](Database& database) {
-    auto tasks = database.list_tasks_filtered(filter);
-    if (!tasks) return map_db_error(tasks.error());
-    return ok_response(json_list(*tasks), 200, false);
-  });
+  return answer_from_store(db, 200, false,
+                           [&](Database& database) { return database.list_tasks_filtered(filter); });
 }
 
 ApiResponse create_task_route(const SharedDb& db, std::string_view body) {
   auto request = parse_json_body<ApiCreateTaskRequest>(body);
   if (!request) return invalid_body(request.error());
-  return with_database(db, [&](Database& database) {
+  return answer_from_store(db, 201, true, [&](Database& database) -> Result<Task> {
     auto day = logical_day_of(database);
-    if (!day) return map_db_error(day.error());
-    auto task = database.create_task_with_subtasks(creation_input(*request, *day), request->subtasks);
-    if (!task) return map_db_error(task.error());
-    return ok_response(json_of(*task), 201, true);
+    if (!day) return std::move(day).take_error();
+    return database.create_task_with_subtasks(creation_input(*request, *day), request->subtasks);
   });
 }
 
@@ -102,22 +113,29 @@ ApiResponse batch_create_route(const SharedDb& db, std::string_view body) {
   if (auto blank = first_blank_title(*items)) {
     return err_response(400, kBadRequest, "task at index " + std::to_string(*blank) + " has empty title");
   }
-  return with_database(db, [&](Database& database) {
+  std::optional<Result<BatchCreated>> created;
+  {
+    auto guard = db->lock();
+    if (!guard) return err_response(500, kInternalError, guard.error());
+    Database& database = **guard;
     auto day = logical_day_of(database);
     if (!day) return map_db_error(day.error());
-    Json created = Json::array();
-    for (const ApiCreateTaskRequest& item : *items) {
-      auto task = database.create_task_with_subtasks(creation_input(item, *day), item.subtasks);
-      if (!task) {
-        ApiResponse failed = map_db_error(task.error());
-        // The items before this one are stored: the windows must still hear of them.
-        failed.changed_despite_error = !created.empty();
-        return failed;
-      }
-      created.push_back(json_of(*task));
+    std::vector<NewTaskWithSubtasks> inputs;
+    inputs.reserve(items->size());
+    for (ApiCreateTaskRequest& item : *items) {
+      inputs.push_back({creation_input(item, *day), std::move(item.subtasks)});
     }
-    return ok_response(std::move(created), 201, true);
-  });
+    created.emplace(database.create_tasks_batch(inputs));
+  }
+  if (!*created) return map_db_error(created->error());
+  if (const auto& stopped_by = created->value().stopped_by) {
+    ApiResponse failed = map_db_error(*stopped_by);
+    // The items before the failing one are stored: the windows must still hear of them.
+    failed.changed_despite_error = !created->value().tasks.empty();
+    return failed;
+  }
+  const std::vector<Task>& tasks = created->value().tasks;
+  return ok_response_text(record_text(tasks), 201, true, hook_fields(tasks));
 }
 
 ApiResponse update_task_route(const SharedDb& db, const std::string& id, std::string_view body) {
@@ -132,11 +150,7 @@ ApiResponse update_task_route(const SharedDb& db, const std::string& id, std::st
   input.due_at = request->due_at;
   input.notes = request->notes;
   input.scheduled_date = request->scheduled_date;
-  return with_database(db, [&](Database& database) {
-    auto task = database.update_task(input);
-    if (!task) return map_db_error(task.error());
-    return ok_response(json_of(*task), 200, true);
-  });
+  return answer_from_store(db, 200, true, [&](Database& database) { return database.update_task(input); });
 }
 
 ApiResponse complete_task_route(const SharedDb& db, const std::string& id, std::string_view body) {
@@ -146,65 +160,42 @@ ApiResponse complete_task_route(const SharedDb& db, const std::string& id, std::
     if (!read) return invalid_body(read.error());
     request = *read;
   }
-  return with_database(db, [&](Database& database) {
-    auto task = database.set_task_completed(id, request.completed.value_or(true));
-    if (!task) return map_db_error(task.error());
-    return ok_response(json_of(*task), 200, true);
+  return answer_from_store(db, 200, true, [&](Database& database) {
+    return database.set_task_completed(id, request.completed.value_or(true));
   });
 }
 
 ApiResponse defer_task_route(const SharedDb& db, const std::string& id, std::string_view body) {
   auto request = parse_json_body<DeferBody>(body);
   if (!request) return invalid_body(request.error());
-  return with_database(db, [&](Database& database) {
+  return answer_from_store(db, 200, true, [&](Database& database) -> Result<Task> {
     auto day = logical_day_of(database);
-    if (!day) return map_db_error(day.error());
-    auto task = database.defer_task(id, std::string(trim_unicode(request->mode)), *day);
-    if (!task) return map_db_error(task.error());
-    return ok_response(json_of(*task), 200, true);
+    if (!day) return std::move(day).take_error();
+    return database.defer_task(id, std::string(trim_unicode(request->mode)), *day);
   });
 }
 
 ApiResponse delete_task_route(const SharedDb& db, const std::string& id) {
-  return with_database(db, [&](Database& database) {
-    auto deleted = database.soft_delete_task(id);
-    if (!deleted) return map_db_error(deleted.error());
-    return ok_response(deletion_record(id), 200, true);
-  });
+  return deletion_from_store(db, id, [&](Database& database) { return database.soft_delete_task(id); });
 }
 
 ApiResponse restore_task_route(const SharedDb& db, const std::string& id) {
-  return with_database(db, [&](Database& database) {
-    auto task = database.restore_task(id);
-    if (!task) return map_db_error(task.error());
-    return ok_response(json_of(*task), 200, true);
-  });
+  return answer_from_store(db, 200, true, [&](Database& database) { return database.restore_task(id); });
 }
 
 ApiResponse add_subtask_route(const SharedDb& db, const std::string& task_id, std::string_view body) {
   auto request = parse_json_body<AddSubtaskBody>(body);
   if (!request) return invalid_body(request.error());
-  return with_database(db, [&](Database& database) {
-    auto subtask = database.add_subtask(task_id, request->title);
-    if (!subtask) return map_db_error(subtask.error());
-    return ok_response(json_of(*subtask), 201, true);
-  });
+  return answer_from_store(db, 201, true,
+                           [&](Database& database) { return database.add_subtask(task_id, request->title); });
 }
 
 ApiResponse delete_subtask_route(const SharedDb& db, const std::string& id) {
-  return with_database(db, [&](Database& database) {
-    auto deleted = database.delete_subtask(id);
-    if (!deleted) return map_db_error(deleted.error());
-    return ok_response(deletion_record(id), 200, true);
-  });
+  return deletion_from_store(db, id, [&](Database& database) { return database.delete_subtask(id); });
 }
 
 ApiResponse toggle_subtask_route(const SharedDb& db, const std::string& id) {
-  return with_database(db, [&](Database& database) {
-    auto subtask = database.toggle_subtask(id);
-    if (!subtask) return map_db_error(subtask.error());
-    return ok_response(json_of(*subtask), 200, true);
-  });
+  return answer_from_store(db, 200, true, [&](Database& database) { return database.toggle_subtask(id); });
 }
 
 }  // namespace qm::api

@@ -4,15 +4,33 @@
 
 namespace qm::api {
 
-ApiResponse ok_response(Json data, std::uint16_t status, bool notify) {
-  Json body = Json::object();
-  body["data"] = std::move(data);
-  body["ok"] = true;
-  return ApiResponse{std::move(body), status, notify};
+namespace {
+
+std::string compact_json(const Json& value) {
+  try {
+    // Invalid UTF-8 inside a text must not lose the reply: replace it.
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  } catch (...) {
+    return "null";
+  }
+}
+
+}  // namespace
+
+ApiResponse ok_response(const Json& data, std::uint16_t status, bool notify) {
+  return ok_response_text(compact_json(data), status, notify, notify ? data : Json());
+}
+
+ApiResponse ok_response_text(std::string_view data_text, std::uint16_t status, bool notify, Json hook_data) {
+  std::string body;
+  body.reserve(data_text.size() + 20);
+  body.append("{\"data\":").append(data_text).append(",\"ok\":true}");
+  return ApiResponse{std::move(body), status, notify, false, std::move(hook_data)};
 }
 
 ApiResponse err_response(std::uint16_t status, std::string_view code, std::string_view message) {
-  return ApiResponse{error_envelope({std::string(code), std::string(message)}), status, false};
+  return ApiResponse{compact_json(error_envelope({std::string(code), std::string(message)})), status, false,
+                     false, Json()};
 }
 
 ApiResponse map_db_error(std::string_view store_error) {

@@ -13,16 +13,23 @@ namespace qm::api {
 using Json = nlohmann::json;
 
 struct ApiResponse {
-  Json body;
+  // The envelope as it is sent: compact JSON, object keys in ascending byte order at every level.
+  std::string body;
   std::uint16_t status = 200;
   // The request changed data: run the change hooks.
   bool notify = false;
   // A failed request that still changed data (a batch that stored some items): announce the
   // change so the windows do not show stale data, but run no activity or attention hook.
   bool changed_despite_error = false;
+  // What the change hooks read of a changing success's data: the data itself when it was a
+  // generic value, the fields the hooks use when the records went straight to text.
+  Json hook_data;
 };
 
-ApiResponse ok_response(Json data, std::uint16_t status, bool notify);
+ApiResponse ok_response(const Json& data, std::uint16_t status, bool notify);
+// The same with the data already written as compact JSON with sorted keys (records written
+// straight to their text).
+ApiResponse ok_response_text(std::string_view data_text, std::uint16_t status, bool notify, Json hook_data);
 ApiResponse err_response(std::uint16_t status, std::string_view code, std::string_view message);
 
 // Classifies a store error text by its wording; the message is the text unchanged.

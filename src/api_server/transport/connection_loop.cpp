@@ -3,6 +3,7 @@
 #include "api_server/transport/worker_pool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -30,7 +31,8 @@ constexpr std::uint64_t kStopKey = 1;
 constexpr std::uint64_t kFinishedKey = 2;
 constexpr std::uint64_t kFirstConnectionKey = 3;
 
-// The routes serialise on the database lock; a few workers keep one slow route from stalling all.
+// The routes serialise on the database lock; a few workers keep one slow route from stalling all,
+// and they send the answers, most of which fit the socket's buffer at once.
 constexpr std::size_t kWorkers = 4;
 // Reads or writes per connection and turn, so one fast sender cannot starve the others.
 constexpr int kPiecesPerTurn = 16;
@@ -38,12 +40,14 @@ constexpr int kAcceptsPerTurn = 64;
 constexpr auto kAcceptPause = 25ms;
 // Refused connections wait to read their 503 while we drain what they send, up to this many.
 constexpr std::size_t kMaxRefusing = 256;
+// Descriptors the rest of the application may hold beside the server's connections.
+constexpr std::size_t kDescriptorsBesideConnections = 1024;
 // After an answer to a request not read in full: how long and how much we drop of the rest.
 constexpr auto kDrainTime = 2s;
 constexpr auto kDrainIdle = 250ms;
 constexpr std::size_t kDrainBytes = 16u << 20;
 
-enum class Phase { reading, in_service, sending, draining };
+enum class Phase { reading, sending, draining };
 
 struct Connection {
   Socket socket;
@@ -62,38 +66,101 @@ struct Connection {
   bool in_service = false;
 };
 
-// Answers the workers hand back to the loop; the eventfd wakes it.
-class FinishedAnswers {
+// An answer a worker could not send in full: the loop sends the rest as the client reads.
+struct UnsentAnswer {
+  Socket socket;
+  std::string reply;
+  std::size_t sent = 0;
+  Clock::time_point started;
+};
+
+// What the workers hand back to the loop, and how many jobs are running; the eventfd wakes it.
+class WorkerReturns {
  public:
-  struct Answer {
-    std::uint64_t key;
-    std::optional<std::string> reply;  // none: the request failed inside; close without a reply
-  };
-  explicit FinishedAnswers(int fd) : fd_(fd) {}
-  ~FinishedAnswers() { ::close(fd_); }
+  explicit WorkerReturns(int fd) : fd_(fd) {}
+  ~WorkerReturns() { ::close(fd_); }
+  WorkerReturns(const WorkerReturns&) = delete;
+  WorkerReturns& operator=(const WorkerReturns&) = delete;
   int fd() const { return fd_; }
-  void push(Answer answer) {
-    {
+
+  void job_started() { running_.fetch_add(1); }
+  // The loop is woken for an answer to finish, and once it stops for every job's end.
+  void job_finished(std::optional<UnsentAnswer> unsent) {
+    const bool handed_back = unsent.has_value();
+    if (handed_back) {
       std::lock_guard lock(mutex_);
-      answers_.push_back(std::move(answer));
+      unsent_.push_back(std::move(*unsent));
     }
-    std::uint64_t one = 1;
-    (void)!::write(fd_, &one, sizeof one);
+    running_.fetch_sub(1);
+    if (handed_back || stopping_.load()) wake();
   }
-  std::vector<Answer> take_all() {
+  std::size_t jobs_running() const { return running_.load(); }
+  void loop_stopping() { stopping_.store(true); }
+
+  std::vector<UnsentAnswer> take_all() {
     std::uint64_t count = 0;
     (void)!::read(fd_, &count, sizeof count);
     std::lock_guard lock(mutex_);
-    return std::exchange(answers_, {});
+    return std::exchange(unsent_, {});
   }
 
  private:
+  void wake() {
+    std::uint64_t one = 1;
+    (void)!::write(fd_, &one, sizeof one);
+  }
+
   int fd_;
   std::mutex mutex_;
-  std::vector<Answer> answers_;
+  std::vector<UnsentAnswer> unsent_;
+  std::atomic<std::size_t> running_{0};
+  std::atomic<bool> stopping_{false};
 };
 
 bool would_block(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
+// Sends what the socket takes without waiting; nullopt when the peer failed.
+std::optional<std::size_t> send_what_fits(const Socket& socket, std::string_view bytes, std::size_t sent) {
+  while (sent < bytes.size()) {
+    ssize_t n = ::send(socket.fd(), bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (would_block(errno)) break;
+      return std::nullopt;
+    }
+    sent += static_cast<std::size_t>(n);
+  }
+  return sent;
+}
+
+// One request read in full, served on a worker: the route, the hooks, the answer sent as far as
+// the socket takes it. The rest goes back to the loop.
+struct WorkerJob {
+  Socket socket;
+  HttpRequest request;
+  std::shared_ptr<const ConnectionContext> context;
+  SharedTally tally;
+  std::shared_ptr<WorkerReturns> returns;
+
+  void run() {
+    std::optional<UnsentAnswer> unsent;
+    try {
+      std::string reply = answer_request(request, *context);
+      const auto started = Clock::now();
+      auto sent = send_what_fits(socket, reply, 0);
+      if (sent && *sent < reply.size())
+        unsent = UnsentAnswer{std::move(socket), std::move(reply), *sent, started};
+    } catch (...) {
+      // A failing route or hook ends its own request only: closed without a reply.
+    }
+    if (!unsent) {
+      tally->open.fetch_sub(1);
+      tally->in_service.fetch_sub(1);
+      socket.close();
+    }
+    returns->job_finished(std::move(unsent));
+  }
+};
 
 void reset_on_close(const Socket& socket) {
   linger hard{1, 0};
@@ -117,7 +184,7 @@ struct ConnectionLoop::State {
   ShutdownFlag shutdown;
   SharedTally tally;
   std::shared_ptr<const ConnectionContext> context;
-  std::shared_ptr<FinishedAnswers> finished;
+  std::shared_ptr<WorkerReturns> returns;
   std::map<std::uint64_t, Connection> connections;
   std::set<std::pair<Clock::time_point, std::uint64_t>> timers;
   std::uint64_t next_key = kFirstConnectionKey;
@@ -214,8 +281,6 @@ struct ConnectionLoop::State {
       case Phase::draining:
         close_connection(key);
         return;
-      case Phase::in_service:
-        return;
     }
   }
 
@@ -278,8 +343,8 @@ struct ConnectionLoop::State {
     const auto now = Clock::now();
     c.deadline = now + context->limits.request_deadline;
     c.idle_limit = now + context->limits.read_timeout;
-    set_interest(key, c, EPOLLIN);
     arm_timer(key, c);
+    read_request(key, c);  // the request may be there already
   }
 
   void refuse(Socket socket) {
@@ -304,10 +369,6 @@ struct ConnectionLoop::State {
     switch (c.phase) {
       case Phase::reading:
         read_request(key, c);
-        return;
-      case Phase::in_service:
-        // Only a hang-up comes here; the answer's send will find the peer gone.
-        unwatch(c);
         return;
       case Phase::sending:
         send_reply(key, c);
@@ -344,6 +405,7 @@ struct ConnectionLoop::State {
       c.idle_limit = Clock::now() + context->limits.read_timeout;
       arm_timer(key, c);
     }
+    set_interest(key, c, EPOLLIN);
   }
 
   void hand_over(std::uint64_t key, Connection& c) {
@@ -353,29 +415,28 @@ struct ConnectionLoop::State {
       return;
     }
     tally->in_service.fetch_add(1);
-    c.in_service = true;
-    c.phase = Phase::in_service;
-    set_interest(key, c, 0);
-    workers->submit([context = context, finished = finished, key, request = c.reader.take_request()] {
-      std::optional<std::string> reply;
-      try {
-        reply = answer_request(request, *context);
-      } catch (...) {
-        // A failing route or hook ends its own request only: closed without a reply.
-      }
-      finished->push({key, std::move(reply)});
-    });
+    unwatch(c);
+    auto job = std::make_shared<WorkerJob>(
+        WorkerJob{std::move(c.socket), c.reader.take_request(), context, tally, returns});
+    connections.erase(key);  // the job holds the connection's place in the tally now
+    returns->job_started();
+    workers->submit([job] { job->run(); });
   }
 
-  void take_finished_answers() {
-    for (auto& answer : finished->take_all()) {
-      auto it = connections.find(answer.key);
-      if (it == connections.end()) continue;
-      if (!answer.reply) {
-        close_connection(answer.key);
-      } else {
-        start_sending(answer.key, it->second, std::move(*answer.reply), false);
-      }
+  void adopt_unsent_answers() {
+    const auto now = Clock::now();
+    for (UnsentAnswer& answer : returns->take_all()) {
+      const std::uint64_t key = next_key++;
+      Connection& c = connections[key];
+      c.socket = std::move(answer.socket);
+      c.in_service = true;
+      c.phase = Phase::sending;
+      c.reply = std::move(answer.reply);
+      c.sent = answer.sent;
+      c.deadline = answer.started + context->connection_limits.answer_deadline;
+      c.idle_limit = now + context->connection_limits.write_timeout;
+      set_interest(key, c, EPOLLOUT);
+      arm_timer(key, c);
     }
   }
 
@@ -395,18 +456,13 @@ struct ConnectionLoop::State {
   }
 
   void send_reply(std::uint64_t key, Connection& c) {
-    bool progressed = false;
-    for (int i = 0; i < kPiecesPerTurn && c.sent < c.reply.size(); ++i) {
-      ssize_t n = ::send(c.socket.fd(), c.reply.data() + c.sent, c.reply.size() - c.sent, MSG_NOSIGNAL);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        if (would_block(errno)) break;
-        close_connection(key);  // the peer's failure: nothing more to tell it
-        return;
-      }
-      c.sent += static_cast<std::size_t>(n);
-      progressed = true;
+    auto sent = send_what_fits(c.socket, c.reply, c.sent);
+    if (!sent) {
+      close_connection(key);  // the peer's failure: nothing more to tell it
+      return;
     }
+    const bool progressed = *sent > c.sent;
+    c.sent = *sent;
     if (c.sent == c.reply.size()) {
       finish_reply(key, c);
       return;
@@ -475,12 +531,13 @@ struct ConnectionLoop::State {
 
   void on_stop() {
     stopping = true;
+    returns->loop_stopping();
     ::epoll_ctl(epoll.fd(), EPOLL_CTL_DEL, shutdown->fd(), nullptr);
     accept_resumes.reset();
     close_listener();
     // Connections in progress are served on after the stop returns; without any, the stop
     // waits until the loop has let go of everything the server shares.
-    if (!connections.empty()) shutdown->report_listener_closed();
+    if (!connections.empty() || returns->jobs_running() != 0) shutdown->report_listener_closed();
   }
 
   void handle(const epoll_event& event) {
@@ -492,16 +549,22 @@ struct ConnectionLoop::State {
         on_stop();
         return;
       case kFinishedKey:
-        take_finished_answers();
+        adopt_unsent_answers();
         return;
       default:
         on_connection_event(event.data.u64);
     }
   }
 
+  bool served_to_the_end() {
+    if (!stopping || !connections.empty() || returns->jobs_running() != 0) return false;
+    adopt_unsent_answers();  // a job may have handed one back just before it ended
+    return connections.empty();
+  }
+
   void run() {
     epoll_event events[64];
-    while (!(stopping && connections.empty())) {
+    while (!served_to_the_end()) {
       int n = ::epoll_wait(epoll.fd(), events, 64, wait_milliseconds());
       for (int i = 0; i < n; ++i) {
         try {
@@ -519,12 +582,14 @@ struct ConnectionLoop::State {
 Result<std::unique_ptr<ConnectionLoop>> ConnectionLoop::create(
     Socket listening, ShutdownFlag shutdown, SharedTally tally,
     std::shared_ptr<const ConnectionContext> context) {
+  // The usual default of 1,024 descriptors would stop the server long before its cap.
+  allow_open_descriptors(context->connection_limits.open + kDescriptorsBesideConnections);
   auto state = std::make_unique<State>();
   state->epoll = Socket(::epoll_create1(EPOLL_CLOEXEC));
   if (!state->epoll.valid()) return err(system_error_text(errno));
   int finished_fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (finished_fd < 0) return err(system_error_text(errno));
-  state->finished = std::make_shared<FinishedAnswers>(finished_fd);
+  state->returns = std::make_shared<WorkerReturns>(finished_fd);
   if (shutdown->fd() < 0) return err("stop signal: " + system_error_text(shutdown->open_error()));
   if (!state->watch(listening.fd(), kListenerKey, EPOLLIN) ||
       !state->watch(shutdown->fd(), kStopKey, EPOLLIN) || !state->watch(finished_fd, kFinishedKey, EPOLLIN)) {

@@ -27,27 +27,13 @@ std::string_view reason_phrase(std::uint16_t status) {
   }
 }
 
-namespace {
-
-std::string compact_json(const Json& body) {
-  try {
-    // Invalid UTF-8 inside a text must not lose the reply: replace it.
-    return body.dump(-1, ' ', false, Json::error_handler_t::replace);
-  } catch (...) {
-    return "{}";
-  }
-}
-
-}  // namespace
-
-std::string render_json_response(std::uint16_t status, const Json& body) {
-  std::string text = compact_json(body);
+std::string render_json_response(std::uint16_t status, std::string_view body) {
   std::string reply = "HTTP/1.1 " + std::to_string(status) + " ";
   reply += reason_phrase(status);
   reply += "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: ";
-  reply += std::to_string(text.size());
+  reply += std::to_string(body.size());
   reply += "\r\nConnection: close\r\n\r\n";
-  reply += text;
+  reply += body;
   return reply;
 }
 

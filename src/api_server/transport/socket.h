@@ -42,4 +42,8 @@ Status set_nonblocking(const Socket& socket, bool nonblocking);
 
 void set_no_delay(const Socket& socket);
 
+// Raises this process's soft limit on open descriptors towards `wanted`, never above the hard
+// limit and never lowering it, so that the server's own caps bound its connections.
+void allow_open_descriptors(std::size_t wanted);
+
 }  // namespace qm::api

@@ -54,10 +54,22 @@ Status write_file_in_place(const std::string& path, std::string_view bytes) {
 Result<std::string> read_utf8_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return err(system_error_text(errno != 0 ? errno : ENOENT));
-  std::ostringstream text;
-  text << in.rdbuf();
+  // An import file can be large: read it into one buffer of its size, not a growing one.
+  std::string content;
+  std::error_code size_error;
+  const std::uintmax_t size = std::filesystem::file_size(path, size_error);
+  if (!size_error && size > 0) {
+    content.resize(static_cast<std::size_t>(size));
+    in.read(content.data(), static_cast<std::streamsize>(size));
+    content.resize(static_cast<std::size_t>(in.gcount()));
+  }
+  if (in.good()) {
+    // What the file gained meanwhile, or all of it when its size could not be read.
+    std::ostringstream rest;
+    rest << in.rdbuf();
+    content += std::move(rest).str();
+  }
   if (in.bad()) return err(system_error_text(errno != 0 ? errno : EIO));
-  std::string content = std::move(text).str();
   if (!is_valid_utf8(content)) return err("stream did not contain valid UTF-8");
   return content;
 }

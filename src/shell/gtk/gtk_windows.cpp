@@ -42,6 +42,42 @@ std::string surface_script(bool translucent) {
          "})();\n";
 }
 
+// Tells the shell when the page has drawn its first frame: two animation frames after the app's
+// root first holds an element, or after the load if the page leaves the root empty.
+constexpr const char* kFirstFrameScript = R"((function () {
+  var handlers = window.webkit && window.webkit.messageHandlers;
+  var frame = handlers && handlers.quillmereFrame;
+  if (!frame) return;
+  var sent = false;
+  var report = function () {
+    if (sent) return;
+    sent = true;
+    requestAnimationFrame(function () { requestAnimationFrame(function () { frame.postMessage(null); }); });
+  };
+  var watch = function () {
+    var root = document.getElementById('root');
+    if (!root || root.firstElementChild) return report();
+    var seen = new MutationObserver(function () {
+      if (root.firstElementChild) { seen.disconnect(); report(); }
+    });
+    seen.observe(root, { childList: true });
+  };
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', watch, { once: true });
+  else watch();
+  // A page may render its root a little after the load: ten frames on, an empty root is its face.
+  var framesAfterLoad = 0;
+  var countFrame = function () {
+    if (sent) return;
+    if (++framesAfterLoad >= 10) return report();
+    requestAnimationFrame(countFrame);
+  };
+  window.addEventListener('load', function () { requestAnimationFrame(countFrame); }, { once: true });
+})();
+)";
+
+// How long a shown window waits for its page's first frame before it shows anyway.
+constexpr guint kFirstFrameGraceSeconds = 10;
+
 void apply_size_limits(GtkWindow* w, std::optional<Size> min, std::optional<Size> max) {
   GdkGeometry g{};
   int hints = 0;
@@ -210,8 +246,8 @@ void GtkWindows::forget(const std::string& label) {
 
 void GtkWindows::install_page_scripts(View& view) {
   webkit_user_content_manager_remove_all_scripts(view.content);
-  for (const std::string& source :
-       {page_bootstrap_script(view.label), surface_script(is_translucent(view))}) {
+  for (const std::string& source : {page_bootstrap_script(view.label), surface_script(is_translucent(view)),
+                                    std::string(kFirstFrameScript)}) {
     WebKitUserScript* script =
         webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
@@ -260,6 +296,13 @@ WebKitWebView* GtkWindows::new_web_view(View& view) {
   view.content = webkit_user_content_manager_new();
   install_page_scripts(view);
   install_bridge(view);
+  webkit_user_content_manager_register_script_message_handler(view.content, "quillmereFrame");
+  g_signal_connect(view.content, "script-message-received::quillmereFrame",
+                   G_CALLBACK((+[](WebKitUserContentManager*, WebKitJavascriptResult*, gpointer data) {
+                     auto* v = static_cast<View*>(data);
+                     v->owner->page_drawn(*v);
+                   })),
+                   &view);
 
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
@@ -354,7 +397,7 @@ Status GtkWindows::create_on_main(const WindowConfig& config) {
     std::lock_guard lock(labels_mutex_);
     labels_.push_back(config.label);
   }
-  raw->show_pending = config.visible;
+  if (config.visible) show_veiled(*raw, gtk_window_get_focus_on_map(w));
   return ok_status();
 }
 
@@ -414,14 +457,48 @@ void GtkWindows::connect_window_signals(View& view) {
 }
 
 void GtkWindows::page_loaded(View& view) {
-  view.page_ready = true;
-  if (view.show_pending) {
-    view.show_pending = false;
-    gtk_widget_show(GTK_WIDGET(view.window));
-    if (view.focus_pending) gtk_window_present_with_time(view.window, gtk_get_current_event_time());
-    view.focus_pending = false;
-  }
   if (page_loaded_) page_loaded_(view.label, view.web);
+}
+
+void GtkWindows::show_veiled(View& view, bool focus_on_map) {
+  auto* widget = GTK_WIDGET(view.window);
+  if (!view.veiled) {
+    // One pixel, not none: with GL compositing WebKit draws no frame for a window showing nothing.
+    const cairo_rectangle_int_t dot{0, 0, 1, 1};
+    cairo_region_t* shape = cairo_region_create_rectangle(&dot);
+    gtk_widget_shape_combine_region(widget, shape);
+    cairo_region_destroy(shape);
+    view.veiled = true;
+    // A page whose script fails never reports its frame: its window must not stay invisible.
+    struct Waiting {
+      GtkWindows* owner;
+      std::string label;
+    };
+    g_timeout_add_seconds_full(
+        G_PRIORITY_DEFAULT, kFirstFrameGraceSeconds,
+        [](gpointer data) -> gboolean {
+          auto* w = static_cast<Waiting*>(data);
+          if (View* v = w->owner->find(w->label); v != nullptr && v->veiled) w->owner->page_drawn(*v);
+          return G_SOURCE_REMOVE;
+        },
+        new Waiting{view.owner, view.label}, [](gpointer data) { delete static_cast<Waiting*>(data); });
+  }
+  const bool was = gtk_window_get_focus_on_map(view.window);
+  gtk_window_set_focus_on_map(view.window, focus_on_map);
+  gtk_widget_show(widget);
+  gtk_window_set_focus_on_map(view.window, was);
+}
+
+void GtkWindows::page_drawn(View& view) {
+  if (view.drawn) return;
+  view.drawn = true;
+  if (!view.veiled) return;
+  view.veiled = false;
+  gtk_widget_shape_combine_region(GTK_WIDGET(view.window), nullptr);
+  if (view.focus_pending && gtk_widget_get_visible(GTK_WIDGET(view.window))) {
+    gtk_window_present_with_time(view.window, gtk_get_current_event_time());
+  }
+  view.focus_pending = false;
 }
 
 void GtkWindows::apply_input_shape(View& view) {
@@ -478,8 +555,8 @@ Result<T> GtkWindows::query(const std::string& label, std::function<Result<T>(Vi
 
 Status GtkWindows::show(const std::string& label) {
   return change(label, [](View& v) {
-    if (!v.page_ready) {
-      v.show_pending = true;
+    if (!v.drawn) {
+      show_veiled(v, gtk_window_get_focus_on_map(v.window));
       return ok_status();
     }
     gtk_widget_show(GTK_WIDGET(v.window));
@@ -489,7 +566,6 @@ Status GtkWindows::show(const std::string& label) {
 
 Status GtkWindows::hide(const std::string& label) {
   return change(label, [](View& v) {
-    v.show_pending = false;
     v.focus_pending = false;
     gtk_widget_hide(GTK_WIDGET(v.window));
     return ok_status();
@@ -498,8 +574,10 @@ Status GtkWindows::hide(const std::string& label) {
 
 Status GtkWindows::focus(const std::string& label) {
   return change(label, [](View& v) {
-    if (!v.page_ready) {
-      v.show_pending = v.focus_pending = true;
+    if (!v.drawn) {
+      // The keyboard goes to it once it can be seen.
+      show_veiled(v, false);
+      v.focus_pending = true;
       return ok_status();
     }
     gtk_window_present_with_time(v.window, gtk_get_current_event_time());
@@ -594,11 +672,9 @@ Status GtkWindows::set_panel_behaviour(const std::string& label, const PanelBeha
 Status GtkWindows::raise_without_focus(const std::string& label) {
   return change(label, [](View& v) {
     auto* widget = GTK_WIDGET(v.window);
-    if (!v.page_ready) {
-      v.show_pending = true;
-      return ok_status();
-    }
-    if (!gtk_widget_get_visible(widget)) {
+    if (!v.drawn) {
+      show_veiled(v, false);
+    } else if (!gtk_widget_get_visible(widget)) {
       // Mapping it must not move the focus to it.
       const bool focus_on_map = gtk_window_get_focus_on_map(v.window);
       gtk_window_set_focus_on_map(v.window, FALSE);

@@ -37,11 +37,12 @@ struct View {
   // itself keeps from resizing never gets smaller than the web view's natural size.
   bool resizable = true;
   bool transparent = false;
-  // Shown only once its page has loaded, so no empty window stands on screen meanwhile.
-  bool page_ready = false;
-  bool show_pending = false;
-  bool focus_pending = false;  // asked for; translucent only while the screen is composited
-  Size size;                   // logical, as last asked for
+  // Until its page has drawn a frame, a shown window is mapped with a one-pixel shape: mapped,
+  // so the page runs its animation frames, and all but empty, so no blank rectangle shows.
+  bool drawn = false;
+  bool veiled = false;
+  bool focus_pending = false;
+  Size size;  // logical, as last asked for
   Position last_position{-1e9, -1e9};
   Size last_size{-1, -1};
   std::vector<WindowEventHandler> handlers;
@@ -98,6 +99,8 @@ class GtkWindows final : public WindowHost, public EventSink {
   using PageLoadedHandler = std::function<void(const std::string& label, WebKitWebView* web)>;
   void on_page_loaded(PageLoadedHandler handler) { page_loaded_ = std::move(handler); }
   void page_loaded(View& view);
+  // Main thread: the page's first frame is drawn (or it never said so in time).
+  void page_drawn(View& view);
 
  private:
   Status create_on_main(const WindowConfig& config);
@@ -114,6 +117,7 @@ class GtkWindows final : public WindowHost, public EventSink {
   // page is told which through the root attribute data-window-surface.
   static void apply_surface(View& view);
   static void install_page_scripts(View& view);
+  static void show_veiled(View& view, bool focus_on_map);
   void on_composited_changed();
 
   GtkMainThread& main_;

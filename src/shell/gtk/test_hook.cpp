@@ -18,6 +18,7 @@
 #include "shell/app.h"
 #include "shell/gtk/gtk_plugins.h"
 #include "shell/gtk/gtk_windows.h"
+#include "shell/gtk/painted_script.h"
 
 #include <gdk/gdkx.h>
 // Xlib defines Status as a macro; ours is a type.
@@ -108,7 +109,8 @@ json describe_windows(GtkWindows& windows) {
     const char* uri = webkit_web_view_get_uri(v->web);
     list.push_back(
         {{"label", label},
-         {"visible", static_cast<bool>(gtk_widget_get_visible(GTK_WIDGET(v->window)))},
+         // Seen on screen: a window waiting for its page's first frame is not yet.
+         {"visible", gtk_widget_get_visible(GTK_WIDGET(v->window)) && !v->veiled},
          {"title", gtk_window_get_title(v->window)},
          {"uri", uri != nullptr ? uri : ""},
          {"x", x},
@@ -169,16 +171,7 @@ void handle(App& app, GtkWindows& windows, GtkDialogs& dialogs, const json& req)
 
 static void report_painted(const std::string& label, WebKitWebView* web) {
   webkit_web_view_call_async_javascript_function(
-      web,
-      // The loading screen is not the page: wait until the app has drawn its face into the root.
-      "const root = document.getElementById('root');"
-      "const drawn = () => !root || (root.firstElementChild && !root.querySelector('[data-main-status]'));"
-      "if (!drawn()) await new Promise(r => {"
-      "  const seen = new MutationObserver(() => { if (drawn()) { seen.disconnect(); r(); } });"
-      "  seen.observe(root, { childList: true, subtree: true, attributes: true });"
-      "});"
-      "await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));",
-      -1, nullptr, nullptr, nullptr, nullptr,
+      web, kPaintedScript, -1, nullptr, nullptr, nullptr, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<std::string> window(static_cast<std::string*>(data));
         GError* error = nullptr;

@@ -8,6 +8,7 @@ default range at any time.
 import http.client
 import json
 import os
+import random
 import re
 import resource
 import signal
@@ -20,6 +21,7 @@ import time
 
 from quillmere_harness import Desktop, exe_from_argv, wait_for
 
+DEFAULT_FIRST, DEFAULT_LAST = 21740, 21760
 FAILURES = []
 PASSED = []
 
@@ -350,12 +352,14 @@ def release(sockets):
 
 
 def hold_free_range(size=21):
-    """Holds `size` consecutive ports, starting at one the system chose as free."""
-    for _ in range(100):
-        with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as probe:
-            probe.bind(("127.0.0.1", 0))
-            first = probe.getsockname()[1]
-        if first + size - 1 > 65535:
+    """Holds `size` consecutive ports below those the system hands to outgoing connections, so
+    nothing takes one of them while the test runs; the default range is left to applications."""
+    with open("/proc/sys/net/ipv4/ip_local_port_range") as f:
+        ephemeral_low = int(f.read().split()[0])
+    choose = random.Random(os.getpid())
+    for _ in range(200):
+        first = choose.randrange(1024, ephemeral_low - size)
+        if first <= DEFAULT_LAST and first + size > DEFAULT_FIRST:
             continue
         held = [hold(p) for p in range(first, first + size)]
         if all(s is not None for s in held):

@@ -1,7 +1,8 @@
 """The desktop integration of the real application under Xvfb: global shortcuts pressed with
 xdotool (NumLock on too) and one held by another program, the screen lock from a fake login
-manager on a private system bus, bringing back another program's window, and web addresses
-opened without leaving zombies."""
+manager on a private system bus, bringing back another program's window, web addresses opened
+without leaving zombies, the clipboard read from another program, also from one that hangs, and the
+tray's menu as a status-notifier host reads and clicks it over D-Bus."""
 
 import json
 import os
@@ -139,6 +140,28 @@ def a_task_brings_back_its_source_window_by_class_and_title(app):
             h.wait(5)
 
 
+@case
+def the_clipboard_is_read_and_an_owner_that_never_answers_gives_nothing(app):
+    def owned_by(*text):
+        owner = subprocess.Popen([os.path.join(HELPERS, "clip_owner"), *text], stdin=subprocess.PIPE,
+                                 stdout=subprocess.PIPE, text=True, env=app.env)
+        eq(owner.stdout.readline().strip(), "owned", "the clipboard's owner")
+        return owner
+
+    for text, expected in (("copied 已复制 ✓", "copied 已复制 ✓"), (None, "")):
+        owner = owned_by(*([text] if text else []))
+        try:
+            started = time.monotonic()
+            eq(value(app, "read_clipboard_text"), expected, f"the clipboard held by {text!r}")
+            waited = time.monotonic() - started
+            # A silent owner is given up on after its time-out (2 s), not taken for an empty clipboard.
+            if text is None and waited < 1.9:
+                raise AssertionError(f"answered after {waited:.2f} s, before the time-out")
+        finally:
+            owner.stdin.close()
+            owner.wait(5)
+
+
 def zombies_of(pid):
     found = []
     for entry in os.listdir("/proc"):
@@ -222,6 +245,94 @@ def the_screen_lock_pauses_and_the_unlock_resumes_a_timer_once(exe):
         bus.wait(5)
 
 
+def gdbus(app, dest, path, method, *args):
+    # gdbus writes in the locale's charset: UTF-8 keeps the labels' symbols.
+    out = subprocess.run(["gdbus", "call", "--session", "--dest", dest, "--object-path", path, "--method", method,
+                          "--", *args], env={**app.env, "LC_ALL": "C.UTF-8"}, capture_output=True, text=True,
+                         timeout=15)
+    if out.returncode != 0:
+        raise AssertionError(f"{method}: {out.stderr.strip()}")
+    return out.stdout
+
+
+def tray_item(app):
+    """The bus name and object path of the one item the watcher knows, None before it registers."""
+    entries = gdbus(app, "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+                    "org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierWatcher", "RegisteredSNIEntries")
+    found = re.findall(r"\('([^']+)', '([^']+)'\)", entries)
+    return found[0] if len(found) == 1 else None
+
+
+def tray_menu(app, item):
+    """The menu as a host reads it: [(id, label, toggle state or None)] of its items, separators left out."""
+    props = gdbus(app, *item, "org.freedesktop.DBus.Properties.GetAll", "org.kde.StatusNotifierItem")
+    menu = re.search(r"'Menu': <objectpath '([^']+)'>", props).group(1)
+    layout = gdbus(app, item[0], menu, "com.canonical.dbusmenu.GetLayout", "0", "-1", "[]")
+    entries = []
+    for entry_id, fields in re.findall(r"<\((\d+), \{([^{}]*)\}", layout):
+        label = re.search(r"'label': <'([^']*)'>", fields)
+        toggle = re.search(r"'toggle-state': <(\d+)>", fields)
+        if label:
+            entries.append((int(entry_id), label.group(1), int(toggle.group(1)) if toggle else None))
+    return menu, entries
+
+
+def click_tray(app, item, label):
+    menu, entries = tray_menu(app, item)
+    entry = [e for e in entries if e[1] == label]
+    if not entry:
+        raise AssertionError(f"no item {label!r} in {entries}")
+    gdbus(app, item[0], menu, "com.canonical.dbusmenu.Event", str(entry[0][0]), "clicked", "<0>", "0")
+
+
+def tray_labels(app, item):
+    return [(label, toggle) for _, label, toggle in tray_menu(app, item)[1]]
+
+
+@case
+def the_tray_menu_read_and_clicked_over_dbus(exe):
+    with Desktop(exe, launch=False) as app:
+        watcher = subprocess.Popen(["status-notifier-watcher"], env=app.env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        app.procs.append(watcher)
+        wait_for(lambda: app._bus_has("org.kde.StatusNotifierWatcher"), 10, "the status notifier watcher")
+        app.launch()
+        app.wait_page("main")
+        item = wait_for(lambda: tray_item(app), 15, "the tray item registered")
+        props = gdbus(app, *item, "org.freedesktop.DBus.Properties.GetAll", "org.kde.StatusNotifierItem")
+        for field in ("'Title': <'Quillmere'>", "'Status': <'Active'>"):
+            if field not in props:
+                raise AssertionError(f"{field} not in {props}")
+        value(app, "save_settings", {"settings": dict(value(app, "get_settings"), language="zh-CN")})
+        wait_for(lambda: tray_labels(app, item) == [
+            ("收起为时间胶囊", None), ("极速录入 (⌥Space)", None), ("投屏免打扰", 0), ("退出Quillmere", None)], 10,
+            "the menu in Chinese")
+        value(app, "save_settings", {"settings": dict(value(app, "get_settings"), language="en")})
+        wait_for(lambda: tray_labels(app, item) == [
+            ("Collapse to Capsule", None), ("Quick Capture (⌥Space)", None), ("Presentation DND", 0),
+            ("Quit Quillmere", None)], 10, "the menu in English")
+
+        click_tray(app, item, "Collapse to Capsule")
+        wait_for(lambda: mode(app) == "capsule", 10, "the capsule from the menu")
+        wait_for(lambda: tray_labels(app, item)[0] == ("Expand Panel", None), 10, "the primary item relabelled")
+        click_tray(app, item, "Expand Panel")
+        wait_for(lambda: mode(app) == "panel", 10, "the panel from the menu")
+        click_tray(app, item, "Quick Capture (⌥Space)")
+        app.wait_window("quick-capture")
+        value(app, "hide_quick_capture")
+
+        click_tray(app, item, "Presentation DND")
+        app.wait_window("main", visible=False)
+        wait_for(lambda: tray_labels(app, item)[0::2] == [("Open Quillmere", None), ("Presentation DND", 1)], 10,
+                 "DND ticked, the primary item opening the panel")
+        click_tray(app, item, "Presentation DND")
+        app.wait_window("main")
+        wait_for(lambda: tray_labels(app, item)[2] == ("Presentation DND", 0), 10, "DND unticked")
+
+        click_tray(app, item, "Quit Quillmere")
+        eq(app.app.wait(20), 0, "the exit status after Quit")
+
+
 def main():
     exe, _ = exe_from_argv()
     fake_bin = tempfile.mkdtemp(prefix="qm-fakebin-")
@@ -241,9 +352,11 @@ def main():
               30, "api.json")
         for run in (shortcuts_fire_from_the_keyboard_with_numlock_too, taken_and_duplicate_shortcuts_keep_the_old_set,
                     a_task_brings_back_its_source_window_by_class_and_title,
-                    ten_web_addresses_open_as_one_argument_each_and_leave_no_zombie):
+                    ten_web_addresses_open_as_one_argument_each_and_leave_no_zombie,
+                    the_clipboard_is_read_and_an_owner_that_never_answers_gives_nothing):
             run(app)
     the_screen_lock_pauses_and_the_unlock_resumes_a_timer_once(exe)
+    the_tray_menu_read_and_clicked_over_dbus(exe)
     print(f"{len(PASSED)} passed, {len(FAILURES)} failed")
     return 1 if FAILURES else 0
 

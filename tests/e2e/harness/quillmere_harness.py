@@ -108,8 +108,9 @@ class Desktop:
             "HOME": self.home,
             "GSETTINGS_BACKEND": "memory",
             "NO_AT_BRIDGE": "1",
-            # The pages and the tray speak English; the locale itself need not be generated.
-            "LANG": "en_US.UTF-8",
+            # A generated UTF-8 locale; by the language rule the pages and the tray speak Chinese.
+            # A case that needs English starts with extra_env={"LANG": "en_US.UTF-8"}.
+            "LANG": "C.UTF-8",
             **dirs,
         }
         self.display = self._start_xvfb()
@@ -275,6 +276,64 @@ class Desktop:
             " catch (e) { return {ok: false, error: typeof e === 'string' ? e : String(e),"
             " kind: typeof e}; }")
         return self.eval(script, window=window, timeout=timeout)
+
+    def start_invoke(self, cmd, args=None, window="main"):
+        """Starts a page call without waiting for it (one at a time per window); invoked() answers."""
+        self.eval(
+            "window.__qmInvoked = undefined;"
+            "window.webkit.messageHandlers.quillmere.postMessage("
+            f"{json.dumps({'cmd': cmd, 'args': args if args is not None else {}})})"
+            ".then((v) => { window.__qmInvoked = {ok: true, value: v === undefined ? null : v}; },"
+            " (e) => { window.__qmInvoked = {ok: false, error: String(e)}; }); return null",
+            window=window)
+
+    def invoked(self, window="main", timeout=30):
+        """The answer of the call start_invoke began, once it has come."""
+        return wait_for(lambda: self.eval("return window.__qmInvoked ?? null", window=window), timeout,
+                        "the page call's answer")
+
+    def dialog_has_keyboard(self):
+        """True while a dialog of ours is mapped and the active window."""
+        ours = {w["xid"] for w in self.windows().values() if w["xid"]}
+        # The window manager may still name the last dialog, gone by now, as the active one.
+        out = self.x("xdotool", "getactivewindow").strip()
+        return (out.isdigit() and int(out) not in ours
+                and "_NET_WM_WINDOW_TYPE_DIALOG" in self.xprop(out, "_NET_WM_WINDOW_TYPE")
+                and "IsViewable" in self.x("xwininfo", "-id", out))
+
+    def wait_dialog_keyboard(self, kind, timeout=30):
+        """Waits until a dialog of that kind is open and has the keyboard (the active window)."""
+        wait_for(lambda: self.call("dialog") == kind, timeout, f"the {kind} dialog")
+        wait_for(self.dialog_has_keyboard, timeout, f"the {kind} dialog with the keyboard")
+
+    def choose_file(self, path, kind="save", timeout=30):
+        """Answers the open file chooser as a user does: types the path with xdotool and presses
+        Return (an open dialog takes a path after Ctrl+L)."""
+        self.wait_dialog_keyboard(kind, timeout)
+        self.x("xdotool", "key", "--clearmodifiers", *(["ctrl+l"] if kind == "open" else []), "ctrl+a")
+        self.x("xdotool", "type", "--clearmodifiers", path)
+        self.press_until_closed("Return", timeout)
+
+    def press_until_closed(self, key, timeout=30):
+        """Presses the key in the open dialog until it closes: the chooser ignores a Return that
+        comes while it still reads the typed folder, as a user would press it again."""
+        last = [float("-inf")]
+
+        def closed():
+            if self.call("dialog") is None:
+                return True
+            # Pressed again only into the dialog: a key that lands elsewhere would act there.
+            if time.monotonic() - last[0] >= 1.0 and self.dialog_has_keyboard():
+                self.x("xdotool", "key", "--clearmodifiers", key)
+                last[0] = time.monotonic()
+            return False
+        wait_for(closed, timeout, f"the dialog closed by {key}")
+
+    def wait_onboarding_seeded(self, timeout=30):
+        """Waits until the main page has added its starter tasks of a first start (or found them
+        added before), so that the store's rows no longer change behind a test."""
+        wait_for(lambda: self.eval("return localStorage.getItem('quillmere_onboarding_seeded_v1') === '1'"),
+                 timeout, "the starter tasks seeded")
 
     def wait_page(self, window="main", timeout=30):
         """Waits until the window's page has loaded with the bridge in place."""

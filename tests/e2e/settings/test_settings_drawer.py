@@ -1,9 +1,11 @@
 """The settings drawer in the real desktop application: a new token from the AI tab reaches
-api.json and the command-line client keeps working with it."""
+api.json and the command-line client keeps working with it; the backup buttons export through
+the real file chooser."""
 import json
 import os
+import re
 import subprocess
-import unittest
+import tempfile
 
 from quillmere_harness import DesktopCase, run_cases, wait_for
 
@@ -28,12 +30,15 @@ def click_text(desktop, selector, text):
 
 
 class SettingsDrawer(DesktopCase):
+    # The drawer is driven by its English texts.
+    DESKTOP_OPTIONS = {"extra_env": {"LANG": "en_US.UTF-8"}}
 
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
         wait_for(lambda: cls.d.eval("return !!document.getElementById('qm-main-panel-card')"), 20,
                  "the main panel")
+        cls.d.wait_onboarding_seeded()
 
     def discovery(self):
         path = os.path.join(self.d.env["XDG_DATA_HOME"], APP_ID, "api.json")
@@ -62,6 +67,37 @@ class SettingsDrawer(DesktopCase):
         out = subprocess.run([self.d.exe, "cli", "status"], env=self.d.env, capture_output=True, text=True,
                              timeout=30)
         self.assertEqual(out.returncode, 0, out.stderr)
+
+    def test_backup_buttons_export_through_the_file_chooser(self):
+        self.assertTrue(self.d.invoke("create_task", {"input": {"title": "Backed up from the drawer",
+                                                                "scheduledDate": "2026-03-14"}})["ok"])
+        for button, fmt, name in (("Markdown", "md", "report.md"), ("JSON", "json", "backup.json")):
+            with self.subTest(format=fmt):
+                self.open_drawer_tab("General")
+                if not self.d.eval("return !!document.querySelector('.qm-set-buttons')"):
+                    self.assertTrue(click_text(self.d, ".qm-set-collapse-head", "Backup & Data"))
+                typed = os.path.join(tempfile.mkdtemp(dir=self.d.tmp), name)
+                wait_for(lambda: click_text(self.d, ".qm-set-buttons button", button), 10, f"the {button} button")
+                self.d.choose_file(typed)
+                wait_for(lambda: self.d.eval("return document.querySelector('.qm-set-notice')?.textContent")
+                         == f"Exported to {typed}", 10, "the exported notice")
+                with open(typed, encoding="utf-8") as f:
+                    got = f.read()
+                # The store's own export of the same day, answered by the test hook.
+                day = re.search(r"\((\d{4}-\d\d-\d\d)\)", got).group(1) if fmt == "md" else "2026-03-14"
+                reference = os.path.join(tempfile.mkdtemp(dir=self.d.tmp), name)
+                self.d.start_invoke("export_to_file", {"format": fmt, "logicalToday": day})
+                wait_for(lambda: self.d.call("dialog") == "save", 30, "the save dialog")
+                self.d.call("answer_dialog", accept=True, path=reference)
+                self.assertEqual(self.d.invoked(), {"ok": True, "value": reference})
+                with open(reference, encoding="utf-8") as f:
+                    want = f.read()
+                if fmt == "json":
+                    got, want = json.loads(got), json.loads(want)
+                    self.assertIn("Backed up from the drawer", [t["title"] for t in got["tasks"]])
+                    got.pop("exportedAt")
+                    want.pop("exportedAt")
+                self.assertEqual(got, want)
 
 
 if __name__ == "__main__":

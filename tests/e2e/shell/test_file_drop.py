@@ -1,7 +1,6 @@
 """Drops from another program: a file dragged from a second client's window reaches the page of a
 window that asks for file drops, and never reaches the main window's page, which asks for none.
 The page's own drags still work in the main window."""
-import json
 import os
 import queue
 import re
@@ -42,11 +41,15 @@ const chip = piece(20, 'chip');
 chip.draggable = true;
 chip.addEventListener('dragstart', (e) => e.dataTransfer.setData('text/plain', 'card-7'));
 const target = piece(300, 'target');
-target.addEventListener('dragover', (e) => e.preventDefault());
+target.addEventListener('dragover', (e) => {
+  e.preventDefault();
+  window.__ownOver = true;
+});
 target.addEventListener('drop', (e) => {
   e.preventDefault();
   window.__ownDrop = e.dataTransfer.getData('text/plain');
 });
+window.__ownOver = false;
 window.__ownDrop = null;
 return true;
 """
@@ -82,6 +85,7 @@ class FileDrop(DesktopCase):
         x, y = wait_for(lambda: cls.viewable_origin(xid), 10, "the drag source on the screen")
         cls.source_centre = (x + 80, y + 80)
         cls.pointer = None
+        cls.pressed = False
 
     @classmethod
     def viewable_origin(cls, xid):
@@ -99,9 +103,8 @@ class FileDrop(DesktopCase):
         super().tearDownClass()
 
     def tearDown(self):
-        if self.pointer is not None:
+        if self.pressed:
             self.release()
-            self.pointer = None
 
     def origin(self, label):
         """The window's client area on the screen once it stands where it was moved."""
@@ -119,6 +122,7 @@ class FileDrop(DesktopCase):
         self.d.x("xdotool", "mousemove", str(at[0]), str(at[1]))
         self.d.x("xdotool", "mousedown", "1")
         self.pointer = at
+        self.pressed = True
 
     def move(self, to, steps=12):
         (x0, y0), (x1, y1) = self.pointer, to
@@ -146,6 +150,7 @@ class FileDrop(DesktopCase):
 
     def release(self):
         self.d.x("xdotool", "mouseup", "1")
+        self.pressed = False
 
     def drags_seen(self, label):
         return self.d.eval("return window.__dnd", window=label)
@@ -186,7 +191,8 @@ class FileDrop(DesktopCase):
         x, y = self.origin("main")
         self.press((x + 100, y + 50))
         self.move((x + 100, y + 330), steps=16)
-        self.move((x + 110, y + 335), steps=2)
+        self.hover_until(lambda: self.d.eval("return window.__ownOver", window="main"),
+                         "the page's own drag over its target")
         self.release()
         self.assertEqual(wait_for(lambda: self.d.eval("return window.__ownDrop", window="main"), 15,
                                   "the drop on the page's own target"), "card-7")

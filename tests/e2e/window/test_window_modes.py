@@ -253,6 +253,44 @@ def stable_pixels(d, spots):
     return first if pixels(d, spots) == first else None
 
 
+DESKTOP_BLUE = (0x30, 0x70, 0xc0)
+
+
+def panel_state(d):
+    """What the screen shows where the panel opens: the desktop, the page, or an empty window."""
+    out = d.x("import", "-window", "root", "-crop", "460x680+956+52", "-format",
+              "%k %[fx:mean.r] %[fx:mean.g] %[fx:mean.b]", "info:").split()
+    if len(out) != 4:
+        return None
+    colours, mean = int(out[0]), tuple(round(float(v) * 255) for v in out[1:])
+    if colours >= 24:
+        return "page"
+    # The window waiting for its page may show one pixel of itself.
+    return "desktop" if colours <= 2 and near(mean, DESKTOP_BLUE, 2) else f"empty {mean}"
+
+
+class FirstFrame(unittest.TestCase):
+    """Without a compositor a window mapped before its page draws stands as an empty rectangle:
+    the panel must appear with its page, over a desktop seen untouched until then."""
+
+    def test_the_panel_appears_with_its_page_and_never_empty(self):
+        with Desktop(EXE, screen="1440x900x24", launch=False) as d:
+            d.x("xsetroot", "-solid", "#%02x%02x%02x" % DESKTOP_BLUE)
+            for start in ("first", "second"):
+                d.launch()
+                seen = []
+
+                def page_on_screen():
+                    state = panel_state(d)
+                    if state and (not seen or seen[-1] != state):
+                        seen.append(state)
+                    return state == "page"
+
+                wait_for(page_on_screen, 60, "the panel on screen")
+                self.assertEqual([s for s in seen if s != "desktop"], ["page"], f"{start} start")
+                self.assertEqual(d.stop(), 0)
+
+
 class DoubleScale(unittest.TestCase):
 
     def test_a_2x_screen_stores_logical_points(self):

@@ -5,7 +5,7 @@ import os
 import subprocess
 import time
 
-from quillmere_harness import DesktopCase, read_png, run_cases, wait_for
+from quillmere_harness import Desktop, DesktopCase, exe_from_argv, read_png, run_cases, wait_for
 
 REMINDER = {"kind": "task", "id": "r1", "title": "Write the report", "subtitle": "due 18:00",
             "taskId": None, "isPreview": False}
@@ -124,6 +124,28 @@ class OnDemandWindows(DesktopCase):
         self.d.x("xdotool", "windowactivate", str(self.d.windows()["main"]["xid"]))
         self.d.wait_window("quick-capture", visible=False)
 
+    def stays(self, predicate, what):
+        """Watches for a second that the state holds (a fault would undo it within milliseconds)."""
+        deadline = time.monotonic() + 1.0
+        while time.monotonic() < deadline:
+            self.assertTrue(predicate(), what)
+            time.sleep(0.05)
+
+    def test_the_quick_capture_shortcut_shows_it_then_hides_it(self):
+        settings = self.call_ok("get_settings")
+        self.call_ok("update_shortcuts", {"quickCapture": "Alt+KeyQ",
+                                          "clickThrough": settings["shortcutClickThrough"],
+                                          "toggleMode": settings["shortcutToggleMode"]})
+        self.activate(self.d.windows()["main"]["xid"])
+        self.d.x("xdotool", "key", "alt+q")
+        qc = self.d.wait_window("quick-capture")
+        wait_for(lambda: self.active_window() == qc["xid"], 10, "quick capture focused")
+        self.stays(lambda: self.d.windows()["quick-capture"]["visible"], "still shown after the key's release")
+        # The second press: the key's grab takes the focus for a moment, the toggle hides the window.
+        self.d.x("xdotool", "key", "alt+q")
+        self.d.wait_window("quick-capture", visible=False)
+        self.stays(lambda: not self.d.windows()["quick-capture"]["visible"], "hidden, not shown again")
+
     def test_secondary_window_is_opened_then_focused_on_the_second_call(self):
         args = {"label": "notes", "route": "/index.html", "title": "Notes", "width": None,
                 "height": None}
@@ -148,8 +170,38 @@ class OnDemandWindows(DesktopCase):
                                         "https://example.com/"})
 
 
-class OnDemandWindowsOnScreen(DesktopCase):
-    """Screenshots of the screen itself, without and then with a compositing manager."""
+# Where the popup (top-right preset) and quick capture show on the 1440 x 900 screen.
+ON_SCREEN = (("reminder-popup", (1072, 48, 348, 54)), ("quick-capture", (460, 180, 520, 180)))
+
+
+def corners(x, y, w, h):
+    return ((x, y), (x + w - 1, y), (x, y + h - 1), (x + w - 1, y + h - 1))
+
+
+def opaque_fault(rows, x, y, w, h):
+    """Why the window's area is not a drawn opaque window (None when it is)."""
+    if len({rows[yy][xx][:3] for yy in range(y, y + h, 3) for xx in range(x, x + w, 3)}) < 2:
+        return "a flat rectangle"
+    black = [c for c in corners(x, y, w, h) if rows[c[1]][c[0]][:3] == (0, 0, 0)]
+    return f"black corners at {black}" if black else None
+
+
+def translucent_fault(rows, x, y, w, h):
+    """Why the window is not a card on a clear ground: its corners must show the desktop beside it."""
+    desktop = rows[y + h // 2][x - 3][:3]
+
+    def near_desktop(px):
+        # A glow may fade out into the corner: a level or two off the desktop is still clear.
+        return all(abs(a - b) <= 8 for a, b in zip(px[:3], desktop))
+    ground = [(cx, cy, rows[cy][cx][:3]) for cx, cy in corners(x + 1, y + 1, w - 2, h - 2)
+              if not near_desktop(rows[cy][cx])]
+    if ground:
+        return f"the window's ground at {ground}, not the desktop {desktop}"
+    return "nothing drawn" if near_desktop(rows[y + h // 2][x + w // 2]) else None
+
+
+class OnScreen(DesktopCase):
+    """Screenshots of the screen itself, over the bare desktop (the main window hidden)."""
     DESKTOP_OPTIONS = {"screen": "1440x900x24"}
 
     def shoot(self, name):
@@ -158,43 +210,95 @@ class OnDemandWindowsOnScreen(DesktopCase):
         keep = os.environ.get("QM_SCREENSHOT_DIR")
         if keep:
             subprocess.run(["cp", path, os.path.join(keep, f"on-demand-{name}.png")], check=False)
-        return read_png(path)
+        return read_png(path)[2]
 
-    def show_all(self):
+    def show_both(self):
+        self.d.call("window", window="main", action="hide")
         self.assertTrue(self.d.invoke("show_reminder_popup", {"payload": REMINDER})["ok"])
-        self.assertTrue(self.d.invoke("toggle_quick_capture")["ok"])
-        for label in ("reminder-popup", "quick-capture"):
+        shown = self.d.windows().get("quick-capture")
+        if not (shown and shown["visible"]):
+            self.assertTrue(self.d.invoke("toggle_quick_capture")["ok"])
+        for label, _ in ON_SCREEN:
             self.d.wait_window(label)
             self.d.wait_page(label)
-        time.sleep(1.0)  # the first frames of both pages
 
-    def assert_drawn(self, rows, x, y, w, h, name):
-        """The window's area holds drawn pixels: not one flat colour, no black corner."""
-        area = [rows[yy][xx][:3] for yy in range(y, y + h, 3) for xx in range(x, x + w, 3)]
-        self.assertGreater(len(set(area)), 1, f"{name}: a flat rectangle")
-        for cx, cy in ((x, y), (x + w - 1, y), (x, y + h - 1), (x + w - 1, y + h - 1)):
-            self.assertNotEqual(rows[cy][cx][:3], (0, 0, 0), f"{name}: black corner at {cx},{cy}")
+    def hide_both(self):
+        self.assertTrue(self.d.invoke("hide_reminder_popup")["ok"])
+        self.assertTrue(self.d.invoke("hide_quick_capture")["ok"])
+        for label, _ in ON_SCREEN:
+            self.d.wait_window(label, visible=False)
 
-    def test_windows_are_drawn_without_and_with_a_compositor(self):
-        self.show_all()
-        if self.d.eval("return !!document.querySelector('.qm-screen[data-screen]:empty')",
-                       window="reminder-popup"):
-            self.skipTest("the reminder popup's page is still a placeholder")
-        _, _, rows = self.shoot("plain")
-        self.assert_drawn(rows, 1072, 48, 348, 54, "popup, no compositor")
-        self.assert_drawn(rows, 460, 180, 520, 180, "quick capture, no compositor")
+    def wait_drawn(self, name):
+        """Waits for a screenshot in which every window is drawn as its page was told: filling its
+        square when opaque, a card on a clear ground when translucent."""
+        faults = {}
+        surfaces = self.surfaces()
 
-        compositor = subprocess.Popen(["xcompmgr"], env=self.d.env, stdout=subprocess.DEVNULL,
-                                      stderr=subprocess.DEVNULL)
-        self.d.procs.append(compositor)
-        time.sleep(1.5)
-        self.d.invoke("hide_reminder_popup")
-        self.d.invoke("toggle_quick_capture")
-        self.d.wait_window("quick-capture", visible=False)
-        self.show_all()
-        _, _, rows = self.shoot("composited")
-        self.assert_drawn(rows, 1072, 48, 348, 54, "popup, composited")
-        self.assert_drawn(rows, 460, 180, 520, 180, "quick capture, composited")
+        def drawn():
+            rows = self.shoot(name)
+            faults.clear()
+            for label, rect in ON_SCREEN:
+                fault_of = translucent_fault if surfaces[label] == "translucent" else opaque_fault
+                fault = fault_of(rows, *rect)
+                if fault:
+                    faults[label] = f"{surfaces[label]}: {fault}"
+            return not faults
+        try:
+            wait_for(drawn, 20, f"{name}: both windows drawn")
+        except TimeoutError:
+            self.fail(f"{name}: {faults}")
+
+    def surfaces(self):
+        return {label: self.d.eval("return document.documentElement.dataset.windowSurface ?? null",
+                                   window=label) for label, _ in ON_SCREEN}
+
+    @staticmethod
+    def start_compositor(desktop):
+        desktop.procs.append(subprocess.Popen(["xcompmgr"], env=desktop.env, stdout=subprocess.DEVNULL,
+                                              stderr=subprocess.DEVNULL))
+
+        # The compositor paints the bare desktop grey where the X server leaves it black.
+        def desktop_painted():
+            path = os.path.join(desktop.tmp, "desktop.png")
+            desktop.x("import", "-window", "root", "-crop", "4x4+0+0", "-depth", "8", f"PNG24:{path}")
+            return read_png(path)[2][0][0][:3] != (0, 0, 0)
+        wait_for(desktop_painted, 20, "the compositing manager running")
+
+
+class WithoutACompositor(OnScreen):
+    def test_opaque_windows_fill_their_squares(self):
+        self.show_both()
+        self.assertEqual(self.surfaces(), {"reminder-popup": "opaque", "quick-capture": "opaque"})
+        self.wait_drawn("plain")
+
+
+class WithACompositorComingLater(OnScreen):
+    def test_drawn_once_shown_again(self):
+        self.show_both()
+        self.start_compositor(self.d)
+        self.hide_both()
+        self.show_both()
+        self.wait_drawn("composited-later")
+
+
+class WithACompositorFromTheStart(OnScreen):
+    # Translucent where the web views composite with GL, else opaque: drawn right either way.
+    @classmethod
+    def setUpClass(cls):
+        cls.d = Desktop(exe_from_argv()[0], screen="1440x900x24", launch=False)
+        try:
+            cls.d.start()
+            cls.start_compositor(cls.d)
+            cls.d.launch()
+            cls.d.wait_window("main")
+            cls.d.wait_page("main")
+        except BaseException:
+            cls.d.close()
+            raise
+
+    def test_drawn(self):
+        self.show_both()
+        self.wait_drawn("composited")
 
 
 if __name__ == "__main__":

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <netinet/in.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
@@ -240,6 +241,20 @@ TEST_F(LifecycleTest, UnwritableDataFolderFailsAndLeavesNoServer) {
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error().rfind("create app data dir: ", 0), 0u) << failed.error();
   EXPECT_FALSE(server_->status().running);
+}
+
+TEST_F(LifecycleTest, StartRaisesTheDescriptorLimitTowardsTheConnectionCap) {
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit usual = saved;
+  usual.rlim_cur = std::min<rlim_t>(1024, saved.rlim_max);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &usual), 0);
+  ASSERT_TRUE(server_->sync({true, 0, kTokenA}).ok());
+  rlimit now{};
+  ::getrlimit(RLIMIT_NOFILE, &now);
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(now.rlim_cur, std::min<rlim_t>(kMaxOpenConnections + 1024, saved.rlim_max));
+  EXPECT_EQ(now.rlim_max, saved.rlim_max);
 }
 
 TEST_F(LifecycleTest, RequestInProgressIsAnsweredAfterStop) {

@@ -181,6 +181,28 @@ TEST_F(Routes, BatchCreation) {
   EXPECT_EQ(titles("/api/v1/tasks"), (std::vector<std::string>{"a", "b", "c"}));
 }
 
+TEST_F(Routes, BatchStoppedByAFailingItemKeepsTheItemsBeforeIt) {
+  {
+    auto guard = db_->lock();
+    ASSERT_TRUE(guard.ok());
+    ASSERT_TRUE((*guard)
+                    ->conn()
+                    .exec("CREATE TRIGGER refuse BEFORE INSERT ON tasks WHEN NEW.title = 'c' "
+                          "BEGIN SELECT RAISE(ABORT, 'disk says no'); END")
+                    .ok());
+  }
+  EXPECT_EQ(error_of("POST", "/api/v1/tasks/batch",
+                     R"([{"title":"a"},{"title":"b","subtasks":["x"]},{"title":"c"},{"title":"d"}])"),
+            "500 INTERNAL_ERROR create task: disk says no");
+  // The windows hear of the stored items; no activity item is sent for a failed request.
+  EXPECT_EQ(take_events(), (std::vector<std::string>{"tasks-updated"}));
+  EXPECT_EQ(titles("/api/v1/tasks"), (std::vector<std::string>{"a", "b"}));
+
+  EXPECT_EQ(error_of("POST", "/api/v1/tasks/batch", R"([{"title":"c"}])"),
+            "500 INTERNAL_ERROR create task: disk says no");
+  EXPECT_TRUE(take_events().empty());
+}
+
 TEST_F(Routes, NotifyWithAndWithoutFocusedTask) {
   EXPECT_EQ(error_of("POST", "/api/v1/focus/notify"),
             "500 INTERNAL_ERROR No focused task found; pass a task ID or --title");

@@ -124,5 +124,68 @@ TEST_F(StoreFaults, TitleSearchIgnoresCaseInEveryScript) {
   }
 }
 
+TEST_F(StoreFaults, ABatchIsOneTransactionThatKeepsTheItemsBeforeAFailure) {
+  auto item = [](const char* title, std::vector<std::string> subtasks = {}) {
+    CreateTaskInput in;
+    in.title = title;
+    in.scheduled_date = "2026-03-02";
+    return NewTaskWithSubtasks{in, std::move(subtasks)};
+  };
+  auto created = db().create_tasks_batch({item("a", {"a1"}), item("b"), item(" c ", {"c1", "c2"})});
+  ASSERT_TRUE(created.ok()) << created.error();
+  EXPECT_FALSE(created->stopped_by.has_value());
+  ASSERT_EQ(created->tasks.size(), 3u);
+  EXPECT_EQ(created->tasks[2].title, "c");
+  EXPECT_EQ(created->tasks[2].subtasks.size(), 2u);
+  EXPECT_EQ(created->tasks[2].manual_order, 2);
+  EXPECT_FALSE(db().conn().in_transaction());
+
+  // The third item fails on its second checklist item: its task and first subtask go with it,
+  // the two before it stay, the one after it is not tried.
+  ASSERT_TRUE(db().conn()
+                  .exec("CREATE TRIGGER refuse BEFORE INSERT ON subtasks WHEN NEW.title = 'refused' "
+                        "BEGIN SELECT RAISE(ABORT, 'checklist refused'); END")
+                  .ok());
+  auto stopped = db().create_tasks_batch(
+      {item("d"), item("e", {"e1"}), item("f", {"f1", "refused"}), item("g"), item("   ")});
+  ASSERT_TRUE(stopped.ok()) << stopped.error();
+  EXPECT_EQ(stopped->stopped_by.value_or(""), "create subtask: checklist refused");
+  ASSERT_EQ(stopped->tasks.size(), 2u);
+  EXPECT_EQ(stopped->tasks[1].title, "e");
+  auto listed = db().list_tasks_filtered({});
+  ASSERT_TRUE(listed.ok());
+  std::vector<std::string> titles;
+  for (const Task& task : *listed) titles.push_back(task.title);
+  EXPECT_EQ(titles, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+  EXPECT_EQ(testing::query_int(db(), "SELECT COUNT(*) FROM subtasks WHERE title LIKE 'f%'"), 0);
+  EXPECT_FALSE(db().conn().in_transaction());
+
+  // A blank title stops the batch with the store's own text.
+  auto blank = db().create_tasks_batch({item("h"), item("  ")});
+  ASSERT_TRUE(blank.ok());
+  EXPECT_EQ(blank->stopped_by.value_or(""), "任务标题不能为空");
+  EXPECT_EQ(blank->tasks.size(), 1u);
+}
+
+// Statements go back to the connection's cache reset: one left on a row would keep a read open
+// and stop another program's checkpoint.
+TEST_F(StoreFaults, CachedStatementsHoldNoReadOpen) {
+  Task t = create("one");
+  ASSERT_TRUE(db().add_subtask(t.id, "step").ok());
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_TRUE(db().get_task_by_id(t.id).ok());
+    ASSERT_TRUE(db().list_tasks_filtered({.date = "2026-03-02"}).ok());
+    ASSERT_TRUE(db().get_snapshot("2026-03-02").ok());
+  }
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(db().db_path().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "SELECT COUNT(*) FROM tasks", nullptr, nullptr, nullptr), SQLITE_OK);
+  int wal_frames = -1, checkpointed = -1;
+  int rc = sqlite3_wal_checkpoint_v2(other, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &wal_frames, &checkpointed);
+  sqlite3_close(other);
+  EXPECT_EQ(rc, SQLITE_OK);
+  EXPECT_EQ(wal_frames, 0);
+}
+
 }  // namespace
 }  // namespace qm

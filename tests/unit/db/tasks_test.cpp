@@ -1,5 +1,6 @@
 #include "db_fixture.h"
 #include "support/json_generic.h"
+#include "support/text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -283,6 +284,94 @@ TEST_F(Tasks, ListingFiltersAndOrders) {
   EXPECT_EQ(db().get_task_by_id(a.id)->updated_at, "2026-03-02T09:15:07+00:00");
   EXPECT_EQ(list({.include_deleted = true}), (V{"Über alles", "Review ÜBER plan", "write report", "d"}));
   EXPECT_TRUE(db().reorder_tasks({}).ok());
+}
+
+// The listing reads only the rows its filter selects. Every combination of filter values must
+// give what reading the whole table and keeping the matches gives, in the same order.
+TEST_F(Tasks, ListingByQueryMatchesReadingTheWholeTable) {
+  struct Row {
+    const char* title;
+    const char* date;
+    const char* status;
+    const char* priority;
+    bool trashed;
+    int subtasks;
+  };
+  const std::vector<Row> rows = {
+      {"Review ÜBER plan", "2026-03-02", "pending", "P1", false, 2},
+      {"write report", "2026-03-02", "Completed", "p0", false, 0},
+      {"Über alles", "2026-03-02", "pending", "P2", true, 1},
+      {"ΟΔΟΣ report", "2026-03-03", "completed", "P1", false, 1},
+      {"padded date", "2026-03-02 ", "pending", "P3", false, 0},
+      {"later", "2026-03-03", "PENDING", "P2", false, 3},
+      {"old report", "2025-12-31", "completed", "P0", true, 0},
+  };
+  for (const Row& r : rows) {
+    Task t = create(r.title, "2026-03-02");
+    for (int i = 0; i < r.subtasks; ++i) ASSERT_TRUE(db().add_subtask(t.id, "s" + std::to_string(i)).ok());
+    auto stmt = db::Statement::prepare(
+        db().conn(),
+        "UPDATE tasks SET scheduled_date = ?1, status = ?2, priority = ?3, deleted_at = ?4 WHERE id = ?5");
+    ASSERT_TRUE(stmt.ok());
+    stmt->bind_all(r.date, r.status, r.priority,
+                   r.trashed ? std::optional<std::string>("2026-03-02T00:00:00+00:00") : std::nullopt, t.id);
+    ASSERT_TRUE(db::run(*stmt).ok());
+    clock_.advance(1s);
+  }
+  // Equal manual orders fall back to the creation instant.
+  ASSERT_TRUE(
+      db().conn().exec("UPDATE tasks SET manual_order = 7 WHERE title IN ('later', 'write report')").ok());
+
+  // The whole table in the store's order, then the filter kept in memory.
+  auto whole_table_then_filter = [&](const TaskFilter& f) {
+    auto active = [](const std::optional<std::string>& v) -> std::optional<std::string> {
+      if (!v || trim_unicode(*v).empty()) return std::nullopt;
+      return std::string(trim_unicode(*v));
+    };
+    auto date = active(f.date), status = active(f.status), priority = active(f.priority),
+         query = active(f.query);
+    auto ids =
+        db::Statement::prepare(db().conn(), std::string("SELECT id FROM tasks") +
+                                                (f.include_deleted ? "" : " WHERE deleted_at IS NULL") +
+                                                " ORDER BY manual_order, created_at");
+    std::vector<Task> out;
+    while (ids.ok() && ids->step() == db::StepResult::Row) {
+      Task t = db().get_task_by_id(*ids->text(0)).value();
+      if (date && t.scheduled_date != *date) continue;
+      if (status && !equals_ascii_ignore_case(t.status, *status)) continue;
+      if (priority && !equals_ascii_ignore_case(t.priority, *priority)) continue;
+      if (query && unicode_lower(t.title).find(unicode_lower(*query)) == std::string::npos) continue;
+      out.push_back(std::move(t));
+    }
+    return out;
+  };
+
+  using Text = std::optional<std::string>;
+  const std::vector<Text> dates = {std::nullopt,    "",           "  ",        "2026-03-02",
+                                   " 2026-03-02\t", "2026-03-03", "2027-01-01"};
+  const std::vector<Text> statuses = {std::nullopt, " ", "pending", " COMPLETED ", "Completed", "done"};
+  const std::vector<Text> priorities = {std::nullopt, "", "p1", "P0 ", "P9"};
+  const std::vector<Text> queries = {std::nullopt, " ", "über", "REPORT", "οδος", "nothing"};
+  int non_empty = 0;
+  for (const Text& date : dates) {
+    for (const Text& status : statuses) {
+      for (const Text& priority : priorities) {
+        for (const Text& query : queries) {
+          for (bool include_deleted : {false, true}) {
+            TaskFilter f{date, status, priority, query, include_deleted};
+            auto listed = db().list_tasks_filtered(f);
+            ASSERT_TRUE(listed.ok()) << listed.error();
+            std::vector<Task> expected = whole_table_then_filter(f);
+            ASSERT_EQ(*listed, expected)
+                << date.value_or("-") << "|" << status.value_or("-") << "|" << priority.value_or("-") << "|"
+                << query.value_or("-") << "|" << include_deleted;
+            non_empty += expected.empty() ? 0 : 1;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(non_empty, 200);  // the fixture selects something for most combinations
 }
 
 TEST_F(Tasks, SubtasksAddOrderDeleteAndReorder) {

@@ -175,6 +175,25 @@ TEST(JsonRecord, WritesDeclaredOrderCompactAndIndented) {
   EXPECT_EQ(back->state, "idle");
 }
 
+// The local API writes records straight to the text a generic value would give: keys sorted at
+// every level, the same escapes, invalid UTF-8 replaced the same way.
+TEST(JsonRecord, WritesSortedKeysAsTheGenericValueDoes) {
+  Sample s;
+  s.title = "任务 \"q\" \\ \n\x01\x1f\x7f/ \xff\xc3(";
+  s.estimate = -9223372036854775807 - 1;
+  s.notes = ThreeState<std::string>::of("\u2028 é");
+  s.state = "";
+  s.port = 65535;
+  s.items = {Item{"b", false}, Item{"a\t", true}};
+  const std::string sorted = json::write_text(s, json::Layout::Compact, json::KeyOrder::Sorted);
+  EXPECT_EQ(sorted, json::to_generic(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  s.title = "t";
+  s.items.resize(1);
+  EXPECT_EQ(json::write_text(s, json::Layout::Compact, json::KeyOrder::Sorted),
+            "{\"estimate\":-9223372036854775808,\"items\":[{\"done\":false,\"id\":\"b\"}],"
+            "\"notes\":\"\u2028 é\",\"port\":65535,\"state\":\"\",\"title\":\"t\"}");
+}
+
 TEST(JsonWriter, ReplacesInvalidUtf8AndWritesFloatsThatReadBack) {
   EXPECT_EQ(json::quote_string("a\xff\xc3(b\xe4\xbd"),
             "\"a\xEF\xBF\xBD\xEF\xBF\xBD(b\xEF\xBF\xBD\xEF\xBF\xBD\"");

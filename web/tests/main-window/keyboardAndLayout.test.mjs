@@ -54,6 +54,20 @@ describe('keyboard', () => {
   // back to that control on Escape.
   const popovers = [
     {
+      name: 'the AI activity popover (empty)',
+      snapshot: snapshotOf([task('a')], { aiApiEnabled: true }),
+      opener: '.qm-ai-button',
+      open: (page) => page.keyboard.press('Enter'),
+      popover: '.qm-ai-popover',
+    },
+    {
+      name: 'the mute menu',
+      snapshot: snapshotOf([task('a')]),
+      opener: '[data-mute-button]',
+      open: (page) => page.keyboard.press('Space'),
+      popover: '.qm-mute-menu',
+    },
+    {
       name: 'the ambient sound card',
       snapshot: snapshotOf([task('a')]),
       opener: '[data-ambient-button]',
@@ -198,6 +212,23 @@ describe('an opaque window (no compositor)', () => {
     assert.deepEqual(await shape(), ['22px', 4, 4, 452, 672]);
     await page.evaluate(() => document.documentElement.setAttribute('data-window-surface', 'opaque'));
     assert.deepEqual(await shape(), ['0px', 0, 0, 460, 680]);
+    await close();
+  });
+});
+
+describe('a long day', () => {
+  it('draws the first cards of 300 and the rest as the list scrolls to them', async () => {
+    const tasks = Array.from({ length: 300 }, (_, i) => task(`t${i}`, { title: `Agent task ${i}`, manualOrder: i }));
+    const { page, close } = await openPanel(snapshotOf(tasks, { sortMode: 'manual' }));
+    const cards = () => page.locator('[data-task-card]').count();
+    const first = await cards();
+    assert.ok(first >= 10 && first <= 60, `${first} cards drawn at first`);
+    for (let i = 0; i < 100 && (await page.locator('[data-task-card="t299"]').count()) === 0; i += 1) {
+      await page.locator('.qm-today-lists').evaluate((list) => list.scrollTo(0, list.scrollHeight));
+      await page.waitForTimeout(20);
+    }
+    assert.equal(await cards(), 300, 'every card once scrolled to the end');
+    assert.equal(await page.locator('[data-list-end]').count(), 0);
     await close();
   });
 });

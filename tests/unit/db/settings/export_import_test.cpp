@@ -101,6 +101,8 @@ TEST_F(ExportImportTest, ExportIsIndentedWithABlankTokenAndLeavesTheTrashOut) {
 
   Result<ExportPayload> payload = json::read_text<ExportPayload>(*exported);
   ASSERT_TRUE(payload.ok()) << payload.error();
+  // Written as it is read, the document is still the record's own text.
+  EXPECT_EQ(json::write_text(*payload, json::Layout::Indented), *exported);
   ASSERT_EQ(payload->tasks.size(), 2u);
   EXPECT_EQ(payload->tasks[1].id, kept);
   EXPECT_EQ(payload->tasks[1].subtasks.size(), 1u);
@@ -152,6 +154,8 @@ TEST_F(ExportImportTest, AMalformedFileChangesNothing) {
        R"("showCapsuleTimer":true,"soundEnabled":true,"autostartEnabled":true,"windowMode":""}})",
        "无效的备份 JSON: missing field `version` at line 1 column 190"},
       {file_with({task_json("t1", "one", R"("actualSec":1.5)")}), ""},
+      // A refused task before a fault further on: the file's fault is the answer.
+      {file_with({task_json("  ", "blank id"), task_json("t2", "two", R"("manualOrder":"x")")}), ""},
   };
   for (const Case& c : cases) {
     Result<std::uint64_t> result = import_text(c.text);

@@ -12,10 +12,12 @@ import { CompanionPet } from '../../features/pet/CompanionPet.jsx';
 import { defaultPetMood } from '../../features/pet/petRules.js';
 import { clockTimeOf } from '../../lib/timeFormat.js';
 import { muteFields } from '../../features/reminders/reminderRules.js';
+import { usePopoverFocus } from '../../components/usePopoverFocus.js';
 import { formatShortcut, isMacPlatform } from '../../lib/shortcutText.js';
 
 function Popover({ open, onClose, className, children }) {
   const ref = useRef(null);
+  usePopoverFocus(open, ref);
   useEffect(() => {
     if (!open) return undefined;
     const onDown = (e) => {
@@ -31,7 +33,7 @@ function Popover({ open, onClose, className, children }) {
   }, [open, onClose]);
   if (!open) return null;
   return (
-    <div ref={ref} className={`qm-popover ${className}`} data-no-drag="true">
+    <div ref={ref} className={`qm-popover ${className}`} data-no-drag="true" tabIndex={-1}>
       {children}
     </div>
   );

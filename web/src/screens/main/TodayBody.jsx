@@ -3,6 +3,7 @@ import { useRef } from 'react';
 import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { backendApi } from '../../api/backendApi.js';
 import { SailIllustration } from '../../components/marks.jsx';
+import { useProgressiveCount } from '../../components/useProgressiveCount.js';
 import { FocusStrip } from '../../features/focus/FocusStrip.jsx';
 import { AddLine } from '../../features/tasks/AddLine.jsx';
 import { RolloverBanner } from '../../features/tasks/RolloverBanner.jsx';
@@ -79,6 +80,7 @@ export function TodayBody({
   const settings = snapshot.settings;
   const logicalToday = snapshot.logicalToday;
   const addInputRef = useRef(null);
+  const [nextShown, nextEndRef] = useProgressiveCount(lists.next.length);
   const rollover = (action) =>
     runAction(ON_FAILURE.STOP, () =>
       backendApi
@@ -140,7 +142,7 @@ export function TodayBody({
         {lists.focused.length > 0 && lists.next.length > 0 ? (
           <div className="qm-list-heading">{text.nextHeading(lists.next.length)}</div>
         ) : null}
-        {lists.next.map((task) => (
+        {lists.next.slice(0, nextShown).map((task) => (
           <TaskCard
             key={task.id}
             task={task}
@@ -158,6 +160,7 @@ export function TodayBody({
             {...today.cardCallbacks}
           />
         ))}
+        {nextShown < lists.next.length ? <div ref={nextEndRef} className="qm-list-end" data-list-end="" /> : null}
         <EmptyStates
           lists={lists}
           text={text}
