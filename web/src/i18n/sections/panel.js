@@ -1,4 +1,7 @@
 // Texts of the main panel, the task card, the focus strip and the rollover banner.
+import journey from './journey.js';
+import sharePoster from './sharePoster.js';
+
 export default {
   zh: {
     headerTitleTooltip: '拖拽移动',
@@ -192,6 +195,8 @@ export default {
       keepCapsule: '先收成胶囊',
       stay: '再陪我一会儿',
     },
+    journey: journey.zh,
+    sharePoster: sharePoster.zh,
   },
   en: {
     headerTitleTooltip: 'Drag to move',
@@ -386,5 +391,7 @@ export default {
       keepCapsule: 'Keep Capsule',
       stay: 'Stay a While',
     },
+    journey: journey.en,
+    sharePoster: sharePoster.en,
   },
 };
