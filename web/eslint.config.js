@@ -4,8 +4,8 @@ import reactHooks from 'eslint-plugin-react-hooks';
 import globals from 'globals';
 
 // Imports run one way: app → screens → features → shared. A feature reaches another feature
-// only when that one is a base feature (appearance, time-range, pet), which imports shared code alone.
-const BASE_FEATURES = ['appearance', 'time-range', 'pet'];
+// only when that one is a base feature (appearance, time-range, pet, share-poster), which imports shared code alone.
+const BASE_FEATURES = ['appearance', 'time-range', 'pet', 'share-poster'];
 
 const elements = [
   { type: 'app', pattern: 'src/app' },

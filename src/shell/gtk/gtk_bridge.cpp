@@ -8,15 +8,26 @@ namespace qm::shell::gtk {
 
 namespace {
 
+// The pages' own handler gets each answer as its JSON text and parses it itself: building a
+// large answer (a day of 10,000 tasks) as a value here took seconds of the UI thread.
+constexpr const char* kValueHandler = "quillmere";
+constexpr const char* kTextHandler = "quillmereJson";
+
 struct PendingReply {
   WebKitScriptMessageReply* reply;
   JSCContext* js;
+  bool as_text;
 };
+
+JSCValue* reply_value(const PendingReply& pending, const std::string& text) {
+  if (pending.as_text) return jsc_value_new_string(pending.js, text.c_str());
+  JSCValue* value = jsc_value_new_from_json(pending.js, text.c_str());
+  return value != nullptr ? value : jsc_value_new_null(pending.js);
+}
 
 void send_reply(PendingReply pending, bool ok, const std::string& text) {
   if (ok) {
-    JSCValue* value = jsc_value_new_from_json(pending.js, text.c_str());
-    if (value == nullptr) value = jsc_value_new_null(pending.js);
+    JSCValue* value = reply_value(pending, text);
     webkit_script_message_reply_return_value(pending.reply, value);
     g_object_unref(value);
   } else {
@@ -26,8 +37,7 @@ void send_reply(PendingReply pending, bool ok, const std::string& text) {
   g_object_unref(pending.js);
 }
 
-gboolean on_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
-                 gpointer data) {
+gboolean handle_call(JSCValue* message, WebKitScriptMessageReply* reply, gpointer data, bool as_text) {
   auto* view = static_cast<View*>(data);
   App* app = view->owner->app();
   char* raw = jsc_value_to_json(message, 0);
@@ -38,7 +48,7 @@ gboolean on_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessa
     return TRUE;
   }
   PendingReply pending{webkit_script_message_reply_ref(reply),
-                       JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)))};
+                       JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))), as_text};
   GtkMainThread* main = &view->owner->main();
   nlohmann::json args = call.contains("args") ? call["args"] : nlohmann::json(nullptr);
   app->deliver(call["cmd"].get<std::string>(), std::move(args), view->label,
@@ -56,11 +66,27 @@ gboolean on_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessa
   return TRUE;
 }
 
+gboolean on_value_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                       gpointer data) {
+  return handle_call(message, reply, data, false);
+}
+
+gboolean on_text_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                      gpointer data) {
+  return handle_call(message, reply, data, true);
+}
+
+void register_handler(View& view, const char* name, GCallback callback) {
+  webkit_user_content_manager_register_script_message_handler_with_reply(view.content, name, nullptr);
+  const std::string signal = std::string("script-message-with-reply-received::") + name;
+  g_signal_connect(view.content, signal.c_str(), callback, &view);
+}
+
 }  // namespace
 
 void install_bridge(View& view) {
-  webkit_user_content_manager_register_script_message_handler_with_reply(view.content, "quillmere", nullptr);
-  g_signal_connect(view.content, "script-message-with-reply-received::quillmere", G_CALLBACK(on_call), &view);
+  register_handler(view, kValueHandler, G_CALLBACK(on_value_call));
+  register_handler(view, kTextHandler, G_CALLBACK(on_text_call));
 }
 
 }  // namespace qm::shell::gtk

@@ -170,8 +170,12 @@ class OnDemandWindows(DesktopCase):
                                         "https://example.com/"})
 
 
-# Where the popup (top-right preset) and quick capture show on the 1440 x 900 screen.
-ON_SCREEN = (("reminder-popup", (1072, 48, 348, 54)), ("quick-capture", (460, 180, 520, 180)))
+# Where the popup (top-right preset), quick capture and the capsule preview (at the capsule's
+# default place) show on the 1440 x 900 screen.
+ON_SCREEN = (("reminder-popup", (1072, 48, 348, 54)), ("quick-capture", (460, 180, 520, 180)),
+             ("capsule-preview", (48, 824, 340, 40)))
+SIZE_PREVIEW = {"kind": "size", "capsuleSize": "large", "dockEdge": "x", "opacity": 0.9, "locale": None,
+                "runId": 1}
 
 
 def corners(x, y, w, h):
@@ -212,9 +216,10 @@ class OnScreen(DesktopCase):
             subprocess.run(["cp", path, os.path.join(keep, f"on-demand-{name}.png")], check=False)
         return read_png(path)[2]
 
-    def show_both(self):
+    def show_all(self):
         self.d.call("window", window="main", action="hide")
         self.assertTrue(self.d.invoke("show_reminder_popup", {"payload": REMINDER})["ok"])
+        self.assertTrue(self.d.invoke("show_capsule_preview", {"payload": SIZE_PREVIEW})["ok"])
         shown = self.d.windows().get("quick-capture")
         if not (shown and shown["visible"]):
             self.assertTrue(self.d.invoke("toggle_quick_capture")["ok"])
@@ -222,9 +227,10 @@ class OnScreen(DesktopCase):
             self.d.wait_window(label)
             self.d.wait_page(label)
 
-    def hide_both(self):
+    def hide_all(self):
         self.assertTrue(self.d.invoke("hide_reminder_popup")["ok"])
         self.assertTrue(self.d.invoke("hide_quick_capture")["ok"])
+        self.assertTrue(self.d.invoke("hide_capsule_preview")["ok"])
         for label, _ in ON_SCREEN:
             self.d.wait_window(label, visible=False)
 
@@ -244,7 +250,7 @@ class OnScreen(DesktopCase):
                     faults[label] = f"{surfaces[label]}: {fault}"
             return not faults
         try:
-            wait_for(drawn, 20, f"{name}: both windows drawn")
+            wait_for(drawn, 20, f"{name}: every window drawn")
         except TimeoutError:
             self.fail(f"{name}: {faults}")
 
@@ -267,17 +273,17 @@ class OnScreen(DesktopCase):
 
 class WithoutACompositor(OnScreen):
     def test_opaque_windows_fill_their_squares(self):
-        self.show_both()
-        self.assertEqual(self.surfaces(), {"reminder-popup": "opaque", "quick-capture": "opaque"})
+        self.show_all()
+        self.assertEqual(set(self.surfaces().values()), {"opaque"})
         self.wait_drawn("plain")
 
 
 class WithACompositorComingLater(OnScreen):
     def test_drawn_once_shown_again(self):
-        self.show_both()
+        self.show_all()
         self.start_compositor(self.d)
-        self.hide_both()
-        self.show_both()
+        self.hide_all()
+        self.show_all()
         self.wait_drawn("composited-later")
 
 
@@ -297,7 +303,7 @@ class WithACompositorFromTheStart(OnScreen):
             raise
 
     def test_drawn(self):
-        self.show_both()
+        self.show_all()
         self.wait_drawn("composited")
 
 

@@ -97,6 +97,21 @@ describe('inside the shell', () => {
     expect(await backendApi.toggleSubtask('s')).toBeUndefined();
   });
 
+  it("parses the JSON handler's text replies and keeps its errors plain", async () => {
+    const sent = installShell({});
+    const texts = { get_snapshot: '{"logicalToday":"2026-03-11","todayTasks":[]}' };
+    window.webkit.messageHandlers.quillmereJson = {
+      postMessage(message) {
+        sent.push(message);
+        if (message.cmd === 'stop_focus') return Promise.reject(new DOMException('no such task', 'UnknownError'));
+        return Promise.resolve(texts[message.cmd]);
+      },
+    };
+    expect(await backendApi.getSnapshot('2026-03-11')).toMatchObject({ logicalToday: '2026-03-11', todayTasks: [] });
+    await expect(backendApi.stopFocus('x')).rejects.toBe('no such task');
+    expect(sent.map((m) => m.cmd)).toEqual(['get_snapshot', 'stop_focus']);
+  });
+
   it('sends a share image as Base64 text', async () => {
     const sent = installShell({ save_share_image: '/tmp/x.png' });
     const path = await backendApi.saveShareImage(new Blob([new Uint8Array([137, 80, 78, 71])]), 'q.png');

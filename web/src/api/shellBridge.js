@@ -7,8 +7,14 @@ function plainText(error) {
 }
 
 export function invoke(name, args) {
-  const handler = window.webkit.messageHandlers.quillmere;
-  return Promise.resolve(handler.postMessage({ cmd: name, args: args ?? {} })).catch((error) => {
+  const handlers = window.webkit.messageHandlers;
+  const message = { cmd: name, args: args ?? {} };
+  // The shell's JSON handler answers with the reply's text: parsing it here is far cheaper
+  // than having a large reply built as a value on the native side.
+  const reply = handlers.quillmereJson
+    ? Promise.resolve(handlers.quillmereJson.postMessage(message)).then((text) => JSON.parse(text))
+    : Promise.resolve(handlers.quillmere.postMessage(message));
+  return reply.catch((error) => {
     throw plainText(error);
   });
 }

@@ -153,7 +153,15 @@ describe('language', () => {
     expect(uiText('zh-CN').app.completedUndo('写周报')).toBe('已完成「写周报」');
     expect(uiText('en').app.deletedUndo('Plan')).toBe('Deleted "Plan"');
     expect(uiText('en').settings.languageOptions.map((o) => o.label)).toEqual(['Auto', '中文', 'English']);
-    expect(Object.keys(uiText('en'))).toEqual(['app', 'panel', 'capsule', 'quickCapture', 'timeRange', 'settings']);
+    expect(Object.keys(uiText('en'))).toEqual([
+      'app',
+      'panel',
+      'capsule',
+      'quickCapture',
+      'timeRange',
+      'settings',
+      'calendar',
+    ]);
   });
 
   // The screens read these names; a rename breaks a screen silently, so both languages must carry each.

@@ -1,4 +1,7 @@
 // Texts of the main panel, the task card, the focus strip and the rollover banner.
+import journey from './journey.js';
+import sharePoster from './sharePoster.js';
+
 export default {
   zh: {
     headerTitleTooltip: '拖拽移动',
@@ -28,6 +31,9 @@ export default {
     presentationBanner: '投屏免打扰已开启 · 已静音提醒与环境音',
     exit: '退出',
     tabToday: '今日',
+    tabCalendar: '日历',
+    tabJourney: '轨迹',
+    journeyTabTitle: '查看你的专注节律、高光时刻与复盘',
     sortSmart: '智能',
     sortManual: '手动',
     sortTitle: '切换排序',
@@ -65,6 +71,7 @@ export default {
     weekdayButtons: ['一', '二', '三', '四', '五', '六', '日'],
     nextHeading: (n) => `接下来 · ${n}`,
     allClear: (n) => `今日清空 · 已完成 ${n} 项`,
+    allClearJourney: '去「轨迹」看今日Quillmere回声 →',
     toTrajectory: '去「轨迹」看今日Quillmere回声 →',
     emptyHeading: '轻记一件当下要做的事，开启今日Quillmere',
     emptySub: '点下方示例可直接试填，回车即可创建并自动识别时间与周期',
@@ -188,6 +195,8 @@ export default {
       keepCapsule: '先收成胶囊',
       stay: '再陪我一会儿',
     },
+    journey: journey.zh,
+    sharePoster: sharePoster.zh,
   },
   en: {
     headerTitleTooltip: 'Drag to move',
@@ -217,6 +226,9 @@ export default {
     presentationBanner: 'Presentation DND active · Alerts & audio muted',
     exit: 'Exit',
     tabToday: 'Today',
+    tabCalendar: 'Calendar',
+    tabJourney: 'Journey',
+    journeyTabTitle: 'View focus trajectory & insights',
     sortSmart: 'Smart',
     sortManual: 'Manual',
     sortTitle: 'Switch sort mode',
@@ -254,6 +266,7 @@ export default {
     weekdayButtons: ['Mo', 'Tu', 'We', 'Th', 'Fr', 'Sa', 'Su'],
     nextHeading: (n) => `Next · ${n}`,
     allClear: (n) => `All Clear · ${n} done`,
+    allClearJourney: 'View today in Trajectory →',
     toTrajectory: 'View today in Trajectory →',
     emptyHeading: 'Jot down one thing to start your calm focus',
     emptySub: 'Tap an example below to try smart parsing right away',
@@ -378,5 +391,7 @@ export default {
       keepCapsule: 'Keep Capsule',
       stay: 'Stay a While',
     },
+    journey: journey.en,
+    sharePoster: sharePoster.en,
   },
 };

@@ -1,0 +1,88 @@
+// The poster's three colour themes; an unknown id draws as the first.
+export const POSTER_THEMES = {
+  'morning-dew': {
+    swatch: '#EEF7F8',
+    swatchRing: '#1D7A8A',
+    bgTop: '#F7FBF9',
+    bgMiddle: '#F1F8F6',
+    bgBottom: '#ECF5F2',
+    glowA: 'rgba(134, 206, 198, 0.24)',
+    glowB: 'rgba(16, 185, 129, 0.11)',
+    glowC: 'rgba(210, 236, 232, 0.32)',
+    hairline: 'rgba(24, 92, 98, 0.14)',
+    cardBg: 'rgba(255, 255, 255, 0.62)',
+    cardBorder: 'rgba(24, 117, 134, 0.16)',
+    textPrimary: '#133136',
+    textSecondary: '#3A585E',
+    textMuted: '#6A848A',
+    accent: '#1B6E75',
+    accentSoft: 'rgba(27, 110, 117, 0.09)',
+    accentBorder: 'rgba(27, 110, 117, 0.24)',
+    emerald: '#1A8A5F',
+    amber: '#C48120',
+    emptyOrb: 'rgba(19, 49, 54, 0.10)',
+    rhythmAxis: 'rgba(27, 110, 117, 0.22)',
+    dark: false,
+  },
+  'misty-forest': {
+    swatch: '#13262A',
+    swatchRing: '#4DD0B8',
+    bgTop: '#0D1D22',
+    bgMiddle: '#12262B',
+    bgBottom: '#0B181C',
+    glowA: 'rgba(77, 208, 184, 0.18)',
+    glowB: 'rgba(52, 211, 153, 0.11)',
+    glowC: 'rgba(56, 189, 248, 0.10)',
+    hairline: 'rgba(148, 224, 212, 0.15)',
+    cardBg: 'rgba(20, 42, 47, 0.68)',
+    cardBorder: 'rgba(124, 214, 200, 0.20)',
+    textPrimary: '#ECF8F6',
+    textSecondary: '#B6D4D0',
+    textMuted: '#7CA19C',
+    accent: '#54D4BE',
+    accentSoft: 'rgba(84, 212, 190, 0.13)',
+    accentBorder: 'rgba(84, 212, 190, 0.30)',
+    emerald: '#57D9A3',
+    amber: '#F0B85A',
+    emptyOrb: 'rgba(236, 248, 246, 0.11)',
+    rhythmAxis: 'rgba(124, 214, 200, 0.24)',
+    dark: true,
+  },
+  'warm-paper': {
+    swatch: '#FBF7F0',
+    swatchRing: '#2B6E68',
+    bgTop: '#FDF9F2',
+    bgMiddle: '#F8F2E7',
+    bgBottom: '#F3ECE0',
+    glowA: 'rgba(217, 165, 92, 0.15)',
+    glowB: 'rgba(43, 110, 104, 0.10)',
+    glowC: 'rgba(236, 222, 196, 0.35)',
+    hairline: 'rgba(116, 94, 68, 0.15)',
+    cardBg: 'rgba(255, 252, 246, 0.66)',
+    cardBorder: 'rgba(120, 96, 68, 0.18)',
+    textPrimary: '#2D261F',
+    textSecondary: '#5B4F43',
+    textMuted: '#897B6C',
+    accent: '#266A63',
+    accentSoft: 'rgba(38, 106, 99, 0.09)',
+    accentBorder: 'rgba(38, 106, 99, 0.24)',
+    emerald: '#2E7D57',
+    amber: '#BA7424',
+    emptyOrb: 'rgba(45, 38, 31, 0.10)',
+    rhythmAxis: 'rgba(116, 94, 68, 0.22)',
+    dark: false,
+  },
+};
+export const THEME_IDS = Object.keys(POSTER_THEMES);
+export const DEFAULT_THEME = 'morning-dew';
+
+export function posterTheme(id) {
+  return POSTER_THEMES[id] ?? POSTER_THEMES[DEFAULT_THEME];
+}
+
+export const POSTER_FONTS = {
+  serif:
+    '"Songti SC", "STSong", "Noto Serif CJK SC", "Source Han Serif SC", "PMingLiU", Georgia, "Times New Roman", serif',
+  sans: '"PingFang SC", "Hiragino Sans GB", "Microsoft YaHei", "Noto Sans CJK SC", -apple-system, BlinkMacSystemFont, "Segoe UI", sans-serif',
+  mono: '"SF Mono", ui-monospace, "JetBrains Mono", Menlo, Monaco, Consolas, monospace',
+};

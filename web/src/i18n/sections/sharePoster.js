@@ -1,0 +1,221 @@
+// Texts of the share dialog, the poster drawn on the canvas and the ready-made captions.
+// `f` is the share data's figures with their texts: days, duration, done, active, streak, hp,
+// steps, label, range, first.
+export default {
+  zh: {
+    dialogLabel: '轨迹图文分享',
+    dialogTitle: 'Quillmere回声 · 图文分享',
+    close: '关闭',
+    formats: {
+      mobile: { label: '手机端 3:4', hint: '小红书 · 朋友圈 · 即刻' },
+      desktop: { label: '电脑端 16:9', hint: '桌面端 · 博客 · X · 飞书' },
+    },
+    themes: { 'morning-dew': '晨露水彩', 'misty-forest': '夜露青黛', 'warm-paper': '宣纸手账' },
+    privateChip: '隐藏任务名',
+    privateTitle: '隐藏具体任务标题，仅展示专注时长与节律，保护工作隐私',
+    previewAlt: 'Quillmere回声分享卡片预览',
+    rendering: '正在生成分享图…',
+    save: '保存分享图',
+    saved: '已保存图片',
+    saveFailed: '保存失败',
+    captionTitle: '配套情绪配文',
+    captionStyles: { moments: '朋友圈 / 即刻', xiaohongshu: '小红书', minimal: '极简留白' },
+    copyCaption: '一键复制配文',
+    captionCopied: '已复制配文，去发一条吧',
+    fileName: (days, layout, date) =>
+      `Quillmere回声-${days}天-${layout === 'desktop' ? '电脑端' : '手机端'}-${date}.png`,
+
+    copyQuiet: {
+      badge: '静水留白',
+      headline: '允许自己慢半拍，也是专注的一部分',
+      note: '这几天暂且把水面留给呼吸与休整。不必追赶打卡，当你准备好时，下一个念头自然会泛起Quillmere。',
+    },
+    copyStreak: (f) => ({
+      badge: '静水深流',
+      headline: `连续 ${f.streak} 天，把节奏稳稳握在手里`,
+      note: `近 ${f.days} 天累计专注 ${f.duration}，点亮 ${f.done} 颗嫩芽。不喧哗、不焦躁，把每天一点点推进走成风景。`,
+    }),
+    copyHighPriority: (f) => ({
+      badge: '笃定破浪',
+      headline: `拿下 ${f.hp} 项关键硬骨头，今天值得为自己鼓掌`,
+      note: `近 ${f.days} 天共沉淀 ${f.duration} 专注时光，完成 ${f.done} 项事项。敢于直面最重要的小事，就已经胜过忙碌一整天。`,
+    }),
+    copyDeep: (f) => ({
+      badge: '心流澄澈',
+      headline: `为自己留出了 ${f.duration} 不被打扰的专注时光`,
+      note: f.label
+        ? `你的状态在「${f.label}」尤为舒展，近 ${f.days} 天点亮了 ${f.done} 颗Quillmere嫩芽——每一次沉浸，都在悄悄滋养未来的你。`
+        : `近 ${f.days} 天点亮了 ${f.done} 颗Quillmere嫩芽——每一次不被打扰的沉浸，都在悄悄把生活推向更澄明的地方。`,
+    }),
+    copyGentle: (f) => ({
+      badge: 'Quillmere起势',
+      headline: '每一次小小完成，都在桌面泛起温柔回声',
+      note: `近 ${f.days} 天有 ${f.a} 天向前推进，点亮了 ${f.done} 颗嫩芽${f.focusedSec >= 60 ? `、沉淀 ${f.duration} 专注` : ''}。不必完美，向前一步就是好日子。`,
+    }),
+
+    figureFocused: '累计专注',
+    figurePeak: (label) => `黄金时段 · ${label}`,
+    figureEveryMinute: '每一分钟都算数',
+    figureCompleted: '点亮嫩芽',
+    figureCompletedValue: (n) => `${n} 项`,
+    figureKey: (hp) => `含 ${hp} 项关键事`,
+    figureSteps: (steps) => `含 ${steps} 个子步骤`,
+    figureRhythm: 'Quillmere节律',
+    figureStreak: (n) => `连 ${n} 天`,
+    figureActive: (n) => `${n} 天`,
+    figureActiveIn: (days) => `近 ${days} 天有推进`,
+
+    brandLine: 'Quillmere回声  ·  QUILLMERE ECHO',
+    dateChip: (days, date) => `近 ${days} 天 · ${date}`,
+    rhythmTitle: '专注节律涟漪',
+    rhythmSubtitle: '不数断签，只记录每一次向前泛起的涟漪',
+    rhythmNow: '今日',
+    rhythmWeekday: (weekday) => `周${weekday}`,
+    paddingWeekdays: ['一', '二', '三', '四', '五', '六', '日'],
+    highlightsPrivateTitle: '专注留白 · 隐私模式',
+    highlightsTitle: '高光时刻',
+    highlightsPrivateText: '已隐去具体工作事项标题，仅分享这段安静向前的节律',
+    highlightsEmptyText: '完成事项后，你的高光轨迹会在这里温柔沉淀',
+    goldenHour: (label, range) => `黄金心流：${label} (${range})`,
+    subtasksDone: (steps) => `推进 ${steps} 个子步骤`,
+    steadyProgress: '不追赶完美，只记录每一次真实推进',
+    footerName: 'Quillmere',
+    footerSlogan: '把今日浮在手边，让专注泛起Quillmere',
+
+    captions: {
+      minimal: (f) => [
+        `${f.headline}。`,
+        `近 ${f.days} 天专注 ${f.duration}，点亮 ${f.done} 颗Quillmere嫩芽。`,
+        '—— 用「Quillmere」记下的专注回声',
+      ],
+      xiaohongshu: (f) => [
+        `把专注变成看得见的温柔回声 🫧｜近 ${f.days} 天复盘`,
+        '',
+        '不数断签、不贩卖焦虑，只记录每一次真正往前走的小水花：',
+        `⏱ 累计专注：${f.duration}`,
+        `🌿 点亮嫩芽：${f.done} 项${f.hp > 0 ? `（含 ${f.hp} 项关键事）` : ''}`,
+        ...(f.label ? [`✨ 黄金心流时段：${f.label}（${f.range}）`] : []),
+        ...(f.first ? [`🌱 最近最有成就感的一件事：${f.first}`] : []),
+        '',
+        '最近一直在用开源免费的小工具「Quillmere」，平常缩成桌面上一枚小小的悬浮时间胶囊，不打扰视线，却能时刻提醒自己当下在做什么。',
+        '',
+        '如果你也在找一款克制又治愈的桌面专注伴侣，可以在 GitHub 搜 Quillmere 试试看～',
+        '#Quillmere #桌面专注 #工作效率 #复盘打卡 #独立开发 #宝藏效率工具',
+      ],
+      moments: (f) =>
+        f.done === 0 && f.focusedSec === 0
+          ? [
+              '允许自己慢半拍，也是专注的一部分。这几天给自己留了一段安静的空白期，准备重新轻盈起势。',
+              '',
+              '用开源免费的小工具「Quillmere」记录日常，不数断签、不催促，把今日温柔浮在手边。🫧',
+            ]
+          : [
+              `复盘了一下近 ${f.days} 天的专注轨迹：累计专注 ${f.duration}，完成了 ${f.done} 件小事${f.label ? `，最容易进入状态的是${f.label}` : ''}${f.first ? `，尤其开心把「${f.first}」顺利收尾了` : ''}。`,
+              '',
+              '很喜欢「Quillmere」这种不数断签的记录方式——把今日浮在手边，每一次不被打扰的沉浸，都值得被好好看见。🫧',
+            ],
+    },
+  },
+  en: {
+    dialogLabel: 'Share Trajectory Card',
+    dialogTitle: 'Quillmere Echo · Visual Share',
+    close: 'Close',
+    formats: {
+      mobile: { label: 'Mobile 3:4', hint: 'RedNote · Moments · Stories' },
+      desktop: { label: 'Desktop 16:9', hint: 'Desktop · Blog · X · Slack' },
+    },
+    themes: { 'morning-dew': 'Morning Dew', 'misty-forest': 'Misty Forest', 'warm-paper': 'Warm Paper' },
+    privateChip: 'Private',
+    privateTitle: 'Hide specific task titles to protect work privacy',
+    previewAlt: 'Quillmere Echo share card preview',
+    rendering: 'Rendering card…',
+    save: 'Save PNG',
+    saved: 'Saved PNG',
+    saveFailed: 'Save Failed',
+    captionTitle: 'Ready-to-Post Caption',
+    captionStyles: { moments: 'Moments', xiaohongshu: 'RedNote', minimal: 'Minimal' },
+    copyCaption: 'Copy Caption',
+    captionCopied: 'Caption Copied',
+    fileName: (days, layout, date) =>
+      `Quillmere-Echo-${days}d-${layout === 'desktop' ? 'desktop' : 'mobile'}-${date}.png`,
+
+    copyQuiet: {
+      badge: 'Quiet Pause',
+      headline: 'Rest and stillness are part of the rhythm too',
+      note: 'A calm stretch with room to breathe. No broken streaks here — whenever you are ready, the next gentle ripple begins.',
+    },
+    copyStreak: (f) => ({
+      badge: 'Steady Stream',
+      headline: `${f.streak} calm days in a row — rhythm held gently`,
+      note: `${f.duration} of focused time and ${f.done} completed tasks over the last ${f.days} days. Quiet consistency compounds more than frantic bursts.`,
+    }),
+    copyHighPriority: (f) => ({
+      badge: 'Clear Momentum',
+      headline: `${f.hp} high-priority milestones carried across the line`,
+      note: `${f.duration} invested across ${f.active} active days with ${f.done} tasks wrapped up. Moving what truly matters beats staying busy.`,
+    }),
+    copyDeep: (f) => ({
+      badge: 'Deep Ripple',
+      headline: `${f.duration} of uninterrupted focus carved out for yourself`,
+      note: `${f.done} tasks brought home over the last ${f.days} days. Every calm stretch of deep work quietly compounds.`,
+    }),
+    copyGentle: (f) => ({
+      badge: 'Gentle Ripple',
+      headline: 'Every small finish sends a calm ripple forward',
+      note: `${f.done} completed tasks across ${f.a} active days. Progress does not need to be loud to be real.`,
+    }),
+
+    figureFocused: 'Focused',
+    figurePeak: (label) => `Peak · ${label}`,
+    figureEveryMinute: 'Every minute counts',
+    figureCompleted: 'Completed',
+    figureCompletedValue: (n) => `${n}`,
+    figureKey: (hp) => `${hp} key milestones`,
+    figureSteps: (steps) => `${steps} steps done`,
+    figureRhythm: 'Rhythm',
+    figureStreak: (n) => `${n}d flow`,
+    figureActive: (n) => `${n}d`,
+    figureActiveIn: (days) => `Active in ${days}d`,
+
+    brandLine: 'QUILLMERE ECHO  ·  Quillmere回声',
+    dateChip: (days, date) => `Last ${days}d · ${date}`,
+    rhythmTitle: 'Focus Ripple Rhythm',
+    rhythmSubtitle: 'Every calm ripple forward counts',
+    rhythmNow: 'Now',
+    rhythmWeekday: (weekday) => weekday,
+    paddingWeekdays: ['Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat', 'Sun'],
+    highlightsPrivateTitle: 'Focus Sanctuary · Private Mode',
+    highlightsTitle: 'Highlight Moments',
+    highlightsPrivateText: 'Specific task titles are hidden — sharing only the calm rhythm',
+    highlightsEmptyText: 'Completed milestones will gently gather here',
+    goldenHour: (label, range) => `Golden hour: ${label} (${range})`,
+    subtasksDone: (steps) => `${steps} subtasks done`,
+    steadyProgress: 'Steady progress over perfection',
+    footerName: 'Quillmere',
+    footerSlogan: 'Keep today gently afloat — calm desktop focus companion',
+
+    captions: {
+      // No public project address is printed: the line ends after the name.
+      minimal: (f) => [
+        `${f.headline}.`,
+        `${f.duration} focused · ${f.done} tasks completed in the last ${f.days} days.`,
+        '— tracked calmly with Quillmere',
+      ],
+      xiaohongshu: (f) => [
+        `My calm ${f.days}-day focus rhythm ✨`,
+        '',
+        `Focused: ${f.duration} | Completed: ${f.done} | Active: ${f.active} days`,
+        ...(f.label ? [`Best flow window: ${f.label} (${f.range}).`] : []),
+        ...(f.first ? [`Highlight: "${f.first}"`] : []),
+        '',
+        "No streak guilt — just floating today's essentials gently on my desktop with Quillmere (open-source & free).",
+        '#Quillmere #FocusRhythm #DeepWork #DesktopSetup',
+      ],
+      moments: (f) => [
+        `Wrapped up the last ${f.days} days with ${f.duration} of calm focus and ${f.done} completed tasks.${f.first ? ` Glad I finally finished "${f.first}".` : ''}`,
+        '',
+        "Really enjoying this lightweight floating focus companion (Quillmere) — keeps today's tasks gently in view without nagging.",
+      ],
+    },
+  },
+};
