@@ -253,7 +253,10 @@ template <class T>
 class Record {
  public:
   Record(std::string name, std::vector<Field<T>> fields)
-      : name_(std::move(name)), fields_(std::move(fields)), sorted_(sorted_order(fields_)) {}
+      : name_(std::move(name)),
+        fields_(std::move(fields)),
+        sorted_(sorted_order(fields_)),
+        quoted_keys_(quoted_keys(fields_)) {}
 
   std::string expected() const { return "struct " + name_; }
   const std::vector<Field<T>>& fields() const { return fields_; }
@@ -274,9 +277,9 @@ class Record {
     w.begin_object();
     const bool sorted = w.key_order() == KeyOrder::Sorted;
     for (std::size_t i = 0; i < fields_.size(); ++i) {
-      const Field<T>& f = fields_[sorted ? sorted_[i] : i];
-      w.key(f.key);
-      f.write(w, value);
+      const std::size_t at = sorted ? sorted_[i] : i;
+      w.quoted_key(quoted_keys_[at]);
+      fields_[at].write(w, value);
     }
     w.end_object();
   }
@@ -288,6 +291,15 @@ class Record {
     std::sort(order.begin(), order.end(),
               [&](std::size_t a, std::size_t b) { return fields[a].key < fields[b].key; });
     return order;
+  }
+
+  // Each key as JsonWriter::key writes it, made once: records are written far more often than
+  // they are declared.
+  static std::vector<std::string> quoted_keys(const std::vector<Field<T>>& fields) {
+    std::vector<std::string> quoted;
+    quoted.reserve(fields.size());
+    for (const Field<T>& f : fields) quoted.push_back(quote_string(f.key));
+    return quoted;
   }
 
   int find(std::string_view key) const {
@@ -352,6 +364,7 @@ class Record {
   std::string name_;
   std::vector<Field<T>> fields_;
   std::vector<std::size_t> sorted_;  // field indices by ascending key
+  std::vector<std::string> quoted_keys_;
 };
 
 template <HasRecord T>
