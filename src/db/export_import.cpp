@@ -205,6 +205,32 @@ class StoredChecklists {
   std::deque<Row> rows_;  // grows without moving what it holds
 };
 
+// Each subtask of an import is written right after the task that holds it, so the check that its
+// task exists always passes; the import runs without it (a lookup per subtask row). The switch
+// only takes effect outside a transaction and is put back however the import ends.
+class ForeignKeyChecksOff {
+ public:
+  explicit ForeignKeyChecksOff(db::Connection& conn) : conn_(conn) {
+    switched_ = !conn_.in_transaction() && checks_on(conn_) && conn_.exec("PRAGMA foreign_keys = OFF").ok();
+  }
+  ForeignKeyChecksOff(const ForeignKeyChecksOff&) = delete;
+  ForeignKeyChecksOff& operator=(const ForeignKeyChecksOff&) = delete;
+  ~ForeignKeyChecksOff() {
+    if (switched_) (void)conn_.exec("PRAGMA foreign_keys = ON");
+  }
+
+ private:
+  static bool checks_on(const db::Connection& conn) {
+    auto stmt = db::Statement::prepare(conn, "PRAGMA foreign_keys");
+    if (!stmt || stmt->step() != db::StepResult::Row) return false;
+    auto on = stmt->integer(0);
+    return on && *on == 1;
+  }
+
+  db::Connection& conn_;
+  bool switched_ = false;
+};
+
 }  // namespace
 
 // The three statements of the import, prepared once for the whole file.
@@ -330,6 +356,7 @@ Result<ImportOutcome> Database::import_json_outcome(std::string_view text) {
   std::uint64_t count = 0;
   std::optional<std::string> refused;
   std::optional<json::ReadFailure> unreadable;
+  const ForeignKeyChecksOff unchecked(conn_);
   Status imported = db::in_transaction(conn_, "begin import tx", "commit import", [&]() -> Status {
     auto statements = prepare_import(conn_);
     if (!statements) return std::move(statements).take_error();

@@ -219,6 +219,19 @@ TEST_F(ExportImportTest, AMalformedFileChangesNothing) {
   }
 }
 
+TEST_F(ExportImportTest, ForeignKeyChecksAreBackOnHoweverAnImportEnds) {
+  const std::string subtask =
+      R"([{"id":"s","taskId":"t","title":"s","completed":false,"sortOrder":0,"createdAt":"c"}])";
+  for (const std::string& text : {file_with({task_json("t", "t", "", subtask)}),
+                                  file_with({task_json("u", "u"), task_json("v", " ")}), std::string("{")}) {
+    (void)import_text(text);
+    EXPECT_EQ(scalar(db(), "PRAGMA foreign_keys"), "1") << text;
+  }
+  // And they act: a task's checklist goes with it.
+  exec(db(), "DELETE FROM tasks WHERE id = 't'");
+  EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM subtasks"), "0");
+}
+
 TEST_F(ExportImportTest, ImportNormalisesWordsAndBindsTheRestAsRead) {
   struct Case {
     std::string extra;
