@@ -123,9 +123,9 @@ void JsonWriter::key(std::string_view name) {
   end_key();
 }
 
-void JsonWriter::quoted_key(std::string_view quoted_name) {
+void JsonWriter::quoted_key(std::string_view quoted) {
   before_value();
-  out_.append(quoted_name);
+  out_.append(quoted);
   end_key();
 }
 

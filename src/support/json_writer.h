@@ -35,8 +35,8 @@ class JsonWriter {
   void begin_array();
   void end_array();
   void key(std::string_view name);
-  // The same with the name already quoted and escaped (quote_string).
-  void quoted_key(std::string_view quoted_name);
+  // A key already written as a JSON string (quotation marks included), as quote_string gives it.
+  void quoted_key(std::string_view quoted);
   void null();
   void boolean(bool value);
   void integer(std::int64_t value);
