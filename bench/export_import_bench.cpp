@@ -1,10 +1,14 @@
 // Export and import of 10,000 tasks with 3 subtasks each, beside `sqlite3 .dump` of the same
-// database. Each phase runs in a child process so its wall time and peak memory are its own.
+// database and the restore of that dump into a fresh one. Each phase runs in a child process so
+// its wall time and peak memory are its own; the phases alternate over several rounds and the
+// medians are printed, so one slow moment of a busy machine does not decide a ratio.
 #include "db/database.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +26,7 @@ namespace fs = std::filesystem;
 using qm::Database;
 
 constexpr int kTasks = 10'000;
+constexpr int kRounds = 5;
 
 struct Measure {
   double seconds = 0;
@@ -104,10 +109,45 @@ bool sqlite_dump(const fs::path& db_file, const fs::path& out) {
   return false;
 }
 
-void print(const char* name, const Measure& m, const Measure& dump) {
-  std::printf("%-8s %8.3f s  %8ld KiB peak   time x%.2f  memory x%.2f of sqlite3 .dump%s\n", name, m.seconds,
-              m.peak_kib, m.seconds / dump.seconds,
-              static_cast<double>(m.peak_kib) / static_cast<double>(dump.peak_kib), m.ok ? "" : "  (FAILED)");
+// `sqlite3 fresh.db < dump.sql`
+bool sqlite_restore(const fs::path& dump, const fs::path& db_file) {
+  const int in = ::open(dump.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0 || ::dup2(in, STDIN_FILENO) < 0) return false;
+  ::execlp("sqlite3", "sqlite3", db_file.c_str(), nullptr);
+  return false;
+}
+
+// The median time and peak of one phase over the rounds; failed when any round failed.
+Measure median(std::vector<Measure> rounds) {
+  Measure m;
+  m.ok = std::all_of(rounds.begin(), rounds.end(), [](const Measure& r) { return r.ok; });
+  const std::size_t mid = rounds.size() / 2;
+  std::nth_element(rounds.begin(), rounds.begin() + static_cast<std::ptrdiff_t>(mid), rounds.end(),
+                   [](const Measure& a, const Measure& b) { return a.seconds < b.seconds; });
+  m.seconds = rounds[mid].seconds;
+  std::nth_element(rounds.begin(), rounds.begin() + static_cast<std::ptrdiff_t>(mid), rounds.end(),
+                   [](const Measure& a, const Measure& b) { return a.peak_kib < b.peak_kib; });
+  m.peak_kib = rounds[mid].peak_kib;
+  return m;
+}
+
+std::string load_average() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
+void print_reference(const char* name, const Measure& m, const char* what) {
+  std::printf("%-8s %8.3f s  %8ld KiB peak   (%s)%s\n", name, m.seconds, m.peak_kib, what,
+              m.ok ? "" : "  (FAILED)");
+}
+
+// Time against the dump (the ratio), memory against the file (its target).
+void print(const char* name, const Measure& m, const Measure& dump, double file_kib) {
+  std::printf("%-8s %8.3f s  %8ld KiB peak   time x%.2f of sqlite3 .dump  memory x%.2f of the file%s\n", name,
+              m.seconds, m.peak_kib, m.seconds / dump.seconds, static_cast<double>(m.peak_kib) / file_kib,
+              m.ok ? "" : "  (FAILED)");
 }
 
 }  // namespace
@@ -128,21 +168,35 @@ int main() {
   // Open once more so the file is checkpointed the same way before every phase.
   in_child([&] { return open_or_die(source).get_settings().ok(); });
 
-  const Measure baseline = in_child([&] { return open_or_die(root / "empty").get_settings().ok(); });
-  const Measure dump = in_child([&] { return sqlite_dump(source / "quillmere.db", root / "dump.sql"); });
-  const Measure exported = in_child([&] { return export_to(source, file); });
-  const Measure imported = in_child([&] { return import_from(target, file); });
+  std::vector<Measure> baseline, dump, restore, exported, imported;
+  for (int round = 0; round < kRounds; ++round) {
+    std::error_code ignored;
+    fs::remove_all(root / "empty", ignored);
+    fs::remove_all(target, ignored);
+    fs::remove(root / "restored.db", ignored);
+    baseline.push_back(in_child([&] { return open_or_die(root / "empty").get_settings().ok(); }));
+    dump.push_back(in_child([&] { return sqlite_dump(source / "quillmere.db", root / "dump.sql"); }));
+    restore.push_back(in_child([&] { return sqlite_restore(root / "dump.sql", root / "restored.db"); }));
+    exported.push_back(in_child([&] { return export_to(source, file); }));
+    imported.push_back(in_child([&] { return import_from(target, file); }));
+  }
+  const Measure dump_m = median(dump);
+  const Measure restore_m = median(restore);
+  const Measure exported_m = median(exported);
+  const Measure imported_m = median(imported);
+  const double file_kib = static_cast<double>(fs::file_size(file)) / 1024.0;
 
-  std::printf("export file %.1f MiB, sqlite3 .dump %.1f MiB\n",
-              static_cast<double>(fs::file_size(file)) / 1048576.0,
+  std::printf("medians of %d rounds, load average %s\n", kRounds, load_average().c_str());
+  std::printf("export file %.1f MiB, sqlite3 .dump %.1f MiB\n", file_kib / 1024.0,
               static_cast<double>(fs::file_size(root / "dump.sql")) / 1048576.0);
-  std::printf("%-8s %8.3f s  %8ld KiB peak   (process opening an empty store)\n", "baseline",
-              baseline.seconds, baseline.peak_kib);
-  std::printf("%-8s %8.3f s  %8ld KiB peak\n", "dump", dump.seconds, dump.peak_kib);
-  print("export", exported, dump);
-  print("import", imported, dump);
+  print_reference("baseline", median(baseline), "process opening an empty store");
+  print_reference("dump", dump_m, "sqlite3 .dump");
+  print_reference("restore", restore_m, "sqlite3 fresh.db < dump.sql");
+  print("export", exported_m, dump_m, file_kib);
+  print("import", imported_m, dump_m, file_kib);
+  std::printf("import   time x%.2f of restoring the dump\n", imported_m.seconds / restore_m.seconds);
 
   std::error_code ignored;
   fs::remove_all(root, ignored);
-  return exported.ok && imported.ok && dump.ok ? 0 : 1;
+  return exported_m.ok && imported_m.ok && dump_m.ok && restore_m.ok ? 0 : 1;
 }

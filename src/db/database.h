@@ -74,7 +74,6 @@ class Database {
   Result<Task> update_task(const UpdateTaskInput& input);
   // Finds tasks in the trash too; any failure reads "task not found ({id}): {error}".
   Result<Task> get_task_by_id(std::string_view id);
-  Result<std::map<std::string, std::vector<Subtask>>> load_subtasks_map();
   Result<std::vector<Task>> list_tasks_filtered(const TaskFilter& filter);
   Status reorder_tasks(const std::vector<std::string>& ids);
 

@@ -1,11 +1,16 @@
 #include "db/database.h"
 #include "db/export_payload.h"
+#include "db/task_rows.h"
 #include "db/transaction.h"
 #include "support/json_record.h"
 #include "support/text.h"
 
 #include <algorithm>
+#include <deque>
+#include <memory>
 #include <string_view>
+#include <tuple>
+#include <vector>
 
 namespace qm {
 namespace {
@@ -77,6 +82,155 @@ const json::Record<ImportPayload>& json_record(const ImportPayload*) {
   return record;
 }
 
+// Every checklist of the store, read in one pass of the table and kept compactly: the export
+// goes through the tasks in date order, which is not the order the rows are stored in, and a
+// lookup per task costs more than the whole scan. Texts are kept in blocks that never move, so
+// nothing is held twice while they grow.
+class StoredChecklists {
+ public:
+  static Result<StoredChecklists> read(const db::Connection& conn) {
+    auto stmt = db::Statement::prepare(
+        conn, "SELECT id, task_id, title, completed, sort_order, created_at FROM subtasks ORDER BY rowid");
+    if (!stmt) return db::with_context("prepare subtasks", stmt.error());
+    StoredChecklists all;
+    for (bool first = true;; first = false) {
+      const db::StepResult step = stmt->step();
+      if (step == db::StepResult::Done) break;
+      if (step == db::StepResult::Error)
+        return db::with_context(first ? "query subtasks" : "read subtask", stmt->error());
+      Result<Subtask> subtask = subtask_from_row(*stmt);
+      if (!subtask) return db::with_context("read subtask", subtask.error());
+      all.keep(*subtask);
+    }
+    // Rows equal in task, sort order and creation instant stay in the order stored.
+    std::sort(all.rows_.begin(), all.rows_.end(), [](const Row& a, const Row& b) {
+      if (a.task_key != b.task_key) return a.task_key < b.task_key;
+      return std::tuple(a.task_id(), a.sort_order, a.created_at(), a.stored) <
+             std::tuple(b.task_id(), b.sort_order, b.created_at(), b.stored);
+    });
+    return all;
+  }
+
+  // One task's checklist by sort order, then creation instant.
+  std::vector<Subtask> of(std::string_view task_id) const {
+    const TaskId wanted{leading_bytes(task_id), task_id};
+    auto [first, last] = std::equal_range(rows_.begin(), rows_.end(), wanted, TaskIdOrder{});
+    std::vector<Subtask> list;
+    list.reserve(static_cast<std::size_t>(last - first));
+    for (auto row = first; row != last; ++row) {
+      list.push_back(Subtask{std::string(row->id()), std::string(row->task_id()), std::string(row->title()),
+                             row->completed, row->sort_order, std::string(row->created_at())});
+    }
+    return list;
+  }
+
+ private:
+  struct Row {
+    std::uint64_t task_key = 0;   // the task id's first bytes: most comparisons end here
+    const char* texts = nullptr;  // id, title, creation instant, one after the other
+    const char* task_text = nullptr;
+    std::uint32_t id_size = 0, task_id_size = 0, title_size = 0, created_at_size = 0;
+    std::int64_t sort_order = 0;
+    std::uint32_t stored = 0;  // position in the table
+    bool completed = false;
+
+    std::string_view id() const { return {texts, id_size}; }
+    std::string_view title() const { return {texts + id_size, title_size}; }
+    std::string_view created_at() const { return {texts + id_size + title_size, created_at_size}; }
+    std::string_view task_id() const { return {task_text, task_id_size}; }
+  };
+  struct TaskId {
+    std::uint64_t key;
+    std::string_view text;
+  };
+  struct TaskIdOrder {
+    bool operator()(const Row& row, const TaskId& id) const {
+      return row.task_key != id.key ? row.task_key < id.key : row.task_id() < id.text;
+    }
+    bool operator()(const TaskId& id, const Row& row) const {
+      return row.task_key != id.key ? id.key < row.task_key : id.text < row.task_id();
+    }
+  };
+
+  // The first eight bytes, in the order in which texts compare.
+  static std::uint64_t leading_bytes(std::string_view text) {
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+      key = (key << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+    return key;
+  }
+
+  static constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
+
+  // Room for `size` bytes that stays where it is.
+  char* room(std::size_t size) {
+    if (blocks_.empty() || size > kBlockBytes - used_) {
+      blocks_.push_back(std::make_unique<char[]>(std::max(kBlockBytes, size)));
+      used_ = 0;
+    }
+    char* at = blocks_.back().get() + used_;
+    used_ += size;
+    return at;
+  }
+
+  static std::uint32_t size32(std::string_view text) { return static_cast<std::uint32_t>(text.size()); }
+
+  void keep(const Subtask& s) {
+    Row row;
+    row.task_key = leading_bytes(s.task_id);
+    row.id_size = size32(s.id);
+    row.title_size = size32(s.title);
+    row.created_at_size = size32(s.created_at);
+    row.task_id_size = size32(s.task_id);
+    char* at = room(s.id.size() + s.title.size() + s.created_at.size());
+    row.texts = at;
+    for (const std::string* text : {&s.id, &s.title, &s.created_at})
+      at = std::copy(text->begin(), text->end(), at);
+    // The rows of one checklist mostly follow each other: their task id is kept once.
+    if (!rows_.empty() && rows_.back().task_id() == s.task_id) {
+      row.task_text = rows_.back().task_text;
+    } else {
+      char* task_text = room(s.task_id.size());
+      std::copy(s.task_id.begin(), s.task_id.end(), task_text);
+      row.task_text = task_text;
+    }
+    row.sort_order = s.sort_order;
+    row.stored = static_cast<std::uint32_t>(rows_.size());
+    row.completed = s.completed;
+    rows_.push_back(row);
+  }
+
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::size_t used_ = 0;  // bytes taken in the last block
+  std::deque<Row> rows_;  // grows without moving what it holds
+};
+
+// Each subtask of an import is written right after the task that holds it, so the check that its
+// task exists always passes; the import runs without it (a lookup per subtask row). The switch
+// only takes effect outside a transaction and is put back however the import ends.
+class ForeignKeyChecksOff {
+ public:
+  explicit ForeignKeyChecksOff(db::Connection& conn) : conn_(conn) {
+    switched_ = !conn_.in_transaction() && checks_on(conn_) && conn_.exec("PRAGMA foreign_keys = OFF").ok();
+  }
+  ForeignKeyChecksOff(const ForeignKeyChecksOff&) = delete;
+  ForeignKeyChecksOff& operator=(const ForeignKeyChecksOff&) = delete;
+  ~ForeignKeyChecksOff() {
+    if (switched_) (void)conn_.exec("PRAGMA foreign_keys = ON");
+  }
+
+ private:
+  static bool checks_on(const db::Connection& conn) {
+    auto stmt = db::Statement::prepare(conn, "PRAGMA foreign_keys");
+    if (!stmt || stmt->step() != db::StepResult::Row) return false;
+    auto on = stmt->integer(0);
+    return on && *on == 1;
+  }
+
+  db::Connection& conn_;
+  bool switched_ = false;
+};
+
 }  // namespace
 
 // The three statements of the import, prepared once for the whole file.
@@ -117,8 +271,8 @@ Result<std::string> Database::export_json() {
   if (!settings) return std::move(settings).take_error();
   // The file may travel; the access token stays on this machine.
   settings->ai_api_token.clear();
-  auto subtasks = load_subtasks_map();
-  if (!subtasks) return std::move(subtasks).take_error();
+  auto checklists = StoredChecklists::read(conn_);
+  if (!checklists) return std::move(checklists).take_error();
   auto stmt = db::Statement::prepare(conn_, std::string("SELECT ") + kTaskColumns +
                                                 " FROM tasks WHERE deleted_at IS NULL"
                                                 " ORDER BY scheduled_date DESC, manual_order ASC");
@@ -149,8 +303,7 @@ Result<std::string> Database::export_json() {
     }
     Result<Task> task = task_from_row(*stmt);
     if (!task) return db::with_context("read export row", task.error());
-    if (auto found = subtasks->find(task->id); found != subtasks->end())
-      task->subtasks = std::move(found->second);
+    task->subtasks = checklists->of(task->id);
     json::write_value(w, task.value());
   }
   w.end_array();
@@ -203,6 +356,7 @@ Result<ImportOutcome> Database::import_json_outcome(std::string_view text) {
   std::uint64_t count = 0;
   std::optional<std::string> refused;
   std::optional<json::ReadFailure> unreadable;
+  const ForeignKeyChecksOff unchecked(conn_);
   Status imported = db::in_transaction(conn_, "begin import tx", "commit import", [&]() -> Status {
     auto statements = prepare_import(conn_);
     if (!statements) return std::move(statements).take_error();

@@ -221,10 +221,6 @@ Result<Task> Database::get_task_by_id(std::string_view id) {
   return task;
 }
 
-Result<std::map<std::string, std::vector<Subtask>>> Database::load_subtasks_map() {
-  return load_subtasks_of_tasks("", {});
-}
-
 Result<std::map<std::string, std::vector<Subtask>>> Database::load_subtasks_of_tasks(
     std::string_view task_condition, const std::vector<std::string>& params) {
   std::string sql = kSelectAllSubtasks;

@@ -253,7 +253,10 @@ template <class T>
 class Record {
  public:
   Record(std::string name, std::vector<Field<T>> fields)
-      : name_(std::move(name)), fields_(std::move(fields)), sorted_(sorted_order(fields_)) {}
+      : name_(std::move(name)),
+        fields_(std::move(fields)),
+        sorted_(sorted_order(fields_)),
+        quoted_keys_(quoted_keys(fields_)) {}
 
   std::string expected() const { return "struct " + name_; }
   const std::vector<Field<T>>& fields() const { return fields_; }
@@ -274,9 +277,9 @@ class Record {
     w.begin_object();
     const bool sorted = w.key_order() == KeyOrder::Sorted;
     for (std::size_t i = 0; i < fields_.size(); ++i) {
-      const Field<T>& f = fields_[sorted ? sorted_[i] : i];
-      w.key(f.key);
-      f.write(w, value);
+      const std::size_t at = sorted ? sorted_[i] : i;
+      w.quoted_key(quoted_keys_[at]);
+      fields_[at].write(w, value);
     }
     w.end_object();
   }
@@ -290,8 +293,18 @@ class Record {
     return order;
   }
 
-  int find(std::string_view key) const {
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
+  static std::vector<std::string> quoted_keys(const std::vector<Field<T>>& fields) {
+    std::vector<std::string> keys;
+    for (const Field<T>& f : fields) keys.push_back(quote_string(f.key));
+    return keys;
+  }
+
+  // The field named key, looked for first where the previous one was followed (texts this
+  // system wrote have their keys in declared order); -1 when the record has none.
+  int find(std::string_view key, std::size_t expected_at) const {
+    const std::size_t n = fields_.size();
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::size_t i = (expected_at + k) % n;
       if (fields_[i].key == key) return static_cast<int>(i);
     }
     return -1;
@@ -299,23 +312,36 @@ class Record {
 
   bool read_object(JsonCursor& c, T& out) const {
     c.begin_object(expected());
-    std::vector<bool> seen(fields_.size(), false);
+    // Which fields were read; on the stack for records of up to 64 fields.
+    std::uint64_t seen_few = 0;
+    std::vector<bool> seen_many(fields_.size() > 64 ? fields_.size() : 0, false);
+    const auto was_seen = [&](std::size_t i) {
+      return seen_many.empty() ? (seen_few >> i & 1u) != 0 : static_cast<bool>(seen_many[i]);
+    };
+    const auto mark_seen = [&](std::size_t i) {
+      if (seen_many.empty())
+        seen_few |= std::uint64_t{1} << i;
+      else
+        seen_many[i] = true;
+    };
     std::string key;
+    std::size_t next = 0;
     bool more = false;
     while (c.next_member(key, more) && more) {
-      int i = find(key);
-      if (i < 0) {
+      int found = fields_.empty() ? -1 : find(key, next);
+      if (found < 0) {
         if (!c.skip_value()) return false;
         continue;
       }
-      if (seen[static_cast<std::size_t>(i)])
-        return c.fail_at(c.key_end_offset(), "duplicate field `" + key + "`");
-      seen[static_cast<std::size_t>(i)] = true;
-      if (!fields_[static_cast<std::size_t>(i)].read(c, out)) return false;
+      const auto i = static_cast<std::size_t>(found);
+      next = i + 1;
+      if (was_seen(i)) return c.fail_at(c.key_end_offset(), "duplicate field `" + key + "`");
+      mark_seen(i);
+      if (!fields_[i].read(c, out)) return false;
     }
     if (c.failed()) return false;
     for (std::size_t i = 0; i < fields_.size(); ++i) {
-      if (seen[i]) continue;
+      if (was_seen(i)) continue;
       if (fields_[i].when_absent == WhenAbsent::Required) {
         return c.fail_here("missing field `" + std::string(fields_[i].key) + "`");
       }
@@ -351,7 +377,8 @@ class Record {
 
   std::string name_;
   std::vector<Field<T>> fields_;
-  std::vector<std::size_t> sorted_;  // field indices by ascending key
+  std::vector<std::size_t> sorted_;       // field indices by ascending key
+  std::vector<std::string> quoted_keys_;  // each key as a JSON string, in field order
 };
 
 template <HasRecord T>

@@ -120,6 +120,16 @@ void JsonWriter::end_array() { close(']'); }
 void JsonWriter::key(std::string_view name) {
   before_value();
   append_quoted(out_, name);
+  end_key();
+}
+
+void JsonWriter::quoted_key(std::string_view quoted) {
+  before_value();
+  out_.append(quoted);
+  end_key();
+}
+
+void JsonWriter::end_key() {
   out_.append(layout_ == Layout::Indented ? ": " : ":");
   after_key_ = true;
 }

@@ -35,6 +35,8 @@ class JsonWriter {
   void begin_array();
   void end_array();
   void key(std::string_view name);
+  // A key already written as a JSON string (quotation marks included), as quote_string gives it.
+  void quoted_key(std::string_view quoted);
   void null();
   void boolean(bool value);
   void integer(std::int64_t value);
@@ -50,6 +52,7 @@ class JsonWriter {
 
  private:
   void before_value();
+  void end_key();
   void newline_and_indent(std::size_t level);
   void open(char bracket);
   void close(char bracket);

@@ -4,13 +4,16 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 namespace qm::api {
 
-// A fixed set of threads running jobs in the order they came. Idle workers sleep.
+// A fixed set of threads running jobs in the order they came. Idle workers sleep; a new job
+// wakes the worker that went idle last, whose caches still hold what the previous job used
+// (waking the longest idle one made every request start cold).
 class WorkerPool {
  public:
   using Job = std::function<void()>;
@@ -25,11 +28,17 @@ class WorkerPool {
   void submit(Job job);
 
  private:
-  void work();
+  struct Sleeper {
+    std::condition_variable wake;
+    bool woken = false;
+  };
+
+  void work(Sleeper& me);
 
   std::mutex mutex_;
-  std::condition_variable wake_;
   std::deque<Job> jobs_;
+  std::vector<std::unique_ptr<Sleeper>> sleepers_;
+  std::vector<Sleeper*> idle_;  // the last one went idle last
   bool closing_ = false;
   std::vector<std::thread> threads_;
 };

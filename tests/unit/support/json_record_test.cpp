@@ -100,6 +100,45 @@ TEST(JsonRecord, RefusesWithTheReadersTextsAndPositions) {
   for (const auto& c : cases) EXPECT_EQ(read_error(c.text), c.error) << c.text;
 }
 
+TEST(JsonRecord, ReadsKeysInAnyOrderAndFindsRepeatsWhereverTheyStand) {
+  auto declared = json::read_text<Sample>(R"({"title":"t","estimate":3,"notes":"n","state":"s","port":1})");
+  auto shuffled = json::read_text<Sample>(R"({"port":1,"notes":"n","title":"t","state":"s","estimate":3})");
+  ASSERT_TRUE(declared.ok() && shuffled.ok());
+  EXPECT_EQ(json::write_text(*shuffled), json::write_text(*declared));
+  EXPECT_EQ(read_error(R"({"notes":"n","title":"t","estimate":3,"notes":"m"})"),
+            "duplicate field `notes` at line 1 column 45");
+}
+
+// A record wider than the reader's 64-field fast path: 69 keys for one member, the 70th its own.
+struct Wide {
+  std::int64_t any = 0;
+  std::int64_t last = 0;
+};
+
+const json::Record<Wide>& json_record(const Wide*) {
+  static const std::vector<std::string> keys = [] {
+    std::vector<std::string> out;
+    for (int i = 0; i < 70; ++i) out.push_back("k" + std::to_string(i));
+    return out;
+  }();
+  static const json::Record<Wide> record("Wide", [] {
+    std::vector<json::Field<Wide>> fields;
+    for (const std::string& key : keys)
+      fields.push_back(json::field(key, key == "k69" ? &Wide::last : &Wide::any, [] { return 0; }));
+    return fields;
+  }());
+  return record;
+}
+
+TEST(JsonRecord, AWideRecordFindsRepeatsBeyondItsSixtyFourthField) {
+  auto wide = json::read_text<Wide>(R"({"k69":7})");
+  ASSERT_TRUE(wide.ok()) << wide.error();
+  EXPECT_EQ(wide->last, 7);
+  auto repeated = json::read_text<Wide>(R"({"k69":1,"k0":2,"k69":3})");
+  ASSERT_FALSE(repeated.ok());
+  EXPECT_EQ(repeated.error(), "duplicate field `k69` at line 1 column 21");
+}
+
 TEST(JsonRecord, KeepsAbsentNullAndDefaultApart) {
   auto absent = json::read_text<Sample>(R"({"title":"t"})");
   ASSERT_TRUE(absent.ok()) << absent.error();

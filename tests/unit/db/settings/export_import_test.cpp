@@ -108,6 +108,56 @@ TEST_F(ExportImportTest, ExportIsIndentedWithABlankTokenAndLeavesTheTrashOut) {
   EXPECT_EQ(payload->tasks[1].subtasks.size(), 1u);
 }
 
+TEST_F(ExportImportTest, ExportListsEachChecklistInItsOrderWhateverTheStoredOrder) {
+  const std::string a = add_task(db(), "a", "2026-03-01");
+  const std::string b = add_task(db(), "b", "2026-03-02");
+  const std::string trashed = add_task(db(), "trashed", "2026-03-03");
+  exec(db(), "UPDATE tasks SET deleted_at = 'yesterday' WHERE id = ?1", trashed);
+  // Stored interleaved; equal sort orders fall back to the creation instant (compared as bytes),
+  // and rows equal in both keep the order in which they were stored.
+  struct Row {
+    const char* id;
+    const std::string& task;
+    int sort_order;
+    const char* created_at;
+  };
+  const Row rows[] = {
+      {"a-tie-1", a, 2, "2026-01-01T00:00:00+00:00"},
+      {"b-tie-1", b, 0, "t"},
+      {"a-first", a, -1, "z"},
+      {"x", trashed, 0, "t"},
+      {"a-tie-2", a, 2, "2026-01-01T00:00:00+00:00"},
+      {"a-earlier", a, 2, "2025-12-31T00:00:00+00:00"},
+      {"b-tie-2", b, 0, "t"},
+      {"a-later", a, 2, "é"},
+  };
+  for (const Row& row : rows) {
+    exec(db(),
+         "INSERT INTO subtasks (id, task_id, title, completed, sort_order, created_at) VALUES ('" +
+             std::string(row.id) + "', ?1, 'x', 0, " + std::to_string(row.sort_order) + ", '" +
+             row.created_at + "')",
+         row.task);
+  }
+
+  Result<std::string> exported = db().export_json();
+  ASSERT_TRUE(exported.ok()) << exported.error();
+  Result<ExportPayload> payload = json::read_text<ExportPayload>(*exported);
+  ASSERT_TRUE(payload.ok()) << payload.error();
+  ASSERT_EQ(payload->tasks.size(), 2u);
+  const auto ids = [](const Task& task) {
+    std::vector<std::string> out;
+    for (const Subtask& s : task.subtasks) out.push_back(s.id + "@" + s.task_id);
+    return out;
+  };
+  const std::vector<std::string> want_b = {"b-tie-1@" + b, "b-tie-2@" + b};
+  const std::vector<std::string> want_a = {"a-first@" + a, "a-earlier@" + a, "a-tie-1@" + a, "a-tie-2@" + a,
+                                           "a-later@" + a};
+  EXPECT_EQ(ids(payload->tasks[0]), want_b);
+  EXPECT_EQ(ids(payload->tasks[1]), want_a);
+  // The same order as a task read on its own.
+  EXPECT_EQ(payload->tasks[1].subtasks, db().get_task_by_id(a)->subtasks);
+}
+
 // A file of one task, the given JSON object members replacing the defaults' values.
 std::string file_with(const std::vector<std::string>& task_objects, const std::string& settings_extra = "") {
   std::string text = R"({"version":1,"exportedAt":"x","settings":{"opacity":0.5,"dailyCapacityMin":480,)"
@@ -167,6 +217,19 @@ TEST_F(ExportImportTest, AMalformedFileChangesNothing) {
     EXPECT_EQ(task_count(), "1");
     EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM settings"), "0");
   }
+}
+
+TEST_F(ExportImportTest, ForeignKeyChecksAreBackOnHoweverAnImportEnds) {
+  const std::string subtask =
+      R"([{"id":"s","taskId":"t","title":"s","completed":false,"sortOrder":0,"createdAt":"c"}])";
+  for (const std::string& text : {file_with({task_json("t", "t", "", subtask)}),
+                                  file_with({task_json("u", "u"), task_json("v", " ")}), std::string("{")}) {
+    (void)import_text(text);
+    EXPECT_EQ(scalar(db(), "PRAGMA foreign_keys"), "1") << text;
+  }
+  // And they act: a task's checklist goes with it.
+  exec(db(), "DELETE FROM tasks WHERE id = 't'");
+  EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM subtasks"), "0");
 }
 
 TEST_F(ExportImportTest, ImportNormalisesWordsAndBindsTheRestAsRead) {
