@@ -5,6 +5,10 @@
 #include "support/text.h"
 #include "support/uuid.h"
 
+#include <algorithm>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
 
 namespace qm {
@@ -104,6 +108,76 @@ FilterCondition filter_condition(const PreparedFilter& keep, bool include_delete
 
 bool title_matches(const Task& t, const std::optional<std::string>& query_lower) {
   return !query_lower || unicode_lower(t.title).find(*query_lower) != std::string::npos;
+}
+
+// A listed task with the rowid that orders tasks equal in order and creation instant.
+struct ListedRow {
+  Task task;
+  std::int64_t rowid = 0;
+};
+
+// The positions 0..n-1 ordered by `less` on them: large records stay in place while sorting.
+template <class Less>
+std::vector<std::size_t> positions_sorted_by(std::size_t n, Less less) {
+  std::vector<std::size_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), less);
+  return order;
+}
+
+// manual_order, then created_at (compared byte by byte, as SQLite's BINARY collation does),
+// then rowid: one stable order.
+std::vector<Task> in_listing_order(std::vector<ListedRow> rows) {
+  auto order = positions_sorted_by(rows.size(), [&](std::size_t i, std::size_t j) {
+    return std::tie(rows[i].task.manual_order, rows[i].task.created_at, rows[i].rowid) <
+           std::tie(rows[j].task.manual_order, rows[j].task.created_at, rows[j].rowid);
+  });
+  std::vector<Task> out;
+  out.reserve(rows.size());
+  for (std::size_t i : order) out.push_back(std::move(rows[i].task));
+  return out;
+}
+
+// The checklists of the tasks the condition selects, in one statement by index, given to the
+// listed ones (a task the title search dropped keeps none), each by sort_order, then created_at,
+// then the order they were stored in.
+Status attach_checklists(const db::Connection& conn, const FilterCondition& condition,
+                         std::vector<Task>& tasks) {
+  auto stmt = db::Statement::prepare(
+      conn,
+      "SELECT s.id, s.task_id, s.title, s.completed, s.sort_order, s.created_at, s.rowid FROM tasks JOIN "
+      "subtasks s ON s.task_id = tasks.id WHERE " +
+          condition.where);
+  if (!stmt) return with_context("prepare subtasks", stmt.error());
+  stmt->bind_all(condition.params);
+  struct Item {
+    Subtask subtask;
+    std::int64_t rowid;
+  };
+  std::vector<Item> items;
+  while (true) {
+    db::StepResult step = stmt->step();
+    if (step == db::StepResult::Done) break;
+    if (step == db::StepResult::Error)
+      return with_context(items.empty() ? "query subtasks" : "read subtask", stmt->error());
+    auto sub = subtask_from_row(*stmt);
+    if (!sub) return with_context("read subtask", sub.error());
+    auto rowid = stmt->integer(6);
+    if (!rowid) return with_context("read subtask", rowid.error());
+    items.push_back({std::move(sub).value(), *rowid});
+  }
+  auto order = positions_sorted_by(items.size(), [&](std::size_t i, std::size_t j) {
+    return std::tie(items[i].subtask.sort_order, items[i].subtask.created_at, items[i].rowid) <
+           std::tie(items[j].subtask.sort_order, items[j].subtask.created_at, items[j].rowid);
+  });
+  std::unordered_map<std::string_view, Task*> by_id;
+  by_id.reserve(tasks.size());
+  for (Task& task : tasks) by_id.emplace(task.id, &task);
+  for (std::size_t i : order) {
+    auto found = by_id.find(items[i].subtask.task_id);
+    if (found != by_id.end()) found->second->subtasks.push_back(std::move(items[i].subtask));
+  }
+  return ok_status();
 }
 
 }  // namespace
@@ -274,13 +348,12 @@ Result<std::vector<Task>> Database::list_tasks_filtered(const TaskFilter& filter
   db::ReadSnapshot reading(conn_);
   PreparedFilter keep = prepare_filter(filter);
   FilterCondition condition = filter_condition(keep, filter.include_deleted);
-  // rowid last: tasks equal in order and creation instant keep one stable order.
-  std::string sql = std::string("SELECT ") + kTaskColumns + " FROM tasks WHERE " + condition.where +
-                    " ORDER BY manual_order ASC, created_at ASC, rowid ASC";
+  // Sorted here rather than by ORDER BY, whose sorter would carry every column of every row.
+  std::string sql = std::string("SELECT ") + kTaskColumns + ", rowid FROM tasks WHERE " + condition.where;
   auto stmt = db::Statement::prepare(conn_, sql);
   if (!stmt) return with_context("prepare list tasks", stmt.error());
   stmt->bind_all(condition.params);
-  std::vector<Task> out;
+  std::vector<ListedRow> rows;
   bool first = true;
   while (true) {
     db::StepResult step = stmt->step();
@@ -290,16 +363,15 @@ Result<std::vector<Task>> Database::list_tasks_filtered(const TaskFilter& filter
     first = false;
     auto task = task_from_row(*stmt);
     if (!task) return with_context("read task row", task.error());
-    if (title_matches(*task, keep.query_lower)) out.push_back(std::move(task).value());
+    if (title_matches(*task, keep.query_lower)) {
+      auto rowid = stmt->integer(kTaskColumnCount);
+      if (!rowid) return with_context("read task row", rowid.error());
+      rows.push_back({std::move(task).value(), *rowid});
+    }
   }
+  std::vector<Task> out = in_listing_order(std::move(rows));
   if (out.empty()) return out;
-  // The checklists of the selected rows in one statement (the same condition, by index).
-  auto subtasks = load_subtasks_of_tasks(condition.where, condition.params);
-  if (!subtasks) return std::move(subtasks).take_error();
-  for (Task& task : out) {
-    if (auto found = subtasks->find(task.id); found != subtasks->end())
-      task.subtasks = std::move(found->second);
-  }
+  if (auto read = attach_checklists(conn_, condition, out); !read) return std::move(read).take_error();
   return out;
 }
 
