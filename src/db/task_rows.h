@@ -12,6 +12,7 @@ namespace qm {
 
 // The 25 expressions through which every query reads whole tasks, in row-mapping order.
 extern const char* const kTaskColumns;
+inline constexpr int kTaskColumnCount = 25;
 
 // Maps one row selected with kTaskColumns to a Task without subtasks.
 Result<Task> task_from_row(const db::Statement& row);

@@ -5,6 +5,10 @@
 #include "support/text.h"
 #include "support/uuid.h"
 
+#include <algorithm>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
 
 namespace qm {
@@ -22,7 +26,8 @@ const char* const kSelectAllSubtasks =
     "created_at ASC";
 
 Result<Task> insert_created_task(db::Connection& conn, std::string id, std::string title,
-                                 const CreateTaskInput& input, const std::string& now) {
+                                 const CreateTaskInput& input, const std::string& now,
+                                 std::optional<std::int64_t> manual_order) {
   db::NewTaskRow row{std::move(id),
                      std::move(title),
                      normalize_priority(input.priority.value_or("P2")),
@@ -33,7 +38,7 @@ Result<Task> insert_created_task(db::Connection& conn, std::string id, std::stri
                      input.scheduled_date,
                      input.source_app,
                      normalize_recurrence(input.recurrence),
-                     db::next_manual_order(conn),
+                     manual_order ? *manual_order : db::next_manual_order(conn),
                      now};
   if (auto done = db::insert_task_row(conn, row); !done) return with_context("create task", done.error());
   return db::task_of_new_row(std::move(row));
@@ -105,6 +110,76 @@ bool title_matches(const Task& t, const std::optional<std::string>& query_lower)
   return !query_lower || unicode_lower(t.title).find(*query_lower) != std::string::npos;
 }
 
+// A listed task with the rowid that orders tasks equal in order and creation instant.
+struct ListedRow {
+  Task task;
+  std::int64_t rowid = 0;
+};
+
+// The positions 0..n-1 ordered by `less` on them: large records stay in place while sorting.
+template <class Less>
+std::vector<std::size_t> positions_sorted_by(std::size_t n, Less less) {
+  std::vector<std::size_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), less);
+  return order;
+}
+
+// manual_order, then created_at (compared byte by byte, as SQLite's BINARY collation does),
+// then rowid: one stable order.
+std::vector<Task> in_listing_order(std::vector<ListedRow> rows) {
+  auto order = positions_sorted_by(rows.size(), [&](std::size_t i, std::size_t j) {
+    return std::tie(rows[i].task.manual_order, rows[i].task.created_at, rows[i].rowid) <
+           std::tie(rows[j].task.manual_order, rows[j].task.created_at, rows[j].rowid);
+  });
+  std::vector<Task> out;
+  out.reserve(rows.size());
+  for (std::size_t i : order) out.push_back(std::move(rows[i].task));
+  return out;
+}
+
+// The checklists of the tasks the condition selects, in one statement by index, given to the
+// listed ones (a task the title search dropped keeps none), each by sort_order, then created_at,
+// then the order they were stored in.
+Status attach_checklists(const db::Connection& conn, const FilterCondition& condition,
+                         std::vector<Task>& tasks) {
+  auto stmt = db::Statement::prepare(
+      conn,
+      "SELECT s.id, s.task_id, s.title, s.completed, s.sort_order, s.created_at, s.rowid FROM tasks JOIN "
+      "subtasks s ON s.task_id = tasks.id WHERE " +
+          condition.where);
+  if (!stmt) return with_context("prepare subtasks", stmt.error());
+  stmt->bind_all(condition.params);
+  struct Item {
+    Subtask subtask;
+    std::int64_t rowid;
+  };
+  std::vector<Item> items;
+  while (true) {
+    db::StepResult step = stmt->step();
+    if (step == db::StepResult::Done) break;
+    if (step == db::StepResult::Error)
+      return with_context(items.empty() ? "query subtasks" : "read subtask", stmt->error());
+    auto sub = subtask_from_row(*stmt);
+    if (!sub) return with_context("read subtask", sub.error());
+    auto rowid = stmt->integer(6);
+    if (!rowid) return with_context("read subtask", rowid.error());
+    items.push_back({std::move(sub).value(), *rowid});
+  }
+  auto order = positions_sorted_by(items.size(), [&](std::size_t i, std::size_t j) {
+    return std::tie(items[i].subtask.sort_order, items[i].subtask.created_at, items[i].rowid) <
+           std::tie(items[j].subtask.sort_order, items[j].subtask.created_at, items[j].rowid);
+  });
+  std::unordered_map<std::string_view, Task*> by_id;
+  by_id.reserve(tasks.size());
+  for (Task& task : tasks) by_id.emplace(task.id, &task);
+  for (std::size_t i : order) {
+    auto found = by_id.find(items[i].subtask.task_id);
+    if (found != by_id.end()) found->second->subtasks.push_back(std::move(items[i].subtask));
+  }
+  return ok_status();
+}
+
 }  // namespace
 
 std::string normalize_priority(std::string_view priority) {
@@ -126,7 +201,7 @@ std::optional<std::string> normalize_recurrence(const std::optional<std::string>
 Result<Task> Database::create_task(const CreateTaskInput& input) {
   std::string title(trim_unicode(input.title));
   if (title.empty()) return err(texts::kTaskTitleEmpty);
-  return insert_created_task(conn_, new_uuid_v4(), std::move(title), input, now_text());
+  return insert_created_task(conn_, new_uuid_v4(), std::move(title), input, now_text(), std::nullopt);
 }
 
 Result<Task> Database::create_task_with_subtasks(const CreateTaskInput& input,
@@ -136,7 +211,8 @@ Result<Task> Database::create_task_with_subtasks(const CreateTaskInput& input,
 }
 
 Result<Task> Database::create_task_with_ids(const CreateTaskInput& input,
-                                            const std::vector<std::string>& subtask_titles, UuidDraw& ids) {
+                                            const std::vector<std::string>& subtask_titles, UuidDraw& ids,
+                                            std::optional<std::int64_t> manual_order) {
   std::string title(trim_unicode(input.title));
   if (title.empty()) return err(texts::kTaskTitleEmpty);
   std::vector<std::string> titles;
@@ -148,7 +224,7 @@ Result<Task> Database::create_task_with_ids(const CreateTaskInput& input,
   // The answer is built from what was inserted: reading it back was a third of a batch's time.
   Task created;
   auto write = [&]() -> Status {
-    auto task = insert_created_task(conn_, ids.next(), std::move(title), input, now);
+    auto task = insert_created_task(conn_, ids.next(), std::move(title), input, now, manual_order);
     if (!task) return std::move(task).take_error();
     created = std::move(task).value();
     created.subtasks.reserve(titles.size());
@@ -178,8 +254,11 @@ Result<BatchCreated> Database::create_tasks_batch(const std::vector<NewTaskWithS
   UuidDraw ids(id_count);
   BatchCreated created;
   created.tasks.reserve(items.size());
+  // Each item goes one past the highest order, which inside the transaction is the one before:
+  // counted here instead of asked of the table per item.
+  std::int64_t next_order = db::next_manual_order(conn_);
   for (const NewTaskWithSubtasks& item : items) {
-    auto task = create_task_with_ids(item.input, item.subtask_titles, ids);
+    auto task = create_task_with_ids(item.input, item.subtask_titles, ids, next_order++);
     if (!task) {
       created.stopped_by = std::move(task).error();
       break;
@@ -269,13 +348,12 @@ Result<std::vector<Task>> Database::list_tasks_filtered(const TaskFilter& filter
   db::ReadSnapshot reading(conn_);
   PreparedFilter keep = prepare_filter(filter);
   FilterCondition condition = filter_condition(keep, filter.include_deleted);
-  // rowid last: tasks equal in order and creation instant keep one stable order.
-  std::string sql = std::string("SELECT ") + kTaskColumns + " FROM tasks WHERE " + condition.where +
-                    " ORDER BY manual_order ASC, created_at ASC, rowid ASC";
+  // Sorted here rather than by ORDER BY, whose sorter would carry every column of every row.
+  std::string sql = std::string("SELECT ") + kTaskColumns + ", rowid FROM tasks WHERE " + condition.where;
   auto stmt = db::Statement::prepare(conn_, sql);
   if (!stmt) return with_context("prepare list tasks", stmt.error());
   stmt->bind_all(condition.params);
-  std::vector<Task> out;
+  std::vector<ListedRow> rows;
   bool first = true;
   while (true) {
     db::StepResult step = stmt->step();
@@ -285,16 +363,15 @@ Result<std::vector<Task>> Database::list_tasks_filtered(const TaskFilter& filter
     first = false;
     auto task = task_from_row(*stmt);
     if (!task) return with_context("read task row", task.error());
-    if (title_matches(*task, keep.query_lower)) out.push_back(std::move(task).value());
+    if (title_matches(*task, keep.query_lower)) {
+      auto rowid = stmt->integer(kTaskColumnCount);
+      if (!rowid) return with_context("read task row", rowid.error());
+      rows.push_back({std::move(task).value(), *rowid});
+    }
   }
+  std::vector<Task> out = in_listing_order(std::move(rows));
   if (out.empty()) return out;
-  // The checklists of the selected rows in one statement (the same condition, by index).
-  auto subtasks = load_subtasks_of_tasks(condition.where, condition.params);
-  if (!subtasks) return std::move(subtasks).take_error();
-  for (Task& task : out) {
-    if (auto found = subtasks->find(task.id); found != subtasks->end())
-      task.subtasks = std::move(found->second);
-  }
+  if (auto read = attach_checklists(conn_, condition, out); !read) return std::move(read).take_error();
   return out;
 }
 

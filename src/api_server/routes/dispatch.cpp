@@ -68,4 +68,10 @@ ApiResponse dispatch_route(const RouteRequest& request, const SharedDb& db, cons
                       "Route not found: " + std::string(request.method) + " " + std::string(path));
 }
 
+bool is_health_check(const HttpRequest& request) {
+  std::string_view target = request.target;
+  const std::string_view path = normalize_path(target.substr(0, target.find('?')));
+  return match_route(request.method, path).id == RouteId::Health;
+}
+
 }  // namespace qm::api

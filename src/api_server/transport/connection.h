@@ -24,6 +24,9 @@ struct RouteRequest {
 };
 
 using Dispatcher = std::function<ApiResponse(const RouteRequest&)>;
+// Whether a request read in full takes no lock and reads nothing, so that answering it costs
+// less than handing it to a worker.
+using AtOnceTest = std::function<bool(const HttpRequest&)>;
 
 // Connections still sending their request cost a descriptor and their bytes, no thread: many
 // may wait. Requests read in full wait for a worker and hold their answer until it is sent.
@@ -41,6 +44,7 @@ struct ConnectionLimits {
 // Everything a server's connections share, copied when it starts.
 struct ConnectionContext {
   Dispatcher dispatch;
+  AtOnceTest answers_at_once;  // empty: every request goes to a worker
   ChangeCallback notifier;
   SharedHandlerSlot attention;
   SharedHandlerSlot activity;

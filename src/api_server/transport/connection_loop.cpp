@@ -414,13 +414,30 @@ struct ConnectionLoop::State {
       start_sending(key, c, answer_busy(), false);
       return;
     }
+    HttpRequest request = c.reader.take_request();
+    if (context->answers_at_once && context->answers_at_once(request)) {
+      answer_here(key, c, request);
+      return;
+    }
     tally->in_service.fetch_add(1);
     unwatch(c);
     auto job = std::make_shared<WorkerJob>(
-        WorkerJob{std::move(c.socket), c.reader.take_request(), context, tally, returns});
+        WorkerJob{std::move(c.socket), std::move(request), context, tally, returns});
     connections.erase(key);  // the job holds the connection's place in the tally now
     returns->job_started();
     workers->submit([job] { job->run(); });
+  }
+
+  // Waking a worker would cost more than the answer: it is made and sent from here.
+  void answer_here(std::uint64_t key, Connection& c, const HttpRequest& request) {
+    std::string reply;
+    try {
+      reply = answer_request(request, *context);
+    } catch (...) {
+      close_connection(key);  // as a worker does: closed without a reply
+      return;
+    }
+    start_sending(key, c, std::move(reply), false);
   }
 
   void adopt_unsent_answers() {

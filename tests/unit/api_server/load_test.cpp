@@ -89,5 +89,23 @@ TEST_F(Load, SlowHeaderClientsDoNotHoldUpOthers) {
   EXPECT_TRUE(testing::eventually([&] { return api_->live_connections() == 0; }));
 }
 
+TEST_F(Load, HealthAnswersWhileEveryWorkerWaitsForTheDatabase) {
+  std::vector<int> waiting;
+  {
+    auto held = db_->lock();  // as a long write of the desktop would
+    ASSERT_TRUE(held.ok());
+    // More lists than there are workers: each one that reaches a worker blocks it.
+    const std::string list = testing::http_request("GET", "/api/v1/tasks", testing::kFixtureToken);
+    for (int i = 0; i < 16; ++i) {
+      int fd = testing::connect_loopback(port_);
+      testing::send_all(fd, list);
+      waiting.push_back(fd);
+    }
+    auto reply = call("GET", "/api/v1/health");
+    EXPECT_EQ(reply.status, 200) << reply.head;
+  }
+  for (int fd : waiting) EXPECT_EQ(testing::parse_reply(testing::read_until_close(fd)).status, 200);
+}
+
 }  // namespace
 }  // namespace qm::api

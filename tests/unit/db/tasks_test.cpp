@@ -330,6 +330,27 @@ TEST_F(Tasks, ListingFiltersAndOrders) {
   EXPECT_TRUE(db().reorder_tasks({}).ok());
 }
 
+// Rows equal in every sort key keep the order they were stored in: tasks with one manual order and
+// one creation instant, checklist items with one sort order and one creation instant.
+TEST_F(Tasks, ListingBreaksTiesByStoredOrder) {
+  for (const char* title : {"first", "second", "third"}) {
+    CreateTaskInput input;
+    input.title = title;
+    input.scheduled_date = "2026-03-02";
+    ASSERT_TRUE(db().create_task_with_subtasks(input, {"a", "b", "c"}).ok());
+  }
+  ASSERT_TRUE(db().conn().exec("UPDATE tasks SET manual_order = 3").ok());
+  ASSERT_TRUE(db().conn().exec("UPDATE subtasks SET sort_order = 1").ok());
+  auto listed = db().list_tasks_filtered({.date = "2026-03-02"});
+  ASSERT_TRUE(listed.ok()) << listed.error();
+  EXPECT_EQ(titles(*listed), (std::vector<std::string>{"first", "second", "third"}));
+  for (const Task& task : *listed) {
+    std::vector<std::string> items;
+    for (const Subtask& sub : task.subtasks) items.push_back(sub.title);
+    EXPECT_EQ(items, (std::vector<std::string>{"a", "b", "c"})) << task.title;
+  }
+}
+
 // The listing reads only the rows its filter selects. Every combination of filter values must
 // give what reading the whole table and keeping the matches gives, in the same order.
 TEST_F(Tasks, ListingByQueryMatchesReadingTheWholeTable) {
