@@ -5,12 +5,14 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace qm::bench {
 
@@ -23,6 +25,12 @@ inline double micros_per_op(int count, const std::function<void(int)>& op) {
   for (int i = 0; i < count; ++i) op(i);
   std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
   return spent.count() / count;
+}
+
+// The middle of a set of timings (the upper one of the two middle ones).
+inline double median(std::vector<double> runs) {
+  std::sort(runs.begin(), runs.end());
+  return runs[runs.size() / 2];
 }
 
 inline void must(bool ok, const std::string& what) {

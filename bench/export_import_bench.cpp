@@ -4,6 +4,8 @@
 // medians are printed, so one slow moment of a busy machine does not decide a ratio.
 #include "db/database.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -103,6 +105,38 @@ bool import_from(const fs::path& dir, const fs::path& file) {
   return *count == kTasks;
 }
 
+// The rows alone: the same tasks and subtasks copied by SQL into a fresh store in one
+// transaction, in the export's order, with the store's settings and the import's unchecked
+// foreign keys. What the import's writes cost without any text.
+bool copy_rows(const fs::path& source_file, const fs::path& dir) {
+  open_or_die(dir);  // the schema, as the import finds it
+  sqlite3* raw = nullptr;
+  bool ok = sqlite3_open((dir / "quillmere.db").c_str(), &raw) == SQLITE_OK;
+  sqlite3_stmt* attach = nullptr;
+  ok = ok && sqlite3_prepare_v2(raw, "ATTACH DATABASE ?1 AS src", -1, &attach, nullptr) == SQLITE_OK &&
+       sqlite3_bind_text(attach, 1, source_file.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+       sqlite3_step(attach) == SQLITE_DONE;
+  sqlite3_finalize(attach);
+  const char* columns =
+      "id, title, priority, estimated_min, start_at, due_at, notes, scheduled_date, status, is_focused, "
+      "focus_started_at, focus_state, attention_message, source_app, source_bundle_id, source_window_title, "
+      "source_pid, source_cwd, actual_sec, manual_order, created_at, updated_at, completed_at, deleted_at, "
+      "recurrence";
+  const std::string copy =
+      std::string("PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = OFF; BEGIN IMMEDIATE; ") +
+      "INSERT INTO main.tasks (" + columns + ") SELECT " + columns +
+      " FROM src.tasks ORDER BY scheduled_date DESC, manual_order ASC; "
+      "INSERT INTO main.subtasks (id, task_id, title, completed, sort_order, created_at) "
+      "SELECT s.id, s.task_id, s.title, s.completed, s.sort_order, s.created_at FROM src.subtasks s "
+      "JOIN src.tasks t ON t.id = s.task_id ORDER BY t.scheduled_date DESC, t.manual_order ASC, s.sort_order "
+      "ASC; "
+      "COMMIT;";
+  ok = ok && sqlite3_exec(raw, copy.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!ok) std::cerr << sqlite3_errmsg(raw) << "\n";
+  sqlite3_close(raw);
+  return ok;
+}
+
 bool sqlite_dump(const fs::path& db_file, const fs::path& out) {
   const std::string output = ".output " + out.string();
   ::execlp("sqlite3", "sqlite3", db_file.c_str(), output.c_str(), ".dump", nullptr);
@@ -168,20 +202,23 @@ int main() {
   // Open once more so the file is checkpointed the same way before every phase.
   in_child([&] { return open_or_die(source).get_settings().ok(); });
 
-  std::vector<Measure> baseline, dump, restore, exported, imported;
+  std::vector<Measure> baseline, dump, restore, rows, exported, imported;
   for (int round = 0; round < kRounds; ++round) {
     std::error_code ignored;
     fs::remove_all(root / "empty", ignored);
     fs::remove_all(target, ignored);
     fs::remove(root / "restored.db", ignored);
+    fs::remove_all(root / "rows", ignored);
     baseline.push_back(in_child([&] { return open_or_die(root / "empty").get_settings().ok(); }));
     dump.push_back(in_child([&] { return sqlite_dump(source / "quillmere.db", root / "dump.sql"); }));
     restore.push_back(in_child([&] { return sqlite_restore(root / "dump.sql", root / "restored.db"); }));
+    rows.push_back(in_child([&] { return copy_rows(source / "quillmere.db", root / "rows"); }));
     exported.push_back(in_child([&] { return export_to(source, file); }));
     imported.push_back(in_child([&] { return import_from(target, file); }));
   }
   const Measure dump_m = median(dump);
   const Measure restore_m = median(restore);
+  const Measure rows_m = median(rows);
   const Measure exported_m = median(exported);
   const Measure imported_m = median(imported);
   const double file_kib = static_cast<double>(fs::file_size(file)) / 1024.0;
@@ -192,11 +229,13 @@ int main() {
   print_reference("baseline", median(baseline), "process opening an empty store");
   print_reference("dump", dump_m, "sqlite3 .dump");
   print_reference("restore", restore_m, "sqlite3 fresh.db < dump.sql");
+  print_reference("rows", rows_m, "the same rows copied by SQL into a fresh store");
   print("export", exported_m, dump_m, file_kib);
   print("import", imported_m, dump_m, file_kib);
-  std::printf("import   time x%.2f of restoring the dump\n", imported_m.seconds / restore_m.seconds);
+  std::printf("import   time x%.2f of restoring the dump, x%.2f of copying the rows\n",
+              imported_m.seconds / restore_m.seconds, imported_m.seconds / rows_m.seconds);
 
   std::error_code ignored;
   fs::remove_all(root, ignored);
-  return exported_m.ok && imported_m.ok && dump_m.ok && restore_m.ok ? 0 : 1;
+  return exported_m.ok && imported_m.ok && dump_m.ok && restore_m.ok && rows_m.ok ? 0 : 1;
 }

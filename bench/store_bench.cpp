@@ -1,6 +1,8 @@
 // Creating tasks one by one, and reading one day from a large table, beside bare SQLite.
 #include "bench_fixture.h"
 
+#include <vector>
+
 using namespace qm;
 using namespace qm::bench;
 
@@ -46,28 +48,13 @@ int main() {
   auto big = Database::open(big_dir.path());
   must(big.ok(), "open big");
   fill_year(*big, 100000, today);
-  const int reads = 20;
-  std::size_t day_count = 0;
-  double store_list = micros_per_op(reads, [&](int) {
-    auto listed = big->list_tasks_filtered(TaskFilter{.date = today});
-    must(listed.ok(), "list");
-    day_count = listed->size();
-  });
-  double store_snapshot = micros_per_op(reads, [&](int) { must(big->get_snapshot(today).ok(), "snapshot"); });
   sqlite3* bare_big = open_bare(big->db_path());
   sqlite3_stmt* select = nullptr;
   std::string sql =
       std::string("SELECT ") + kTaskColumns +
       " FROM tasks WHERE deleted_at IS NULL AND scheduled_date = ?1 ORDER BY manual_order, created_at";
   sqlite3_prepare_v2(bare_big, sql.c_str(), -1, &select, nullptr);
-  double bare_select = micros_per_op(reads, [&](int) {
-    sqlite3_reset(select);
-    sqlite3_bind_text(select, 1, today.c_str(), -1, SQLITE_STATIC);
-    while (sqlite3_step(select) == SQLITE_ROW) {
-      for (int c = 0; c < 25; ++c) (void)sqlite3_column_text(select, c);
-    }
-  });
-  // The same rows with their subtasks, as the store gives them.
+  // The same rows' subtasks, as the store gives them.
   sqlite3_stmt* subtasks = nullptr;
   sqlite3_prepare_v2(
       bare_big,
@@ -75,16 +62,39 @@ int main() {
       "(SELECT id FROM tasks WHERE deleted_at IS NULL AND scheduled_date = ?1) ORDER BY sort_order, "
       "created_at",
       -1, &subtasks, nullptr);
-  double bare_with_subtasks = bare_select + micros_per_op(reads, [&](int) {
-                                sqlite3_reset(subtasks);
-                                sqlite3_bind_text(subtasks, 1, today.c_str(), -1, SQLITE_STATIC);
-                                while (sqlite3_step(subtasks) == SQLITE_ROW) {
-                                  for (int c = 0; c < 6; ++c) (void)sqlite3_column_text(subtasks, c);
-                                }
-                              });
+  auto read_all = [&](sqlite3_stmt* stmt) {
+    sqlite3_reset(stmt);
+    sqlite3_bind_text(stmt, 1, today.c_str(), -1, SQLITE_STATIC);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+      for (int c = 0; c < sqlite3_column_count(stmt); ++c) (void)sqlite3_column_text(stmt, c);
+    }
+  };
+  // Store and bare reads alternate, so that both meet the same moments of a shared machine;
+  // the first rounds only warm the caches of both connections.
+  const int warm_rounds = 5, rounds = 100;
+  std::size_t day_count = 0;
+  std::vector<double> store_runs, bare_runs, bare_subtask_runs, snapshot_runs;
+  for (int round = 0; round < warm_rounds + rounds; ++round) {
+    double store = micros_per_op(1, [&](int) {
+      auto listed = big->list_tasks_filtered(TaskFilter{.date = today});
+      must(listed.ok(), "list");
+      day_count = listed->size();
+    });
+    double bare_tasks = micros_per_op(1, [&](int) { read_all(select); });
+    double bare_subtasks = micros_per_op(1, [&](int) { read_all(subtasks); });
+    double snapshot =
+        round % 5 == 0 ? micros_per_op(1, [&](int) { must(big->get_snapshot(today).ok(), "snapshot"); }) : -1;
+    if (round < warm_rounds) continue;
+    store_runs.push_back(store);
+    bare_runs.push_back(bare_tasks);
+    bare_subtask_runs.push_back(bare_tasks + bare_subtasks);
+    if (snapshot >= 0) snapshot_runs.push_back(snapshot);
+  }
   sqlite3_finalize(subtasks);
   sqlite3_finalize(select);
   sqlite3_close(bare_big);
+  double store_list = median(store_runs), bare_select = median(bare_runs),
+         bare_with_subtasks = median(bare_subtask_runs), store_snapshot = median(snapshot_runs);
 
   std::printf("create one task (10,000 one by one): store %.1f us, bare insert %.1f us, ratio %.1fx\n",
               store_create, bare_create, store_create / bare_create);

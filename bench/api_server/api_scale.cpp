@@ -36,11 +36,6 @@ double micros_since(SteadyClock::time_point start) {
   return std::chrono::duration<double, std::micro>(SteadyClock::now() - start).count();
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 // A running API server over its own database folder.
 struct Server {
   bench::ScratchDir dir;
@@ -78,7 +73,7 @@ double round_trip_micros(std::uint16_t port, const std::string& request, int cou
     runs.push_back(micros_since(start));
     if (reply != nullptr) *reply = std::move(got);
   }
-  return median(runs);
+  return bench::median(runs);
 }
 
 // The raw floor of one day's listing: the same rows and their subtasks by index on a bare
@@ -136,7 +131,7 @@ double raw_day_micros(const std::filesystem::path& file, int count) {
   sqlite3_finalize(tasks);
   sqlite3_finalize(subtasks);
   sqlite3_close(db);
-  return median(runs);
+  return bench::median(runs);
 }
 
 void list_one_day_at_scale() {
@@ -230,7 +225,7 @@ void batch_of(int items) {
   const std::string body = batch_body(items);
   std::vector<double> route_runs, cli_runs, raw_runs;
   std::string route_status, cli_outcome;
-  for (int run = 0; run < 3; ++run) {
+  for (int run = 0; run < 5; ++run) {
     {
       Server server;
       std::string reply;
@@ -249,7 +244,7 @@ void batch_of(int items) {
     }
     raw_runs.push_back(raw_batch_micros(items));
   }
-  double route = median(route_runs), cli = median(cli_runs), raw = median(raw_runs);
+  double route = bench::median(route_runs), cli = bench::median(cli_runs), raw = bench::median(raw_runs);
   std::printf(
       "batch of %d: route %.0f ms (%s), raw inserts in one transaction %.0f ms, ratio %.2fx; "
       "cli batch-add %.0f ms (%s, read time-out 3000 ms)\n",

@@ -145,9 +145,11 @@ class Database {
   Result<std::string> export_markdown(std::string_view logical_date);
 
  private:
-  // create_task_with_subtasks, its ids taken from a draw made for a whole batch.
+  // create_task_with_subtasks, its ids taken from a draw made for a whole batch; the manual
+  // order is the one given, else one past the highest.
   Result<Task> create_task_with_ids(const CreateTaskInput& input,
-                                    const std::vector<std::string>& subtask_titles, UuidDraw& ids);
+                                    const std::vector<std::string>& subtask_titles, UuidDraw& ids,
+                                    std::optional<std::int64_t> manual_order = std::nullopt);
   // Settles the running interval and runs the write that stops the timer as one unit: when
   // the write fails, the bookings are undone with it.
   Status settle_and_write(const Task& task, Instant now,

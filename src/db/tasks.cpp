@@ -26,7 +26,8 @@ const char* const kSelectAllSubtasks =
     "created_at ASC";
 
 Result<Task> insert_created_task(db::Connection& conn, std::string id, std::string title,
-                                 const CreateTaskInput& input, const std::string& now) {
+                                 const CreateTaskInput& input, const std::string& now,
+                                 std::optional<std::int64_t> manual_order) {
   db::NewTaskRow row{std::move(id),
                      std::move(title),
                      normalize_priority(input.priority.value_or("P2")),
@@ -37,7 +38,7 @@ Result<Task> insert_created_task(db::Connection& conn, std::string id, std::stri
                      input.scheduled_date,
                      input.source_app,
                      normalize_recurrence(input.recurrence),
-                     db::next_manual_order(conn),
+                     manual_order ? *manual_order : db::next_manual_order(conn),
                      now};
   if (auto done = db::insert_task_row(conn, row); !done) return with_context("create task", done.error());
   return db::task_of_new_row(std::move(row));
@@ -200,7 +201,7 @@ std::optional<std::string> normalize_recurrence(const std::optional<std::string>
 Result<Task> Database::create_task(const CreateTaskInput& input) {
   std::string title(trim_unicode(input.title));
   if (title.empty()) return err(texts::kTaskTitleEmpty);
-  return insert_created_task(conn_, new_uuid_v4(), std::move(title), input, now_text());
+  return insert_created_task(conn_, new_uuid_v4(), std::move(title), input, now_text(), std::nullopt);
 }
 
 Result<Task> Database::create_task_with_subtasks(const CreateTaskInput& input,
@@ -210,7 +211,8 @@ Result<Task> Database::create_task_with_subtasks(const CreateTaskInput& input,
 }
 
 Result<Task> Database::create_task_with_ids(const CreateTaskInput& input,
-                                            const std::vector<std::string>& subtask_titles, UuidDraw& ids) {
+                                            const std::vector<std::string>& subtask_titles, UuidDraw& ids,
+                                            std::optional<std::int64_t> manual_order) {
   std::string title(trim_unicode(input.title));
   if (title.empty()) return err(texts::kTaskTitleEmpty);
   std::vector<std::string> titles;
@@ -222,7 +224,7 @@ Result<Task> Database::create_task_with_ids(const CreateTaskInput& input,
   // The answer is built from what was inserted: reading it back was a third of a batch's time.
   Task created;
   auto write = [&]() -> Status {
-    auto task = insert_created_task(conn_, ids.next(), std::move(title), input, now);
+    auto task = insert_created_task(conn_, ids.next(), std::move(title), input, now, manual_order);
     if (!task) return std::move(task).take_error();
     created = std::move(task).value();
     created.subtasks.reserve(titles.size());
@@ -252,8 +254,11 @@ Result<BatchCreated> Database::create_tasks_batch(const std::vector<NewTaskWithS
   UuidDraw ids(id_count);
   BatchCreated created;
   created.tasks.reserve(items.size());
+  // Each item goes one past the highest order, which inside the transaction is the one before:
+  // counted here instead of asked of the table per item.
+  std::int64_t next_order = db::next_manual_order(conn_);
   for (const NewTaskWithSubtasks& item : items) {
-    auto task = create_task_with_ids(item.input, item.subtask_titles, ids);
+    auto task = create_task_with_ids(item.input, item.subtask_titles, ids, next_order++);
     if (!task) {
       created.stopped_by = std::move(task).error();
       break;

@@ -245,44 +245,45 @@ bool JsonCursor::parse_number(Number& out) {
   return true;
 }
 
-bool JsonCursor::describe_scalar(std::string& found) {
+bool JsonCursor::describe_scalar(std::string* found) {
   switch (peek_kind()) {
     case Next::End:
       return fail_at(text_.size(), "EOF while parsing a value");
     case Next::Null:
       ++pos_;
       if (!parse_ident("ull")) return false;
-      found = "null";
+      if (found != nullptr) *found = "null";
       return true;
     case Next::Bool: {
       bool value = peek_byte() == 't';
       ++pos_;
       if (!parse_ident(value ? "rue" : "alse")) return false;
-      found = value ? "boolean `true`" : "boolean `false`";
+      if (found != nullptr) *found = value ? "boolean `true`" : "boolean `false`";
       return true;
     }
     case Next::String: {
       ++pos_;
       std::string s;
       if (!parse_string_body(s)) return false;
-      found = "string " + quote_string(s);
+      if (found != nullptr) *found = "string " + quote_string(s);
       return true;
     }
     case Next::Number: {
       Number n;
       if (!parse_number(n)) return false;
+      if (found == nullptr) return true;
       if (n.integral) {
-        found = "integer `" + std::string(n.negative ? "-" : "") + std::to_string(n.magnitude) + "`";
+        *found = "integer `" + std::string(n.negative ? "-" : "") + std::to_string(n.magnitude) + "`";
       } else {
-        found = "floating point `" + float_text(n.value) + "`";
+        *found = "floating point `" + float_text(n.value) + "`";
       }
       return true;
     }
     case Next::Array:
-      found = "sequence";
+      if (found != nullptr) *found = "sequence";
       return true;
     case Next::Object:
-      found = "map";
+      if (found != nullptr) *found = "map";
       return true;
     case Next::Invalid:
       break;
@@ -293,7 +294,7 @@ bool JsonCursor::describe_scalar(std::string& found) {
 bool JsonCursor::fail_unexpected(std::string_view expected) {
   if (failed()) return false;
   std::string found;
-  if (!describe_scalar(found)) return false;
+  if (!describe_scalar(&found)) return false;
   // Containers are named where they start; scalars after they end.
   return fail_here("invalid type: " + found + ", expected " + std::string(expected));
 }
@@ -459,7 +460,7 @@ bool JsonCursor::end_array_exactly() {
   return fail_syntax("trailing characters");
 }
 
-bool JsonCursor::skip_value() {
+bool JsonCursor::skip_value(int max_depth) {
   if (failed()) return false;
   // The open containers, innermost last: a value of any depth costs no stack frames.
   std::vector<char> open;
@@ -467,11 +468,12 @@ bool JsonCursor::skip_value() {
   while (true) {
     Next kind = peek_kind();
     if (kind == Next::Object || kind == Next::Array) {
+      // The new container's level, the outermost value counting as 1.
+      if (static_cast<int>(open.size()) + 1 >= max_depth) return fail_syntax("recursion limit exceeded");
       ++pos_;
       open.push_back(kind == Next::Object ? '{' : '[');
-    } else {
-      std::string found;
-      if (!describe_scalar(found)) return false;
+    } else if (!describe_scalar(nullptr)) {
+      return false;
     }
     // Move to the next value inside the open containers, closing the finished ones.
     while (!open.empty()) {

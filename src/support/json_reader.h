@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -73,8 +74,9 @@ class JsonCursor {
   // After the last element a record's array form wants: the closer, else "trailing characters".
   bool end_array_exactly();
 
-  // Skips one well-formed value of any depth without recursion.
-  bool skip_value();
+  // Skips one well-formed value without recursion, failing like read_generic (the same texts
+  // at the same points) but building nothing; any depth unless max_depth is given.
+  bool skip_value(int max_depth = std::numeric_limits<int>::max());
   // Fails with the type text for whatever value comes next; `expected` names what was wanted.
   bool fail_unexpected(std::string_view expected);
   // Reads one value of any kind as a generic value, failing with "recursion limit exceeded" at
@@ -99,7 +101,7 @@ class JsonCursor {
     double value = 0;
   };
   bool parse_number(Number& out);
-  bool describe_scalar(std::string& found);  // consumes a scalar and describes it
+  bool describe_scalar(std::string* found);  // consumes a scalar; describes it unless found is null
   bool read_generic_at(nlohmann::json& out, int depth, int max_depth);
 
   std::string_view text_;

@@ -41,6 +41,16 @@ std::optional<Date> read_date(std::string_view text, std::size_t& pos) {
   return date;
 }
 
+// Appends value (not negative) in exactly `width` digits, zeros in front; value < 10^width.
+void append_digits(std::string& out, long long value, int width) {
+  char digits_text[20];
+  for (int i = width - 1; i >= 0; --i) {
+    digits_text[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  out.append(digits_text, static_cast<std::size_t>(width));
+}
+
 }  // namespace
 
 std::string format_rfc3339(Instant t, int offset_minutes) {
@@ -51,24 +61,43 @@ std::string format_rfc3339(Instant t, int offset_minutes) {
   auto secs = std::chrono::duration_cast<std::chrono::seconds>(in_day);
   long long nanos = (in_day - secs).count();
   long long s = secs.count();
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%04d-%02u-%02uT%02lld:%02lld:%02lld", static_cast<int>(ymd.year()),
-                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()), s / 3600, (s / 60) % 60,
-                s % 60);
-  std::string out = buf;
+  int year = static_cast<int>(ymd.year());
+  // Written digit by digit: a batch formats one instant per task, and printf cost more than the
+  // rest of it.
+  std::string out;
+  out.reserve(35);
+  if (year >= 0 && year <= 9999) {
+    append_digits(out, year, 4);
+  } else {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d", year);
+    out.append(buf);
+  }
+  out.push_back('-');
+  append_digits(out, static_cast<unsigned>(ymd.month()), 2);
+  out.push_back('-');
+  append_digits(out, static_cast<unsigned>(ymd.day()), 2);
+  out.push_back('T');
+  append_digits(out, s / 3600, 2);
+  out.push_back(':');
+  append_digits(out, (s / 60) % 60, 2);
+  out.push_back(':');
+  append_digits(out, s % 60, 2);
   if (nanos != 0) {
-    char frac[16];
-    std::snprintf(frac, sizeof frac, "%09lld", nanos);
-    std::size_t len = 9;
-    while (len > 3 && frac[len - 1] == '0' && frac[len - 2] == '0' && frac[len - 3] == '0') len -= 3;
+    // As many groups of three digits as the value needs.
+    int width = 9;
+    while (width > 3 && nanos % 1000 == 0) {
+      nanos /= 1000;
+      width -= 3;
+    }
     out.push_back('.');
-    out.append(frac, len);
+    append_digits(out, nanos, width);
   }
   int magnitude = offset_minutes < 0 ? -offset_minutes : offset_minutes;
-  char offset[16];
-  std::snprintf(offset, sizeof offset, "%c%02d:%02d", offset_minutes < 0 ? '-' : '+', magnitude / 60,
-                magnitude % 60);
-  out.append(offset);
+  out.push_back(offset_minutes < 0 ? '-' : '+');
+  append_digits(out, magnitude / 60, 2);
+  out.push_back(':');
+  append_digits(out, magnitude % 60, 2);
   return out;
 }
 

@@ -102,15 +102,16 @@ bool read_bare(std::string_view text, Items& items) {
 }  // namespace
 
 Result<Items> parse_batch_body(std::string_view body) {
-  // Held whole first, as the shape is known only after trying; this step alone limits nesting.
+  // Checked whole first, as the shape is known only after trying (syntax faults outrank a shape
+  // that does not match); this step alone limits nesting.
   json::JsonCursor whole(body);
-  nlohmann::json value;
-  if (!whole.read_generic(value, kBatchNestingLimit)) {
+  bool is_object = whole.peek_kind() == json::Next::Object;
+  if (!whole.skip_value(kBatchNestingLimit)) {
     return err(whole.failure().text + json::position_suffix(body, whole.failure().offset));
   }
   std::string_view text = body.substr(0, whole.offset());
   Items items;
-  bool matched = value.is_object() && read_wrapped(text, items);
+  bool matched = is_object && read_wrapped(text, items);
   if (!matched) {
     items.clear();
     matched = read_bare(text, items);

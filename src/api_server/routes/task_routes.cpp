@@ -69,23 +69,40 @@ std::optional<std::size_t> first_blank_title(const std::vector<ApiCreateTaskRequ
 
 }  // namespace
 
-Json hook_fields(const Task& task) {
-  return Json{{"attentionMessage", task.attention_message ? Json(*task.attention_message) : Json()},
-              {"focusState", task.focus_state},
-              {"id", task.id},
-              {"sourceApp", task.source_app ? Json(*task.source_app) : Json()},
-              {"status", task.status},
-              {"title", task.title}};
+namespace {
+
+HookRecord hook_record(const Task& task) {
+  return HookRecord{task.id,          std::nullopt,          task.title, task.source_app, task.status,
+                    task.focus_state, task.attention_message};
 }
 
-Json hook_fields(const Subtask& subtask) {
-  return Json{{"taskId", subtask.task_id}, {"title", subtask.title}};
+HookData one_record(HookRecord record) {
+  HookData hooks;
+  hooks.records.push_back(std::move(record));
+  return hooks;
 }
 
-Json hook_fields(const std::vector<Task>& tasks) {
-  Json list = Json::array();
-  for (const Task& task : tasks) list.push_back(hook_fields(task));
-  return list;
+}  // namespace
+
+HookData hook_fields(const Task& task) { return one_record(hook_record(task)); }
+
+HookData hook_fields(const Subtask& subtask) {
+  HookRecord record;
+  record.task_id = subtask.task_id;
+  record.title = subtask.title;
+  return one_record(std::move(record));
+}
+
+HookData hook_fields(std::vector<Task>&& tasks) {
+  HookData hooks;
+  hooks.list = true;
+  hooks.records.reserve(tasks.size());
+  for (Task& task : tasks) {
+    hooks.records.push_back(HookRecord{std::move(task.id), std::nullopt, std::move(task.title),
+                                       std::move(task.source_app), std::move(task.status),
+                                       std::move(task.focus_state), std::move(task.attention_message)});
+  }
+  return hooks;
 }
 
 Json deletion_record(const std::string& id) { return Json{{"deleted", true}, {"id", id}}; }
@@ -134,8 +151,10 @@ ApiResponse batch_create_route(const SharedDb& db, std::string_view body) {
     failed.changed_despite_error = !created->value().tasks.empty();
     return failed;
   }
-  const std::vector<Task>& tasks = created->value().tasks;
-  return ok_response_text(record_text(tasks), 201, true, hook_fields(tasks));
+  std::vector<Task>& tasks = created->value().tasks;
+  ApiResponse response = ok_record(tasks, 201, true);
+  response.hook_data = hook_fields(std::move(tasks));
+  return response;
 }
 
 ApiResponse update_task_route(const SharedDb& db, const std::string& id, std::string_view body) {

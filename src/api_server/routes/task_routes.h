@@ -10,6 +10,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace qm::api {
 
@@ -27,17 +28,51 @@ ApiResponse add_subtask_route(const SharedDb& db, const std::string& task_id, st
 ApiResponse delete_subtask_route(const SharedDb& db, const std::string& id);
 ApiResponse toggle_subtask_route(const SharedDb& db, const std::string& id);
 
-// A record written once, straight to the answer's text (keys sorted, as the envelope's are).
+namespace detail {
+
 template <class T>
-std::string record_text(const T& record) {
-  return json::write_text(record, json::Layout::Compact, json::KeyOrder::Sorted);
+void write_data(json::JsonWriter& w, const T& record) {
+  json::write_value(w, record);
+}
+
+// A list makes room for all of its records once the first shows its size: a batch's answer of
+// many megabytes is not copied again at every doubling of the buffer.
+template <class U>
+void write_data(json::JsonWriter& w, const std::vector<U>& list) {
+  w.begin_array();
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    std::size_t before = w.text().size();
+    json::write_value(w, list[i]);
+    if (i == 0) {
+      std::size_t first = w.text().size() - before;
+      w.reserve(w.text().size() + (list.size() - 1) * (first + first / 4 + 1) + 16);
+    }
+  }
+  w.end_array();
+}
+
+}  // namespace detail
+
+// The success envelope with the record written straight into it, once, keys sorted as the
+// envelope's are; no hook data yet.
+template <class T>
+ApiResponse ok_record(const T& record, std::uint16_t status, bool notify) {
+  json::JsonWriter w(json::Layout::Compact, 0, json::KeyOrder::Sorted);
+  w.begin_object();
+  w.key("data");
+  detail::write_data(w, record);
+  w.key("ok");
+  w.boolean(true);
+  w.end_object();
+  return ApiResponse{std::move(w).take(), status, notify, false, HookData()};
 }
 
 // The fields of a record that the change hooks read (run_change_hooks): identity, title,
 // source and the states that choose the activity's kind and the attention pulse.
-Json hook_fields(const Task& task);
-Json hook_fields(const Subtask& subtask);
-Json hook_fields(const std::vector<Task>& tasks);
+HookData hook_fields(const Task& task);
+HookData hook_fields(const Subtask& subtask);
+// The list's records, their texts moved out of the tasks (which are written already).
+HookData hook_fields(std::vector<Task>&& tasks);
 
 // Runs `op(database)` under the database lock (a poisoned lock answers 500). A store error
 // answers through map_db_error; a result is written to its text after the lock is released.
@@ -51,8 +86,10 @@ ApiResponse answer_from_store(const SharedDb& db, std::uint16_t status, bool not
     answer.emplace(op(**guard));
   }
   if (!*answer) return map_db_error(answer->error());
-  return ok_response_text(record_text(answer->value()), status, notify,
-                          notify ? hook_fields(answer->value()) : Json());
+  Answer& value = *answer;
+  ApiResponse response = ok_record(value.value(), status, notify);
+  if (notify) response.hook_data = hook_fields(std::move(value.value()));
+  return response;
 }
 
 // The record of the two deletion routes.

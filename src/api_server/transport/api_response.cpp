@@ -15,13 +15,43 @@ std::string compact_json(const Json& value) {
   }
 }
 
+std::optional<std::string> text_member(const Json& object, const char* key) {
+  auto it = object.find(key);
+  if (it == object.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+HookRecord hook_record_of(const Json& value) {
+  if (!value.is_object()) return {};
+  return HookRecord{text_member(value, "id"),
+                    text_member(value, "taskId"),
+                    text_member(value, "title"),
+                    text_member(value, "sourceApp"),
+                    text_member(value, "status"),
+                    text_member(value, "focusState"),
+                    text_member(value, "attentionMessage")};
+}
+
+// The hooks' texts of a generic result: an object is one record, an array a list.
+HookData hook_data_of(const Json& data) {
+  HookData hooks;
+  hooks.list = data.is_array();
+  if (hooks.list) {
+    for (const Json& element : data) hooks.records.push_back(hook_record_of(element));
+  } else if (data.is_object()) {
+    hooks.records.push_back(hook_record_of(data));
+  }
+  return hooks;
+}
+
 }  // namespace
 
 ApiResponse ok_response(const Json& data, std::uint16_t status, bool notify) {
-  return ok_response_text(compact_json(data), status, notify, notify ? data : Json());
+  return ok_response_text(compact_json(data), status, notify, notify ? hook_data_of(data) : HookData());
 }
 
-ApiResponse ok_response_text(std::string_view data_text, std::uint16_t status, bool notify, Json hook_data) {
+ApiResponse ok_response_text(std::string_view data_text, std::uint16_t status, bool notify,
+                             HookData hook_data) {
   std::string body;
   body.reserve(data_text.size() + 20);
   body.append("{\"data\":").append(data_text).append(",\"ok\":true}");
@@ -30,7 +60,7 @@ ApiResponse ok_response_text(std::string_view data_text, std::uint16_t status, b
 
 ApiResponse err_response(std::uint16_t status, std::string_view code, std::string_view message) {
   return ApiResponse{compact_json(error_envelope({std::string(code), std::string(message)})), status, false,
-                     false, Json()};
+                     false, HookData()};
 }
 
 ApiResponse map_db_error(std::string_view store_error) {

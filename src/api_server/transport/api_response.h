@@ -3,14 +3,28 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qm::api {
 
 // nlohmann::json keeps object members in ascending byte order of their keys, at every level,
 // which is the order the envelope and everything inside it are written in.
 using Json = nlohmann::json;
+
+// The texts of one answered record that the change hooks read; a field the record lacks (or
+// holds as no text) is absent.
+struct HookRecord {
+  std::optional<std::string> id, task_id, title, source_app, status, focus_state, attention_message;
+};
+
+// What the change hooks read of a changing success's data: one record, or a list of them.
+struct HookData {
+  std::vector<HookRecord> records;
+  bool list = false;
+};
 
 struct ApiResponse {
   // The envelope as it is sent: compact JSON, object keys in ascending byte order at every level.
@@ -21,15 +35,16 @@ struct ApiResponse {
   // A failed request that still changed data (a batch that stored some items): announce the
   // change so the windows do not show stale data, but run no activity or attention hook.
   bool changed_despite_error = false;
-  // What the change hooks read of a changing success's data: the data itself when it was a
-  // generic value, the fields the hooks use when the records went straight to text.
-  Json hook_data;
+  // What the change hooks read of a changing success's data: plain texts, so that a batch of
+  // thousands costs no generic value per record.
+  HookData hook_data;
 };
 
 ApiResponse ok_response(const Json& data, std::uint16_t status, bool notify);
 // The same with the data already written as compact JSON with sorted keys (records written
 // straight to their text).
-ApiResponse ok_response_text(std::string_view data_text, std::uint16_t status, bool notify, Json hook_data);
+ApiResponse ok_response_text(std::string_view data_text, std::uint16_t status, bool notify,
+                             HookData hook_data);
 ApiResponse err_response(std::uint16_t status, std::string_view code, std::string_view message);
 
 // Classifies a store error text by its wording; the message is the text unchanged.

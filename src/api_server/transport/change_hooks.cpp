@@ -24,15 +24,15 @@ bool ends_with_segment(std::string_view path, std::string_view suffix) {
   return !path.empty() && path.back() == '/' && ends_with(path.substr(0, path.size() - 1), suffix);
 }
 
-Json member(const Json& object, const char* key) {
-  if (!object.is_object()) return nullptr;
-  auto it = object.find(key);
-  return it == object.end() ? Json(nullptr) : *it;
+Json text_or_null(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
+
+bool field_is(const std::optional<std::string>& field, std::string_view word) {
+  return field && *field == word;
 }
 
-bool member_is(const Json& object, const char* key, std::string_view word) {
-  Json value = member(object, key);
-  return value.is_string() && value.get_ref<const std::string&>() == word;
+// The one record of a result that is not a list; none for a list or no record.
+const HookRecord* single_record(const HookData& data) {
+  return data.list || data.records.empty() ? nullptr : &data.records.front();
 }
 
 Json item(std::string_view kind, Json task_id, Json title, Json source_app) {
@@ -43,53 +43,58 @@ Json item(std::string_view kind, Json task_id, Json title, Json source_app) {
               {"title", std::move(title)}};
 }
 
-std::string_view task_kind(std::string_view method, std::string_view path, const Json& data) {
-  if (member_is(data, "focusState", "waiting")) return "waiting";
-  if (member_is(data, "focusState", "needs_attention")) return "needs_attention";
+std::string_view task_kind(std::string_view method, std::string_view path, const HookRecord& data) {
+  if (field_is(data.focus_state, "waiting")) return "waiting";
+  if (field_is(data.focus_state, "needs_attention")) return "needs_attention";
   if (ends_with_segment(path, "/complete")) return "completed";
-  if (member_is(data, "status", "completed")) return "completed";
+  if (field_is(data.status, "completed")) return "completed";
   if (method == "POST" && is_path(path, "/api/v1/tasks")) return "created";
   return "updated";
 }
 
 }  // namespace
 
-std::vector<Json> activity_items(std::string_view method, std::string_view path, const Json& data) {
+std::vector<Json> activity_items(std::string_view method, std::string_view path, const HookData& data) {
   std::vector<Json> items;
   if (method == "POST" && is_path(path, "/api/v1/tasks/batch")) {
-    if (!data.is_array()) return items;
-    for (const Json& task : data) {
-      Json title = member(task, "title");
-      if (title.is_string()) {
-        items.push_back(item("created", member(task, "id"), title, member(task, "sourceApp")));
+    if (!data.list) return items;
+    for (const HookRecord& task : data.records) {
+      if (task.title) {
+        items.push_back(item("created", text_or_null(task.id), *task.title, text_or_null(task.source_app)));
       }
     }
     return items;
   }
-  Json title = member(data, "title");
-  if (!title.is_string()) return items;
+  const HookRecord* record = single_record(data);
+  if (record == nullptr || !record->title) return items;
+  const std::string& title = *record->title;
   if (starts_with(path, "/api/v1/subtasks/")) {
-    items.push_back(item("updated", member(data, "taskId"), title, nullptr));
+    items.push_back(item("updated", text_or_null(record->task_id), title, nullptr));
   } else if (method == "POST" && starts_with(path, "/api/v1/tasks/") &&
              ends_with_segment(path, "/subtasks")) {
-    items.push_back(item("subtask_added", member(data, "taskId"), title, nullptr));
+    items.push_back(item("subtask_added", text_or_null(record->task_id), title, nullptr));
   } else {
-    items.push_back(
-        item(task_kind(method, path, data), member(data, "id"), title, member(data, "sourceApp")));
+    items.push_back(item(task_kind(method, path, *record), text_or_null(record->id), title,
+                         text_or_null(record->source_app)));
   }
   return items;
 }
 
-bool wants_attention_pulse(std::string_view path, const Json& data) {
-  return ends_with_segment(path, "/notify") && member_is(data, "focusState", "needs_attention");
+bool wants_attention_pulse(std::string_view path, const HookData& data) {
+  const HookRecord* record = single_record(data);
+  return ends_with_segment(path, "/notify") && record != nullptr &&
+         field_is(record->focus_state, "needs_attention");
 }
 
-Json attention_pulse(const Json& data) {
-  return Json{{"focusState", member(data, "focusState")},
-              {"message", member(data, "attentionMessage")},
-              {"sourceApp", member(data, "sourceApp")},
-              {"taskId", member(data, "id")},
-              {"title", member(data, "title")}};
+Json attention_pulse(const HookData& data) {
+  const HookRecord* record = single_record(data);
+  HookRecord none;
+  const HookRecord& r = record != nullptr ? *record : none;
+  return Json{{"focusState", text_or_null(r.focus_state)},
+              {"message", text_or_null(r.attention_message)},
+              {"sourceApp", text_or_null(r.source_app)},
+              {"taskId", text_or_null(r.id)},
+              {"title", text_or_null(r.title)}};
 }
 
 }  // namespace qm::api

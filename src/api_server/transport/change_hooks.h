@@ -9,10 +9,10 @@ namespace qm::api {
 
 // The activity-feed items of one successful changing request, from its result and its path
 // as received (before normalisation).
-std::vector<Json> activity_items(std::string_view method, std::string_view path, const Json& data);
+std::vector<Json> activity_items(std::string_view method, std::string_view path, const HookData& data);
 
 // Whether a notify request left its task needing attention, and the pulse to send for it.
-bool wants_attention_pulse(std::string_view path, const Json& data);
-Json attention_pulse(const Json& data);
+bool wants_attention_pulse(std::string_view path, const HookData& data);
+Json attention_pulse(const HookData& data);
 
 }  // namespace qm::api

@@ -19,7 +19,7 @@ void run_change_hooks(const ConnectionContext& context, std::string_view method,
   if (context.notifier) context.notifier();
   if (!response.notify || response.status >= 300) return;
 
-  const Json& data = response.hook_data;
+  const HookData& data = response.hook_data;
   if (context.activity) {
     context.activity->with_callback([&](const JsonCallback& callback) {
       for (const Json& item : activity_items(method, path, data)) callback(item);

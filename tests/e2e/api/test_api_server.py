@@ -17,7 +17,6 @@ import stat
 import subprocess
 import sys
 import threading
-import time
 
 from quillmere_harness import Desktop, exe_from_argv, wait_for
 
@@ -155,12 +154,11 @@ def limits(app, info):
                              (b"GET /\xff HTTP/1.1\r\n\r\n", "non-UTF8 HTTP headers")):
         status, _, body = raw_request(port, request)
         eq((status, json.loads(body)["error"]["message"]), (400, message), repr(request))
-    # A client that sends nothing gets the read time-out's answer.
-    started = time.monotonic()
-    status, _, body = raw_request(port, b"", timeout=15)
+    # A client that sends nothing gets the idle time-out's answer, not the request deadline's.
+    status, _, body = raw_request(port, b"", timeout=60)
     eq(status, 400, "silent client")
-    eq(json.loads(body)["error"]["message"].startswith("read request: "), True, "time-out text")
-    eq(time.monotonic() - started < 14, True, "answered after the read time-out")
+    eq(json.loads(body)["error"]["message"], "read request: Resource temporarily unavailable (os error 11)",
+       "time-out text")
 
 
 @case
@@ -223,6 +221,31 @@ def thread_count(pid):
     return len(os.listdir(f"/proc/{pid}/task"))
 
 
+def trickle(sockets, stop):
+    """One more header byte now and then, so that the slow clients stay below the server's idle
+    time-out until stop is set."""
+    while not stop.wait(1.0):
+        for s in sockets:
+            try:
+                s.sendall(b"x")
+            except OSError:
+                pass  # cut off: still_waiting reports it
+
+
+def still_waiting(s):
+    """The server has neither answered nor closed this connection."""
+    s.setblocking(False)
+    try:
+        s.recv(1)  # an answer's first byte, or b"" once closed
+        return False
+    except BlockingIOError:
+        return True
+    except OSError:
+        return False
+    finally:
+        s.setblocking(True)
+
+
 @case
 def load(app, info):
     port, token = info["port"], info["token"]
@@ -248,18 +271,23 @@ def load(app, info):
             answered += 1
     eq(answered, 1000, "answers")
 
-    # Slow header clients do not keep curl waiting.
+    # Slow header clients do not keep others waiting: curl is answered while every one of them
+    # still holds its connection, its head unfinished.
     slow = []
     for _ in range(100):
         s = socket.create_connection(("127.0.0.1", port), timeout=30)
         s.sendall(b"GET /api/v1/health HTTP/1.1\r\nX-Slow: ")
         slow.append(s)
-    started = time.monotonic()
-    out = subprocess.run(["curl", "-s", "-m", "5", "-H", f"Authorization: Bearer {token}",
-                          f"http://127.0.0.1:{port}/api/v1/health"], capture_output=True, text=True, timeout=20)
-    elapsed = time.monotonic() - started
+    stop = threading.Event()
+    trickler = threading.Thread(target=trickle, args=(slow, stop), daemon=True)
+    trickler.start()
+    # -m only guards against a hang; the check is what is still open once curl has its answer.
+    out = subprocess.run(["curl", "-s", "-m", "60", "-H", f"Authorization: Bearer {token}",
+                          f"http://127.0.0.1:{port}/api/v1/health"], capture_output=True, text=True, timeout=90)
+    stop.set()
+    trickler.join()
     eq('"status":"ok"' in out.stdout, True, "curl answered")
-    eq(elapsed < 1.0, True, f"curl answered within a second ({elapsed:.2f} s)")
+    eq(sum(1 for s in slow if still_waiting(s)), 100, "slow clients still waiting when curl was answered")
     for s in slow:
         s.close()
     wait_for(lambda: thread_count(app.app.pid) <= baseline, 30, "the thread count to return to its baseline")

@@ -157,6 +157,8 @@ TEST(RequestBodies, BatchShapes) {
       {R"({"tasks":[],"tasks":[]})", mismatch},
       {R"({"tasks":{}})", mismatch},
       {"5", mismatch},
+      // A syntax fault outranks an item that fits neither shape, wherever it stands.
+      {R"([{"title":5},tru])", "expected ident at line 1 column 17"},
       {R"({"tasks":[]} x)", "trailing characters at line 1 column 14"},
       {std::string(127, '[') + std::string(127, ']'), mismatch},
       {std::string(128, '[') + std::string(128, ']'), "recursion limit exceeded at line 1 column 128"},

@@ -152,6 +152,7 @@ TEST_F(StoreFaults, ABatchIsOneTransactionThatKeepsTheItemsBeforeAFailure) {
   EXPECT_EQ(stopped->stopped_by.value_or(""), "create subtask: checklist refused");
   ASSERT_EQ(stopped->tasks.size(), 2u);
   EXPECT_EQ(stopped->tasks[1].title, "e");
+  EXPECT_EQ(stopped->tasks[1].manual_order, 4);  // after a, b, c and d
   auto listed = db().list_tasks_filtered({});
   ASSERT_TRUE(listed.ok());
   std::vector<std::string> titles;

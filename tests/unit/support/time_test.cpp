@@ -13,6 +13,8 @@ TEST(Time, WritesUtcWithAsManyFractionGroupsAsNeeded) {
   EXPECT_EQ(format_rfc3339_utc(base + 250ms), "2026-03-01T08:00:00.250+00:00");
   EXPECT_EQ(format_rfc3339_utc(base + 1us), "2026-03-01T08:00:00.000001+00:00");
   EXPECT_EQ(format_rfc3339_utc(base + 7ns), "2026-03-01T08:00:00.000000007+00:00");
+  EXPECT_EQ(format_rfc3339(base + 12s + 1ms, -330), "2026-03-01T02:30:12.001-05:30");
+  EXPECT_EQ(format_rfc3339(base - 9h, 60), "2026-03-01T00:00:00+01:00");  // the local day turns
 }
 
 TEST(Time, ReadsZuluAndOffsetsAndRefusesMalformedText) {
