@@ -433,7 +433,7 @@ struct ConnectionLoop::State {
   // the worker takes it and the loop goes on reading.
   bool better_at_a_worker() const { return tally->in_service.load() > 0 && workers->has_idle_worker(); }
 
-  // Waking a worker would cost more than the answer: it is made and sent from here.
+  // The answer made and sent from the loop, as a worker would.
   void answer_here(std::uint64_t key, Connection& c, const HttpRequest& request) {
     std::string reply;
     try {
