@@ -415,7 +415,7 @@ struct ConnectionLoop::State {
       return;
     }
     HttpRequest request = c.reader.take_request();
-    if (context->answers_at_once && context->answers_at_once(request)) {
+    if (context->answers_at_once && context->answers_at_once(request) && !better_at_a_worker()) {
       answer_here(key, c, request);
       return;
     }
@@ -427,6 +427,11 @@ struct ConnectionLoop::State {
     returns->job_started();
     workers->submit([job] { job->run(); });
   }
+
+  // A quick answer is made here when nothing else is in service (waking a worker would take
+  // longer than the answer) or when no worker is free; with others in service and a worker free,
+  // the worker takes it and the loop goes on reading.
+  bool better_at_a_worker() const { return tally->in_service.load() > 0 && workers->has_idle_worker(); }
 
   // Waking a worker would cost more than the answer: it is made and sent from here.
   void answer_here(std::uint64_t key, Connection& c, const HttpRequest& request) {

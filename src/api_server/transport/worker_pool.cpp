@@ -48,6 +48,11 @@ void WorkerPool::submit(Job job) {
   if (chosen != nullptr) chosen->wake.notify_one();
 }
 
+bool WorkerPool::has_idle_worker() {
+  std::lock_guard lock(mutex_);
+  return !idle_.empty();
+}
+
 void WorkerPool::work(Sleeper& me) {
   std::unique_lock lock(mutex_);
   for (;;) {

@@ -26,6 +26,8 @@ class WorkerPool {
   WorkerPool& operator=(const WorkerPool&) = delete;
 
   void submit(Job job);
+  // Whether a worker sleeps, waiting for a job.
+  bool has_idle_worker();
 
  private:
   struct Sleeper {

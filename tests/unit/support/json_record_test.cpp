@@ -233,6 +233,24 @@ TEST(JsonRecord, WritesSortedKeysAsTheGenericValueDoes) {
             "\"notes\":\"\u2028 é\",\"port\":65535,\"state\":\"\",\"title\":\"t\"}");
 }
 
+// Plain text is copied eight bytes at a time: every byte value, at every place in and around
+// such a block, must be escaped or replaced as the generic writer does it.
+TEST(JsonWriter, EscapesEveryByteWhereverItStands) {
+  const std::string plain = "abcdefghijklmnopqrst";
+  for (int byte = 0; byte < 256; ++byte) {
+    for (std::size_t at = 0; at <= plain.size(); ++at) {
+      std::string text = plain;
+      text.insert(at, 1, static_cast<char>(byte));
+      const std::string generic =
+          nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+      ASSERT_EQ(json::quote_string(text), generic) << "byte " << byte << " at " << at;
+    }
+  }
+  const std::string across_blocks = "1234567\u00e9890123\u4efb\u52a1" + plain + "\u00e9";
+  EXPECT_EQ(json::quote_string(across_blocks),
+            nlohmann::json(across_blocks).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
 TEST(JsonWriter, ReplacesInvalidUtf8AndWritesFloatsThatReadBack) {
   EXPECT_EQ(json::quote_string("a\xff\xc3(b\xe4\xbd"),
             "\"a\xEF\xBF\xBD\xEF\xBF\xBD(b\xEF\xBF\xBD\xEF\xBF\xBD\"");
