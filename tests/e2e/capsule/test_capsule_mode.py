@@ -68,7 +68,18 @@ class CapsuleMode(DesktopCase):
                     "t.dispatchEvent(new MouseEvent('dblclick', {bubbles: true})); return null")
         wait_for(lambda: self.d.eval("return !!document.getElementById('qm-main-panel-card')"), 10,
                  "the panel again")
-        wait_for(lambda: self.geometry()[2:] == (460, 680), 10, "the panel's size")
+        seen = []
+
+        def panel_sized():
+            seen.append(self.geometry())
+            return seen[-1][2:] == (460, 680)
+        try:
+            wait_for(panel_sized, 10, "the panel's size")
+        except TimeoutError:
+            # Seen once under load: say what the window and the stored panel geometry were.
+            settings = self.d.invoke("get_settings", {})["value"]
+            stored = {k: v for k, v in settings.items() if k.startswith(("panel", "window"))}
+            self.fail(f"the panel's size: geometries {sorted(set(seen))}, stored {stored}")
         mode = self.d.invoke("get_snapshot", {"logicalToday": "2026-01-01"})["value"]["settings"]
         self.assertEqual(mode["windowMode"], "panel")
 
