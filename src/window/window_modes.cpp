@@ -44,11 +44,19 @@ LogicalPoint capsule_position(const Settings& s, const LogicalBounds& b, Capsule
   return place_on_dock_edge(b, s.capsule_dock_edge, p.x, p.y, size.width, size.height);
 }
 
-void configure_for_mode(shell::App& app, bool capsule) {
+// The old mode's limits are lifted before the size changes and the new ones set after it, so the
+// window is never held at a size in between: the window system may report such a size late,
+// and the toolkit then keeps it (the panel came back at its minimum size).
+Status size_for_mode(shell::App& app, bool capsule, shell::Size size) {
   shell::WindowHost& w = app.windows();
-  (void)w.set_resizable(kMainLabel, !capsule);
+  (void)w.set_resizable(kMainLabel, true);
+  (void)w.set_min_size(kMainLabel, std::nullopt);
+  (void)w.set_max_size(kMainLabel, std::nullopt);
+  Status sized = w.set_size(kMainLabel, size);
   (void)w.set_min_size(kMainLabel, capsule ? std::nullopt : std::optional<shell::Size>(kPanelMin));
   (void)w.set_max_size(kMainLabel, capsule ? std::nullopt : std::optional<shell::Size>(kPanelMax));
+  (void)w.set_resizable(kMainLabel, !capsule);
+  return sized;
 }
 
 std::uint32_t clamp_size(std::int32_t v, double lo, double hi) {
@@ -119,13 +127,10 @@ Result<std::string> apply_window_mode(shell::App& app, Database& db, const std::
   if (!saved) return std::move(saved).take_error();
   const Settings& s = *saved;
 
-  configure_for_mode(app, capsule);
   const CapsuleSize pill = capsule_dimensions(s.capsule_size);
   const shell::Size size = capsule ? shell::Size{pill.width, pill.height} : panel_size(s);
   const std::uint64_t epoch = next_frame_epoch();
-  if (Status sized = app.windows().set_size(kMainLabel, size); !sized) {
-    return err("set_size: " + sized.error());
-  }
+  if (Status sized = size_for_mode(app, capsule, size); !sized) return err("set_size: " + sized.error());
   const LogicalBounds bounds = primary_logical_bounds(app.windows(), kMainLabel);
   const LogicalPoint place = capsule ? capsule_position(s, bounds, pill) : panel_position(s, bounds, size);
   mark_programmatic_move(app, kModeSwitchMoveMs);

@@ -59,6 +59,9 @@ struct HeadlessWindow {
   bool all_workspaces = false;
   PanelLevel level = PanelLevel::Floating;
   int raises = 0;  // raise_without_focus calls
+  // Each size the window was held at, in order: the size asked for within the limits in force
+  // (a fixed-size window is held at its size), as a window system would lay it out.
+  std::vector<Size> held_sizes;
 };
 
 class HeadlessWindowHost final : public WindowHost {

@@ -6,6 +6,19 @@ namespace qm::shell::headless {
 
 namespace {
 Error not_found(const std::string& label) { return err("window not found: " + label); }
+
+Size held_size(const HeadlessWindow& w) {
+  if (!w.resizable) return w.size;
+  Size held = w.size;
+  if (w.min_size) held = {std::max(held.width, w.min_size->width), std::max(held.height, w.min_size->height)};
+  if (w.max_size) held = {std::min(held.width, w.max_size->width), std::min(held.height, w.max_size->height)};
+  return held;
+}
+
+void note_held_size(HeadlessWindow& w) {
+  const Size held = held_size(w);
+  if (w.held_sizes.empty() || !(w.held_sizes.back() == held)) w.held_sizes.push_back(held);
+}
 }  // namespace
 
 Status HeadlessWindowHost::fail_if_scripted(const std::string& operation) {
@@ -43,6 +56,7 @@ Status HeadlessWindowHost::create(const WindowConfig& config) {
   w.min_size = config.min_size;
   w.max_size = config.max_size;
   if (config.position) w.position = *config.position;
+  note_held_size(w);
   windows_.emplace(config.label, std::move(w));
   order_.push_back(config.label);
   return ok_status();
@@ -71,15 +85,24 @@ Status HeadlessWindowHost::focus(const std::string& label) {
 }
 
 Status HeadlessWindowHost::set_size(const std::string& label, Size logical) {
-  return change(label, "set_size", [&](HeadlessWindow& w) { w.size = logical; });
+  return change(label, "set_size", [&](HeadlessWindow& w) {
+    w.size = logical;
+    note_held_size(w);
+  });
 }
 
 Status HeadlessWindowHost::set_min_size(const std::string& label, std::optional<Size> logical) {
-  return change(label, "set_min_size", [&](HeadlessWindow& w) { w.min_size = logical; });
+  return change(label, "set_min_size", [&](HeadlessWindow& w) {
+    w.min_size = logical;
+    note_held_size(w);
+  });
 }
 
 Status HeadlessWindowHost::set_max_size(const std::string& label, std::optional<Size> logical) {
-  return change(label, "set_max_size", [&](HeadlessWindow& w) { w.max_size = logical; });
+  return change(label, "set_max_size", [&](HeadlessWindow& w) {
+    w.max_size = logical;
+    note_held_size(w);
+  });
 }
 
 Status HeadlessWindowHost::set_position(const std::string& label, Position logical) {
@@ -87,7 +110,10 @@ Status HeadlessWindowHost::set_position(const std::string& label, Position logic
 }
 
 Status HeadlessWindowHost::set_resizable(const std::string& label, bool resizable) {
-  return change(label, "set_resizable", [&](HeadlessWindow& w) { w.resizable = resizable; });
+  return change(label, "set_resizable", [&](HeadlessWindow& w) {
+    w.resizable = resizable;
+    note_held_size(w);
+  });
 }
 
 Status HeadlessWindowHost::set_focusable(const std::string& label, bool focusable) {

@@ -50,6 +50,33 @@ TEST_F(WindowModes, SavedSizesAreClampedAndPartialPlacesIgnored) {
   EXPECT_EQ(main_window().position, (shell::Position{48, 830}));
 }
 
+TEST_F(WindowModes, ASwitchHoldsTheWindowAtNoSizeInBetween) {
+  // A size in between (the panel's minimum while the capsule's size still stood) could be
+  // reported late by the window system and kept.
+  struct Case {
+    const char* from;
+    std::optional<shell::Size> resized_to;  // by the user, in the first mode
+    const char* to;
+    shell::Size final_size;
+  };
+  const Case cases[] = {
+      {"capsule", std::nullopt, "panel", {460, 680}},
+      {"panel", std::nullopt, "capsule", {280, 34}},
+      {"panel", shell::Size{600, 800}, "capsule", {280, 34}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(apply_window_mode(app(), db(), c.from).ok());
+    if (c.resized_to) {
+      ASSERT_TRUE(twin().set_size(kMainLabel, *c.resized_to).ok());
+    }
+    const std::size_t before = main_window().held_sizes.size();
+    ASSERT_TRUE(apply_window_mode(app(), db(), c.to).ok());
+    const std::vector<shell::Size> held = main_window().held_sizes;
+    const std::vector<shell::Size> since(held.begin() + static_cast<std::ptrdiff_t>(before), held.end());
+    EXPECT_EQ(since, std::vector<shell::Size>{c.final_size}) << c.from << " -> " << c.to;
+  }
+}
+
 TEST_F(WindowModes, SwitchingFirstStoresTheOldModesGeometry) {
   ASSERT_TRUE(apply_window_mode(app(), db(), "panel").ok());
   place_main(300.4, 200.5, 500, 700);
