@@ -6,7 +6,6 @@
 #include "support/text.h"
 
 #include <algorithm>
-#include <deque>
 #include <memory>
 #include <string_view>
 #include <tuple>
@@ -82,6 +81,27 @@ const json::Record<ImportPayload>& json_record(const ImportPayload*) {
   return record;
 }
 
+// A member of a record: its key already quoted, then its value as the record's codecs write it.
+void put(json::JsonWriter& w, std::string_view quoted_key, std::string_view value) {
+  w.quoted_key(quoted_key);
+  w.string(value);
+}
+void put(json::JsonWriter& w, std::string_view quoted_key, std::int64_t value) {
+  w.quoted_key(quoted_key);
+  w.integer(value);
+}
+void put(json::JsonWriter& w, std::string_view quoted_key, bool value) {
+  w.quoted_key(quoted_key);
+  w.boolean(value);
+}
+void put(json::JsonWriter& w, std::string_view quoted_key, const char* value) = delete;  // would be a bool
+template <class V>
+void put(json::JsonWriter& w, std::string_view quoted_key, const std::optional<V>& value) {
+  if (value) return put(w, quoted_key, *value);
+  w.quoted_key(quoted_key);
+  w.null();
+}
+
 // Every checklist of the store, read in one pass of the table and kept compactly: the export
 // goes through the tasks in date order, which is not the order the rows are stored in, and a
 // lookup per task costs more than the whole scan. Texts are kept in blocks that never move, so
@@ -98,7 +118,7 @@ class StoredChecklists {
       if (step == db::StepResult::Done) break;
       if (step == db::StepResult::Error)
         return db::with_context(first ? "query subtasks" : "read subtask", stmt->error());
-      Result<Subtask> subtask = subtask_from_row(*stmt);
+      Result<SubtaskColumns> subtask = SubtaskColumns::of_row(*stmt);
       if (!subtask) return db::with_context("read subtask", subtask.error());
       all.keep(*subtask);
     }
@@ -108,20 +128,30 @@ class StoredChecklists {
       return std::tuple(a.task_id(), a.sort_order, a.created_at(), a.stored) <
              std::tuple(b.task_id(), b.sort_order, b.created_at(), b.stored);
     });
+    all.keys_.reserve(all.rows_.size());
+    for (const Row& row : all.rows_) all.keys_.push_back(row.task_key);
     return all;
   }
 
-  // One task's checklist by sort order, then creation instant.
-  std::vector<Subtask> of(std::string_view task_id) const {
+  // One task's checklist by sort order, then creation instant, as the Subtask record writes it.
+  void write(json::JsonWriter& w, std::string_view task_id) const {
     const TaskId wanted{leading_bytes(task_id), task_id};
-    auto [first, last] = std::equal_range(rows_.begin(), rows_.end(), wanted, TaskIdOrder{});
-    std::vector<Subtask> list;
-    list.reserve(static_cast<std::size_t>(last - first));
+    // The leading bytes narrow the search in a small table; the whole id settles it.
+    const auto [first_key, last_key] = std::equal_range(keys_.begin(), keys_.end(), wanted.key);
+    auto [first, last] = std::equal_range(rows_.begin() + (first_key - keys_.begin()),
+                                          rows_.begin() + (last_key - keys_.begin()), wanted, TaskIdOrder{});
+    w.begin_array();
     for (auto row = first; row != last; ++row) {
-      list.push_back(Subtask{std::string(row->id()), std::string(row->task_id()), std::string(row->title()),
-                             row->completed, row->sort_order, std::string(row->created_at())});
+      w.begin_object();
+      put(w, R"("id")", row->id());
+      put(w, R"("taskId")", row->task_id());
+      put(w, R"("title")", row->title());
+      put(w, R"("completed")", row->completed);
+      put(w, R"("sortOrder")", row->sort_order);
+      put(w, R"("createdAt")", row->created_at());
+      w.end_object();
     }
-    return list;
+    w.end_array();
   }
 
  private:
@@ -175,7 +205,23 @@ class StoredChecklists {
 
   static std::uint32_t size32(std::string_view text) { return static_cast<std::uint32_t>(text.size()); }
 
-  void keep(const Subtask& s) {
+  // One stored subtask's columns, read without copies.
+  struct SubtaskColumns {
+    std::string_view id, task_id, title;
+    bool completed = false;
+    std::int64_t sort_order = 0;
+    std::string_view created_at;
+
+    static Result<SubtaskColumns> of_row(const db::Statement& row) {
+      SubtaskColumns s;
+      db::RowReader r(row);
+      read_subtask_columns(r, s);
+      if (r.error()) return err(*r.error());
+      return s;
+    }
+  };
+
+  void keep(const SubtaskColumns& s) {
     Row row;
     row.task_key = leading_bytes(s.task_id);
     row.id_size = size32(s.id);
@@ -184,8 +230,7 @@ class StoredChecklists {
     row.task_id_size = size32(s.task_id);
     char* at = room(s.id.size() + s.title.size() + s.created_at.size());
     row.texts = at;
-    for (const std::string* text : {&s.id, &s.title, &s.created_at})
-      at = std::copy(text->begin(), text->end(), at);
+    for (std::string_view text : {s.id, s.title, s.created_at}) at = std::copy(text.begin(), text.end(), at);
     // The rows of one checklist mostly follow each other: their task id is kept once.
     if (!rows_.empty() && rows_.back().task_id() == s.task_id) {
       row.task_text = rows_.back().task_text;
@@ -202,7 +247,67 @@ class StoredChecklists {
 
   std::vector<std::unique_ptr<char[]>> blocks_;
   std::size_t used_ = 0;  // bytes taken in the last block
-  std::deque<Row> rows_;  // grows without moving what it holds
+  std::vector<Row> rows_;
+  std::vector<std::uint64_t> keys_;  // each row's task_key, in the rows' order
+};
+
+// A task row's columns as task_from_row reads them (same order, same refusals), without copies:
+// the export writes each row once, so it writes it straight from the statement.
+struct TaskColumns {
+  std::string_view id, title, priority;
+  std::optional<std::int64_t> estimated_min;
+  std::optional<std::string_view> start_at, due_at, notes;
+  std::string_view scheduled_date, status;
+  bool is_focused = false;
+  std::optional<std::string_view> focus_started_at;
+  std::string_view focus_state;
+  std::optional<std::string_view> attention_message, source_app, source_bundle_id, source_window_title;
+  std::optional<std::int64_t> source_pid;
+  std::optional<std::string_view> source_cwd;
+  std::int64_t actual_sec = 0, manual_order = 0;
+  std::string_view created_at, updated_at;
+  std::optional<std::string_view> completed_at, deleted_at, recurrence;
+
+  static Result<TaskColumns> of_row(const db::Statement& row) {
+    TaskColumns t;
+    db::RowReader r(row);
+    read_task_columns(r, t);
+    if (r.error()) return err(*r.error());
+    return t;
+  }
+
+  // The text the Task record writes for this task with its checklist: its keys in its order.
+  void write(json::JsonWriter& w, const StoredChecklists& checklists) const {
+    w.begin_object();
+    put(w, R"("id")", id);
+    put(w, R"("title")", title);
+    put(w, R"("priority")", priority);
+    put(w, R"("estimatedMin")", estimated_min);
+    put(w, R"("startAt")", start_at);
+    put(w, R"("dueAt")", due_at);
+    put(w, R"("notes")", notes);
+    put(w, R"("scheduledDate")", scheduled_date);
+    put(w, R"("recurrence")", recurrence);
+    put(w, R"("status")", status);
+    put(w, R"("isFocused")", is_focused);
+    put(w, R"("focusStartedAt")", focus_started_at);
+    put(w, R"("focusState")", focus_state);
+    put(w, R"("attentionMessage")", attention_message);
+    put(w, R"("sourceApp")", source_app);
+    put(w, R"("sourceBundleId")", source_bundle_id);
+    put(w, R"("sourceWindowTitle")", source_window_title);
+    put(w, R"("sourcePid")", source_pid);
+    put(w, R"("sourceCwd")", source_cwd);
+    put(w, R"("actualSec")", actual_sec);
+    put(w, R"("manualOrder")", manual_order);
+    put(w, R"("createdAt")", created_at);
+    put(w, R"("updatedAt")", updated_at);
+    put(w, R"("completedAt")", completed_at);
+    put(w, R"("deletedAt")", deleted_at);
+    w.quoted_key(R"("subtasks")");
+    checklists.write(w, id);
+    w.end_object();
+  }
 };
 
 // Each subtask of an import is written right after the task that holds it, so the check that its
@@ -301,10 +406,9 @@ Result<std::string> Database::export_json() {
     if (step == db::StepResult::Error) {
       return db::with_context(first ? "query export" : "read export row", stmt->error());
     }
-    Result<Task> task = task_from_row(*stmt);
+    Result<TaskColumns> task = TaskColumns::of_row(*stmt);
     if (!task) return db::with_context("read export row", task.error());
-    task->subtasks = checklists->of(task->id);
-    json::write_value(w, task.value());
+    task->write(w, checklists.value());
   }
   w.end_array();
   w.end_object();

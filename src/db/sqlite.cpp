@@ -138,9 +138,9 @@ std::string Statement::type_error(int column) const {
 }
 
 Result<std::string> Statement::text(int column) const {
-  if (sqlite3_column_type(stmt_, column) != SQLITE_TEXT) return err(type_error(column));
-  const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-  return std::string(data, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+  auto value = text_view(column);
+  if (!value) return std::move(value).take_error();
+  return std::string(value.value());
 }
 
 Result<std::optional<std::string>> Statement::optional_text(int column) const {
@@ -148,6 +148,19 @@ Result<std::optional<std::string>> Statement::optional_text(int column) const {
   auto value = text(column);
   if (!value) return std::move(value).take_error();
   return std::optional<std::string>(std::move(value).value());
+}
+
+Result<std::string_view> Statement::text_view(int column) const {
+  if (sqlite3_column_type(stmt_, column) != SQLITE_TEXT) return err(type_error(column));
+  const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  return std::string_view(data, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+}
+
+Result<std::optional<std::string_view>> Statement::optional_text_view(int column) const {
+  if (sqlite3_column_type(stmt_, column) == SQLITE_NULL) return std::optional<std::string_view>();
+  auto value = text_view(column);
+  if (!value) return std::move(value).take_error();
+  return std::optional<std::string_view>(value.value());
 }
 
 Result<std::int64_t> Statement::integer(int column) const {

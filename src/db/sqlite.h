@@ -107,6 +107,9 @@ class Statement {
   Result<std::optional<std::string>> optional_text(int column) const;
   Result<std::int64_t> integer(int column) const;
   Result<std::optional<std::int64_t>> optional_integer(int column) const;
+  // The same texts without a copy: valid until the next step or reset.
+  Result<std::string_view> text_view(int column) const;
+  Result<std::optional<std::string_view>> optional_text_view(int column) const;
 
  private:
   Statement(sqlite3* db, StatementCache* home, sqlite3_stmt* stmt) : db_(db), home_(home), stmt_(stmt) {}
@@ -147,6 +150,8 @@ class RowReader {
   explicit RowReader(const Statement& row) : row_(row) {}
   void text(std::string& out) { take(row_.text(next_++), out); }
   void optional_text(std::optional<std::string>& out) { take(row_.optional_text(next_++), out); }
+  void text(std::string_view& out) { take(row_.text_view(next_++), out); }
+  void optional_text(std::optional<std::string_view>& out) { take(row_.optional_text_view(next_++), out); }
   void integer(std::int64_t& out) { take(row_.integer(next_++), out); }
   void optional_integer(std::optional<std::int64_t>& out) { take(row_.optional_integer(next_++), out); }
   void flag(bool& out) {  // 0 is false, any other value true

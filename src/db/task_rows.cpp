@@ -12,31 +12,7 @@ const char* const kTaskColumns =
 Result<Task> task_from_row(const db::Statement& row) {
   Task t;
   db::RowReader r(row);
-  r.text(t.id);
-  r.text(t.title);
-  r.text(t.priority);
-  r.optional_integer(t.estimated_min);
-  r.optional_text(t.start_at);
-  r.optional_text(t.due_at);
-  r.optional_text(t.notes);
-  r.text(t.scheduled_date);
-  r.text(t.status);
-  r.flag(t.is_focused);
-  r.optional_text(t.focus_started_at);
-  r.text(t.focus_state);
-  r.optional_text(t.attention_message);
-  r.optional_text(t.source_app);
-  r.optional_text(t.source_bundle_id);
-  r.optional_text(t.source_window_title);
-  r.optional_integer(t.source_pid);
-  r.optional_text(t.source_cwd);
-  r.integer(t.actual_sec);
-  r.integer(t.manual_order);
-  r.text(t.created_at);
-  r.text(t.updated_at);
-  r.optional_text(t.completed_at);
-  r.optional_text(t.deleted_at);
-  r.optional_text(t.recurrence);
+  read_task_columns(r, t);
   if (r.error()) return err(*r.error());
   return t;
 }
@@ -44,12 +20,7 @@ Result<Task> task_from_row(const db::Statement& row) {
 Result<Subtask> subtask_from_row(const db::Statement& row) {
   Subtask s;
   db::RowReader r(row);
-  r.text(s.id);
-  r.text(s.task_id);
-  r.text(s.title);
-  r.flag(s.completed);
-  r.integer(s.sort_order);
-  r.text(s.created_at);
+  read_subtask_columns(r, s);
   if (r.error()) return err(*r.error());
   return s;
 }

@@ -14,6 +14,48 @@ namespace qm {
 extern const char* const kTaskColumns;
 inline constexpr int kTaskColumnCount = 25;
 
+// Reads the kTaskColumns of a row, in order, into a Task or a record of the same member names
+// that holds views of the row's texts; the reader keeps the first column that does not fit.
+template <class T>
+void read_task_columns(db::RowReader& r, T& t) {
+  r.text(t.id);
+  r.text(t.title);
+  r.text(t.priority);
+  r.optional_integer(t.estimated_min);
+  r.optional_text(t.start_at);
+  r.optional_text(t.due_at);
+  r.optional_text(t.notes);
+  r.text(t.scheduled_date);
+  r.text(t.status);
+  r.flag(t.is_focused);
+  r.optional_text(t.focus_started_at);
+  r.text(t.focus_state);
+  r.optional_text(t.attention_message);
+  r.optional_text(t.source_app);
+  r.optional_text(t.source_bundle_id);
+  r.optional_text(t.source_window_title);
+  r.optional_integer(t.source_pid);
+  r.optional_text(t.source_cwd);
+  r.integer(t.actual_sec);
+  r.integer(t.manual_order);
+  r.text(t.created_at);
+  r.text(t.updated_at);
+  r.optional_text(t.completed_at);
+  r.optional_text(t.deleted_at);
+  r.optional_text(t.recurrence);
+}
+
+// The same for (id, task_id, title, completed, sort_order, created_at) into a Subtask or views.
+template <class S>
+void read_subtask_columns(db::RowReader& r, S& s) {
+  r.text(s.id);
+  r.text(s.task_id);
+  r.text(s.title);
+  r.flag(s.completed);
+  r.integer(s.sort_order);
+  r.text(s.created_at);
+}
+
 // Maps one row selected with kTaskColumns to a Task without subtasks.
 Result<Task> task_from_row(const db::Statement& row);
 // Maps one row of (id, task_id, title, completed, sort_order, created_at).

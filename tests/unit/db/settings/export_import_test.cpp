@@ -158,6 +158,56 @@ TEST_F(ExportImportTest, ExportListsEachChecklistInItsOrderWhateverTheStoredOrde
   EXPECT_EQ(payload->tasks[1].subtasks, db().get_task_by_id(a)->subtasks);
 }
 
+TEST_F(ExportImportTest, EachRowIsWrittenAsTheTaskRecordWritesTheStoredTask) {
+  seed(db());
+  // Every column holding a value, texts that need escapes and a byte that is not UTF-8.
+  const std::string full = add_task(db(), "tab\there \x01 \xff", "2026-03-07", {"a\"b", "c\\d"});
+  exec(db(),
+       "UPDATE tasks SET estimated_min = 0, start_at = 's', due_at = 'd', notes = '', is_focused = 1, "
+       "focus_started_at = 'f', source_app = 'A', source_bundle_id = 'B', source_window_title = 'W', "
+       "source_pid = -3, source_cwd = '/c', actual_sec = 9000000000, manual_order = -1, completed_at = 'x', "
+       "recurrence = 'daily' WHERE id = ?1",
+       full);
+  Result<std::string> exported = db().export_json();
+  ASSERT_TRUE(exported.ok()) << exported.error();
+  Result<ExportPayload> payload = json::read_text<ExportPayload>(*exported);
+  ASSERT_TRUE(payload.ok()) << payload.error();
+  EXPECT_EQ(json::write_text(*payload, json::Layout::Indented), *exported);
+  ASSERT_EQ(payload->tasks.size(), 4u);
+  for (Task& task : payload->tasks) {
+    Result<Task> stored = db().get_task_by_id(task.id);
+    ASSERT_TRUE(stored.ok()) << stored.error();
+    // Invalid UTF-8 goes out as U+FFFD, as every JSON text of the store writes it.
+    if (task.id == full) stored->title = "tab\there \x01 \xEF\xBF\xBD";
+    EXPECT_EQ(task, *stored);
+  }
+}
+
+TEST_F(ExportImportTest, AnUnreadableRowFailsTheExportAtItsFirstUnreadableColumn) {
+  const std::string id = add_task(db(), "t", "2026-03-01", {"s"});
+  struct Case {
+    const char* sql;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"UPDATE tasks SET status = x'00', recurrence = x'01' WHERE id = ?1",
+       "read export row: invalid column type Blob at index: 8, name: status"},
+      {"UPDATE tasks SET actual_sec = 'many' WHERE id = ?1",
+       "read export row: invalid column type Text at index: 18, name: actual_sec"},
+      {"UPDATE subtasks SET sort_order = 'first' WHERE task_id = ?1",
+       "read subtask: invalid column type Text at index: 4, name: sort_order"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    exec(db(), "UPDATE tasks SET status = 'pending', recurrence = NULL, actual_sec = 0 WHERE id = ?1", id);
+    exec(db(), "UPDATE subtasks SET sort_order = 0 WHERE task_id = ?1", id);
+    exec(db(), c.sql, id);
+    Result<std::string> exported = db().export_json();
+    ASSERT_FALSE(exported.ok());
+    EXPECT_EQ(exported.error(), c.error);
+  }
+}
+
 // A file of one task, the given JSON object members replacing the defaults' values.
 std::string file_with(const std::vector<std::string>& task_objects, const std::string& settings_extra = "") {
   std::string text = R"({"version":1,"exportedAt":"x","settings":{"opacity":0.5,"dailyCapacityMin":480,)"
