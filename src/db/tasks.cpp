@@ -21,10 +21,6 @@ const char* const kSelectSubtasksOfTask =
     "SELECT id, task_id, title, completed, sort_order, created_at FROM subtasks WHERE task_id = ?1 "
     "ORDER BY sort_order ASC, created_at ASC";
 
-const char* const kSelectAllSubtasks =
-    "SELECT id, task_id, title, completed, sort_order, created_at FROM subtasks ORDER BY sort_order ASC, "
-    "created_at ASC";
-
 Result<Task> insert_created_task(db::Connection& conn, std::string id, std::string title,
                                  const CreateTaskInput& input, const std::string& now,
                                  std::optional<std::int64_t> manual_order) {
@@ -297,13 +293,11 @@ Result<Task> Database::get_task_by_id(std::string_view id) {
 
 Result<std::map<std::string, std::vector<Subtask>>> Database::load_subtasks_of_tasks(
     std::string_view task_condition, const std::vector<std::string>& params) {
-  std::string sql = kSelectAllSubtasks;
-  if (!task_condition.empty()) {
-    sql = std::string(
-              "SELECT id, task_id, title, completed, sort_order, created_at FROM subtasks WHERE task_id IN "
-              "(SELECT id FROM tasks WHERE ") +
-          std::string(task_condition) + ") ORDER BY sort_order ASC, created_at ASC";
-  }
+  const std::string sql =
+      std::string(
+          "SELECT id, task_id, title, completed, sort_order, created_at FROM subtasks WHERE task_id IN "
+          "(SELECT id FROM tasks WHERE ") +
+      std::string(task_condition) + ") ORDER BY sort_order ASC, created_at ASC";
   auto stmt = db::Statement::prepare(conn_, sql);
   if (!stmt) return with_context("prepare subtasks", stmt.error());
   stmt->bind_all(params);
