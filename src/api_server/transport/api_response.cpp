@@ -47,15 +47,11 @@ HookData hook_data_of(const Json& data) {
 }  // namespace
 
 ApiResponse ok_response(const Json& data, std::uint16_t status, bool notify) {
-  return ok_response_text(compact_json(data), status, notify, notify ? hook_data_of(data) : HookData());
-}
-
-ApiResponse ok_response_text(std::string_view data_text, std::uint16_t status, bool notify,
-                             HookData hook_data) {
+  const std::string data_text = compact_json(data);
   std::string body;
   body.reserve(data_text.size() + 20);
   body.append("{\"data\":").append(data_text).append(",\"ok\":true}");
-  return ApiResponse{std::move(body), status, notify, false, std::move(hook_data)};
+  return ApiResponse{std::move(body), status, notify, false, notify ? hook_data_of(data) : HookData()};
 }
 
 ApiResponse err_response(std::uint16_t status, std::string_view code, std::string_view message) {

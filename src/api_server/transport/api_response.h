@@ -41,10 +41,6 @@ struct ApiResponse {
 };
 
 ApiResponse ok_response(const Json& data, std::uint16_t status, bool notify);
-// The same with the data already written as compact JSON with sorted keys (records written
-// straight to their text).
-ApiResponse ok_response_text(std::string_view data_text, std::uint16_t status, bool notify,
-                             HookData hook_data);
 ApiResponse err_response(std::uint16_t status, std::string_view code, std::string_view message);
 
 // Classifies a store error text by its wording; the message is the text unchanged.
