@@ -41,7 +41,9 @@ ConnectionContext ApiServerState::context_for(const std::string& token, std::uin
   context.dispatch = [db = db_, ai_squad = ai_squad_](const RouteRequest& request) {
     return dispatch_route(request, db, ai_squad);
   };
-  context.answers_at_once = is_health_check;
+  context.dispatch_at_once = [db = db_](const RouteRequest& request) {
+    return dispatch_without_waiting(request, db);
+  };
   context.notifier = notifier_;
   context.attention = attention_;
   context.activity = activity_;

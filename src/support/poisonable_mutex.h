@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -31,6 +32,8 @@ class PoisonableMutex {
     friend class PoisonableMutex;
     explicit Guard(PoisonableMutex& owner)
         : owner_(&owner), lock_(owner.mutex_), exceptions_(std::uncaught_exceptions()) {}
+    Guard(PoisonableMutex& owner, std::unique_lock<std::mutex> held)
+        : owner_(&owner), lock_(std::move(held)), exceptions_(std::uncaught_exceptions()) {}
     PoisonableMutex* owner_;
     std::unique_lock<std::mutex> lock_;
     int exceptions_;
@@ -44,6 +47,14 @@ class PoisonableMutex {
     if (poisoned_) return err(poisoned_text_);
     return guard;
   }
+  // As lock(), without waiting: none while another thread holds the value.
+  std::optional<Result<Guard>> try_lock() {
+    std::unique_lock<std::mutex> held(mutex_, std::try_to_lock);
+    if (!held.owns_lock()) return std::nullopt;
+    if (poisoned_) return Result<Guard>(err(poisoned_text_));
+    return Result<Guard>(Guard(*this, std::move(held)));
+  }
+
   bool is_poisoned() {
     std::lock_guard lock(mutex_);
     return poisoned_;

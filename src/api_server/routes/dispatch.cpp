@@ -14,6 +14,8 @@ Json health_record(std::uint16_t port) {
   return Json{{"port", port}, {"status", "ok"}, {"version", kAppVersion}};
 }
 
+ApiResponse health_answer(std::uint16_t port) { return ok_response(health_record(port), 200, false); }
+
 std::optional<std::string> query_date(const QueryMap& query) {
   auto it = query.find("date");
   if (it == query.end()) return std::nullopt;
@@ -28,7 +30,7 @@ ApiResponse dispatch_route(const RouteRequest& request, const SharedDb& db, cons
   RouteMatch route = match_route(request.method, path);
   switch (route.id) {
     case RouteId::Health:
-      return ok_response(health_record(request.port), 200, false);
+      return health_answer(request.port);
     case RouteId::ListTasks:
       return list_tasks_route(db, query);
     case RouteId::CreateTask:
@@ -68,10 +70,16 @@ ApiResponse dispatch_route(const RouteRequest& request, const SharedDb& db, cons
                       "Route not found: " + std::string(request.method) + " " + std::string(path));
 }
 
-bool is_health_check(const HttpRequest& request) {
-  std::string_view target = request.target;
-  const std::string_view path = normalize_path(target.substr(0, target.find('?')));
-  return match_route(request.method, path).id == RouteId::Health;
+std::optional<ApiResponse> dispatch_without_waiting(const RouteRequest& request, const SharedDb& db) {
+  const std::string_view path = normalize_path(request.path);
+  switch (match_route(request.method, path).id) {
+    case RouteId::Health:
+      return health_answer(request.port);
+    case RouteId::ListTasks:
+      return list_tasks_route_if_free(db, parse_query(request.query));
+    default:
+      return std::nullopt;
+  }
 }
 
 }  // namespace qm::api

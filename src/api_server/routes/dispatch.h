@@ -4,12 +4,15 @@
 #include "api_server/transport/api_response.h"
 #include "api_server/transport/connection.h"
 
+#include <optional>
+
 namespace qm::api {
 
 // The route table: one answer for every request, every fault an error envelope.
 ApiResponse dispatch_route(const RouteRequest& request, const SharedDb& db, const SharedAiSquad& ai_squad);
 
-// The health check: its route takes no lock and reads nothing.
-bool is_health_check(const HttpRequest& request);
+// The answers that need no wait: the health check, and the task list while the database lock
+// is free. None for every other request, and for the list while another holds the lock.
+std::optional<ApiResponse> dispatch_without_waiting(const RouteRequest& request, const SharedDb& db);
 
 }  // namespace qm::api

@@ -46,6 +46,10 @@ TaskFilter filter_from_query(const QueryMap& query) {
   return filter;
 }
 
+auto listing(const TaskFilter& filter) {
+  return [&filter](Database& database) { return database.list_tasks_filtered(filter); };
+}
+
 CreateTaskInput creation_input(const ApiCreateTaskRequest& request, const std::string& logical_day) {
   CreateTaskInput input = request.task;
   std::string_view date = request.scheduled_date ? trim_unicode(*request.scheduled_date) : std::string_view();
@@ -109,8 +113,14 @@ Json deletion_record(const std::string& id) { return Json{{"deleted", true}, {"i
 
 ApiResponse list_tasks_route(const SharedDb& db, const QueryMap& query) {
   TaskFilter filter = filter_from_query(query);
-  return answer_from_store(db, 200, false,
-                           [&](Database& database) { return database.list_tasks_filtered(filter); });
+  return answer_from_store(db, 200, false, listing(filter));
+}
+
+std::optional<ApiResponse> list_tasks_route_if_free(const SharedDb& db, const QueryMap& query) {
+  auto guard = db->try_lock();
+  if (!guard) return std::nullopt;
+  TaskFilter filter = filter_from_query(query);
+  return answer_under_guard(std::move(*guard), 200, false, listing(filter));
 }
 
 ApiResponse create_task_route(const SharedDb& db, std::string_view body) {

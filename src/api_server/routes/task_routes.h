@@ -17,6 +17,8 @@ namespace qm::api {
 using QueryMap = std::map<std::string, std::string>;
 
 ApiResponse list_tasks_route(const SharedDb& db, const QueryMap& query);
+// The same answer when the database lock is free; none, without waiting, while it is held.
+std::optional<ApiResponse> list_tasks_route_if_free(const SharedDb& db, const QueryMap& query);
 ApiResponse create_task_route(const SharedDb& db, std::string_view body);
 ApiResponse batch_create_route(const SharedDb& db, std::string_view body);
 ApiResponse update_task_route(const SharedDb& db, const std::string& id, std::string_view body);
@@ -74,22 +76,29 @@ HookData hook_fields(const Subtask& subtask);
 // The list's records, their texts moved out of the tasks (which are written already).
 HookData hook_fields(std::vector<Task>&& tasks);
 
-// Runs `op(database)` under the database lock (a poisoned lock answers 500). A store error
-// answers through map_db_error; a result is written to its text after the lock is released.
-template <class Op>
-ApiResponse answer_from_store(const SharedDb& db, std::uint16_t status, bool notify, Op&& op) {
+// Runs `op(database)` under the database lock held by `guard` (a poisoned lock answers 500). A
+// store error answers through map_db_error; a result is written to its text after the lock is
+// released.
+template <class Guard, class Op>
+ApiResponse answer_under_guard(Result<Guard> guard, std::uint16_t status, bool notify, Op&& op) {
   using Answer = std::invoke_result_t<Op, Database&>;
+  if (!guard) return err_response(500, kInternalError, guard.error());
   std::optional<Answer> answer;
   {
-    auto guard = db->lock();
-    if (!guard) return err_response(500, kInternalError, guard.error());
-    answer.emplace(op(**guard));
+    Guard held = std::move(guard).value();
+    answer.emplace(op(*held));
   }
   if (!*answer) return map_db_error(answer->error());
   Answer& value = *answer;
   ApiResponse response = ok_record(value.value(), status, notify);
   if (notify) response.hook_data = hook_fields(std::move(value.value()));
   return response;
+}
+
+// As answer_under_guard, waiting for the database lock.
+template <class Op>
+ApiResponse answer_from_store(const SharedDb& db, std::uint16_t status, bool notify, Op&& op) {
+  return answer_under_guard(db->lock(), status, notify, std::forward<Op>(op));
 }
 
 // The record of the two deletion routes.

@@ -4,6 +4,8 @@
 #include "api_server/transport/http_response.h"
 #include "api_server/transport/request_guard.h"
 
+#include <variant>
+
 namespace qm::api {
 namespace {
 
@@ -30,22 +32,47 @@ void run_change_hooks(const ConnectionContext& context, std::string_view method,
   }
 }
 
-std::string answer_request(const HttpRequest& request, const ConnectionContext& context) {
+namespace {
+
+// The refusal of the guards, or the request as the routes see it.
+std::variant<std::string, RouteRequest> guarded_route(const HttpRequest& request,
+                                                      const ConnectionContext& context) {
   if (is_browser_borne(request.headers, context.port)) {
     return error_reply(403, kForbidden, "Requests from web pages are not accepted; use a local client");
   }
   if (!bearer_token_matches(request.headers, context.token)) {
     return error_reply(401, kUnauthorized, "Missing or invalid Bearer token");
   }
-
   std::string_view target = request.target;
   std::size_t question = target.find('?');
   RouteRequest route{request.method, target.substr(0, question), std::nullopt, request.body, context.port};
   if (question != std::string_view::npos) route.query = target.substr(question + 1);
+  return route;
+}
 
-  ApiResponse response = context.dispatch(route);
+std::string finish_answer(const ConnectionContext& context, const RouteRequest& route,
+                          const ApiResponse& response) {
   run_change_hooks(context, route.method, route.path, response);
   return render_json_response(response.status, response.body);
+}
+
+}  // namespace
+
+std::string answer_request(const HttpRequest& request, const ConnectionContext& context) {
+  auto route = guarded_route(request, context);
+  if (auto* refusal = std::get_if<std::string>(&route)) return std::move(*refusal);
+  const RouteRequest& guarded = std::get<RouteRequest>(route);
+  return finish_answer(context, guarded, context.dispatch(guarded));
+}
+
+std::optional<std::string> answer_at_once(const HttpRequest& request, const ConnectionContext& context) {
+  if (!context.dispatch_at_once) return std::nullopt;
+  auto route = guarded_route(request, context);
+  if (auto* refusal = std::get_if<std::string>(&route)) return std::move(*refusal);
+  const RouteRequest& guarded = std::get<RouteRequest>(route);
+  std::optional<ApiResponse> response = context.dispatch_at_once(guarded);
+  if (!response) return std::nullopt;
+  return finish_answer(context, guarded, *response);
 }
 
 std::string answer_read_failure(const HttpReadFailure& failure) {

@@ -24,9 +24,9 @@ struct RouteRequest {
 };
 
 using Dispatcher = std::function<ApiResponse(const RouteRequest&)>;
-// Whether a request read in full takes no lock and reads nothing, so that answering it costs
-// less than handing it to a worker.
-using AtOnceTest = std::function<bool(const HttpRequest&)>;
+// The answer to a request that needs no wait for a lock or a slow read, or none: such answers
+// cost less than handing the request to a worker.
+using QuickDispatcher = std::function<std::optional<ApiResponse>(const RouteRequest&)>;
 
 // Connections still sending their request cost a descriptor and their bytes, no thread: many
 // may wait. Requests read in full wait for a worker and hold their answer until it is sent.
@@ -44,7 +44,7 @@ struct ConnectionLimits {
 // Everything a server's connections share, copied when it starts.
 struct ConnectionContext {
   Dispatcher dispatch;
-  AtOnceTest answers_at_once;  // empty: every request goes to a worker
+  QuickDispatcher dispatch_at_once;  // empty: every request goes to a worker
   ChangeCallback notifier;
   SharedHandlerSlot attention;
   SharedHandlerSlot activity;
@@ -57,6 +57,10 @@ struct ConnectionContext {
 // The whole reply to one request read in full: the guards, the route, the change hooks (which run
 // before this returns), rendered. A route or hook that throws passes the exception on.
 std::string answer_request(const HttpRequest& request, const ConnectionContext& context);
+
+// The same reply when the guards refuse the request or dispatch_at_once answers it; none when the
+// request must wait for a worker.
+std::optional<std::string> answer_at_once(const HttpRequest& request, const ConnectionContext& context);
 
 // The reply to a request that could not be read.
 std::string answer_read_failure(const HttpReadFailure& failure);

@@ -415,10 +415,7 @@ struct ConnectionLoop::State {
       return;
     }
     HttpRequest request = c.reader.take_request();
-    if (context->answers_at_once && context->answers_at_once(request) && !better_at_a_worker()) {
-      answer_here(key, c, request);
-      return;
-    }
+    if (!better_at_a_worker() && answer_here(key, c, request)) return;
     tally->in_service.fetch_add(1);
     unwatch(c);
     auto job = std::make_shared<WorkerJob>(
@@ -433,16 +430,19 @@ struct ConnectionLoop::State {
   // the worker takes it and the loop goes on reading.
   bool better_at_a_worker() const { return tally->in_service.load() > 0 && workers->has_idle_worker(); }
 
-  // The answer made and sent from the loop, as a worker would.
-  void answer_here(std::uint64_t key, Connection& c, const HttpRequest& request) {
-    std::string reply;
+  // The answer made and sent from the loop, as a worker would, when it needs no wait; false
+  // leaves the request to a worker.
+  bool answer_here(std::uint64_t key, Connection& c, const HttpRequest& request) {
+    std::optional<std::string> reply;
     try {
-      reply = answer_request(request, *context);
+      reply = answer_at_once(request, *context);
     } catch (...) {
       close_connection(key);  // as a worker does: closed without a reply
-      return;
+      return true;
     }
-    start_sending(key, c, std::move(reply), false);
+    if (!reply) return false;
+    start_sending(key, c, std::move(*reply), false);
+    return true;
   }
 
   void adopt_unsent_answers() {

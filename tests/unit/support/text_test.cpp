@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <regex>
 #include <set>
 #include <stdexcept>
+#include <thread>
 
 namespace qm {
 namespace {
@@ -73,6 +75,28 @@ TEST(PoisonableMutex, AnExceptionWhileHeldPoisonsIt) {
   auto again = m.lock();
   ASSERT_FALSE(again.ok());
   EXPECT_EQ(again.error(), "db lock poisoned");
+  auto tried = m.try_lock();
+  ASSERT_TRUE(tried.has_value());
+  ASSERT_FALSE(tried->ok());
+  EXPECT_EQ(tried->error(), "db lock poisoned");
+}
+
+TEST(PoisonableMutex, TryLockGivesNothingWhileAnotherThreadHoldsIt) {
+  PoisonableMutex<int> m(1);
+  {
+    auto held = m.lock();
+    ASSERT_TRUE(held.ok());
+    bool got = true;
+    std::thread([&] { got = m.try_lock().has_value(); }).join();
+    EXPECT_FALSE(got);
+  }
+  {
+    auto tried = m.try_lock();
+    ASSERT_TRUE(tried.has_value() && tried->ok());
+    ***tried = 3;
+  }
+  auto again = m.lock();
+  EXPECT_EQ(**again, 3);
 }
 
 }  // namespace
