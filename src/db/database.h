@@ -7,6 +7,7 @@
 #include "db/sqlite.h"
 #include "db/task.h"
 #include "db/task_inputs.h"
+#include "db/task_listing.h"
 #include "db/task_rows.h"
 #include "support/clock.h"
 #include "support/result.h"
@@ -75,6 +76,8 @@ class Database {
   // Finds tasks in the trash too; any failure reads "task not found ({id}): {error}".
   Result<Task> get_task_by_id(std::string_view id);
   Result<std::vector<Task>> list_tasks_filtered(const TaskFilter& filter);
+  // The same tasks with their texts in one buffer, for writing them as text without the lock.
+  Result<TaskListing> list_tasks(const TaskFilter& filter);
   Status reorder_tasks(const std::vector<std::string>& ids);
 
   // ----- subtasks -----

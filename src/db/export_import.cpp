@@ -1,6 +1,7 @@
 #include "db/database.h"
 #include "db/export_payload.h"
 #include "db/task_rows.h"
+#include "db/text_arena.h"
 #include "db/transaction.h"
 #include "support/json_record.h"
 #include "support/text.h"
@@ -13,6 +14,8 @@
 
 namespace qm {
 namespace {
+
+using json::put;
 
 constexpr const char* kBlankTaskRefusal = "导入失败：备份中存在空 ID 或空标题的任务";
 
@@ -79,27 +82,6 @@ const json::Record<ImportPayload>& json_record(const ImportPayload*) {
                                                       json::field("tasks", &ImportPayload::tasks),
                                                   });
   return record;
-}
-
-// A member of a record: its key already quoted, then its value as the record's codecs write it.
-void put(json::JsonWriter& w, std::string_view quoted_key, std::string_view value) {
-  w.quoted_key(quoted_key);
-  w.string(value);
-}
-void put(json::JsonWriter& w, std::string_view quoted_key, std::int64_t value) {
-  w.quoted_key(quoted_key);
-  w.integer(value);
-}
-void put(json::JsonWriter& w, std::string_view quoted_key, bool value) {
-  w.quoted_key(quoted_key);
-  w.boolean(value);
-}
-void put(json::JsonWriter& w, std::string_view quoted_key, const char* value) = delete;  // would be a bool
-template <class V>
-void put(json::JsonWriter& w, std::string_view quoted_key, const std::optional<V>& value) {
-  if (value) return put(w, quoted_key, *value);
-  w.quoted_key(quoted_key);
-  w.null();
 }
 
 // Every checklist of the store, read in one pass of the table and kept compactly: the export
@@ -190,36 +172,9 @@ class StoredChecklists {
     return key;
   }
 
-  static constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
-
-  // Room for `size` bytes that stays where it is.
-  char* room(std::size_t size) {
-    if (blocks_.empty() || size > kBlockBytes - used_) {
-      blocks_.push_back(std::make_unique<char[]>(std::max(kBlockBytes, size)));
-      used_ = 0;
-    }
-    char* at = blocks_.back().get() + used_;
-    used_ += size;
-    return at;
-  }
+  char* room(std::size_t size) { return texts_.room(size); }
 
   static std::uint32_t size32(std::string_view text) { return static_cast<std::uint32_t>(text.size()); }
-
-  // One stored subtask's columns, read without copies.
-  struct SubtaskColumns {
-    std::string_view id, task_id, title;
-    bool completed = false;
-    std::int64_t sort_order = 0;
-    std::string_view created_at;
-
-    static Result<SubtaskColumns> of_row(const db::Statement& row) {
-      SubtaskColumns s;
-      db::RowReader r(row);
-      read_subtask_columns(r, s);
-      if (r.error()) return err(*r.error());
-      return s;
-    }
-  };
 
   void keep(const SubtaskColumns& s) {
     Row row;
@@ -245,70 +200,44 @@ class StoredChecklists {
     rows_.push_back(row);
   }
 
-  std::vector<std::unique_ptr<char[]>> blocks_;
-  std::size_t used_ = 0;  // bytes taken in the last block
+  db::TextArena texts_;
   std::vector<Row> rows_;
   std::vector<std::uint64_t> keys_;  // each row's task_key, in the rows' order
 };
 
-// A task row's columns as task_from_row reads them (same order, same refusals), without copies:
-// the export writes each row once, so it writes it straight from the statement.
-struct TaskColumns {
-  std::string_view id, title, priority;
-  std::optional<std::int64_t> estimated_min;
-  std::optional<std::string_view> start_at, due_at, notes;
-  std::string_view scheduled_date, status;
-  bool is_focused = false;
-  std::optional<std::string_view> focus_started_at;
-  std::string_view focus_state;
-  std::optional<std::string_view> attention_message, source_app, source_bundle_id, source_window_title;
-  std::optional<std::int64_t> source_pid;
-  std::optional<std::string_view> source_cwd;
-  std::int64_t actual_sec = 0, manual_order = 0;
-  std::string_view created_at, updated_at;
-  std::optional<std::string_view> completed_at, deleted_at, recurrence;
-
-  static Result<TaskColumns> of_row(const db::Statement& row) {
-    TaskColumns t;
-    db::RowReader r(row);
-    read_task_columns(r, t);
-    if (r.error()) return err(*r.error());
-    return t;
-  }
-
-  // The text the Task record writes for this task with its checklist: its keys in its order.
-  void write(json::JsonWriter& w, const StoredChecklists& checklists) const {
-    w.begin_object();
-    put(w, R"("id")", id);
-    put(w, R"("title")", title);
-    put(w, R"("priority")", priority);
-    put(w, R"("estimatedMin")", estimated_min);
-    put(w, R"("startAt")", start_at);
-    put(w, R"("dueAt")", due_at);
-    put(w, R"("notes")", notes);
-    put(w, R"("scheduledDate")", scheduled_date);
-    put(w, R"("recurrence")", recurrence);
-    put(w, R"("status")", status);
-    put(w, R"("isFocused")", is_focused);
-    put(w, R"("focusStartedAt")", focus_started_at);
-    put(w, R"("focusState")", focus_state);
-    put(w, R"("attentionMessage")", attention_message);
-    put(w, R"("sourceApp")", source_app);
-    put(w, R"("sourceBundleId")", source_bundle_id);
-    put(w, R"("sourceWindowTitle")", source_window_title);
-    put(w, R"("sourcePid")", source_pid);
-    put(w, R"("sourceCwd")", source_cwd);
-    put(w, R"("actualSec")", actual_sec);
-    put(w, R"("manualOrder")", manual_order);
-    put(w, R"("createdAt")", created_at);
-    put(w, R"("updatedAt")", updated_at);
-    put(w, R"("completedAt")", completed_at);
-    put(w, R"("deletedAt")", deleted_at);
-    w.quoted_key(R"("subtasks")");
-    checklists.write(w, id);
-    w.end_object();
-  }
-};
+// The text the Task record writes for a task with its checklist: its keys in its order. The
+// export writes each row once, so it writes it straight from the statement.
+void write_exported_task(json::JsonWriter& w, const TaskColumns& t, const StoredChecklists& checklists) {
+  w.begin_object();
+  put(w, R"("id")", t.id);
+  put(w, R"("title")", t.title);
+  put(w, R"("priority")", t.priority);
+  put(w, R"("estimatedMin")", t.estimated_min);
+  put(w, R"("startAt")", t.start_at);
+  put(w, R"("dueAt")", t.due_at);
+  put(w, R"("notes")", t.notes);
+  put(w, R"("scheduledDate")", t.scheduled_date);
+  put(w, R"("recurrence")", t.recurrence);
+  put(w, R"("status")", t.status);
+  put(w, R"("isFocused")", t.is_focused);
+  put(w, R"("focusStartedAt")", t.focus_started_at);
+  put(w, R"("focusState")", t.focus_state);
+  put(w, R"("attentionMessage")", t.attention_message);
+  put(w, R"("sourceApp")", t.source_app);
+  put(w, R"("sourceBundleId")", t.source_bundle_id);
+  put(w, R"("sourceWindowTitle")", t.source_window_title);
+  put(w, R"("sourcePid")", t.source_pid);
+  put(w, R"("sourceCwd")", t.source_cwd);
+  put(w, R"("actualSec")", t.actual_sec);
+  put(w, R"("manualOrder")", t.manual_order);
+  put(w, R"("createdAt")", t.created_at);
+  put(w, R"("updatedAt")", t.updated_at);
+  put(w, R"("completedAt")", t.completed_at);
+  put(w, R"("deletedAt")", t.deleted_at);
+  w.quoted_key(R"("subtasks")");
+  checklists.write(w, t.id);
+  w.end_object();
+}
 
 // Each subtask of an import is written right after the task that holds it, so the check that its
 // task exists always passes; the import runs without it (a lookup per subtask row). The switch
@@ -408,7 +337,7 @@ Result<std::string> Database::export_json() {
     }
     Result<TaskColumns> task = TaskColumns::of_row(*stmt);
     if (!task) return db::with_context("read export row", task.error());
-    task->write(w, checklists.value());
+    write_exported_task(w, *task, checklists.value());
   }
   w.end_array();
   w.end_object();

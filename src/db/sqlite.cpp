@@ -144,23 +144,28 @@ Result<std::string> Statement::text(int column) const {
 }
 
 Result<std::optional<std::string>> Statement::optional_text(int column) const {
-  if (sqlite3_column_type(stmt_, column) == SQLITE_NULL) return std::optional<std::string>();
-  auto value = text(column);
+  auto value = optional_text_view(column);
   if (!value) return std::move(value).take_error();
-  return std::optional<std::string>(std::move(value).value());
+  if (!value.value()) return std::optional<std::string>();
+  return std::optional<std::string>(std::in_place, *value.value());
 }
 
+// Each reader asks for the column's type once: the calls cost more than the reading.
 Result<std::string_view> Statement::text_view(int column) const {
   if (sqlite3_column_type(stmt_, column) != SQLITE_TEXT) return err(type_error(column));
-  const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-  return std::string_view(data, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+  return text_at(column);
 }
 
 Result<std::optional<std::string_view>> Statement::optional_text_view(int column) const {
-  if (sqlite3_column_type(stmt_, column) == SQLITE_NULL) return std::optional<std::string_view>();
-  auto value = text_view(column);
-  if (!value) return std::move(value).take_error();
-  return std::optional<std::string_view>(value.value());
+  const int type = sqlite3_column_type(stmt_, column);
+  if (type == SQLITE_NULL) return std::optional<std::string_view>();
+  if (type != SQLITE_TEXT) return err(type_error(column));
+  return std::optional<std::string_view>(text_at(column));
+}
+
+std::string_view Statement::text_at(int column) const {
+  const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  return std::string_view(data, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
 }
 
 Result<std::int64_t> Statement::integer(int column) const {
@@ -169,10 +174,10 @@ Result<std::int64_t> Statement::integer(int column) const {
 }
 
 Result<std::optional<std::int64_t>> Statement::optional_integer(int column) const {
-  if (sqlite3_column_type(stmt_, column) == SQLITE_NULL) return std::optional<std::int64_t>();
-  auto value = integer(column);
-  if (!value) return std::move(value).take_error();
-  return std::optional<std::int64_t>(value.value());
+  const int type = sqlite3_column_type(stmt_, column);
+  if (type == SQLITE_NULL) return std::optional<std::int64_t>();
+  if (type != SQLITE_INTEGER) return err(type_error(column));
+  return std::optional<std::int64_t>(static_cast<std::int64_t>(sqlite3_column_int64(stmt_, column)));
 }
 
 Status run(Statement& stmt) {

@@ -114,6 +114,7 @@ class Statement {
  private:
   Statement(sqlite3* db, StatementCache* home, sqlite3_stmt* stmt) : db_(db), home_(home), stmt_(stmt) {}
   std::string type_error(int column) const;
+  std::string_view text_at(int column) const;  // of a column known to hold text
 
   template <class T>
   void bind_value(int& index, const T& value) {

@@ -9,20 +9,33 @@ const char* const kTaskColumns =
     "completed_at, "
     "deleted_at, recurrence";
 
-Result<Task> task_from_row(const db::Statement& row) {
-  Task t;
+namespace {
+
+// One row read by `read` into a T; the first column that does not fit refuses it.
+template <class T, class Read>
+Result<T> read_row(const db::Statement& row, Read read) {
+  T out;
   db::RowReader r(row);
-  read_task_columns(r, t);
+  read(r, out);
   if (r.error()) return err(*r.error());
-  return t;
+  return out;
 }
 
-Result<Subtask> subtask_from_row(const db::Statement& row) {
-  Subtask s;
-  db::RowReader r(row);
-  read_subtask_columns(r, s);
-  if (r.error()) return err(*r.error());
-  return s;
+constexpr auto kTaskReader = [](db::RowReader& r, auto& t) { read_task_columns(r, t); };
+constexpr auto kSubtaskReader = [](db::RowReader& r, auto& s) { read_subtask_columns(r, s); };
+
+}  // namespace
+
+Result<Task> task_from_row(const db::Statement& row) { return read_row<Task>(row, kTaskReader); }
+
+Result<Subtask> subtask_from_row(const db::Statement& row) { return read_row<Subtask>(row, kSubtaskReader); }
+
+Result<TaskColumns> TaskColumns::of_row(const db::Statement& row) {
+  return read_row<TaskColumns>(row, kTaskReader);
+}
+
+Result<SubtaskColumns> SubtaskColumns::of_row(const db::Statement& row) {
+  return read_row<SubtaskColumns>(row, kSubtaskReader);
 }
 
 }  // namespace qm

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace qm {
 
@@ -55,6 +56,36 @@ void read_subtask_columns(db::RowReader& r, S& s) {
   r.integer(s.sort_order);
   r.text(s.created_at);
 }
+
+// A task row's columns as task_from_row reads them (same order, same refusals), its texts as
+// views of the row or of what holds their copies.
+struct TaskColumns {
+  std::string_view id, title, priority;
+  std::optional<std::int64_t> estimated_min;
+  std::optional<std::string_view> start_at, due_at, notes;
+  std::string_view scheduled_date, status;
+  bool is_focused = false;
+  std::optional<std::string_view> focus_started_at;
+  std::string_view focus_state;
+  std::optional<std::string_view> attention_message, source_app, source_bundle_id, source_window_title;
+  std::optional<std::int64_t> source_pid;
+  std::optional<std::string_view> source_cwd;
+  std::int64_t actual_sec = 0, manual_order = 0;
+  std::string_view created_at, updated_at;
+  std::optional<std::string_view> completed_at, deleted_at, recurrence;
+
+  static Result<TaskColumns> of_row(const db::Statement& row);
+};
+
+// The same for a subtask row of (id, task_id, title, completed, sort_order, created_at).
+struct SubtaskColumns {
+  std::string_view id, task_id, title;
+  bool completed = false;
+  std::int64_t sort_order = 0;
+  std::string_view created_at;
+
+  static Result<SubtaskColumns> of_row(const db::Statement& row);
+};
 
 // Maps one row selected with kTaskColumns to a Task without subtasks.
 Result<Task> task_from_row(const db::Statement& row);

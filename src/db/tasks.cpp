@@ -55,127 +55,6 @@ Result<std::vector<Subtask>> read_subtasks(db::Statement& stmt, std::string_view
   }
 }
 
-// A filter text that takes part: trimmed, and not empty.
-std::optional<std::string> active_filter(const std::optional<std::string>& value) {
-  if (!value) return std::nullopt;
-  std::string_view trimmed = trim_unicode(*value);
-  if (trimmed.empty()) return std::nullopt;
-  return std::string(trimmed);
-}
-
-// The filter's trimmed texts; the title search lowered for comparing.
-struct PreparedFilter {
-  std::optional<std::string> date, status, priority, query_lower;
-};
-
-PreparedFilter prepare_filter(const TaskFilter& filter) {
-  PreparedFilter p{active_filter(filter.date), active_filter(filter.status), active_filter(filter.priority),
-                   active_filter(filter.query)};
-  if (p.query_lower) p.query_lower = unicode_lower(*p.query_lower);
-  return p;
-}
-
-// The rows a filter selects as an SQL condition of built-in terms, its texts bound as
-// parameters. The date term reads the day's rows by index; ASCII letters of status and priority
-// compare without case (NOCASE folds ASCII only).
-struct FilterCondition {
-  std::string where;
-  std::vector<std::string> params;
-};
-
-FilterCondition filter_condition(const PreparedFilter& keep, bool include_deleted) {
-  FilterCondition c;
-  auto add = [&](const char* term) {
-    if (!c.where.empty()) c.where += " AND ";
-    c.where += term;
-  };
-  auto add_bound = [&](const char* column, const std::string& value, const char* collation) {
-    c.params.push_back(value);
-    if (!c.where.empty()) c.where += " AND ";
-    c.where += std::string(column) + " = ?" + std::to_string(c.params.size()) + collation;
-  };
-  if (!include_deleted) add("deleted_at IS NULL");
-  if (keep.date) add_bound("scheduled_date", *keep.date, "");
-  if (keep.status) add_bound("status", *keep.status, " COLLATE NOCASE");
-  if (keep.priority) add_bound("priority", *keep.priority, " COLLATE NOCASE");
-  if (c.where.empty()) c.where = "1";
-  return c;
-}
-
-bool title_matches(const Task& t, const std::optional<std::string>& query_lower) {
-  return !query_lower || unicode_lower(t.title).find(*query_lower) != std::string::npos;
-}
-
-// A listed task with the rowid that orders tasks equal in order and creation instant.
-struct ListedRow {
-  Task task;
-  std::int64_t rowid = 0;
-};
-
-// The positions 0..n-1 ordered by `less` on them: large records stay in place while sorting.
-template <class Less>
-std::vector<std::size_t> positions_sorted_by(std::size_t n, Less less) {
-  std::vector<std::size_t> order(n);
-  for (std::size_t i = 0; i < n; ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), less);
-  return order;
-}
-
-// manual_order, then created_at (compared byte by byte, as SQLite's BINARY collation does),
-// then rowid: one stable order.
-std::vector<Task> in_listing_order(std::vector<ListedRow> rows) {
-  auto order = positions_sorted_by(rows.size(), [&](std::size_t i, std::size_t j) {
-    return std::tie(rows[i].task.manual_order, rows[i].task.created_at, rows[i].rowid) <
-           std::tie(rows[j].task.manual_order, rows[j].task.created_at, rows[j].rowid);
-  });
-  std::vector<Task> out;
-  out.reserve(rows.size());
-  for (std::size_t i : order) out.push_back(std::move(rows[i].task));
-  return out;
-}
-
-// The checklists of the tasks the condition selects, in one statement by index, given to the
-// listed ones (a task the title search dropped keeps none), each by sort_order, then created_at,
-// then the order they were stored in.
-Status attach_checklists(const db::Connection& conn, const FilterCondition& condition,
-                         std::vector<Task>& tasks) {
-  auto stmt = db::Statement::prepare(
-      conn,
-      "SELECT s.id, s.task_id, s.title, s.completed, s.sort_order, s.created_at, s.rowid FROM tasks JOIN "
-      "subtasks s ON s.task_id = tasks.id WHERE " +
-          condition.where);
-  if (!stmt) return with_context("prepare subtasks", stmt.error());
-  stmt->bind_all(condition.params);
-  struct Item {
-    Subtask subtask;
-    std::int64_t rowid;
-  };
-  std::vector<Item> items;
-  while (true) {
-    db::StepResult step = stmt->step();
-    if (step == db::StepResult::Done) break;
-    if (step == db::StepResult::Error)
-      return with_context(items.empty() ? "query subtasks" : "read subtask", stmt->error());
-    auto sub = subtask_from_row(*stmt);
-    if (!sub) return with_context("read subtask", sub.error());
-    auto rowid = stmt->integer(6);
-    if (!rowid) return with_context("read subtask", rowid.error());
-    items.push_back({std::move(sub).value(), *rowid});
-  }
-  auto order = positions_sorted_by(items.size(), [&](std::size_t i, std::size_t j) {
-    return std::tie(items[i].subtask.sort_order, items[i].subtask.created_at, items[i].rowid) <
-           std::tie(items[j].subtask.sort_order, items[j].subtask.created_at, items[j].rowid);
-  });
-  std::unordered_map<std::string_view, Task*> by_id;
-  by_id.reserve(tasks.size());
-  for (Task& task : tasks) by_id.emplace(task.id, &task);
-  for (std::size_t i : order) {
-    auto found = by_id.find(items[i].subtask.task_id);
-    if (found != by_id.end()) found->second->subtasks.push_back(std::move(items[i].subtask));
-  }
-  return ok_status();
-}
-
 }  // namespace
 
 std::string normalize_priority(std::string_view priority) {
@@ -339,34 +218,13 @@ Result<Task> Database::update_task(const UpdateTaskInput& input) {
 }
 
 Result<std::vector<Task>> Database::list_tasks_filtered(const TaskFilter& filter) {
-  db::ReadSnapshot reading(conn_);
-  PreparedFilter keep = prepare_filter(filter);
-  FilterCondition condition = filter_condition(keep, filter.include_deleted);
-  // Sorted here rather than by ORDER BY, whose sorter would carry every column of every row.
-  std::string sql = std::string("SELECT ") + kTaskColumns + ", rowid FROM tasks WHERE " + condition.where;
-  auto stmt = db::Statement::prepare(conn_, sql);
-  if (!stmt) return with_context("prepare list tasks", stmt.error());
-  stmt->bind_all(condition.params);
-  std::vector<ListedRow> rows;
-  bool first = true;
-  while (true) {
-    db::StepResult step = stmt->step();
-    if (step == db::StepResult::Done) break;
-    if (step == db::StepResult::Error)
-      return with_context(first ? "query list tasks" : "read task row", stmt->error());
-    first = false;
-    auto task = task_from_row(*stmt);
-    if (!task) return with_context("read task row", task.error());
-    if (title_matches(*task, keep.query_lower)) {
-      auto rowid = stmt->integer(kTaskColumnCount);
-      if (!rowid) return with_context("read task row", rowid.error());
-      rows.push_back({std::move(task).value(), *rowid});
-    }
-  }
-  std::vector<Task> out = in_listing_order(std::move(rows));
-  if (out.empty()) return out;
-  if (auto read = attach_checklists(conn_, condition, out); !read) return std::move(read).take_error();
-  return out;
+  auto listing = list_tasks(filter);
+  if (!listing) return std::move(listing).take_error();
+  return listing->to_tasks();
+}
+
+Result<TaskListing> Database::list_tasks(const TaskFilter& filter) {
+  return TaskListing::read(conn_, filter);
 }
 
 Status Database::reorder_tasks(const std::vector<std::string>& ids) {

@@ -163,14 +163,25 @@ void JsonWriter::boolean(bool value) {
   out_.append(value ? "true" : "false");
 }
 
+namespace {
+
+template <class I>
+void append_number(std::string& out, I value) {
+  char digits[24];
+  auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+}  // namespace
+
 void JsonWriter::integer(std::int64_t value) {
   before_value();
-  out_.append(std::to_string(value));
+  append_number(out_, value);
 }
 
 void JsonWriter::unsigned_integer(std::uint64_t value) {
   before_value();
-  out_.append(std::to_string(value));
+  append_number(out_, value);
 }
 
 void JsonWriter::floating(double value) {

@@ -3,6 +3,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,5 +68,26 @@ class JsonWriter {
   std::vector<Frame> frames_;
   bool after_key_ = false;
 };
+
+// One member of an object: its key already quoted, then its value as the record codecs write it.
+inline void put(JsonWriter& w, std::string_view quoted_key, std::string_view value) {
+  w.quoted_key(quoted_key);
+  w.string(value);
+}
+inline void put(JsonWriter& w, std::string_view quoted_key, std::int64_t value) {
+  w.quoted_key(quoted_key);
+  w.integer(value);
+}
+inline void put(JsonWriter& w, std::string_view quoted_key, bool value) {
+  w.quoted_key(quoted_key);
+  w.boolean(value);
+}
+void put(JsonWriter& w, std::string_view quoted_key, const char* value) = delete;  // would be a bool
+template <class V>
+void put(JsonWriter& w, std::string_view quoted_key, const std::optional<V>& value) {
+  if (value) return put(w, quoted_key, *value);
+  w.quoted_key(quoted_key);
+  w.null();
+}
 
 }  // namespace qm::json

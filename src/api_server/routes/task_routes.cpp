@@ -47,7 +47,7 @@ TaskFilter filter_from_query(const QueryMap& query) {
 }
 
 auto listing(const TaskFilter& filter) {
-  return [&filter](Database& database) { return database.list_tasks_filtered(filter); };
+  return [&filter](Database& database) { return database.list_tasks(filter); };
 }
 
 CreateTaskInput creation_input(const ApiCreateTaskRequest& request, const std::string& logical_day) {

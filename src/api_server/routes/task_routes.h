@@ -53,6 +53,8 @@ void write_data(json::JsonWriter& w, const std::vector<U>& list) {
   w.end_array();
 }
 
+inline void write_data(json::JsonWriter& w, const TaskListing& listing) { listing.write_sorted(w); }
+
 }  // namespace detail
 
 // The success envelope with the record written straight into it, once, keys sorted as the
@@ -91,7 +93,10 @@ ApiResponse answer_under_guard(Result<Guard> guard, std::uint16_t status, bool n
   if (!*answer) return map_db_error(answer->error());
   Answer& value = *answer;
   ApiResponse response = ok_record(value.value(), status, notify);
-  if (notify) response.hook_data = hook_fields(std::move(value.value()));
+  // A listing is only ever read: no hook looks at it.
+  if constexpr (!std::is_same_v<std::decay_t<decltype(value.value())>, TaskListing>) {
+    if (notify) response.hook_data = hook_fields(std::move(value.value()));
+  }
   return response;
 }
 

@@ -1,5 +1,6 @@
 #include "db_fixture.h"
 #include "support/json_generic.h"
+#include "support/json_record.h"
 #include "support/text.h"
 
 #include <nlohmann/json.hpp>
@@ -353,7 +354,55 @@ TEST_F(Tasks, ListingBreaksTiesByStoredOrder) {
 
 // The listing reads only the rows its filter selects. Every combination of filter values must
 // give what reading the whole table and keeping the matches gives, in the same order.
-TEST_F(Tasks, ListingByQueryMatchesReadingTheWholeTable) {
+// The list as the local API writes it: straight from the listing, and from Task records.
+std::string records_text(const std::vector<Task>& tasks) {
+  json::JsonWriter w(json::Layout::Compact, 0, json::KeyOrder::Sorted);
+  json::write_value(w, tasks);
+  return std::move(w).take();
+}
+
+class Listing : public testing::StoreTest {
+ protected:
+  std::string listing_text(const TaskFilter& f) {
+    auto listing = db().list_tasks(f);
+    EXPECT_TRUE(listing.ok()) << listing.error();
+    if (!listing) return {};
+    json::JsonWriter w(json::Layout::Compact, 0, json::KeyOrder::Sorted);
+    listing->write_sorted(w);
+    return std::move(w).take();
+  }
+};
+
+TEST_F(Listing, EveryColumnIsWrittenAsTheTaskRecordWritesIt) {
+  Task full = create("say \"hi\"\n\tthen ✓ \x01 and \xff", "2026-03-02");
+  ASSERT_TRUE(db().add_subtask(full.id, "step \"one\"\r").ok());
+  ASSERT_TRUE(db().add_subtask(full.id, "Ω two").ok());
+  auto stmt = db::Statement::prepare(
+      db().conn(),
+      "UPDATE tasks SET estimated_min = 25, start_at = '09:00', due_at = '2026-03-02T18:00:00+01:00', "
+      "notes = 'line\none\\', recurrence = 'weekly', is_focused = 1, focus_started_at = "
+      "'2026-03-02T08:00:00Z', "
+      "focus_state = 'needs_attention', attention_message = 'look «here»', source_app = 'Term', "
+      "source_bundle_id = 'org.term', source_window_title = 'build — 1', source_pid = -4321, "
+      "source_cwd = '/home/u/проект', actual_sec = 9223372036854775807, completed_at = "
+      "'2026-03-02T19:00:00Z', "
+      "deleted_at = '2026-03-03T00:00:00Z' WHERE id = ?1");
+  ASSERT_TRUE(stmt.ok());
+  stmt->bind_all(full.id);
+  ASSERT_TRUE(db::run(*stmt).ok());
+  create("bare", "2026-03-02");
+
+  for (bool include_deleted : {false, true}) {
+    TaskFilter f{.date = "2026-03-02", .include_deleted = include_deleted};
+    auto listed = db().list_tasks_filtered(f);
+    ASSERT_TRUE(listed.ok()) << listed.error();
+    ASSERT_EQ(listed->size(), include_deleted ? 2u : 1u);
+    EXPECT_EQ(listing_text(f), records_text(*listed));
+  }
+  EXPECT_EQ(listing_text({.date = "2000-01-01"}), "[]");
+}
+
+TEST_F(Listing, ByQueryMatchesReadingTheWholeTable) {
   struct Row {
     const char* title;
     const char* date;
@@ -430,6 +479,7 @@ TEST_F(Tasks, ListingByQueryMatchesReadingTheWholeTable) {
             ASSERT_EQ(*listed, expected)
                 << date.value_or("-") << "|" << status.value_or("-") << "|" << priority.value_or("-") << "|"
                 << query.value_or("-") << "|" << include_deleted;
+            EXPECT_EQ(listing_text(f), records_text(expected));
             non_empty += expected.empty() ? 0 : 1;
           }
         }
