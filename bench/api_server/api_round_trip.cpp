@@ -77,6 +77,20 @@ double mean_micros(std::uint16_t port, const std::string& request, int count) {
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / count;
 }
 
+// The same with `before` run ahead of each request, outside the time.
+template <class Before>
+double mean_micros_after(std::uint16_t port, const std::string& request, int count, Before before) {
+  for (int i = 0; i < 50; ++i) round_trip(port, request);  // warm up
+  Clock::duration spent{};
+  for (int i = 0; i < count; ++i) {
+    before();
+    auto start = Clock::now();
+    round_trip(port, request);
+    spent += Clock::now() - start;
+  }
+  return std::chrono::duration<double, std::micro>(spent).count() / count;
+}
+
 double wrk_requests_per_second(std::uint16_t port, const std::string& target) {
   std::string command = "wrk -t4 -c64 -d5s -H 'Authorization: Bearer " + std::string(kToken) +
                         "' http://127.0.0.1:" + std::to_string(port) + target + " 2>&1";
@@ -142,6 +156,20 @@ int main() {
     double bare_rate = wrk_requests_per_second(bare.port(), t.path);
     std::printf("%-13s 64 connections: api %.0f req/s, bare %.0f req/s, ratio %.2f\n", t.name, api_rate,
                 bare_rate, bare_rate > 0 ? bare_rate / api_rate : 0.0);
+  }
+  // A list that changed since the last request is read from the store again: a row is touched
+  // (its values kept) before each request, outside the time.
+  {
+    const std::string request = request_for(targets[1].path);
+    qm::bench::BareServer bare(bare_reply_of_size(round_trip(port, request)));
+    auto touch = [&] {
+      auto guard = db->lock();
+      (void)(*guard)->conn().exec("UPDATE tasks SET title = title WHERE rowid = 1");
+    };
+    double api_us = mean_micros_after(port, request, kSequential, touch);
+    double bare_us = mean_micros_after(bare.port(), request, kSequential, touch);
+    std::printf("%-13s sequential, read anew each time: api %.1f us, bare %.1f us, ratio %.2f\n",
+                "list one day", api_us, bare_us, api_us / bare_us);
   }
   api.stop();
   fs::remove_all(dir);

@@ -38,11 +38,11 @@ ApiStatus ApiServerState::status() const { return lifecycle_->status(); }
 ConnectionContext ApiServerState::context_for(const std::string& token, std::uint16_t port) const {
   ConnectionContext context;
   // Connections keep their own copies of the handles: they may outlive a restart or this state.
-  context.dispatch = [db = db_, ai_squad = ai_squad_](const RouteRequest& request) {
-    return dispatch_route(request, db, ai_squad);
+  context.dispatch = [db = db_, answers = list_answers_, ai_squad = ai_squad_](const RouteRequest& request) {
+    return dispatch_route(request, db, *answers, ai_squad);
   };
-  context.dispatch_at_once = [db = db_](const RouteRequest& request) {
-    return dispatch_without_waiting(request, db);
+  context.dispatch_at_once = [db = db_, answers = list_answers_](const RouteRequest& request) {
+    return dispatch_without_waiting(request, db, *answers);
   };
   context.notifier = notifier_;
   context.attention = attention_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api_server/agents/ai_squad.h"
+#include "api_server/routes/list_answers.h"
 #include "api_server/shared_handles.h"
 #include "api_server/transport/handler_slot.h"
 #include "api_server/transport/server_lifecycle.h"
@@ -44,6 +45,7 @@ class ApiServerState {
 
   SharedDb db_;
   SharedAiSquad ai_squad_;
+  SharedListAnswers list_answers_ = std::make_shared<ListAnswers>();
   ChangeCallback notifier_;
   SharedHandlerSlot attention_ = std::make_shared<HandlerSlot>();
   SharedHandlerSlot activity_ = std::make_shared<HandlerSlot>();

@@ -28,8 +28,6 @@ class UuidDraw;
 
 struct ImportStatements;
 
-// What an import did: the file's task count, and the settings store's failure when the tasks
-// were committed but the file's settings could not be stored.
 // What a batch creation stored: the tasks in item order, and the failure that stopped it when
 // an item failed (the items before it stay stored).
 struct BatchCreated {
@@ -37,6 +35,15 @@ struct BatchCreated {
   std::optional<std::string> stopped_by;
 };
 
+// The rows this connection has changed, and SQLite's count of other connections' commits.
+struct ChangeStamp {
+  std::int64_t own_changes = 0;
+  std::int64_t data_version = 0;
+  friend bool operator==(const ChangeStamp&, const ChangeStamp&) = default;
+};
+
+// What an import did: the file's task count, and the settings store's failure when the tasks
+// were committed but the file's settings could not be stored.
 struct ImportOutcome {
   std::uint64_t tasks = 0;
   std::optional<std::string> settings_error;
@@ -76,6 +83,8 @@ class Database {
   // Finds tasks in the trash too; any failure reads "task not found ({id}): {error}".
   Result<Task> get_task_by_id(std::string_view id);
   Result<std::vector<Task>> list_tasks_filtered(const TaskFilter& filter);
+  // Equal stamps mean no row of the file changed in between, through this connection or any other.
+  Result<ChangeStamp> change_stamp();
   // The same tasks with their texts in one buffer, for writing them as text without the lock.
   Result<TaskListing> list_tasks(const TaskFilter& filter);
   Status reorder_tasks(const std::vector<std::string>& ids);

@@ -80,6 +80,8 @@ bool Connection::in_transaction() const { return sqlite3_get_autocommit(handle_)
 
 std::int64_t Connection::changes() const { return sqlite3_changes64(handle_); }
 
+std::int64_t Connection::total_changes() const { return sqlite3_total_changes64(handle_); }
+
 Statement::Statement(Statement&& other) noexcept
     : db_(other.db_), home_(other.home_), stmt_(std::exchange(other.stmt_, nullptr)) {}
 

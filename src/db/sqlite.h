@@ -67,6 +67,8 @@ class Connection {
   Status exec(const char* sql);
   bool in_transaction() const;
   std::int64_t changes() const;
+  // Rows this connection has inserted, changed or deleted since it opened, rolled back or not.
+  std::int64_t total_changes() const;
   StatementCache& statements() const { return *statements_; }
 
  private:

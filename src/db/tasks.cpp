@@ -227,6 +227,15 @@ Result<TaskListing> Database::list_tasks(const TaskFilter& filter) {
   return TaskListing::read(conn_, filter);
 }
 
+Result<ChangeStamp> Database::change_stamp() {
+  auto stmt = db::Statement::prepare(conn_, "PRAGMA data_version");
+  if (!stmt) return with_context("read data version", stmt.error());
+  if (stmt->step() != db::StepResult::Row) return with_context("read data version", stmt->error());
+  auto version = stmt->integer(0);
+  if (!version) return with_context("read data version", version.error());
+  return ChangeStamp{conn_.total_changes(), *version};
+}
+
 Status Database::reorder_tasks(const std::vector<std::string>& ids) {
   std::string now = now_text();
   return db::in_transaction(conn_, "begin reorder tx", "commit reorder", [&]() -> Status {

@@ -24,7 +24,8 @@ std::optional<std::string> query_date(const QueryMap& query) {
 
 }  // namespace
 
-ApiResponse dispatch_route(const RouteRequest& request, const SharedDb& db, const SharedAiSquad& ai_squad) {
+ApiResponse dispatch_route(const RouteRequest& request, const SharedDb& db, ListAnswers& list_answers,
+                           const SharedAiSquad& ai_squad) {
   const std::string_view path = normalize_path(request.path);
   const QueryMap query = parse_query(request.query);
   RouteMatch route = match_route(request.method, path);
@@ -32,7 +33,7 @@ ApiResponse dispatch_route(const RouteRequest& request, const SharedDb& db, cons
     case RouteId::Health:
       return health_answer(request.port);
     case RouteId::ListTasks:
-      return list_tasks_route(db, query);
+      return list_tasks_route(db, list_answers, query);
     case RouteId::CreateTask:
       return create_task_route(db, request.body);
     case RouteId::BatchCreate:
@@ -70,13 +71,14 @@ ApiResponse dispatch_route(const RouteRequest& request, const SharedDb& db, cons
                       "Route not found: " + std::string(request.method) + " " + std::string(path));
 }
 
-std::optional<ApiResponse> dispatch_without_waiting(const RouteRequest& request, const SharedDb& db) {
+std::optional<ApiResponse> dispatch_without_waiting(const RouteRequest& request, const SharedDb& db,
+                                                    ListAnswers& list_answers) {
   const std::string_view path = normalize_path(request.path);
   switch (match_route(request.method, path).id) {
     case RouteId::Health:
       return health_answer(request.port);
     case RouteId::ListTasks:
-      return list_tasks_route_if_free(db, parse_query(request.query));
+      return list_tasks_route_if_free(db, list_answers, parse_query(request.query));
     default:
       return std::nullopt;
   }

@@ -46,10 +46,6 @@ TaskFilter filter_from_query(const QueryMap& query) {
   return filter;
 }
 
-auto listing(const TaskFilter& filter) {
-  return [&filter](Database& database) { return database.list_tasks(filter); };
-}
-
 CreateTaskInput creation_input(const ApiCreateTaskRequest& request, const std::string& logical_day) {
   CreateTaskInput input = request.task;
   std::string_view date = request.scheduled_date ? trim_unicode(*request.scheduled_date) : std::string_view();
@@ -111,16 +107,60 @@ HookData hook_fields(std::vector<Task>&& tasks) {
 
 Json deletion_record(const std::string& id) { return Json{{"deleted", true}, {"id", id}}; }
 
-ApiResponse list_tasks_route(const SharedDb& db, const QueryMap& query) {
-  TaskFilter filter = filter_from_query(query);
-  return answer_from_store(db, 200, false, listing(filter));
+namespace {
+
+// The filter as one text: each member present or not, then its length and bytes.
+std::string answer_key(const TaskFilter& filter) {
+  std::string key;
+  for (const std::optional<std::string>* member :
+       {&filter.date, &filter.status, &filter.priority, &filter.query}) {
+    if (!*member) {
+      key += '-';
+      continue;
+    }
+    key += std::to_string((*member)->size()) + ':';
+    key += **member;
+  }
+  key += filter.include_deleted ? '1' : '0';
+  return key;
 }
 
-std::optional<ApiResponse> list_tasks_route_if_free(const SharedDb& db, const QueryMap& query) {
+// The list under the lock `guard` holds: the kept bytes while the store is unchanged, else read
+// anew, written after the lock is let go, and kept.
+ApiResponse list_under_guard(Result<PoisonableMutex<Database>::Guard> guard, ListAnswers& answers,
+                             const QueryMap& query) {
+  if (!guard) return err_response(500, kInternalError, guard.error());
+  const TaskFilter filter = filter_from_query(query);
+  const std::string key = answer_key(filter);
+  std::optional<ChangeStamp> stamp;
+  ListAnswers::Body kept;
+  std::optional<Result<TaskListing>> listing;
+  {
+    auto held = std::move(guard).value();
+    if (Result<ChangeStamp> read = held->change_stamp()) {
+      stamp = *read;
+      kept = answers.find(key, *stamp);
+    }
+    if (!kept) listing.emplace(held->list_tasks(filter));
+  }
+  if (kept) return ApiResponse{*kept, 200, false, false, HookData()};
+  if (!*listing) return map_db_error(listing->error());
+  ApiResponse response = ok_record(listing->value(), 200, false);
+  if (stamp) answers.keep(key, *stamp, std::make_shared<const std::string>(response.body));
+  return response;
+}
+
+}  // namespace
+
+ApiResponse list_tasks_route(const SharedDb& db, ListAnswers& answers, const QueryMap& query) {
+  return list_under_guard(db->lock(), answers, query);
+}
+
+std::optional<ApiResponse> list_tasks_route_if_free(const SharedDb& db, ListAnswers& answers,
+                                                    const QueryMap& query) {
   auto guard = db->try_lock();
   if (!guard) return std::nullopt;
-  TaskFilter filter = filter_from_query(query);
-  return answer_under_guard(std::move(*guard), 200, false, listing(filter));
+  return list_under_guard(std::move(*guard), answers, query);
 }
 
 ApiResponse create_task_route(const SharedDb& db, std::string_view body) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api_server/routes/list_answers.h"
 #include "api_server/shared_handles.h"
 #include "api_server/transport/api_response.h"
 #include "support/json_record.h"
@@ -16,9 +17,11 @@ namespace qm::api {
 
 using QueryMap = std::map<std::string, std::string>;
 
-ApiResponse list_tasks_route(const SharedDb& db, const QueryMap& query);
+// The list reuses the answer kept in `answers` while no row of the store has changed.
+ApiResponse list_tasks_route(const SharedDb& db, ListAnswers& answers, const QueryMap& query);
 // The same answer when the database lock is free; none, without waiting, while it is held.
-std::optional<ApiResponse> list_tasks_route_if_free(const SharedDb& db, const QueryMap& query);
+std::optional<ApiResponse> list_tasks_route_if_free(const SharedDb& db, ListAnswers& answers,
+                                                    const QueryMap& query);
 ApiResponse create_task_route(const SharedDb& db, std::string_view body);
 ApiResponse batch_create_route(const SharedDb& db, std::string_view body);
 ApiResponse update_task_route(const SharedDb& db, const std::string& id, std::string_view body);

@@ -3,6 +3,7 @@
 #include "support/logical_today.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <thread>
 
@@ -94,6 +95,67 @@ TEST_F(Routes, ListQueryVariants) {
   EXPECT_TRUE(take_events().size() >= 3);
   call("GET", "/api/v1/tasks");
   EXPECT_TRUE(take_events().empty());
+}
+
+// Each change reaches the next list, whoever makes it: a route, the desktop's store, another
+// connection to the file (a second instance, a terminal), even one that leaves the rows as they were.
+TEST_F(Routes, TheListFollowsEveryChangeOfTheStore) {
+  const std::string day = "/api/v1/tasks?date=2025-03-01";
+  const std::string searched = day + "&q=plan";
+  using V = std::vector<std::string>;
+  EXPECT_EQ(titles(day), V{});
+  std::string id = create(R"({"title":"plan","scheduledDate":"2025-03-01"})");
+  EXPECT_EQ(titles(day), V{"plan"});
+  EXPECT_EQ(titles(searched), V{"plan"});
+  EXPECT_EQ(titles(day), V{"plan"});
+
+  {
+    auto held = db_->lock();
+    ASSERT_TRUE(held.ok());
+    UpdateTaskInput rename;
+    rename.id = id;
+    rename.title = "plan B";
+    ASSERT_TRUE((*held)->update_task(rename).ok());
+  }
+  EXPECT_EQ(titles(day), V{"plan B"});
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir_ / "quillmere.db").c_str(), &other), SQLITE_OK);
+  auto other_writes = [&](const char* sql) {
+    EXPECT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+  };
+  other_writes("UPDATE tasks SET title = 'plan C'");
+  EXPECT_EQ(titles(day), V{"plan C"});
+  EXPECT_EQ(titles(searched), V{"plan C"});
+  other_writes("BEGIN; UPDATE tasks SET title = 'plan D'; ROLLBACK; UPDATE subtasks SET title = 'none'");
+  EXPECT_EQ(titles(day), V{"plan C"});
+  other_writes("DELETE FROM tasks");
+  sqlite3_close(other);
+  EXPECT_EQ(titles(day), V{});
+  EXPECT_EQ(titles(searched), V{});
+}
+
+TEST(ListAnswers, FindsOnlyTheKeyAtItsStampAndHoldsLittle) {
+  ListAnswers answers;
+  auto body = [](std::string text) { return std::make_shared<const std::string>(std::move(text)); };
+  const ChangeStamp first{3, 1}, own_change{4, 1}, other_change{3, 2};
+  answers.keep("a", first, body("A"));
+  answers.keep("b", first, body("B"));
+  ASSERT_TRUE(answers.find("a", first));
+  EXPECT_EQ(*answers.find("a", first), "A");
+  EXPECT_EQ(*answers.find("b", first), "B");
+  EXPECT_FALSE(answers.find("c", first));
+  EXPECT_FALSE(answers.find("a", own_change));
+  EXPECT_FALSE(answers.find("a", other_change));
+
+  answers.keep("a", own_change, body("A2"));  // the answers of the old stamp go
+  EXPECT_EQ(*answers.find("a", own_change), "A2");
+  EXPECT_FALSE(answers.find("b", first));
+  answers.keep("big", own_change, body(std::string((1u << 20) + 1, 'x')));
+  EXPECT_FALSE(answers.find("big", own_change));
+  for (int i = 0; i < 8; ++i) answers.keep(std::to_string(i), own_change, body("n"));
+  EXPECT_FALSE(answers.find("a", own_change));  // the oldest made room
+  EXPECT_TRUE(answers.find("7", own_change));
 }
 
 TEST_F(Routes, UpdateCompleteDeferTrashRestore) {
