@@ -18,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <sys/socket.h>
@@ -61,9 +62,12 @@ struct Server {
   }
 };
 
-double round_trip_micros(std::uint16_t port, const std::string& request, int count, std::string* reply) {
+// `before` runs ahead of each request, outside the time.
+double round_trip_micros(std::uint16_t port, const std::string& request, int count, std::string* reply,
+                         const std::function<void()>& before = {}) {
   std::vector<double> runs;
   for (int i = 0; i < count; ++i) {
+    if (before) before();
     auto start = SteadyClock::now();
     std::string got = api::testing::read_until_close([&] {
       int fd = api::testing::connect_loopback(port);
@@ -172,11 +176,19 @@ void list_one_day_at_scale() {
   double loopback = round_trip_micros(bare.port(), request, 200, nullptr);
   double raw = raw_day_micros(server.dir.path() / "quillmere.db", 200);
   bool right = reply.find("Today's task 199") != std::string::npos;
+  // The answer kept since no row changed, then read from the store each time: a row is touched
+  // (its values kept) before each request.
+  auto touch = [&] {
+    auto guard = server.db->lock();
+    bench::must((*guard)->conn().exec("UPDATE tasks SET title = title WHERE id = 'day-0'").ok(), "touch");
+  };
+  double anew = round_trip_micros(server.port, request, 200, nullptr, touch);
   std::printf(
-      "list one day (200 of 10,200 tasks, reply %zu bytes%s): route %.0f us, bare loopback %.0f us "
-      "(ratio %.1fx), raw query + writing %.0f us; route / (loopback + raw) %.2fx, %.0f req/s sequential\n",
-      reply.size(), right ? "" : ", WRONG ANSWER", route, loopback, route / loopback, raw,
-      route / (loopback + raw), 1e6 / route);
+      "list one day (200 of 10,200 tasks, reply %zu bytes%s): route %.0f us (read anew each time %.0f us), "
+      "bare loopback %.0f us (ratio %.1fx), raw query + writing %.0f us; route / (loopback + raw) %.2fx, "
+      "read anew %.2fx, %.0f req/s sequential\n",
+      reply.size(), right ? "" : ", WRONG ANSWER", route, anew, loopback, route / loopback, raw,
+      route / (loopback + raw), anew / (loopback + raw), 1e6 / route);
 }
 
 std::string batch_body(int items) {

@@ -6,6 +6,7 @@
 #include "api_server/routes/notify_route.h"
 #include "api_server/routes/route_table.h"
 #include "api_server/routes/task_routes.h"
+#include "support/text.h"
 
 namespace qm::api {
 namespace {
@@ -77,8 +78,13 @@ std::optional<ApiResponse> dispatch_without_waiting(const RouteRequest& request,
   switch (match_route(request.method, path).id) {
     case RouteId::Health:
       return health_answer(request.port);
-    case RouteId::ListTasks:
-      return list_tasks_route_if_free(db, list_answers, parse_query(request.query));
+    case RouteId::ListTasks: {
+      // One day's list is short; the whole history may take long enough to hold up the loop.
+      const QueryMap query = parse_query(request.query);
+      std::optional<std::string> date = query_date(query);
+      if (!date || is_blank_unicode(*date)) return std::nullopt;
+      return list_tasks_route_if_free(db, list_answers, query);
+    }
     default:
       return std::nullopt;
   }

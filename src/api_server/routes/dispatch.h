@@ -13,8 +13,8 @@ namespace qm::api {
 ApiResponse dispatch_route(const RouteRequest& request, const SharedDb& db, ListAnswers& list_answers,
                            const SharedAiSquad& ai_squad);
 
-// The answers that need no wait: the health check, and the task list while the database lock
-// is free. None for every other request, and for the list while another holds the lock.
+// The answers that need no wait: the health check, and one day's task list while the database
+// lock is free. None for every other request, and for the list while another holds the lock.
 std::optional<ApiResponse> dispatch_without_waiting(const RouteRequest& request, const SharedDb& db,
                                                     ListAnswers& list_answers);
 
