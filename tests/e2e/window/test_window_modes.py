@@ -129,8 +129,19 @@ class Restart(unittest.TestCase):
 
             d.launch()
             xid = d.wait_window("main")["xid"]
-            wait_for(lambda: geometry(d, xid) == (1440 - 280 - 2, 300, 280, 34), 10,
-                     "the capsule where it was")
+            seen = []
+
+            # The place and width: its height follows what it shows (the focused task, once the
+            # page has it), and five idle seconds later it hides at the edge.
+            def where_it_was():
+                seen.append(geometry(d, xid))
+                return seen[-1][:3] == (1440 - 280 - 2, 300, 280)
+            try:
+                wait_for(where_it_was, 10, "the capsule where it was")
+            except TimeoutError:
+                # Seen once under load: say where the window was and what the store kept.
+                stored = {k: v for k, v in settings(d).items() if k.startswith(("capsule", "window"))}
+                self.fail(f"the capsule where it was: geometries {sorted(set(seen))}, stored {stored}")
 
 
 class OneInstance(unittest.TestCase):
