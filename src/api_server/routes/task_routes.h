@@ -81,32 +81,21 @@ HookData hook_fields(const Subtask& subtask);
 // The list's records, their texts moved out of the tasks (which are written already).
 HookData hook_fields(std::vector<Task>&& tasks);
 
-// Runs `op(database)` under the database lock held by `guard` (a poisoned lock answers 500). A
-// store error answers through map_db_error; a result is written to its text after the lock is
-// released.
-template <class Guard, class Op>
-ApiResponse answer_under_guard(Result<Guard> guard, std::uint16_t status, bool notify, Op&& op) {
-  using Answer = std::invoke_result_t<Op, Database&>;
-  if (!guard) return err_response(500, kInternalError, guard.error());
-  std::optional<Answer> answer;
-  {
-    Guard held = std::move(guard).value();
-    answer.emplace(op(*held));
-  }
-  if (!*answer) return map_db_error(answer->error());
-  Answer& value = *answer;
-  ApiResponse response = ok_record(value.value(), status, notify);
-  // A listing is only ever read: no hook looks at it.
-  if constexpr (!std::is_same_v<std::decay_t<decltype(value.value())>, TaskListing>) {
-    if (notify) response.hook_data = hook_fields(std::move(value.value()));
-  }
-  return response;
-}
-
-// As answer_under_guard, waiting for the database lock.
+// Runs `op(database)` under the database lock (a poisoned lock answers 500). A store error
+// answers through map_db_error; a result is written to its text after the lock is released.
 template <class Op>
 ApiResponse answer_from_store(const SharedDb& db, std::uint16_t status, bool notify, Op&& op) {
-  return answer_under_guard(db->lock(), status, notify, std::forward<Op>(op));
+  using Answer = std::invoke_result_t<Op, Database&>;
+  std::optional<Answer> answer;
+  {
+    auto guard = db->lock();
+    if (!guard) return err_response(500, kInternalError, guard.error());
+    answer.emplace(op(**guard));
+  }
+  if (!*answer) return map_db_error(answer->error());
+  ApiResponse response = ok_record(answer->value(), status, notify);
+  if (notify) response.hook_data = hook_fields(std::move(*answer).value());
+  return response;
 }
 
 // The record of the two deletion routes.
