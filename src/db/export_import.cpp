@@ -95,15 +95,13 @@ class StoredChecklists {
         conn, "SELECT id, task_id, title, completed, sort_order, created_at FROM subtasks ORDER BY rowid");
     if (!stmt) return db::with_context("prepare subtasks", stmt.error());
     StoredChecklists all;
-    for (bool first = true;; first = false) {
-      const db::StepResult step = stmt->step();
-      if (step == db::StepResult::Done) break;
-      if (step == db::StepResult::Error)
-        return db::with_context(first ? "query subtasks" : "read subtask", stmt->error());
+    Status read = db::each_row(*stmt, "query subtasks", "read subtask", [&]() -> Status {
       Result<SubtaskColumns> subtask = SubtaskColumns::of_row(*stmt);
-      if (!subtask) return db::with_context("read subtask", subtask.error());
+      if (!subtask) return err(subtask.error());
       all.keep(*subtask);
-    }
+      return ok_status();
+    });
+    if (!read) return std::move(read).take_error();
     // Rows equal in task, sort order and creation instant stay in the order stored.
     std::sort(all.rows_.begin(), all.rows_.end(), [](const Row& a, const Row& b) {
       if (a.task_key != b.task_key) return a.task_key < b.task_key;
@@ -172,8 +170,6 @@ class StoredChecklists {
     return key;
   }
 
-  char* room(std::size_t size) { return texts_.room(size); }
-
   static std::uint32_t size32(std::string_view text) { return static_cast<std::uint32_t>(text.size()); }
 
   void keep(const SubtaskColumns& s) {
@@ -183,14 +179,14 @@ class StoredChecklists {
     row.title_size = size32(s.title);
     row.created_at_size = size32(s.created_at);
     row.task_id_size = size32(s.task_id);
-    char* at = room(s.id.size() + s.title.size() + s.created_at.size());
+    char* at = texts_.room(s.id.size() + s.title.size() + s.created_at.size());
     row.texts = at;
     for (std::string_view text : {s.id, s.title, s.created_at}) at = std::copy(text.begin(), text.end(), at);
     // The rows of one checklist mostly follow each other: their task id is kept once.
     if (!rows_.empty() && rows_.back().task_id() == s.task_id) {
       row.task_text = rows_.back().task_text;
     } else {
-      char* task_text = room(s.task_id.size());
+      char* task_text = texts_.room(s.task_id.size());
       std::copy(s.task_id.begin(), s.task_id.end(), task_text);
       row.task_text = task_text;
     }
@@ -329,16 +325,13 @@ Result<std::string> Database::export_json() {
   json::write_value(w, settings.value());
   w.key("tasks");
   w.begin_array();
-  for (bool first = true;; first = false) {
-    const db::StepResult step = stmt->step();
-    if (step == db::StepResult::Done) break;
-    if (step == db::StepResult::Error) {
-      return db::with_context(first ? "query export" : "read export row", stmt->error());
-    }
+  Status read = db::each_row(*stmt, "query export", "read export row", [&]() -> Status {
     Result<TaskColumns> task = TaskColumns::of_row(*stmt);
-    if (!task) return db::with_context("read export row", task.error());
+    if (!task) return err(task.error());
     write_exported_task(w, *task, checklists.value());
-  }
+    return ok_status();
+  });
+  if (!read) return std::move(read).take_error();
   w.end_array();
   w.end_object();
   return std::move(w).take();

@@ -52,17 +52,14 @@ Result<std::vector<Task>> select_tasks(db::Connection& conn, const std::string& 
       db::Statement::prepare(conn, std::string("SELECT ") + kTaskColumns + " FROM tasks WHERE " + where);
   if (!stmt) return with_context(prepare_context, stmt.error());
   std::vector<Task> out;
-  bool first = true;
-  while (true) {
-    db::StepResult step = stmt->step();
-    if (step == db::StepResult::Done) return out;
-    if (step == db::StepResult::Error)
-      return with_context(first ? query_context : row_context, stmt->error());
-    first = false;
+  Status read = db::each_row(*stmt, query_context, row_context, [&]() -> Status {
     auto task = task_from_row(*stmt);
-    if (!task) return with_context(row_context, task.error());
+    if (!task) return err(task.error());
     out.push_back(std::move(task).value());
-  }
+    return ok_status();
+  });
+  if (!read) return std::move(read).take_error();
+  return out;
 }
 
 std::optional<std::string> trimmed_or_none(const std::optional<std::string>& value) {

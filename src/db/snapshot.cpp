@@ -28,17 +28,15 @@ Result<std::vector<Task>> read_day_tasks(db::Connection& conn, const std::string
   if (!stmt) return with_context(texts.prepare, stmt.error());
   stmt->bind_all(params);
   std::vector<Task> out;
-  bool first = true;
-  while (true) {
-    db::StepResult step = stmt->step();
-    if (step == db::StepResult::Done) return out;
-    if (step == db::StepResult::Error) return with_context(first ? texts.query : texts.row, stmt->error());
-    first = false;
+  Status read = db::each_row(*stmt, texts.query, texts.row, [&]() -> Status {
     auto task = task_from_row(*stmt);
-    if (!task) return with_context(texts.row, task.error());
+    if (!task) return err(task.error());
     if (auto found = subtasks.find(task->id); found != subtasks.end()) task->subtasks = found->second;
     out.push_back(std::move(task).value());
-  }
+    return ok_status();
+  });
+  if (!read) return std::move(read).take_error();
+  return out;
 }
 
 // A pending task of an earlier day stays on today's list while its due date (local calendar

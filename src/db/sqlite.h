@@ -178,6 +178,24 @@ class RowReader {
   std::optional<std::string> error_;
 };
 
+// "{context}: {error}"
+inline Error with_context(std::string_view context, const std::string& error) {
+  return err(std::string(context) + ": " + error);
+}
+
+// Steps through the rows of a bound statement, calling `take()` on each. A failing step reads
+// "{query_context}: …" before the first row (the query failing to start) and "{row_context}: …"
+// after it; a failing take reads "{row_context}: …".
+template <class Take>
+Status each_row(Statement& stmt, std::string_view query_context, std::string_view row_context, Take take) {
+  for (bool first = true;; first = false) {
+    const StepResult step = stmt.step();
+    if (step == StepResult::Done) return ok_status();
+    if (step == StepResult::Error) return with_context(first ? query_context : row_context, stmt.error());
+    if (Status taken = take(); !taken) return with_context(row_context, taken.error());
+  }
+}
+
 // Runs one statement to completion (no rows expected), or gives SQLite's message.
 Status run(Statement& stmt);
 

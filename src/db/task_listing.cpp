@@ -14,6 +14,7 @@
 namespace qm {
 namespace {
 
+using db::each_row;
 using db::with_context;
 using json::put;
 
@@ -88,18 +89,6 @@ void for_each_text(TaskColumns& t, Keep keep) {
         &t.source_bundle_id, &t.source_window_title, &t.source_cwd, &t.completed_at, &t.deleted_at,
         &t.recurrence})
     if (*text) *text = keep(**text);
-}
-
-// Calls `take` on every row; a failing step or take ends it with the query's context before the
-// first row and the row's context after.
-template <class Take>
-Status each_row(db::Statement& stmt, const char* query_context, const char* row_context, Take take) {
-  for (bool first = true;; first = false) {
-    db::StepResult step = stmt.step();
-    if (step == db::StepResult::Done) return ok_status();
-    if (step == db::StepResult::Error) return with_context(first ? query_context : row_context, stmt.error());
-    if (Status taken = take(); !taken) return with_context(row_context, taken.error());
-  }
 }
 
 struct ReadTask {

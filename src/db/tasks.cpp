@@ -5,10 +5,7 @@
 #include "support/text.h"
 #include "support/uuid.h"
 
-#include <algorithm>
 #include <string_view>
-#include <tuple>
-#include <unordered_map>
 #include <utility>
 
 namespace qm {
@@ -42,17 +39,14 @@ Result<Task> insert_created_task(db::Connection& conn, std::string id, std::stri
 
 Result<std::vector<Subtask>> read_subtasks(db::Statement& stmt, std::string_view query_context) {
   std::vector<Subtask> out;
-  while (true) {
-    db::StepResult step = stmt.step();
-    if (step == db::StepResult::Done) return out;
-    if (step == db::StepResult::Error) {
-      // A failure on the first step is the query failing to start; later ones are rows.
-      return with_context(out.empty() ? query_context : "read subtask", stmt.error());
-    }
+  Status read = db::each_row(stmt, query_context, "read subtask", [&]() -> Status {
     auto sub = subtask_from_row(stmt);
-    if (!sub) return with_context("read subtask", sub.error());
+    if (!sub) return err(sub.error());
     out.push_back(std::move(sub).value());
-  }
+    return ok_status();
+  });
+  if (!read) return std::move(read).take_error();
+  return out;
 }
 
 }  // namespace

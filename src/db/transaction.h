@@ -31,9 +31,4 @@ class ReadSnapshot {
   bool began_ = false;
 };
 
-// "{context}: {error}"
-inline Error with_context(std::string_view context, const std::string& error) {
-  return err(std::string(context) + ": " + error);
-}
-
 }  // namespace qm::db
