@@ -282,17 +282,8 @@ std::vector<Task> TaskListing::to_tasks() const {
 }
 
 void TaskListing::write_sorted(json::JsonWriter& w) const {
-  w.begin_array();
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    const std::size_t before = w.text().size();
-    write_sorted_task(w, entries_[i].task, subtasks_of(entries_[i]));
-    // Room for the rest once the first shows its size: a long list is not copied at every doubling.
-    if (i == 0) {
-      const std::size_t first = w.text().size() - before;
-      w.reserve(w.text().size() + (entries_.size() - 1) * (first + first / 4 + 1) + 16);
-    }
-  }
-  w.end_array();
+  json::write_array(w, entries_.size(),
+                    [&](std::size_t i) { write_sorted_task(w, entries_[i].task, subtasks_of(entries_[i])); });
 }
 
 }  // namespace qm

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -68,6 +69,22 @@ class JsonWriter {
   std::vector<Frame> frames_;
   bool after_key_ = false;
 };
+
+// An array of n values, write_item(i) writing the i-th. Room for all of them is made once the
+// first shows its size: a long list is not copied again at every doubling of the buffer.
+template <class WriteItem>
+void write_array(JsonWriter& w, std::size_t n, WriteItem write_item) {
+  w.begin_array();
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t before = w.text().size();
+    write_item(i);
+    if (i == 0) {
+      const std::size_t first = w.text().size() - before;
+      w.reserve(w.text().size() + (n - 1) * (first + first / 4 + 1) + 16);
+    }
+  }
+  w.end_array();
+}
 
 // One member of an object: its key already quoted, then its value as the record codecs write it.
 inline void put(JsonWriter& w, std::string_view quoted_key, std::string_view value) {

@@ -40,20 +40,10 @@ void write_data(json::JsonWriter& w, const T& record) {
   json::write_value(w, record);
 }
 
-// A list makes room for all of its records once the first shows its size: a batch's answer of
-// many megabytes is not copied again at every doubling of the buffer.
+// A batch's answer of many megabytes is not copied again at every doubling of the buffer.
 template <class U>
 void write_data(json::JsonWriter& w, const std::vector<U>& list) {
-  w.begin_array();
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    std::size_t before = w.text().size();
-    json::write_value(w, list[i]);
-    if (i == 0) {
-      std::size_t first = w.text().size() - before;
-      w.reserve(w.text().size() + (list.size() - 1) * (first + first / 4 + 1) + 16);
-    }
-  }
-  w.end_array();
+  json::write_array(w, list.size(), [&](std::size_t i) { json::write_value(w, list[i]); });
 }
 
 inline void write_data(json::JsonWriter& w, const TaskListing& listing) { listing.write_sorted(w); }
