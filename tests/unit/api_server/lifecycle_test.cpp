@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace qm::api {
 namespace {
@@ -39,16 +40,37 @@ std::string read_file(const std::filesystem::path& path) {
 }
 
 // Finds a port p such that p..p+20 are all free right now.
-std::uint16_t free_port_range() {
-  const int start = 20000 + static_cast<int>(::getpid() % 997) * 37;
-  for (int base = start; base < 64000; base += 97) {
-    bool all_free = true;
-    for (int p = base; p <= base + 20 && all_free; ++p) {
-      all_free = bind_loopback_listener(static_cast<std::uint16_t>(p)).ok();
+// The first port the kernel hands to port-0 listeners and outgoing connections.
+int ephemeral_low() {
+  std::ifstream range("/proc/sys/net/ipv4/ip_local_port_range");
+  int low = 32768;
+  range >> low;
+  return low;
+}
+
+// 21 consecutive ports, held by the returned sockets: below the ports the kernel hands out (so
+// no other test's socket is given one while they are let go) and outside the app's default
+// range; the first is 0 when none was found.
+struct HeldRange {
+  std::uint16_t first = 0;
+  std::vector<Socket> sockets;
+};
+
+HeldRange hold_free_port_range() {
+  constexpr int kSize = 21, kLow = 10000;
+  const int span = ephemeral_low() - kSize - kLow;
+  for (int i = 0; i < 400 && span > 0; ++i) {
+    const int base = kLow + (static_cast<int>(::getpid() % 997) * 23 + i * 97) % span;
+    if (base <= 21760 && base + kSize > 21740) continue;
+    HeldRange range{static_cast<std::uint16_t>(base), {}};
+    for (int p = base; p < base + kSize; ++p) {
+      auto bound = bind_loopback_listener(static_cast<std::uint16_t>(p));
+      if (!bound.ok()) break;
+      range.sockets.push_back(std::move(bound.value()));
     }
-    if (all_free) return static_cast<std::uint16_t>(base);
+    if (range.sockets.size() == kSize) return range;
   }
-  return 0;
+  return {};
 }
 
 class LifecycleTest : public ::testing::Test {
@@ -72,10 +94,10 @@ class LifecycleTest : public ::testing::Test {
 };
 
 TEST_F(LifecycleTest, DiscoveryFileIsPrivateOrderedAndNamesTheBoundPort) {
-  std::uint16_t base = free_port_range();
-  ASSERT_NE(base, 0);
-  auto blocker = bind_loopback_listener(base);  // another program holds the first port
-  ASSERT_TRUE(blocker.ok());
+  HeldRange range = hold_free_port_range();
+  ASSERT_NE(range.first, 0);
+  const std::uint16_t base = range.first;
+  range.sockets.resize(1);  // another program holds the first port
 
   ASSERT_TRUE(server_->sync({true, base, kTokenA}).ok());
   const std::uint16_t bound = static_cast<std::uint16_t>(base + 1);
@@ -102,11 +124,9 @@ TEST_F(LifecycleTest, DiscoveryFileIsPrivateOrderedAndNamesTheBoundPort) {
 }
 
 TEST_F(LifecycleTest, WholeRangeTakenFailsWithTheRange) {
-  std::uint16_t base = free_port_range();
-  ASSERT_NE(base, 0);
-  std::vector<Socket> held;
-  for (int p = base; p <= base + 20; ++p)
-    held.push_back(std::move(bind_loopback_listener(static_cast<std::uint16_t>(p)).value()));
+  HeldRange range = hold_free_port_range();  // every port of it held
+  ASSERT_NE(range.first, 0);
+  const std::uint16_t base = range.first;
   auto failed = server_->sync({true, base, kTokenA});
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error(),
