@@ -10,7 +10,7 @@
 #include "commands/command_params.h"
 #include "commands/command_reply.h"
 #include "commands/events.h"
-#include "lib/db_state.h"
+#include "db/db_state.h"
 #include "shell/command_table.h"
 
 #include <functional>

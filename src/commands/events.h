@@ -1,12 +1,10 @@
 #pragma once
 
+#include "db/change_events.h"
 #include "db/settings.h"
 #include "shell/app.h"
 
 namespace qm {
-
-inline constexpr const char* kTasksUpdated = "tasks-updated";
-inline constexpr const char* kSettingsUpdated = "settings-updated";
 
 // Tells every window that the task list changed (null payload). A failed emit is ignored: the
 // change it announces has happened.

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "db/db_state.h"
 #include "db/settings.h"
-#include "lib/db_state.h"
 #include "shell/app.h"
 #include "support/result.h"
 

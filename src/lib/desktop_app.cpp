@@ -2,21 +2,23 @@
 
 #include "commands/app/quit_app.h"
 #include "lib/api_startup.h"
-#include "lib/shared_states.h"
+#include "window/desktop_states.h"
 #include "window/panel_layer.h"
+#include "window/screen_state.h"
+#include "window/window_states.h"
 
 namespace qm {
 
 void register_shared_states(shell::App& app) {
-  app.manage(std::make_shared<ClickThroughState>());
-  app.manage(std::make_shared<PresentationDndState>());
-  app.manage(std::make_shared<TrayMenuState>());
-  app.manage(std::make_shared<CapsuleLayoutState>());
-  app.manage(std::make_shared<CapsuleCollapsedState>());
-  app.manage(std::make_shared<PassiveEdgePeekState>());
-  app.manage(std::make_shared<ReminderPopupState>());
-  app.manage(std::make_shared<CapsulePreviewState>());
-  app.manage(std::make_shared<ShortcutStateStore>());
+  app.manage(std::make_shared<window::ClickThroughState>());
+  app.manage(std::make_shared<window::PresentationDndState>());
+  app.manage(std::make_shared<window::TrayMenuState>());
+  app.manage(std::make_shared<window::CapsuleLayoutState>());
+  app.manage(std::make_shared<window::CapsuleCollapsedState>());
+  app.manage(std::make_shared<window::PassiveEdgePeekState>());
+  app.manage(std::make_shared<window::ReminderPopupState>());
+  app.manage(std::make_shared<window::CapsulePreviewState>());
+  app.manage(std::make_shared<window::ShortcutStateStore>());
 }
 
 void on_outside_request(shell::App& app, shell::OutsideRequest request) {
@@ -41,7 +43,7 @@ void configure_desktop_app(shell::App& app, const shell::CommandTable& commands,
 
 void on_run_event(shell::App& app, shell::RunEvent event) {
   if (event != shell::RunEvent::Exit) return;
-  if (auto stop = app.states().get<ScreenMonitorStopState>()) stop->request_stop();
+  if (auto stop = app.states().get<window::ScreenMonitorStopState>()) stop->request_stop();
   stop_api_server(app);
 }
 

@@ -1,8 +1,7 @@
 #include "lib/setup_hook.h"
 
+#include "db/db_state.h"
 #include "lib/api_startup.h"
-#include "lib/db_state.h"
-#include "lib/shared_states.h"
 #include "lib/startup_maintenance.h"
 #include "window/global_shortcuts.h"
 #include "window/main_window_hooks.h"
@@ -51,8 +50,8 @@ Status setup_hook(shell::App& app, const SetupOptions& options) {
   }
 
   start_maintenance_thread(db, options.maintenance_delay);
-  auto stop = std::make_shared<ScreenMonitorStopState>();
-  app.manage<ScreenMonitorStopState>(stop);
+  auto stop = std::make_shared<window::ScreenMonitorStopState>();
+  app.manage<window::ScreenMonitorStopState>(stop);
   window::spawn_screen_state_monitor(app, *stop, db);
   if (app.windows().exists(window::kMainLabel)) {
     app.windows().on_window_event(window::kMainLabel, [&app](const shell::WindowEvent& event) {

@@ -1,6 +1,6 @@
 #include "window/global_shortcuts.h"
 
-#include "lib/db_state.h"
+#include "db/db_state.h"
 #include "window/accelerator.h"
 #include "window/desktop_states.h"
 #include "window/presentation_dnd.h"

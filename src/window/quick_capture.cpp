@@ -1,6 +1,6 @@
 #include "window/quick_capture.h"
 
-#include "lib/db_state.h"
+#include "db/db_state.h"
 #include "window/floating_panel_window.h"
 #include "window/geometry.h"
 #include "window/on_demand_placement.h"

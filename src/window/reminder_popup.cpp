@@ -1,6 +1,6 @@
 #include "window/reminder_popup.h"
 
-#include "lib/db_state.h"
+#include "db/db_state.h"
 #include "support/json_generic.h"
 #include "window/floating_panel_window.h"
 #include "window/geometry.h"

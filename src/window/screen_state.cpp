@@ -1,6 +1,6 @@
 #include "window/screen_state.h"
 
-#include "commands/events.h"
+#include "db/change_events.h"
 
 #include <optional>
 #include <thread>

@@ -4,8 +4,7 @@
 // out the time the computer slept, resuming exactly the timers it paused.
 
 #include "db/database.h"
-#include "lib/db_state.h"
-#include "lib/shared_states.h"
+#include "db/db_state.h"
 #include "shell/app.h"
 #include "support/clock.h"
 
@@ -65,6 +64,19 @@ class ScreenTicks {
   virtual ~ScreenTicks() = default;
   virtual ScreenSample sample() = 0;
   virtual void wait() = 0;
+};
+
+// The screen-state monitor's stop flag: written once, at exit. The monitor holds the gate for
+// each tick, so the application is never torn down under a tick that uses it.
+struct ScreenMonitorStopState {
+  std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<std::mutex> tick_gate = std::make_shared<std::mutex>();
+  void request_stop() { stop->store(true); }
+  bool stopped() const { return stop != nullptr && stop->load(); }
+  ~ScreenMonitorStopState() {
+    std::lock_guard gate(*tick_gate);
+    request_stop();
+  }
 };
 
 // The monitor's body: runs until `stop` is set (read before and right after each wait); each

@@ -1,6 +1,6 @@
 #include "window/tray_menu.h"
 
-#include "lib/db_state.h"
+#include "db/db_state.h"
 #include "support/language.h"
 #include "window/desktop_states.h"
 #include "window/panel_layer.h"

@@ -5,7 +5,7 @@
 
 #include "api_server/agents/ai_squad.h"
 #include "api_server/api_server_state.h"
-#include "lib/db_state.h"
+#include "db/db_state.h"
 #include "shell/app.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lib/db_state.h"
+#include "db/db_state.h"
 #include "shell/app.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "api_server/api_server_state.h"
-#include "lib/db_state.h"
+#include "db/db_state.h"
 #include "shell/app.h"
 
 #include <memory>

@@ -4,7 +4,7 @@
 // windows' commands. The asynchronous ones run on a worker and await their window work on the
 // runtime's pool for blocking work; none holds the database lock meanwhile.
 
-#include "lib/db_state.h"
+#include "db/db_state.h"
 #include "shell/app.h"
 #include "window/payload_records.h"
 

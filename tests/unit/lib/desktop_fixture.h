@@ -3,8 +3,8 @@
 // A desktop application on the headless twin with a private data folder: the real setup hook,
 // the real command table and a real SQLite file, driven the way a page drives it.
 
+#include "db/db_state.h"
 #include "lib/command_bridge.h"
-#include "lib/db_state.h"
 #include "lib/desktop_app.h"
 #include "shell/builtin_context.h"
 #include "shell/embedded_assets.h"

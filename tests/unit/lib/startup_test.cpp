@@ -1,6 +1,8 @@
+#include "db/db_state.h"
 #include "desktop_fixture.h"
-#include "lib/db_state.h"
-#include "lib/shared_states.h"
+#include "window/desktop_states.h"
+#include "window/screen_state.h"
+#include "window/window_states.h"
 
 #include <fstream>
 #include <sys/stat.h>
@@ -41,22 +43,22 @@ TEST_F(Startup, FirstStartMakesAPrivateFolderDatabaseAndTokenThenShowsMain) {
   // The twin's screen: 1920 wide, work area from the top; the panel's place without a saved one.
   EXPECT_EQ(main->position, (shell::Position{1920 - 460 - 24, 52}));
   EXPECT_NE(h_.app->states().get<DbState>(), nullptr);
-  EXPECT_NE(h_.app->states().get<ScreenMonitorStopState>(), nullptr);
+  EXPECT_NE(h_.app->states().get<window::ScreenMonitorStopState>(), nullptr);
 }
 
 TEST_F(Startup, RegistersTheNineStatesWithTheirInitialValues) {
   ASSERT_TRUE(start().ok());
   auto& states = h_.app->states();
-  EXPECT_FALSE(value_of<ClickThroughState>(states));
-  EXPECT_FALSE(value_of<PresentationDndState>(states));
+  EXPECT_FALSE(value_of<window::ClickThroughState>(states));
+  EXPECT_FALSE(value_of<window::PresentationDndState>(states));
   // The tray and the shortcuts are set up by the setup hook itself.
-  EXPECT_TRUE(value_of<TrayMenuState>(states).has_value());
-  EXPECT_EQ(value_of<CapsuleLayoutState>(states), 0.0);
-  EXPECT_FALSE(value_of<CapsuleCollapsedState>(states));
-  EXPECT_FALSE(value_of<PassiveEdgePeekState>(states));
-  EXPECT_FALSE(value_of<ReminderPopupState>(states).has_value());
-  EXPECT_FALSE(value_of<CapsulePreviewState>(states).has_value());
-  const RegisteredShortcuts shortcuts = value_of<ShortcutStateStore>(states);
+  EXPECT_TRUE(value_of<window::TrayMenuState>(states).has_value());
+  EXPECT_EQ(value_of<window::CapsuleLayoutState>(states), 0.0);
+  EXPECT_FALSE(value_of<window::CapsuleCollapsedState>(states));
+  EXPECT_FALSE(value_of<window::PassiveEdgePeekState>(states));
+  EXPECT_FALSE(value_of<window::ReminderPopupState>(states).has_value());
+  EXPECT_FALSE(value_of<window::CapsulePreviewState>(states).has_value());
+  const window::RegisteredShortcuts shortcuts = value_of<window::ShortcutStateStore>(states);
   EXPECT_TRUE(shortcuts.quick_capture && shortcuts.click_through && shortcuts.toggle_mode);
 }
 
@@ -85,7 +87,8 @@ TEST_F(Startup, NoHomeAtAllIsTheDataFolderError) {
 
 TEST_F(Startup, ExitEventStopsTheScreenMonitor) {
   ASSERT_TRUE(start().ok());
-  const std::shared_ptr<ScreenMonitorStopState> stop = h_.app->states().get<ScreenMonitorStopState>();
+  const std::shared_ptr<window::ScreenMonitorStopState> stop =
+      h_.app->states().get<window::ScreenMonitorStopState>();
   ASSERT_NE(stop, nullptr);
   on_run_event(*h_.app, shell::RunEvent::ExitRequested);
   EXPECT_FALSE(stop->stopped());

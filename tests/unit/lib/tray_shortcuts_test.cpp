@@ -1,5 +1,5 @@
 #include "desktop_fixture.h"
-#include "lib/shared_states.h"
+#include "window/desktop_states.h"
 #include "window/global_shortcuts.h"
 
 #include <thread>
@@ -246,7 +246,7 @@ TEST_F(DesktopShell, DuplicateStoredShortcutsRegisterNothingAtStart) {
 
 TEST(ShortcutSetup, WithoutTheKeyHandlerNothingIsRegisteredOrSaved) {
   shell::headless::HeadlessApp h = shell::headless::make_headless_app();
-  h.app->manage(std::make_shared<ShortcutStateStore>());
+  h.app->manage(std::make_shared<window::ShortcutStateStore>());
   h.platform->hotkey_twin().fail_init("no X11 display");
   window::setup_shortcuts(*h.app, Settings{});
   EXPECT_TRUE(h.platform->hotkey_twin().registered().empty());
@@ -258,11 +258,12 @@ TEST(ShortcutSetup, WithoutTheKeyHandlerNothingIsRegisteredOrSaved) {
 
 TEST(ShortcutSetup, OneTakenShortcutAtStartLeavesTheOtherTwo) {
   shell::headless::HeadlessApp h = shell::headless::make_headless_app();
-  h.app->manage(std::make_shared<ShortcutStateStore>());
+  h.app->manage(std::make_shared<window::ShortcutStateStore>());
   h.platform->hotkey_twin().take(alt("m"));
   window::setup_shortcuts(*h.app, Settings{});
   EXPECT_EQ(h.platform->hotkey_twin().registered(), (std::vector<Hotkey>{alt("space"), alt("l")}));
-  const RegisteredShortcuts stored = window::read_state(h.app->states().get<ShortcutStateStore>());
+  const window::RegisteredShortcuts stored =
+      window::read_state(h.app->states().get<window::ShortcutStateStore>());
   EXPECT_TRUE(stored.quick_capture && stored.click_through);
   EXPECT_FALSE(stored.toggle_mode);
 }

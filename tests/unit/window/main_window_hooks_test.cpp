@@ -1,6 +1,6 @@
 #include "window/main_window_hooks.h"
 
-#include "lib/db_state.h"
+#include "db/db_state.h"
 #include "window/window_modes.h"
 #include "window_fixture.h"
 
