@@ -16,6 +16,24 @@ std::string keybinder_accelerator(const Hotkey& h) {
   return out + h.key;
 }
 
+namespace {
+
+// Runs before keybinder's filter on the root window (filters for all windows come first), so an
+// auto-repeated press of a grabbed key never reaches it: a held shortcut acts once. Releases are
+// taken from every window, presses only from the grabs on the root.
+GdkFilterReturn drop_key_repeats(GdkXEvent* native, GdkEvent*, gpointer data) {
+  auto* held = static_cast<KeyRepeats*>(data);
+  const XEvent* event = static_cast<XEvent*>(native);
+  if (event->type == KeyRelease) {
+    held->released(event->xkey.keycode, event->xkey.time);
+  } else if (event->type == KeyPress && event->xkey.window == event->xkey.root) {
+    if (!held->pressed(event->xkey.keycode, event->xkey.time)) return GDK_FILTER_REMOVE;
+  }
+  return GDK_FILTER_CONTINUE;
+}
+
+}  // namespace
+
 void on_hotkey(const char*, void* data) {
   auto* b = static_cast<KeybinderHotkeys::Binding*>(data);
   if (b->owner->handler_) b->owner->handler_(b->hotkey, HotkeyState::Pressed);
@@ -28,6 +46,7 @@ Status KeybinderHotkeys::init(HotkeyHandler handler) {
     GdkDisplay* d = gdk_display_get_default();
     if (d == nullptr || !GDK_IS_X11_DISPLAY(d)) return err("global shortcuts need an X11 display");
     if (!initialised_) {
+      gdk_window_add_filter(nullptr, drop_key_repeats, &repeats_);
       keybinder_init();
       // Match raw key codes and modifiers: the "cooked" matching drops Shift when it changes
       // the key's symbol, so Ctrl+Shift+letter would never fire.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/gtk/gtk_main_thread.h"
+#include "shell/key_repeats.h"
 #include "shell/ports/clipboard.h"
 #include "shell/ports/dialogs.h"
 #include "shell/ports/foreign_windows.h"
@@ -86,7 +87,8 @@ class AppIndicatorTray final : public Tray {
   bool syncing_ = false;  // set_checked must not look like a click
 };
 
-// Global shortcuts through keybinder (X11 key grabs on the root window).
+// Global shortcuts through keybinder (X11 key grabs on the root window). A key held down acts
+// once, until it is released.
 class KeybinderHotkeys final : public Hotkeys {
  public:
   explicit KeybinderHotkeys(GtkMainThread& main);
@@ -104,6 +106,7 @@ class KeybinderHotkeys final : public Hotkeys {
   GtkMainThread& main_;
   bool initialised_ = false;
   HotkeyHandler handler_;
+  KeyRepeats repeats_;                     // main thread only
   std::map<std::string, Binding*> bound_;  // by accelerator text; main thread only
   friend void on_hotkey(const char*, void*);
 };

@@ -95,6 +95,48 @@ def taken_and_duplicate_shortcuts_keep_the_old_set(app):
         grab.wait(5)
 
 
+RECORD_EVENTS = """
+if (!window.__qmSeen) {
+  window.__qmSeen = [];
+  const forward = window.__quillmere.dispatch;
+  window.__quillmere.dispatch = (name, payload) => { window.__qmSeen.push(name); return forward(name, payload); };
+}
+return null"""
+
+
+def seen(app, event):
+    return app.eval(f"return window.__qmSeen.filter((n) => n === {json.dumps(event)}).length")
+
+
+def tap_and_wait(app, keys, event):
+    before = seen(app, event)
+    press(app, keys)
+    wait_for(lambda: seen(app, event) == before + 1, 10, f"{keys} acted")
+
+
+@case
+def a_held_shortcut_acts_once_until_its_key_is_released(app):
+    app.x("xset", "r", "on")
+    if not re.search(r"auto repeat:\s+on", app.x("xset", "q")):
+        raise AssertionError("the X server does not repeat held keys")
+    app.eval(RECORD_EVENTS)
+    # Each held chord is followed by a tap of the other one: key events are handled in order, so once
+    # the tap has acted every repeat of the held chord has been seen too.
+    for held, event, sentinel, sentinel_event in (
+            ("alt+m", "window-mode-changed", "alt+l", "click-through-changed"),
+            ("alt+l", "click-through-changed", "alt+m", "window-mode-changed")):
+        before = seen(app, event)
+        app.x("xdotool", "keydown", held)
+        wait_for(lambda: seen(app, event) == before + 1, 10, f"{held} acted on its press")
+        time.sleep(1.5)  # held as a user holds it: well past the repeat delay
+        app.x("xdotool", "keyup", held)
+        tap_and_wait(app, sentinel, sentinel_event)
+        eq(seen(app, event), before + 1, f"actions of {held} held 1.5 s")
+        tap_and_wait(app, sentinel, sentinel_event)  # the sentinel undone
+        tap_and_wait(app, held, event)  # a new press acts again, and undoes the held one
+    eq(mode(app), "panel", "the mode after the pairs")
+
+
 def api(app, method, path, body=None):
     with open(os.path.join(app.env["XDG_DATA_HOME"], "com.quillmere.desktop", "api.json")) as f:
         server = json.load(f)
@@ -351,6 +393,7 @@ def main():
         wait_for(lambda: os.path.exists(os.path.join(app.env["XDG_DATA_HOME"], "com.quillmere.desktop", "api.json")),
               30, "api.json")
         for run in (shortcuts_fire_from_the_keyboard_with_numlock_too, taken_and_duplicate_shortcuts_keep_the_old_set,
+                    a_held_shortcut_acts_once_until_its_key_is_released,
                     a_task_brings_back_its_source_window_by_class_and_title,
                     ten_web_addresses_open_as_one_argument_each_and_leave_no_zombie,
                     the_clipboard_is_read_and_an_owner_that_never_answers_gives_nothing):
