@@ -4,30 +4,10 @@ import { backendApi, resetPreviewStoreForTests } from './backendApi.js';
 import { installEventDispatcher, listen, listenWhileMounted } from './events.js';
 import { detectLocalAiTools, listAiSquadSessions, upsertAiSquadEvent } from './aiSquad.js';
 import { isInsideShell } from './shell.js';
-
-// A stand-in for the shell's script message handler: answers from a table, rejects with text.
-function installShell(answers) {
-  const sent = [];
-  window.__quillmere = { windowLabel: 'main', dispatch: () => {} };
-  window.webkit = {
-    messageHandlers: {
-      quillmere: {
-        postMessage(message) {
-          sent.push(message);
-          const answer = answers[message.cmd];
-          if (answer instanceof Error) return Promise.reject(answer.message);
-          if (typeof answer === 'function') return Promise.resolve(answer(message.args));
-          return Promise.resolve(answer ?? null);
-        },
-      },
-    },
-  };
-  return sent;
-}
+import { installShell, removeShell } from '../testing/shellStandIn.js';
 
 afterEach(() => {
-  delete window.__quillmere;
-  delete window.webkit;
+  removeShell();
   localStorage.clear();
   resetPreviewStoreForTests();
 });

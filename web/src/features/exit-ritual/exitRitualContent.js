@@ -1,4 +1,5 @@
 import { ON_FAILURE, runAction } from '../../api/actions.js';
+import { backendApi } from '../../api/backendApi.js';
 import { uiText } from '../../i18n/uiText.js';
 import { isRunningTask } from '../../lib/focusTime.js';
 
@@ -39,4 +40,13 @@ export async function confirmQuit({ focusedTasks, toggleFocus, quitApp, silenceA
     if (isRunningTask(task)) await runAction(ON_FAILURE.STOP, () => toggleFocus(task.id));
   }
   await runAction(ON_FAILURE.RETURN, () => quitApp());
+}
+
+export function quitForTheDay(focusedTasks, silenceAmbient) {
+  return confirmQuit({
+    focusedTasks,
+    toggleFocus: backendApi.toggleFocus,
+    quitApp: backendApi.quitApp,
+    silenceAmbient,
+  });
 }

@@ -66,11 +66,8 @@ export default function QuickCaptureModal({
       logicalToday,
     });
     if (!record) return;
-    try {
-      await onCapture(record);
-    } catch {
-      return; // the line and the choices stay for another try
-    }
+    // A failed capture keeps the line and the choices for another try.
+    if ((await onCapture(record))?.ok === false) return;
     setLine('');
     setPriorityOverride(null);
     setRecurrenceOverride(null);

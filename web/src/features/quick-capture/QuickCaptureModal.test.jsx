@@ -81,7 +81,7 @@ describe('QuickCaptureModal keys', () => {
   });
 
   it('a failed capture keeps the line and the dialog', async () => {
-    onCapture.mockRejectedValueOnce('create task: disk full');
+    onCapture.mockResolvedValueOnce({ ok: false, error: 'create task: disk full' });
     type('keep me P1');
     await key({ key: 'Enter' });
     expect(input().value).toBe('keep me P1');

@@ -86,11 +86,8 @@ export function AddLine({ locale, logicalToday, rolloverHour, onCreate, ref: inp
     const again = parseQuickCapture(addText, new Date(), rolloverHour, locale);
     if (!again.title.trim()) return;
     const input = createInputOf(again, picks, priorityOverride, recurrenceOverride, logicalToday);
-    try {
-      await onCreate(input);
-    } catch {
-      return; // a failed add keeps the text and the picks
-    }
+    // A failed add keeps the text and the picks.
+    if ((await onCreate(input))?.ok === false) return;
     setAddText('');
     setPriorityOverride(null);
     setRecurrenceOverride(null);

@@ -1,17 +1,16 @@
 // The expanded face of the main window: header, banners, tab row, focus board and the active tab.
 import { Suspense, useEffect, useMemo, useState } from 'react';
 import { ON_FAILURE, runAction } from '../../api/actions.js';
-import { backendApi } from '../../api/backendApi.js';
-import { localDateTimeToIso } from '../../features/time-range/localDateTime.js';
 import { useAppearance } from '../../features/appearance/useAppearance.js';
 import { ambientSoundEngine } from '../../features/ambient-sound/AmbientSoundEngine.js';
 import { useExitTransition } from '../../components/motion.js';
 import { useMinuteTick } from '../../components/useMinuteTick.js';
-import { confirmQuit } from '../../features/exit-ritual/exitRitualContent.js';
+import { quitForTheDay } from '../../features/exit-ritual/exitRitualContent.js';
 import { isRunningTask } from '../../lib/focusTime.js';
 import { uiText } from '../../i18n/uiText.js';
 import { remindersMutedNow } from '../../features/reminders/reminderRules.js';
 import { panelLists, upcomingGroups, urgentTask } from '../../features/tasks/panelLists.js';
+import { useTaskActions } from '../../features/tasks/useTaskActions.js';
 import { StarterBanner } from '../../features/onboarding/StarterBanner.jsx';
 import { hasPendingOnboardingTask } from '../../features/onboarding/seeding.js';
 import { FocusBoard, FocusBoardToggle } from './FocusBoard.jsx';
@@ -65,14 +64,8 @@ export default function MainPanel(p) {
     [otherDayTasks, history, snapshot],
   );
   const journeyList = useMemo(() => journeyTasks(history, snapshot), [history, snapshot]);
-  const refresh = () => p.onRefresh();
-  const today = useTodayPanel(p, {
-    lists,
-    logicalToday,
-    sortMode: settings.sortMode,
-    refresh,
-    rememberOtherDay,
-  });
+  const tasks = useTaskActions({ logicalToday, refresh: p.onRefresh, rememberOtherDay });
+  const today = useTodayPanel(p, { lists, logicalToday, sortMode: settings.sortMode, tasks });
   const highlighted = useMemo(
     () => new Set([...p.aiHighlightedTaskIds, ...today.landing]),
     [p.aiHighlightedTaskIds, today.landing],
@@ -84,7 +77,7 @@ export default function MainPanel(p) {
   useEffect(() => preloadPanelChunks(), []);
 
   const captureTask = async (capture) => {
-    const created = await backendApi.createTask({
+    const created = await tasks.createTask({
       title: capture.title,
       priority: capture.priority,
       estimatedMin: capture.estimatedMin ?? null,
@@ -93,31 +86,12 @@ export default function MainPanel(p) {
       scheduledDate: capture.scheduledDate,
       recurrence: capture.recurrence ?? null,
     });
-    rememberOtherDay(created);
-    await refresh();
-    if (capture.focusImmediately && created?.scheduledDate === logicalToday) await p.onToggleFocus(created.id);
+    const task = created.value;
+    if (created.ok && capture.focusImmediately && task?.scheduledDate === logicalToday) await p.onToggleFocus(task.id);
+    return created;
   };
 
-  const quickAddForDate = (date, title, kind) =>
-    runAction(ON_FAILURE.STOP, async () => {
-      const created = await backendApi.createTask({
-        title,
-        priority: 'P2',
-        scheduledDate: date,
-        startAt: kind === 'start' ? localDateTimeToIso(date, '09:00') : null,
-        dueAt: kind === 'due' ? localDateTimeToIso(date, '18:00') : null,
-      });
-      rememberOtherDay(created);
-      await refresh();
-    });
-
-  const quit = () =>
-    confirmQuit({
-      focusedTasks: lists.focused,
-      toggleFocus: backendApi.toggleFocus,
-      quitApp: backendApi.quitApp,
-      silenceAmbient: () => ambientSoundEngine.setKind('off'),
-    });
+  const quit = () => quitForTheDay(lists.focused, () => ambientSoundEngine.setKind('off'));
 
   return (
     <div className="qm-panel-frame">
@@ -213,8 +187,7 @@ export default function MainPanel(p) {
               highlighted={highlighted}
               showFocusStateBadges={mirror.prefs.showFocusStateBadges}
               today={today}
-              refresh={refresh}
-              onCreated={rememberOtherDay}
+              tasks={tasks}
               onOpenGuide={() => setGuideOpen(true)}
               onOpenJourney={() => setActiveTab('trajectory')}
             />
@@ -226,11 +199,9 @@ export default function MainPanel(p) {
                 logicalToday={logicalToday}
                 locale={locale}
                 onToggleComplete={p.onToggleCompleteWithUndo}
-                onRestoreTask={(task) =>
-                  runAction(ON_FAILURE.STOP, () => backendApi.setTaskCompleted(task.id, false).then(refresh))
-                }
+                onRestoreTask={tasks.reopenTask}
                 onToggleFocus={p.onToggleFocus}
-                onQuickAddForDate={quickAddForDate}
+                onQuickAddForDate={tasks.createForDate}
               />
             ) : null}
             {activeTab === 'trajectory' ? (

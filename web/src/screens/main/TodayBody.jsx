@@ -1,7 +1,6 @@
 // The today tab: urgent and rollover banners, focus strip, relay, add line and the task lists.
 import { useRef } from 'react';
 import { ON_FAILURE, runAction } from '../../api/actions.js';
-import { backendApi } from '../../api/backendApi.js';
 import { SailIllustration } from '../../components/marks.jsx';
 import { useProgressiveCount } from '../../components/useProgressiveCount.js';
 import { FocusStrip } from '../../features/focus/FocusStrip.jsx';
@@ -71,8 +70,7 @@ export function TodayBody({
   highlighted,
   showFocusStateBadges,
   today,
-  refresh,
-  onCreated,
+  tasks,
   onOpenGuide,
   onOpenJourney,
 }) {
@@ -82,14 +80,9 @@ export function TodayBody({
   const addInputRef = useRef(null);
   const [nextShown, nextEndRef] = useProgressiveCount(lists.next.length);
   const rollover = (action) =>
-    runAction(ON_FAILURE.STOP, () =>
-      backendApi
-        .rolloverTasks(
-          action,
-          snapshot.rolloverTasks.map((t) => t.id),
-          logicalToday,
-        )
-        .then(refresh),
+    tasks.rolloverTasks(
+      action,
+      snapshot.rolloverTasks.map((t) => t.id),
     );
 
   return (
@@ -117,9 +110,7 @@ export function TodayBody({
         onSetFocusState={p.onSetFocusState}
         onJumpToSource={p.onJumpToSource}
         onToggleSubtask={p.onToggleSubtask}
-        onAddSubtask={(taskId, title) =>
-          runAction(ON_FAILURE.STOP, () => backendApi.addSubtask(taskId, title).then(refresh))
-        }
+        onAddSubtask={tasks.addSubtask}
       />
       <RelayBanner
         task={today.relay.task}
@@ -133,10 +124,7 @@ export function TodayBody({
         locale={locale}
         logicalToday={logicalToday}
         rolloverHour={settings.rolloverHour}
-        onCreate={async (input) => {
-          onCreated(await backendApi.createTask(input));
-          await refresh();
-        }}
+        onCreate={tasks.createTask}
       />
       <div className="qm-scroll qm-today-lists">
         {lists.focused.length > 0 && lists.next.length > 0 ? (
@@ -177,11 +165,7 @@ export function TodayBody({
           open={today.sections.upcomingOpen}
           onToggle={today.sections.toggleUpcoming}
           onComplete={today.complete}
-          onMoveToday={(task) =>
-            runAction(ON_FAILURE.STOP, () =>
-              backendApi.updateTask({ id: task.id, scheduledDate: logicalToday }).then(refresh),
-            )
-          }
+          onMoveToday={tasks.moveToToday}
         />
         <CompletedSection
           completed={lists.completed}

@@ -11,6 +11,7 @@ import { applyStyleVariables, useDaySnapshot } from '../../features/day-snapshot
 import { useFocusActions } from '../../features/focus/useFocusActions.js';
 import { useRunningClock } from '../../features/focus/useRunningClock.js';
 import { useRecentlyDeleted } from '../../features/recently-deleted/useRecentlyDeleted.js';
+import { useTaskActions } from '../../features/tasks/useTaskActions.js';
 import { playChime } from '../../lib/chimes.js';
 import { remindersMutedNow } from '../../features/reminders/reminderRules.js';
 import { useReminders } from '../../features/reminders/useReminders.js';
@@ -98,14 +99,8 @@ export function useMainController() {
     [dismissTaskAlert, onToggleFocus],
   );
 
-  // The capsule's undo of its own completion: no optimistic change, no error handling.
-  const onUndoComplete = useCallback(
-    async (id) => {
-      await backendApi.toggleComplete(id);
-      await load();
-    },
-    [load],
-  );
+  // The capsule's task commands; its undo of its own completion shows no failure.
+  const taskActions = useTaskActions({ logicalToday: snapshot?.logicalToday, refresh: load });
 
   const todayFocusedSec = useMemo(() => (snapshot ? todayFocusedSeconds(snapshot, clock) : 0), [snapshot, clock]);
 
@@ -144,7 +139,7 @@ export function useMainController() {
       onSnoozePeriodic: () => reminders.dismissPeriodic(true),
       onDismissTaskAlert: dismissTaskAlert,
       onFocusAlertTask,
-      onUndoComplete,
+      onUndoComplete: taskActions.undoComplete,
       onDeferAlertTask: reminders.deferAlertTask,
       onPreviewPeriodic: reminders.previewPeriodic,
       onPreviewTaskAlert: reminders.previewTaskAlert,

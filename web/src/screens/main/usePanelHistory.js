@@ -1,6 +1,6 @@
 // The recent days' tasks, fetched while the calendar or journey tab is shown, and the tasks the
 // panel made for other dates, kept until the history holds them.
-import { useEffect, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { backendApi } from '../../api/backendApi.js';
 import { withOtherDayTask, withoutHistoryTasks } from './panelTasks.js';
@@ -28,6 +28,9 @@ export function usePanelHistory(activeTab, snapshot) {
     };
   }, [activeTab, wanted, todayTasks, rolloverTasks]);
 
-  const rememberOtherDay = (task) => setOtherDayTasks((list) => withOtherDayTask(list, task, logicalToday));
+  const rememberOtherDay = useCallback(
+    (task) => setOtherDayTasks((list) => withOtherDayTask(list, task, logicalToday)),
+    [logicalToday],
+  );
   return { history, otherDayTasks, rememberOtherDay };
 }

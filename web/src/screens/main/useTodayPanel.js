@@ -2,7 +2,6 @@
 // open editor, drafts and sections.
 import { useEffect, useRef, useState } from 'react';
 import { ON_FAILURE, runAction } from '../../api/actions.js';
-import { backendApi } from '../../api/backendApi.js';
 import { EMPTY_EDIT_DRAFT, editDraftOf, editSaveInput } from '../../features/tasks/editDraft.js';
 import { reorderedIds } from '../../features/focus/focusPlan.js';
 import { taskCopyText } from '../../features/tasks/priorityStyles.js';
@@ -33,8 +32,8 @@ function toggledIn(set, id) {
   return next;
 }
 
-// `rememberOtherDay` keeps a task made for another date visible in the calendar before the next history load.
-export function useTodayPanel(p, { lists, logicalToday, sortMode, refresh, rememberOtherDay }) {
+// `tasks` is the panel's `useTaskActions`.
+export function useTodayPanel(p, { lists, logicalToday, sortMode, tasks }) {
   const [editingId, setEditingId] = useState(null);
   const [editDraft, setEditDraft] = useState(EMPTY_EDIT_DRAFT);
   const [copiedId, setCopiedId] = useState(null);
@@ -71,7 +70,7 @@ export function useTodayPanel(p, { lists, logicalToday, sortMode, refresh, remem
     addLanding(id);
     return p.onToggleFocus(id);
   };
-  const defer1h = (id) => runAction(ON_FAILURE.STOP, () => backendApi.deferTask(id, '+1h', logicalToday).then(refresh));
+  const defer1h = tasks.deferOneHour;
 
   const onDrop = (targetId) => {
     const dragged = draggedId.current;
@@ -83,7 +82,7 @@ export function useTodayPanel(p, { lists, logicalToday, sortMode, refresh, remem
     );
     if (!ordered) return;
     draggedId.current = null;
-    runAction(ON_FAILURE.STOP, () => backendApi.reorderTasks(ordered).then(refresh));
+    tasks.reorderTasks(ordered);
   };
 
   const cardCallbacks = {
@@ -94,11 +93,7 @@ export function useTodayPanel(p, { lists, logicalToday, sortMode, refresh, remem
       return p.onAddToFocusQueue(id);
     },
     onDefer1h: defer1h,
-    onMoveTomorrow: (id) =>
-      runAction(ON_FAILURE.STOP, async () => {
-        rememberOtherDay(await backendApi.deferTask(id, 'tomorrow', logicalToday));
-        await refresh();
-      }),
+    onMoveTomorrow: tasks.moveToTomorrow,
     onCopyTask: (task) =>
       runAction(ON_FAILURE.STOP, async () => {
         await navigator.clipboard.writeText(taskCopyText(task));
@@ -116,28 +111,17 @@ export function useTodayPanel(p, { lists, logicalToday, sortMode, refresh, remem
     },
     onChangeEditDraft: (updater) => setEditDraft((d) => (typeof updater === 'function' ? updater(d) : updater)),
     onCancelEdit: () => setEditingId(null),
-    onSaveEdit: (task) =>
-      runAction(ON_FAILURE.STOP, () =>
-        backendApi.updateTask(editSaveInput(task, editDraft, logicalToday)).then(() => {
-          setEditingId(null);
-          return refresh();
-        }),
-      ),
-    onRenameTitle: (id, title) => runAction(ON_FAILURE.STOP, () => backendApi.updateTask({ id, title }).then(refresh)),
+    onSaveEdit: (task) => tasks.updateTask(editSaveInput(task, editDraft, logicalToday), () => setEditingId(null)),
+    onRenameTitle: tasks.renameTask,
     onToggleSubtaskDrawer: (id) => setExpanded((s) => toggledIn(s, id)),
     onToggleSubtask: p.onToggleSubtask,
     onReorderSubtasks: p.onReorderSubtasks,
-    onDeleteSubtask: (subtaskId) => runAction(ON_FAILURE.STOP, () => backendApi.deleteSubtask(subtaskId).then(refresh)),
+    onDeleteSubtask: tasks.deleteSubtask,
     onChangeSubtaskDraft: (id, value) => setSubtaskDrafts((d) => ({ ...d, [id]: value })),
     onAddSubtask: (id) => {
       const title = (subtaskDrafts[id] ?? '').trim();
       if (!title) return;
-      runAction(ON_FAILURE.STOP, () =>
-        backendApi.addSubtask(id, title).then(() => {
-          setSubtaskDrafts((d) => ({ ...d, [id]: '' }));
-          return refresh();
-        }),
-      );
+      tasks.addSubtask(id, title, () => setSubtaskDrafts((d) => ({ ...d, [id]: '' })));
     },
     onDragStart: (id) => {
       draggedId.current = id;
