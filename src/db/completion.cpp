@@ -10,16 +10,16 @@ namespace {
 
 using db::with_context;
 
-std::string next_rule_date(const std::string& rule, Date base) {
-  if (rule == "daily") return format_date(add_days(base, 1));
-  if (rule == "weekly") return format_date(add_days(base, 7));
+Date next_rule_date(const std::string& rule, Date base) {
+  if (rule == "daily") return add_days(base, 1);
+  if (rule == "weekly") return add_days(base, 7);
   Date next = add_days(base, 1);
   while (true) {
     date::weekday wd{date::sys_days{next}};
     if (wd != date::Saturday && wd != date::Sunday) break;
     next = add_days(next, 1);
   }
-  return format_date(next);
+  return next;
 }
 
 bool occurrence_exists(db::Connection& conn, const Task& task, const std::string& date,
@@ -44,7 +44,10 @@ void Database::make_next_occurrence(const Task& completed, Instant now) {
   const std::string& base_text = today > completed.scheduled_date ? today : completed.scheduled_date;
   auto base = parse_date(base_text);
   if (!base) return;
-  std::string next = next_rule_date(*rule, *base);
+  const Date next_day = next_rule_date(*rule, *base);
+  // A date after 9999-12-31 has no "YYYY-MM-DD" text.
+  if (next_day.year() > date::year{9999}) return;
+  std::string next = format_date(next_day);
   if (occurrence_exists(conn_, completed, next, *rule)) return;
 
   std::optional<Date> anchor;
@@ -53,7 +56,7 @@ void Database::make_next_occurrence(const Task& completed, Instant now) {
   }
   if (!anchor) anchor = parse_date(completed.scheduled_date);
   std::int64_t shift = 0;
-  if (anchor) shift = (date::sys_days{*parse_date(next)} - date::sys_days{*anchor}).count();
+  if (anchor) shift = (date::sys_days{next_day} - date::sys_days{*anchor}).count();
 
   std::string now_s = format_rfc3339_utc(now);
   db::NewTaskRow row{new_uuid_v4(),

@@ -1,5 +1,6 @@
 #include "db/database.h"
 #include "db/export_payload.h"
+#include "db/planned_instants.h"
 #include "db/task_rows.h"
 #include "db/text_arena.h"
 #include "db/transaction.h"
@@ -346,6 +347,7 @@ void Database::settle_running_timer_before_import(std::string_view task_id) {
 
 Status Database::import_task(ImportStatements& statements, Task& task) {
   if (is_blank_unicode(task.id) || is_blank_unicode(task.title)) return err(kBlankTaskRefusal);
+  if (Status dates = check_planned_instants(task.start_at, task.due_at); !dates) return dates;
   normalize_for_import(task);
   const bool close_focus = closes_focus(task);
   if (close_focus) settle_running_timer_before_import(task.id);

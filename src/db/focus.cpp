@@ -21,7 +21,7 @@ std::optional<std::string> normalize_focus_state(std::string_view word) {
 }
 
 std::int64_t whole_seconds(Instant from, Instant to) {
-  auto secs = std::chrono::duration_cast<std::chrono::seconds>(to - from).count();
+  std::int64_t secs = whole_seconds_between(from, to);
   return secs > 0 ? secs : 0;
 }
 

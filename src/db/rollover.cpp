@@ -1,4 +1,5 @@
 #include "db/database.h"
+#include "db/planned_instants.h"
 #include "db/transaction.h"
 
 namespace qm {
@@ -64,6 +65,8 @@ Result<Task> Database::defer_task(std::string_view task_id, std::string_view mod
                             logical_today, now_s, t.id);
     if (!done) return with_context("defer today", done.error());
   } else if (mode == "+1h" || mode == "plus_1h") {
+    // An instant outside the accepted years is refused rather than replaced by now + 1 h.
+    if (Status due = check_planned_instant("dueAt", t.due_at); !due) return std::move(due).take_error();
     Instant base = now;
     if (t.due_at) {
       if (auto due = parse_rfc3339(*t.due_at); due && *due > now) base = *due;
@@ -75,6 +78,9 @@ Result<Task> Database::defer_task(std::string_view task_id, std::string_view mod
   } else if (mode == "tomorrow") {
     auto today = parse_date(logical_today);
     if (!today) return err("invalid logical_today: " + describe_date_error(logical_today));
+    // Only instants inside the accepted years are moved: one beyond them would not fit a day later.
+    if (Status dates = check_planned_instants(t.start_at, t.due_at); !dates)
+      return std::move(dates).take_error();
     std::string next = format_date(add_days(*today, 1));
     auto deferred = settle_and_write(t, now, [&](std::int64_t total) -> Status {
       return db::execute(conn_,

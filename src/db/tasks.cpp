@@ -1,4 +1,5 @@
 #include "db/database.h"
+#include "db/planned_instants.h"
 #include "db/task_rows.h"
 #include "db/task_texts.h"
 #include "db/transaction.h"
@@ -70,6 +71,8 @@ std::optional<std::string> normalize_recurrence(const std::optional<std::string>
 Result<Task> Database::create_task(const CreateTaskInput& input) {
   std::string title(trim_unicode(input.title));
   if (title.empty()) return err(texts::kTaskTitleEmpty);
+  if (Status dates = check_planned_instants(input.start_at, input.due_at); !dates)
+    return std::move(dates).take_error();
   return insert_created_task(conn_, new_uuid_v4(), std::move(title), input, now_text(), std::nullopt);
 }
 
@@ -84,6 +87,8 @@ Result<Task> Database::create_task_with_ids(const CreateTaskInput& input,
                                             std::optional<std::int64_t> manual_order) {
   std::string title(trim_unicode(input.title));
   if (title.empty()) return err(texts::kTaskTitleEmpty);
+  if (Status dates = check_planned_instants(input.start_at, input.due_at); !dates)
+    return std::move(dates).take_error();
   std::vector<std::string> titles;
   for (const auto& raw : subtask_titles) {
     std::string_view trimmed = trim_unicode(raw);
@@ -193,6 +198,10 @@ Result<Task> Database::update_task(const UpdateTaskInput& input) {
     title = std::string(trim_unicode(*input.title));
     if (title.empty()) return err(texts::kTaskTitleEmpty);
   }
+  if (Status dates = check_planned_instants(input.start_at.applied_to(std::nullopt),
+                                            input.due_at.applied_to(std::nullopt));
+      !dates)
+    return std::move(dates).take_error();
   std::string priority = input.priority ? normalize_priority(*input.priority) : t.priority;
   std::optional<std::string> recurrence = input.recurrence.has_value()
                                               ? normalize_recurrence(input.recurrence.value())

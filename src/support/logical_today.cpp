@@ -19,7 +19,7 @@ std::string logical_date_at(const LocalDateHour& local, std::int64_t rollover_ho
 }
 
 Date logical_day_by_elapsed_hours(Instant moment, unsigned rollover_hour, TimeZone zone) {
-  return local_date(moment - std::chrono::hours{rollover_hour}, zone);
+  return local_date(add_checked(moment, -std::chrono::hours{rollover_hour}).value_or(Instant::min()), zone);
 }
 
 std::string logical_date_by_elapsed_hours(Instant moment, unsigned rollover_hour, TimeZone zone) {

@@ -1,5 +1,6 @@
 #include "support/time.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -51,16 +52,91 @@ void append_digits(std::string& out, long long value, int width) {
   out.append(digits_text, static_cast<std::size_t>(width));
 }
 
+struct SplitInstant {
+  date::sys_seconds seconds;
+  long long nanos;  // 0 to 999,999,999
+};
+
+// Whole seconds and the fraction, without a nanosecond count that could leave the range.
+SplitInstant split_seconds(Instant t) {
+  long long count = t.time_since_epoch().count();
+  long long seconds = count / 1'000'000'000LL;
+  long long nanos = count % 1'000'000'000LL;
+  if (nanos < 0) {
+    nanos += 1'000'000'000LL;
+    --seconds;
+  }
+  return {date::sys_seconds{std::chrono::seconds{seconds}}, nanos};
+}
+
+struct Rfc3339Fields {
+  Date date;
+  int hour = 0, minute = 0, second = 0;
+  long long nanos = 0;
+  int offset_minutes = 0;
+};
+
+// The parts of an RFC 3339 text, checked for form only: the moment may lie outside an Instant.
+std::optional<Rfc3339Fields> read_rfc3339_fields(std::string_view text) {
+  Rfc3339Fields out;
+  std::size_t pos = 0;
+  auto d = read_date(text, pos);
+  if (!d) return std::nullopt;
+  out.date = *d;
+  if (pos >= text.size() || (text[pos] != 'T' && text[pos] != 't')) return std::nullopt;
+  ++pos;
+  auto hh = digits(text, pos, 2);
+  if (!hh || !expect(text, pos, ':')) return std::nullopt;
+  auto mm = digits(text, pos, 2);
+  if (!mm || !expect(text, pos, ':')) return std::nullopt;
+  auto ss = digits(text, pos, 2);
+  // A leap second (60) is accepted and folded into the next second.
+  if (!ss || *hh > 23 || *mm > 59 || *ss > 60) return std::nullopt;
+  out.hour = *hh;
+  out.minute = *mm;
+  out.second = *ss;
+  if (pos < text.size() && text[pos] == '.') {
+    ++pos;
+    std::size_t start = pos;
+    int scale = 0;
+    while (pos < text.size() && is_digit(text[pos])) {
+      if (scale < 9) {
+        out.nanos = out.nanos * 10 + (text[pos] - '0');
+        ++scale;
+      }
+      ++pos;
+    }
+    if (pos == start) return std::nullopt;
+    for (; scale < 9; ++scale) out.nanos *= 10;
+  }
+  if (pos >= text.size()) return std::nullopt;
+  if (text[pos] == 'Z' || text[pos] == 'z') {
+    ++pos;
+  } else if (text[pos] == '+' || text[pos] == '-') {
+    int sign = text[pos] == '-' ? -1 : 1;
+    ++pos;
+    auto oh = digits(text, pos, 2);
+    if (!oh || !expect(text, pos, ':')) return std::nullopt;
+    auto om = digits(text, pos, 2);
+    if (!om || *oh > 23 || *om > 59) return std::nullopt;
+    out.offset_minutes = sign * (*oh * 60 + *om);
+  } else {
+    return std::nullopt;
+  }
+  if (pos != text.size()) return std::nullopt;
+  return out;
+}
+
 }  // namespace
 
 std::string format_rfc3339(Instant t, int offset_minutes) {
-  Instant local = t + std::chrono::minutes{offset_minutes};
+  // In whole seconds plus a fraction: near the ends of the nanosecond range the local reading
+  // of an instant does not fit a nanosecond count.
+  auto [whole, nanos] = split_seconds(t);
+  date::sys_seconds local = whole + std::chrono::minutes{offset_minutes};
   auto day = date::floor<date::days>(local);
   Date ymd{day};
-  auto in_day = local - day;
-  auto secs = std::chrono::duration_cast<std::chrono::seconds>(in_day);
-  long long nanos = (in_day - secs).count();
-  long long s = secs.count();
+  long long s = (local - day).count();
   int year = static_cast<int>(ymd.year());
   // Written digit by digit: a batch formats one instant per task, and printf cost more than the
   // rest of it.
@@ -110,52 +186,51 @@ std::optional<Instant> parse_rfc3339(std::string_view text) {
 }
 
 std::optional<OffsetInstant> parse_rfc3339_with_offset(std::string_view text) {
-  std::size_t pos = 0;
-  auto d = read_date(text, pos);
-  if (!d) return std::nullopt;
-  if (pos >= text.size() || (text[pos] != 'T' && text[pos] != 't')) return std::nullopt;
-  ++pos;
-  auto hh = digits(text, pos, 2);
-  if (!hh || !expect(text, pos, ':')) return std::nullopt;
-  auto mm = digits(text, pos, 2);
-  if (!mm || !expect(text, pos, ':')) return std::nullopt;
-  auto ss = digits(text, pos, 2);
-  // A leap second (60) is accepted and folded into the next second.
-  if (!ss || *hh > 23 || *mm > 59 || *ss > 60) return std::nullopt;
+  auto fields = read_rfc3339_fields(text);
+  if (!fields) return std::nullopt;
+  // Counted in seconds first: a year such as 9999 is far beyond a nanosecond count.
+  date::sys_seconds whole = date::sys_days{fields->date} + std::chrono::hours{fields->hour} +
+                            std::chrono::minutes{fields->minute} + std::chrono::seconds{fields->second} -
+                            std::chrono::minutes{fields->offset_minutes};
   long long nanos = 0;
-  if (pos < text.size() && text[pos] == '.') {
-    ++pos;
-    std::size_t start = pos;
-    int scale = 0;
-    while (pos < text.size() && is_digit(text[pos])) {
-      if (scale < 9) {
-        nanos = nanos * 10 + (text[pos] - '0');
-        ++scale;
-      }
-      ++pos;
-    }
-    if (pos == start) return std::nullopt;
-    for (; scale < 9; ++scale) nanos *= 10;
-  }
-  if (pos >= text.size()) return std::nullopt;
-  int offset_min = 0;
-  if (text[pos] == 'Z' || text[pos] == 'z') {
-    ++pos;
-  } else if (text[pos] == '+' || text[pos] == '-') {
-    int sign = text[pos] == '-' ? -1 : 1;
-    ++pos;
-    auto oh = digits(text, pos, 2);
-    if (!oh || !expect(text, pos, ':')) return std::nullopt;
-    auto om = digits(text, pos, 2);
-    if (!om || *oh > 23 || *om > 59) return std::nullopt;
-    offset_min = sign * (*oh * 60 + *om);
-  } else {
+  if (__builtin_mul_overflow(static_cast<long long>(whole.time_since_epoch().count()), 1'000'000'000LL,
+                             &nanos) ||
+      __builtin_add_overflow(nanos, fields->nanos, &nanos)) {
     return std::nullopt;
   }
-  if (pos != text.size()) return std::nullopt;
-  Instant t = date::sys_days{*d} + std::chrono::hours{*hh} + std::chrono::minutes{*mm} +
-              std::chrono::seconds{*ss} + std::chrono::nanoseconds{nanos} - std::chrono::minutes{offset_min};
-  return OffsetInstant{t, offset_min};
+  return OffsetInstant{Instant{std::chrono::nanoseconds{nanos}}, fields->offset_minutes};
+}
+
+bool has_rfc3339_form(std::string_view text) { return read_rfc3339_fields(text).has_value(); }
+
+bool is_accepted_instant(Instant t) {
+  static const Instant first = date::sys_days{date::year{kFirstAcceptedYear} / 1 / 1};
+  static const Instant after_last = date::sys_days{date::year{kLastAcceptedYear + 1} / 1 / 1};
+  return t >= first && t < after_last;
+}
+
+bool is_accepted_instant_text(std::string_view text) {
+  auto t = parse_rfc3339(text);
+  return t && is_accepted_instant(*t);
+}
+
+std::optional<Instant> add_checked(Instant t, std::chrono::nanoseconds d) {
+  long long sum = 0;
+  if (__builtin_add_overflow(t.time_since_epoch().count(), d.count(), &sum)) return std::nullopt;
+  return Instant{std::chrono::nanoseconds{sum}};
+}
+
+std::int64_t whole_seconds_between(Instant from, Instant to) {
+  long long nanos = 0;
+  if (!__builtin_sub_overflow(to.time_since_epoch().count(), from.time_since_epoch().count(), &nanos))
+    return nanos / 1'000'000'000LL;
+  // More than 292 years apart: whole seconds of each, then the fractions.
+  auto [from_s, from_ns] = split_seconds(from);
+  auto [to_s, to_ns] = split_seconds(to);
+  std::int64_t seconds = (to_s - from_s).count();
+  if (seconds > 0 && to_ns < from_ns) --seconds;
+  if (seconds < 0 && to_ns > from_ns) ++seconds;
+  return seconds;
 }
 
 std::string format_date(Date d) {
@@ -211,7 +286,13 @@ TimeZone machine_time_zone() {
   }
 }
 
-LocalTime to_local(Instant t, TimeZone zone) { return zone->to_local(t); }
+LocalTime to_local(Instant t, TimeZone zone) {
+  // The local reading of an instant within a day of the range's ends would not fit: such an
+  // instant is read as the nearest one a day inside.
+  static const Instant earliest = Instant::min() + date::days{1};
+  static const Instant latest = Instant::max() - date::days{1};
+  return zone->to_local(std::clamp(t, earliest, latest));
+}
 
 Date local_date(Instant t, TimeZone zone) { return Date{date::floor<date::days>(to_local(t, zone))}; }
 
@@ -231,6 +312,13 @@ Instant from_local_or_after_gap(LocalTime local, TimeZone zone) {
   if (auto found = from_local(local, zone)) return *found;
   auto info = zone->get_info(date::floor<std::chrono::seconds>(local));
   return Instant{info.second.begin};
+}
+
+bool has_local_times(Date d) {
+  static const date::sys_days first = date::floor<date::days>(Instant::min()) + date::days{2};
+  static const date::sys_days last = date::floor<date::days>(Instant::max()) - date::days{2};
+  const date::sys_days day{d};
+  return day >= first && day <= last;
 }
 
 LocalTime local_at(Date d, int hour, int minute, int second) {

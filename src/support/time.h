@@ -6,6 +6,7 @@
 #include <date/tz.h>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,8 +27,23 @@ struct OffsetInstant {
 std::optional<OffsetInstant> parse_rfc3339_with_offset(std::string_view text);
 
 // Reads RFC 3339 with "Z"/"z" or a numeric offset, "T"/"t" between date and time, and any
-// number of fractional digits (beyond nanoseconds they are cut). nullopt when it is not one.
+// number of fractional digits (beyond nanoseconds they are cut). nullopt when it is not one, or
+// when its moment lies outside what an Instant holds (1677-09-21 to 2262-04-11).
 std::optional<Instant> parse_rfc3339(std::string_view text);
+// True when the text is RFC 3339 by its form, whether or not its moment fits an Instant.
+bool has_rfc3339_form(std::string_view text);
+
+// The instants taken in from users, agents and files: the UTC years 1678 to 2261. The margin to
+// the ends of an Instant keeps an offset, a day's shift or an added hour representable.
+inline constexpr int kFirstAcceptedYear = 1678;
+inline constexpr int kLastAcceptedYear = 2261;
+bool is_accepted_instant(Instant t);
+bool is_accepted_instant_text(std::string_view text);
+
+// t + d; nullopt past the ends of what an Instant holds.
+std::optional<Instant> add_checked(Instant t, std::chrono::nanoseconds d);
+// Whole seconds from `from` to `to`, the fraction dropped (toward zero), for any two instants.
+std::int64_t whole_seconds_between(Instant from, Instant to);
 
 using Date = date::year_month_day;
 
@@ -56,7 +72,9 @@ Date local_date(Instant t, TimeZone zone);
 std::optional<Instant> from_local(LocalTime local, TimeZone zone);
 // As from_local, but a local time skipped by a clock change gives the first instant after the gap.
 Instant from_local_or_after_gap(LocalTime local, TimeZone zone);
-// Midnight plus `hour` hours of a local date.
+// Midnight plus `hour` hours of a local date; the date must have local times.
 LocalTime local_at(Date d, int hour, int minute = 0, int second = 0);
+// True when every local time of the date, in any zone, is an Instant.
+bool has_local_times(Date d);
 
 }  // namespace qm

@@ -1,5 +1,6 @@
 #include "api_server/transport/api_response.h"
 
+#include "db/task_texts.h"
 #include "support/coded_error.h"
 
 namespace qm::api {
@@ -62,7 +63,8 @@ ApiResponse err_response(std::uint16_t status, std::string_view code, std::strin
 ApiResponse map_db_error(std::string_view store_error) {
   auto contains = [&](std::string_view phrase) { return store_error.find(phrase) != std::string_view::npos; };
   if (contains("not found")) return err_response(404, kNotFound, store_error);
-  if (contains("不能为空") || contains("unknown defer mode") || contains("invalid logical_today")) {
+  if (contains("不能为空") || contains("unknown defer mode") || contains("invalid logical_today") ||
+      contains(texts::kOutOfRange)) {
     return err_response(400, kBadRequest, store_error);
   }
   return err_response(500, kInternalError, store_error);

@@ -312,6 +312,33 @@ TEST_F(Routes, SummaryOfAnEmptyDay) {
   EXPECT_TRUE(take_events().empty());
 }
 
+TEST_F(Routes, FarInstantsAreBadRequestsAndNeverOverdue) {
+  const std::string refused = "400 BAD_REQUEST invalid dueAt: input is out of range (years 1678 to 2261)";
+  EXPECT_EQ(error_of("POST", "/api/v1/tasks", R"({"title":"t","dueAt":"9999-12-31T00:00:00Z"})"), refused);
+  EXPECT_EQ(error_of("POST", "/api/v1/tasks/batch", R"([{"title":"t","dueAt":"2300-06-01T00:00:00Z"}])"),
+            refused);
+  std::string id = create(R"({"title":"t","dueAt":"2261-12-31T23:00:00Z"})");
+  EXPECT_EQ(error_of("PATCH", "/api/v1/tasks/" + id, R"({"startAt":"1677-12-31T00:00:00Z"})"),
+            "400 BAD_REQUEST invalid startAt: input is out of range (years 1678 to 2261)");
+  EXPECT_EQ(titles("/api/v1/tasks"), std::vector<std::string>{"t"});
+
+  // Rows an earlier version let in: far future dues are not past.
+  {
+    auto guard = db_->lock();
+    ASSERT_TRUE(guard.ok());
+    for (const char* due : {"2262-12-31T00:00:00Z", "2300-06-01T00:00:00Z", "9999-12-31T23:59:59Z"}) {
+      ASSERT_TRUE(db::execute((*guard)->conn(),
+                              "INSERT INTO tasks (id, title, scheduled_date, due_at, created_at, updated_at) "
+                              "VALUES (?1, 'far', ?2, ?1, 'x', 'x')",
+                              std::string_view(due), logical_today_for_hour(4))
+                      .ok());
+    }
+  }
+  Json summary = data_of("GET", "/api/v1/summary");
+  EXPECT_EQ(summary["pendingTasks"], 4);
+  EXPECT_EQ(summary["overdueCount"], 0);
+}
+
 TEST_F(Routes, AgentRoutes) {
   Json session =
       data_of("POST", "/api/v1/agents/event", R"({"sessionId":"s1","tool":" Codex ","status":"waiting"})");

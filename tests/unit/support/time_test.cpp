@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace qm {
 namespace {
 
@@ -26,6 +29,70 @@ TEST(Time, ReadsZuluAndOffsetsAndRefusesMalformedText) {
   for (const char* bad : {"2026-03-01", "2026-03-01T08:00:00", "2026-02-30T08:00:00Z", "2026-03-01T24:00:00Z",
                           "2026-03-01T08:00:00.Z", "2026-03-01 08:00:00Z", "2026-03-01T08:00:00+0100", "x"}) {
     EXPECT_FALSE(parse_rfc3339(bad).has_value()) << bad;
+  }
+}
+
+TEST(Time, ReadsInstantsOnlyInsideTheRangeAndSaysWhichAreAccepted) {
+  struct Case {
+    const char* text;
+    const char* read_back;  // nullptr: no Instant
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"0000-01-01T00:00:00Z", nullptr, false},
+      {"1677-09-21T00:12:43Z", nullptr, false},  // a fraction of a second before the first Instant
+      {"1677-09-21T00:12:44Z", "1677-09-21T00:12:44+00:00", false},
+      {"1677-12-31T23:59:59.5Z", "1677-12-31T23:59:59.500+00:00", false},
+      {"1678-01-01T08:00:00+08:00", "1678-01-01T00:00:00+00:00", true},
+      {"2261-12-31T23:59:59.999999999Z", "2261-12-31T23:59:59.999999999+00:00", true},
+      {"2262-01-01T00:00:00Z", "2262-01-01T00:00:00+00:00", false},
+      {"2262-04-12T07:47:16+08:00", "2262-04-11T23:47:16+00:00", false},
+      {"2262-04-11T23:47:17Z", nullptr, false},
+      {"2300-06-01T00:00:00Z", nullptr, false},
+      {"9999-12-31T23:59:59-23:59", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_TRUE(has_rfc3339_form(c.text));
+    auto read = parse_rfc3339(c.text);
+    ASSERT_EQ(read.has_value(), c.read_back != nullptr);
+    if (read) {
+      EXPECT_EQ(format_rfc3339_utc(*read), c.read_back);
+    }
+    EXPECT_EQ(is_accepted_instant_text(c.text), c.accepted);
+  }
+  EXPECT_FALSE(has_rfc3339_form("2300-13-01T00:00:00Z"));
+}
+
+TEST(Time, DayRulesAtTheEndsOfTheRange) {
+  // The zones farthest from UTC both ways.
+  TimeZone east = find_time_zone("Etc/GMT-14");  // +14:00
+  TimeZone west = find_time_zone("Etc/GMT+12");  // -12:00
+  ASSERT_TRUE(east && west);
+  const Instant first = Instant::min();
+  const Instant last = Instant::max();
+  EXPECT_EQ(format_rfc3339(last, 14 * 60), "2262-04-12T13:47:16.854775807+14:00");
+  EXPECT_EQ(format_rfc3339(first, -12 * 60), "1677-09-20T12:12:43.145224192-12:00");
+  // Within a day of the ends the local day is read a day inside, never wrapped.
+  EXPECT_EQ(format_date(local_date(last, east)), "2262-04-11");
+  EXPECT_EQ(format_date(local_date(first, west)), "1677-09-21");
+  EXPECT_EQ(format_date(local_date(*parse_rfc3339("2262-04-01T12:00:00Z"), east)), "2262-04-02");
+  EXPECT_EQ(format_date(local_date(*parse_rfc3339("1677-10-01T12:00:00Z"), west)), "1677-10-01");
+
+  EXPECT_FALSE(add_checked(last, std::chrono::nanoseconds{1}));
+  EXPECT_FALSE(add_checked(first, -1h));
+  EXPECT_EQ(add_checked(first, 1h), first + 1h);
+  // Further apart than a nanosecond count reaches.
+  EXPECT_EQ(whole_seconds_between(first, last), 18446744073);
+  EXPECT_EQ(whole_seconds_between(last, first), -18446744073);
+  EXPECT_EQ(whole_seconds_between(first, first + 1500ms), 1);
+
+  for (const auto& [date, has] : std::vector<std::pair<const char*, bool>>{{"1677-09-21", false},
+                                                                           {"1677-09-23", true},
+                                                                           {"2262-04-09", true},
+                                                                           {"2262-04-10", false},
+                                                                           {"9999-12-31", false}}) {
+    EXPECT_EQ(has_local_times(*parse_date(date)), has) << date;
   }
 }
 

@@ -226,14 +226,23 @@ std::string task_json(const std::string& id, const std::string& title, const std
          subtasks + (extra.empty() ? "" : "," + extra) + "}";
 }
 
-TEST_F(ExportImportTest, ABlankIdOrTitleRollsBackTheWholeFile) {
+TEST_F(ExportImportTest, ABlankIdOrTitleOrAFarInstantRollsBackTheWholeFile) {
   ASSERT_TRUE(db().save_settings(Settings{}).ok());
   const std::string before_settings = *stored_settings_text();
-  for (const auto& bad : {task_json("t3", " \u3000 "), task_json("  ", "title")}) {
+  const std::string blank = "导入失败：备份中存在空 ID 或空标题的任务";
+  const std::pair<std::string, std::string> refusals[] = {
+      {task_json("t3", " \u3000 "), blank},
+      {task_json("  ", "title"), blank},
+      {task_json("t3", "far", R"("dueAt":"9999-12-31T00:00:00Z")"),
+       "invalid dueAt: input is out of range (years 1678 to 2261)"},
+      {task_json("t3", "far", R"("startAt":"1600-01-01T00:00:00+08:00")"),
+       "invalid startAt: input is out of range (years 1678 to 2261)"},
+  };
+  for (const auto& [bad, refusal] : refusals) {
     Result<std::uint64_t> result =
         import_text(file_with({task_json("t1", "one"), task_json("t2", "two"), bad}, R"(,"language":"en")"));
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error(), "导入失败：备份中存在空 ID 或空标题的任务");
+    EXPECT_EQ(result.error(), refusal);
     EXPECT_EQ(task_count(), "0");
     EXPECT_EQ(stored_settings_text(), before_settings);
   }
