@@ -24,13 +24,21 @@ namespace qm::commands {
 // The shared database handle, the first value of every store-bound command.
 inline constexpr param::State<DbState> kDbState{"state"};
 
+// The store call's result, the lock held for the call only.
+template <auto Op, class... Values>
+auto call_under_lock(DbState& state, Values&&... values)
+    -> decltype(std::invoke(Op, std::declval<Database&>(), std::forward<Values>(values)...)) {
+  auto db = state.lock();
+  if (!db) return std::move(db).take_error();
+  return std::invoke(Op, **db, std::forward<Values>(values)...);
+}
+
 template <auto Op, class... Params>
 shell::CommandTable::Body reading(Params... params) {
   return param::bind(
-      [](shell::App&, const std::shared_ptr<DbState>& state, auto&&... values) -> Result<nlohmann::json> {
-        auto db = state->lock();
-        if (!db) return std::move(db).take_error();
-        return reply_of(std::invoke(Op, **db, std::forward<decltype(values)>(values)...));
+      [](shell::App&, const std::shared_ptr<DbState>& state, auto&&... values) -> Result<json::Text> {
+        // Written once the lock is let go: a large answer does not hold up the store's other users.
+        return reply_of(call_under_lock<Op>(*state, std::forward<decltype(values)>(values)...));
       },
       kDbState, params...);
 }
@@ -38,7 +46,7 @@ shell::CommandTable::Body reading(Params... params) {
 template <auto Op, class... Params>
 shell::CommandTable::Body changing(Params... params) {
   return param::bind(
-      [](shell::App& app, const std::shared_ptr<DbState>& state, auto&&... values) -> Result<nlohmann::json> {
+      [](shell::App& app, const std::shared_ptr<DbState>& state, auto&&... values) -> Result<json::Text> {
         auto db = state->lock();
         if (!db) return std::move(db).take_error();
         auto result = std::invoke(Op, **db, std::forward<decltype(values)>(values)...);

@@ -2,10 +2,9 @@
 
 #include "shell/call.h"
 #include "shell/state_registry.h"
-#include "support/json_generic.h"
+#include "support/json_members.h"
+#include "support/json_record.h"
 #include "support/result.h"
-
-#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -16,13 +15,14 @@
 
 namespace qm {
 
-// Reads one command's parameters by their keys, with the bridge's failure texts. The caller
-// stops at the first parameter that cannot be read: later ones are not read, nothing runs.
+// Reads one command's parameters by their keys straight from the call's JSON text, with the
+// bridge's failure texts. The caller stops at the first parameter that cannot be read: later
+// ones are not read, nothing runs.
 class CommandArgs {
  public:
   explicit CommandArgs(const shell::Call& call);
   // `bytes_payload`: the call carried raw bytes instead of a JSON object.
-  CommandArgs(std::string_view command, const nlohmann::json& args, bool bytes_payload = false,
+  CommandArgs(std::string_view command, std::string_view args_json, bool bytes_payload = false,
               const shell::StateRegistry* states = nullptr);
 
   Result<std::string> text(std::string_view key) const;
@@ -38,11 +38,11 @@ class CommandArgs {
   // A record read by its own reader, whose refusal text becomes the reason.
   template <class T>
   Result<T> record(std::string_view key) const {
-    Result<const nlohmann::json*> value = required_value(key);
+    Result<std::string_view> value = required_value(key);
     if (!value) return std::move(value).take_error();
-    Result<T> parsed = json::read_value<T>(**value);
-    if (!parsed) return invalid(key, parsed.error());
-    return parsed;
+    T out{};
+    if (auto failure = json::read_text_into(*value, out)) return invalid(key, failure->text);
+    return out;
   }
 
   // A shared state looked up by its type.
@@ -56,23 +56,23 @@ class CommandArgs {
   const std::string& command() const { return command_; }
 
  private:
-  // The value under a key; nullptr when the key is absent (or the arguments are no object).
-  Result<const nlohmann::json*> lookup(std::string_view key) const;
+  // The value's text under a key; none when the key is absent (or the arguments are no object).
+  Result<std::optional<std::string_view>> lookup(std::string_view key) const;
   // As lookup, but an absent key is the missing-key failure.
-  Result<const nlohmann::json*> required_value(std::string_view key) const;
+  Result<std::string_view> required_value(std::string_view key) const;
   // As lookup, but null counts as absent.
-  Result<const nlohmann::json*> optional_value(std::string_view key) const;
+  Result<std::optional<std::string_view>> optional_value(std::string_view key) const;
+  // Reads a value's text with `read(cursor, out)`; the reader's refusal becomes the reason.
+  template <class T, class Read>
+  Result<T> read_as(std::string_view key, std::string_view value, Read read) const;
+  template <class T, class Read>
+  Result<std::optional<T>> read_optional_as(std::string_view key, Read read) const;
   Error invalid(std::string_view key, std::string_view reason) const;
 
   std::string command_;
-  const nlohmann::json& args_;
+  json::ObjectMembers members_;
   bool bytes_payload_;
   const shell::StateRegistry* states_;
 };
-
-// Serde-style descriptions used inside the "invalid type" and "invalid value" reasons.
-std::string describe_json_value(const nlohmann::json& value);
-std::string invalid_type_reason(const nlohmann::json& found, std::string_view expected);
-std::string invalid_value_reason(const nlohmann::json& found, std::string_view expected);
 
 }  // namespace qm

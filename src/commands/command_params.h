@@ -64,13 +64,13 @@ struct State {
 namespace detail {
 
 template <class Body>
-Result<nlohmann::json> read_then_call(const CommandArgs&, Body& body) {
+Result<json::Text> read_then_call(const CommandArgs&, Body& body) {
   return body();
 }
 
 template <class Body, class First, class... Rest>
-Result<nlohmann::json> read_then_call(const CommandArgs& args, Body& body, const First& first,
-                                      const Rest&... rest) {
+Result<json::Text> read_then_call(const CommandArgs& args, Body& body, const First& first,
+                                  const Rest&... rest) {
   auto value = first.read(args);
   if (!value) return std::move(value).take_error();
   auto with_first = [&](auto&&... later) {
@@ -85,7 +85,7 @@ Result<nlohmann::json> read_then_call(const CommandArgs& args, Body& body, const
 // and then the parameters' values in the order given.
 template <class Body, class... Params>
 shell::CommandTable::Body bind(Body body, Params... params) {
-  return [body = std::move(body), params...](const shell::Call& call) -> Result<nlohmann::json> {
+  return [body = std::move(body), params...](const shell::Call& call) -> Result<json::Text> {
     const CommandArgs args(call);
     auto with_app = [&](auto&&... values) {
       return body(*call.app, std::forward<decltype(values)>(values)...);

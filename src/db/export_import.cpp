@@ -206,31 +206,7 @@ class StoredChecklists {
 // export writes each row once, so it writes it straight from the statement.
 void write_exported_task(json::JsonWriter& w, const TaskColumns& t, const StoredChecklists& checklists) {
   w.begin_object();
-  put(w, R"("id")", t.id);
-  put(w, R"("title")", t.title);
-  put(w, R"("priority")", t.priority);
-  put(w, R"("estimatedMin")", t.estimated_min);
-  put(w, R"("startAt")", t.start_at);
-  put(w, R"("dueAt")", t.due_at);
-  put(w, R"("notes")", t.notes);
-  put(w, R"("scheduledDate")", t.scheduled_date);
-  put(w, R"("recurrence")", t.recurrence);
-  put(w, R"("status")", t.status);
-  put(w, R"("isFocused")", t.is_focused);
-  put(w, R"("focusStartedAt")", t.focus_started_at);
-  put(w, R"("focusState")", t.focus_state);
-  put(w, R"("attentionMessage")", t.attention_message);
-  put(w, R"("sourceApp")", t.source_app);
-  put(w, R"("sourceBundleId")", t.source_bundle_id);
-  put(w, R"("sourceWindowTitle")", t.source_window_title);
-  put(w, R"("sourcePid")", t.source_pid);
-  put(w, R"("sourceCwd")", t.source_cwd);
-  put(w, R"("actualSec")", t.actual_sec);
-  put(w, R"("manualOrder")", t.manual_order);
-  put(w, R"("createdAt")", t.created_at);
-  put(w, R"("updatedAt")", t.updated_at);
-  put(w, R"("completedAt")", t.completed_at);
-  put(w, R"("deletedAt")", t.deleted_at);
+  write_task_members(w, t);
   w.quoted_key(R"("subtasks")");
   checklists.write(w, t.id);
   w.end_object();

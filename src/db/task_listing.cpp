@@ -258,6 +258,29 @@ void write_sorted_task(json::JsonWriter& w, const TaskColumns& t, std::span<cons
   w.end_object();
 }
 
+void write_declared_subtask(json::JsonWriter& w, const SubtaskColumns& s) {
+  w.begin_object();
+  put(w, R"("id")", s.id);
+  put(w, R"("taskId")", s.task_id);
+  put(w, R"("title")", s.title);
+  put(w, R"("completed")", s.completed);
+  put(w, R"("sortOrder")", s.sort_order);
+  put(w, R"("createdAt")", s.created_at);
+  w.end_object();
+}
+
+// The Task record's members in the order it declares them.
+void write_declared_task(json::JsonWriter& w, const TaskColumns& t,
+                         std::span<const SubtaskColumns> checklist) {
+  w.begin_object();
+  write_task_members(w, t);
+  w.quoted_key(R"("subtasks")");
+  w.begin_array();
+  for (const SubtaskColumns& s : checklist) write_declared_subtask(w, s);
+  w.end_array();
+  w.end_object();
+}
+
 }  // namespace
 
 Result<TaskListing> TaskListing::read(db::Connection& conn, const TaskFilter& filter) {
@@ -281,9 +304,10 @@ std::vector<Task> TaskListing::to_tasks() const {
   return tasks;
 }
 
-void TaskListing::write_sorted(json::JsonWriter& w) const {
+void TaskListing::write(json::JsonWriter& w) const {
+  const auto write_task = w.key_order() == json::KeyOrder::Sorted ? write_sorted_task : write_declared_task;
   json::write_array(w, entries_.size(),
-                    [&](std::size_t i) { write_sorted_task(w, entries_[i].task, subtasks_of(entries_[i])); });
+                    [&](std::size_t i) { write_task(w, entries_[i].task, subtasks_of(entries_[i])); });
 }
 
 }  // namespace qm

@@ -36,8 +36,8 @@ class TaskListing {
   }
 
   std::vector<Task> to_tasks() const;
-  // The array a list of these tasks' Task records writes with sorted keys, byte for byte.
-  void write_sorted(json::JsonWriter& w) const;
+  // The array a list of these tasks' Task records writes, byte for byte, in the writer's key order.
+  void write(json::JsonWriter& w) const;
 
  private:
   db::TextArena texts_;

@@ -2,6 +2,7 @@
 
 #include "db/sqlite.h"
 #include "db/task.h"
+#include "support/json_writer.h"
 #include "support/result.h"
 
 #include <cstdint>
@@ -86,6 +87,9 @@ struct SubtaskColumns {
 
   static Result<SubtaskColumns> of_row(const db::Statement& row);
 };
+
+// The Task record's members before `subtasks`, in its declared order, as its writer writes them.
+void write_task_members(json::JsonWriter& w, const TaskColumns& t);
 
 // Maps one row selected with kTaskColumns to a Task without subtasks.
 Result<Task> task_from_row(const db::Statement& row);

@@ -1,6 +1,7 @@
 #include "shell/app.h"
 
 #include "shell/shell_operations.h"
+#include "support/json_writer.h"
 
 #include <cstdio>
 #include <exception>
@@ -70,7 +71,7 @@ void App::request_from_outside(OutsideRequest request) {
   }
 }
 
-void App::deliver(const std::string& command, nlohmann::json args, const std::string& label, ReplySink sink) {
+void App::deliver(const std::string& command, std::string args, const std::string& label, ReplySink sink) {
   Reply reply(std::move(sink), "command " + command + " ended without a reply");
   Call call{command, std::move(args), label, this, reply};
   try {
@@ -114,11 +115,11 @@ bool App::handle_shell_operation(const Call& call) {
   }
   if (op == kStartDragging) {
     Status s = windows().start_dragging(call.window_label);
-    s ? call.reply.resolve(nullptr) : call.reply.reject(s.error());
+    s ? call.reply.resolve(json::null_text()) : call.reply.reject(s.error());
     return true;
   }
   if (op == kNotificationPermission) {
-    call.reply.resolve(notifier().permission_state());
+    call.reply.resolve(json::Text{json::quote_string(notifier().permission_state())});
     return true;
   }
   // Requests and notifications talk to the notification service; keep that off the main thread.
@@ -126,15 +127,16 @@ bool App::handle_shell_operation(const Call& call) {
   runtime_.spawn([this, job = std::move(job)] {
     if (job.command == kNotificationRequest) {
       Result<std::string> r = notifier().request_permission();
-      r ? job.reply.resolve(*r) : job.reply.reject(r.error());
+      r ? job.reply.resolve(json::Text{json::quote_string(*r)}) : job.reply.reject(r.error());
       return;
     }
-    Result<std::string> title = text_arg(job.args, "title", true);
-    Result<std::string> body = text_arg(job.args, "body", false);
+    const nlohmann::json args = args_value(job);
+    Result<std::string> title = text_arg(args, "title", true);
+    Result<std::string> body = text_arg(args, "body", false);
     if (!title) return void(job.reply.reject("shell:notify: " + title.error()));
     if (!body) return void(job.reply.reject("shell:notify: " + body.error()));
     Status s = notifier().notify(*title, *body);
-    s ? job.reply.resolve(nullptr) : job.reply.reject(s.error());
+    s ? job.reply.resolve(json::null_text()) : job.reply.reject(s.error());
   });
   return true;
 }

@@ -67,8 +67,9 @@ class App {
   void set_outside_request_handler(OutsideRequestHandler handler);
   void request_from_outside(OutsideRequest request);
 
-  // Entry for the platforms: one page call from window `label`. The sink gets exactly one reply.
-  void deliver(const std::string& command, nlohmann::json args, const std::string& label, ReplySink sink);
+  // Entry for the platforms: one page call from window `label`, its arguments as JSON text.
+  // The sink gets exactly one reply.
+  void deliver(const std::string& command, std::string args, const std::string& label, ReplySink sink);
 
   StateRegistry& states() { return states_; }
   const Context& context() const { return *context_; }

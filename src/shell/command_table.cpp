@@ -9,6 +9,11 @@ namespace qm::shell {
 
 std::string command_not_found_text(const std::string& command) { return "Command " + command + " not found"; }
 
+nlohmann::json args_value(const Call& call) {
+  nlohmann::json value = nlohmann::json::parse(call.args, nullptr, false);
+  return value.is_discarded() ? nlohmann::json(nullptr) : value;
+}
+
 void CommandTable::add_sync(const std::string& name, Body body) {
   entries_[name] = Entry{std::move(body), false};
 }
@@ -21,9 +26,9 @@ bool CommandTable::contains(const std::string& name) const { return entries_.cou
 
 void answer_with(const Call& call, const CommandTable::Body& body) {
   try {
-    Result<nlohmann::json> r = body(call);
+    Result<json::Text> r = body(call);
     if (r) {
-      call.reply.resolve(*r);
+      call.reply.resolve(std::move(r).value());
     } else {
       call.reply.reject(r.error());
     }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "shell/call.h"
+#include "support/json_text.h"
 #include "support/result.h"
-
-#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <map>
@@ -13,11 +12,11 @@ namespace qm::shell {
 
 // Commands by exact name, each either synchronous (runs on the main thread within the delivery
 // of the call) or asynchronous (runs as a task on the async runtime's workers). A body answers
-// its value or its error text; the table sends that as the call's one reply. A body that throws
-// is answered with the description of the exception.
+// its value as finished JSON text, or its error text; the table sends that as the call's one
+// reply. A body that throws is answered with the description of the exception.
 class CommandTable {
  public:
-  using Body = std::function<Result<nlohmann::json>(const Call& call)>;
+  using Body = std::function<Result<json::Text>(const Call& call)>;
 
   // A second body for a name replaces the first.
   void add_sync(const std::string& name, Body body);

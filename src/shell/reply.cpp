@@ -11,10 +11,10 @@ Reply::Reply(ReplySink sink, std::string unanswered_text) : slot_(std::make_shar
   slot_->unanswered_text = std::move(unanswered_text);
 }
 
-bool Reply::Slot::send(bool ok, const nlohmann::json& value) {
+bool Reply::Slot::send(bool ok, std::string text) {
   if (done.exchange(true)) return false;
   try {
-    if (sink) sink(ok, value);
+    if (sink) sink(ok, std::move(text));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quillmere: reply delivery failed: %s\n", e.what());
   } catch (...) {
@@ -23,11 +23,11 @@ bool Reply::Slot::send(bool ok, const nlohmann::json& value) {
   return true;
 }
 
-Reply::Slot::~Slot() { send(false, nlohmann::json(unanswered_text)); }
+Reply::Slot::~Slot() { send(false, unanswered_text); }
 
-bool Reply::resolve(const nlohmann::json& value) const { return slot_->send(true, value); }
+bool Reply::resolve(json::Text value) const { return slot_->send(true, std::move(value.value)); }
 
-bool Reply::reject(const std::string& text) const { return slot_->send(false, nlohmann::json(text)); }
+bool Reply::reject(const std::string& text) const { return slot_->send(false, text); }
 
 bool Reply::answered() const { return slot_->done.load(); }
 

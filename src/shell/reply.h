@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "support/json_text.h"
 
 #include <atomic>
 #include <functional>
@@ -9,8 +9,9 @@
 
 namespace qm::shell {
 
-// Where a call's one answer goes: ok with the JSON result, or not ok with the error text.
-using ReplySink = std::function<void(bool ok, const nlohmann::json& value)>;
+// Where a call's one answer goes: ok with the result's JSON text, or not ok with the error text
+// itself (not quoted).
+using ReplySink = std::function<void(bool ok, std::string text)>;
 
 // The answer handle of one page call. Copies share one slot that takes exactly one reply: later
 // replies are ignored (and reported as not taken). When the last copy goes away unanswered the
@@ -20,7 +21,7 @@ class Reply {
   Reply(ReplySink sink, std::string unanswered_text);
 
   // Return true when this was the call's reply, false when it had one already.
-  bool resolve(const nlohmann::json& value) const;
+  bool resolve(json::Text value) const;
   bool reject(const std::string& text) const;
   bool answered() const;
 
@@ -30,7 +31,7 @@ class Reply {
     std::string unanswered_text;
     std::atomic<bool> done{false};
     ~Slot();
-    bool send(bool ok, const nlohmann::json& value);
+    bool send(bool ok, std::string text);
   };
   std::shared_ptr<Slot> slot_;
 };

@@ -145,7 +145,7 @@ void sync_tray_menu_state(shell::App& app, std::optional<std::string> mode, std:
 void on_tray_menu_event(shell::App& app, const std::string& item_id) {
   if (item_id == kQuitItem) {
     // The same orderly end as the pages' quit command: geometry stored, timers paused, exit 0.
-    app.deliver("quit_app", nlohmann::json::object(), kMainLabel, [](bool, const nlohmann::json&) {});
+    app.deliver("quit_app", "{}", kMainLabel, [](bool, std::string) {});
   } else if (item_id == kQuickCaptureItem) {
     toggle_quick_capture_detached(app);
   } else if (item_id == kDndItem) {

@@ -46,7 +46,7 @@ void write_data(json::JsonWriter& w, const std::vector<U>& list) {
   json::write_array(w, list.size(), [&](std::size_t i) { json::write_value(w, list[i]); });
 }
 
-inline void write_data(json::JsonWriter& w, const TaskListing& listing) { listing.write_sorted(w); }
+inline void write_data(json::JsonWriter& w, const TaskListing& listing) { listing.write(w); }
 
 }  // namespace detail
 

@@ -16,28 +16,28 @@ api::EventEmitter emitter_of(shell::App& app) {
 
 }  // namespace
 
-Result<nlohmann::json> upsert_ai_squad_event(shell::App& app, const ApiHandle& api,
-                                             const api::AiSquadEventInput& event) {
+Result<json::Text> upsert_ai_squad_event(shell::App& app, const ApiHandle& api,
+                                         const api::AiSquadEventInput& event) {
   return reply_of(api::upsert_ai_squad_event(*api, event, emitter_of(app)));
 }
 
-Result<nlohmann::json> list_ai_squad_sessions(shell::App&, const ApiHandle& api, std::optional<bool> quiet) {
+Result<json::Text> list_ai_squad_sessions(shell::App&, const ApiHandle& api, std::optional<bool> quiet) {
   return reply_of(api::list_ai_squad_sessions(*api, quiet));
 }
 
-Result<nlohmann::json> dismiss_ai_squad_session(shell::App& app, const ApiHandle& api,
-                                                const std::string& session_id) {
+Result<json::Text> dismiss_ai_squad_session(shell::App& app, const ApiHandle& api,
+                                            const std::string& session_id) {
   auto removed = api::dismiss_ai_squad_session(*api, session_id, emitter_of(app));
   if (!removed) return std::move(removed).take_error();
-  return nlohmann::json(*removed);
+  return reply_value(*removed);
 }
 
-Result<nlohmann::json> detect_local_ai_tools(shell::App&) {
+Result<json::Text> detect_local_ai_tools(shell::App&) {
   return reply_value(ai_squad::detect_local_ai_tools());
 }
 
-Result<nlohmann::json> get_ai_integration_info(shell::App&, const std::shared_ptr<DbState>& db,
-                                               const ApiHandle& api) {
+Result<json::Text> get_ai_integration_info(shell::App&, const std::shared_ptr<DbState>& db,
+                                           const ApiHandle& api) {
   return reply_of(api::get_ai_integration_info(db, *api));
 }
 

@@ -16,14 +16,13 @@ namespace qm::commands {
 
 using ApiHandle = std::shared_ptr<api::ApiServerState>;
 
-Result<nlohmann::json> upsert_ai_squad_event(shell::App& app, const ApiHandle& api,
-                                             const api::AiSquadEventInput& event);
-Result<nlohmann::json> list_ai_squad_sessions(shell::App& app, const ApiHandle& api,
-                                              std::optional<bool> quiet);
-Result<nlohmann::json> dismiss_ai_squad_session(shell::App& app, const ApiHandle& api,
-                                                const std::string& session_id);
-Result<nlohmann::json> detect_local_ai_tools(shell::App& app);
-Result<nlohmann::json> get_ai_integration_info(shell::App& app, const std::shared_ptr<DbState>& db,
-                                               const ApiHandle& api);
+Result<json::Text> upsert_ai_squad_event(shell::App& app, const ApiHandle& api,
+                                         const api::AiSquadEventInput& event);
+Result<json::Text> list_ai_squad_sessions(shell::App& app, const ApiHandle& api, std::optional<bool> quiet);
+Result<json::Text> dismiss_ai_squad_session(shell::App& app, const ApiHandle& api,
+                                            const std::string& session_id);
+Result<json::Text> detect_local_ai_tools(shell::App& app);
+Result<json::Text> get_ai_integration_info(shell::App& app, const std::shared_ptr<DbState>& db,
+                                           const ApiHandle& api);
 
 }  // namespace qm::commands

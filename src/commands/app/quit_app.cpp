@@ -1,5 +1,6 @@
 #include "commands/app/quit_app.h"
 
+#include "commands/command_reply.h"
 #include "window/panel_layer.h"
 #include "window/window_modes.h"
 
@@ -20,9 +21,9 @@ void quit_with_wrap_up(shell::App& app) {
   app.exit(0);
 }
 
-Result<nlohmann::json> quit_app(shell::App& app, const std::shared_ptr<DbState>&) {
+Result<json::Text> quit_app(shell::App& app, const std::shared_ptr<DbState>&) {
   quit_with_wrap_up(app);
-  return nlohmann::json(nullptr);
+  return reply_value(nullptr);
 }
 
 }  // namespace qm::commands

@@ -12,6 +12,6 @@ namespace qm::commands {
 // loop to exit with status 0. A poisoned lock skips the wrap-up, not the exit. Main thread.
 void quit_with_wrap_up(shell::App& app);
 
-Result<nlohmann::json> quit_app(shell::App& app, const std::shared_ptr<DbState>& state);
+Result<json::Text> quit_app(shell::App& app, const std::shared_ptr<DbState>& state);
 
 }  // namespace qm::commands

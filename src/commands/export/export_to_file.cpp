@@ -1,5 +1,6 @@
 #include "commands/export/export_to_file.h"
 
+#include "commands/command_reply.h"
 #include "commands/export/file_dialog_steps.h"
 #include "support/time.h"
 
@@ -25,28 +26,28 @@ Result<ExportContent> export_content(DbState& state, const std::string& format, 
 }
 
 // The dialog and the write; null when the user cancelled.
-Result<nlohmann::json> save_where_the_user_says(shell::App& app, ExportContent content) {
+Result<json::Text> save_where_the_user_says(shell::App& app, ExportContent content) {
   content.dialog.parent = dialog_parent(app);
   Result<std::optional<std::string>> chosen = app.dialogs().save_file(content.dialog);
   if (!chosen) return err("export dialog task failed: " + chosen.error());
-  if (!*chosen) return nlohmann::json(nullptr);
+  if (!*chosen) return reply_value(nullptr);
   Result<std::string> path = chosen_path(**chosen, "invalid export path");
   if (!path) return std::move(path).take_error();
   if (Status written = write_file_in_place(*path, content.text); !written) {
     return err("write export file: " + written.error());
   }
-  return nlohmann::json(path_reply_text(*path));
+  return reply_value(path_reply_text(*path));
 }
 
 }  // namespace
 
-Result<nlohmann::json> export_to_file(shell::App& app, const std::shared_ptr<DbState>& state,
-                                      const std::string& format, const std::string& logical_today) {
+Result<json::Text> export_to_file(shell::App& app, const std::shared_ptr<DbState>& state,
+                                  const std::string& format, const std::string& logical_today) {
   // The day goes into a proposed file name: it must be a date, never a path.
   if (!parse_date(logical_today)) return err("invalid logical_today: " + describe_date_error(logical_today));
   Result<ExportContent> content = export_content(*state, format, logical_today);
   if (!content) return std::move(content).take_error();
-  Result<Result<nlohmann::json>> saved =
+  Result<Result<json::Text>> saved =
       app.runtime().run_blocking([&app, content = std::move(content).value()]() mutable {
         return save_where_the_user_says(app, std::move(content));
       });

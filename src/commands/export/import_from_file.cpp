@@ -1,5 +1,6 @@
 #include "commands/export/import_from_file.h"
 
+#include "commands/command_reply.h"
 #include "commands/events.h"
 #include "commands/export/file_dialog_steps.h"
 #include "commands/settings/save_settings.h"
@@ -63,19 +64,19 @@ void apply_imported_settings(shell::App& app, const std::shared_ptr<DbState>& st
 
 }  // namespace
 
-Result<nlohmann::json> import_from_file(shell::App& app, const std::shared_ptr<DbState>& state) {
+Result<json::Text> import_from_file(shell::App& app, const std::shared_ptr<DbState>& state) {
   Result<Result<std::optional<std::string>>> read =
       app.runtime().run_blocking([&app] { return read_chosen_file(app); });
   if (!read) return err("import dialog task failed: " + read.error());
   if (!*read) return std::move(*read).take_error();
-  if (!**read) return nlohmann::json(0);
+  if (!**read) return reply_value(0);
   Result<Imported> imported = import_under_lock(*state, ***read);
   if (!imported) return std::move(imported).take_error();
   if (imported->settings) apply_imported_settings(app, state, *imported->settings);
   // Committed tasks are announced even when the file's settings could not be stored.
   emit_tasks_updated(app);
   if (imported->outcome.settings_error) return err(*imported->outcome.settings_error);
-  return nlohmann::json(imported->outcome.tasks);
+  return reply_value(imported->outcome.tasks);
 }
 
 }  // namespace qm::commands

@@ -9,6 +9,6 @@ namespace qm::commands {
 
 // Reads a JSON export file the user picks back into the store and the settings, applies and
 // announces them; the file's task count, 0 when the dialog was cancelled.
-Result<nlohmann::json> import_from_file(shell::App& app, const std::shared_ptr<DbState>& state);
+Result<json::Text> import_from_file(shell::App& app, const std::shared_ptr<DbState>& state);
 
 }  // namespace qm::commands

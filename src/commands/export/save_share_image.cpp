@@ -1,5 +1,6 @@
 #include "commands/export/save_share_image.h"
 
+#include "commands/command_reply.h"
 #include "commands/export/base64.h"
 #include "commands/export/file_dialog_steps.h"
 
@@ -20,30 +21,30 @@ std::string file_name_only(const std::string& proposed) {
   return std::filesystem::path(proposed).filename().string();
 }
 
-Result<nlohmann::json> save_where_the_user_says(shell::App& app, const std::vector<std::uint8_t>& image,
-                                                const std::string& default_name) {
+Result<json::Text> save_where_the_user_says(shell::App& app, const std::vector<std::uint8_t>& image,
+                                            const std::string& default_name) {
   shell::FileDialogOptions dialog;
   dialog.filters = {shell::FileFilter{"PNG Image", {"png"}}};
   dialog.default_name = file_name_only(default_name);
   dialog.parent = dialog_parent(app);
   Result<std::optional<std::string>> chosen = app.dialogs().save_file(dialog);
   if (!chosen) return err("save share image task failed: " + chosen.error());
-  if (!*chosen) return nlohmann::json(nullptr);
+  if (!*chosen) return reply_value(nullptr);
   Result<std::string> path = chosen_path(**chosen, "invalid share image path");
   if (!path) return std::move(path).take_error();
   const std::string_view data(reinterpret_cast<const char*>(image.data()), image.size());
   if (Status written = write_file_in_place(*path, data); !written) {
     return err("write share image: " + written.error());
   }
-  return nlohmann::json(path_reply_text(*path));
+  return reply_value(path_reply_text(*path));
 }
 
 }  // namespace
 
-Result<nlohmann::json> save_share_image(shell::App& app, const std::optional<std::string>& bytes_base64,
-                                        const std::optional<std::vector<std::uint8_t>>& bytes,
-                                        const std::string& default_name) {
-  Result<Result<nlohmann::json>> saved = app.runtime().run_blocking([&]() -> Result<nlohmann::json> {
+Result<json::Text> save_share_image(shell::App& app, const std::optional<std::string>& bytes_base64,
+                                    const std::optional<std::vector<std::uint8_t>>& bytes,
+                                    const std::string& default_name) {
+  Result<Result<json::Text>> saved = app.runtime().run_blocking([&]() -> Result<json::Text> {
     Result<std::vector<std::uint8_t>> image = image_bytes(bytes_base64, bytes);
     if (!image) return std::move(image).take_error();
     return save_where_the_user_says(app, *image, default_name);

@@ -6,8 +6,8 @@
 
 namespace qm::commands {
 
-Result<nlohmann::json> regenerate_ai_api_token(shell::App& app, const std::shared_ptr<DbState>& state,
-                                               const std::shared_ptr<api::ApiServerState>& api) {
+Result<json::Text> regenerate_ai_api_token(shell::App& app, const std::shared_ptr<DbState>& state,
+                                           const std::shared_ptr<api::ApiServerState>& api) {
   Result<Settings> settings = [&]() -> Result<Settings> {
     auto db = state->lock();
     if (!db) return std::move(db).take_error();

@@ -10,7 +10,7 @@ namespace qm::commands {
 
 // Makes and stores a new access token, restarts the local API with it, announces the settings
 // and answers the integration information.
-Result<nlohmann::json> regenerate_ai_api_token(shell::App& app, const std::shared_ptr<DbState>& state,
-                                               const std::shared_ptr<api::ApiServerState>& api);
+Result<json::Text> regenerate_ai_api_token(shell::App& app, const std::shared_ptr<DbState>& state,
+                                           const std::shared_ptr<api::ApiServerState>& api);
 
 }  // namespace qm::commands

@@ -41,7 +41,7 @@ void apply_saved_settings(shell::App& app, const Settings& stored) {
   window::reposition_reminder_popup_if_visible(app, stored);
 }
 
-Result<nlohmann::json> save_settings(shell::App& app, const std::shared_ptr<DbState>& state, Settings given) {
+Result<json::Text> save_settings(shell::App& app, const std::shared_ptr<DbState>& state, Settings given) {
   Result<Settings> stored = store_settings(*state, std::move(given));
   if (!stored) return std::move(stored).take_error();
   // The record is stored; a server that cannot follow it is the command's failure.

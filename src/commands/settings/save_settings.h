@@ -15,6 +15,6 @@ namespace qm::commands {
 // runs without the database lock. Saving and importing settings both end with it.
 void apply_saved_settings(shell::App& app, const Settings& stored);
 
-Result<nlohmann::json> save_settings(shell::App& app, const std::shared_ptr<DbState>& state, Settings given);
+Result<json::Text> save_settings(shell::App& app, const std::shared_ptr<DbState>& state, Settings given);
 
 }  // namespace qm::commands

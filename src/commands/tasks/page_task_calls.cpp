@@ -2,8 +2,8 @@
 
 namespace qm::commands {
 
-Result<std::vector<Task>> list_recent_tasks(Database& db, const std::optional<std::int64_t>&) {
-  return db.list_tasks_filtered(TaskFilter{});
+Result<TaskListing> list_recent_tasks(Database& db, const std::optional<std::int64_t>&) {
+  return db.list_tasks(TaskFilter{});
 }
 
 Result<Task> set_focus_state_from_page(Database& db, const std::string& id, const std::string& state,

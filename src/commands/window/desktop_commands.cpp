@@ -7,19 +7,19 @@
 
 namespace qm::commands {
 
-Result<nlohmann::json> set_presentation_dnd(shell::App& app, bool enabled) {
+Result<json::Text> set_presentation_dnd(shell::App& app, bool enabled) {
   window::set_presentation_dnd(app, enabled);
-  return nlohmann::json(nullptr);
+  return reply_value(nullptr);
 }
 
-Result<nlohmann::json> update_shortcuts(shell::App& app, const std::string& quick_capture,
-                                        const std::string& click_through, const std::string& toggle_mode) {
+Result<json::Text> update_shortcuts(shell::App& app, const std::string& quick_capture,
+                                    const std::string& click_through, const std::string& toggle_mode) {
   return reply_of(window::update_shortcuts(app, quick_capture, click_through, toggle_mode));
 }
 
-Result<nlohmann::json> open_external_url(shell::App& app, const std::string& url) {
+Result<json::Text> open_external_url(shell::App& app, const std::string& url) {
   if (Status opened = window::open_external_url(app, url); !opened) return std::move(opened).take_error();
-  return nlohmann::json(nullptr);
+  return reply_value(nullptr);
 }
 
 }  // namespace qm::commands

@@ -4,17 +4,16 @@
 // web addresses.
 
 #include "shell/app.h"
+#include "support/json_text.h"
 #include "support/result.h"
-
-#include <nlohmann/json.hpp>
 
 #include <string>
 
 namespace qm::commands {
 
-Result<nlohmann::json> set_presentation_dnd(shell::App& app, bool enabled);
-Result<nlohmann::json> update_shortcuts(shell::App& app, const std::string& quick_capture,
-                                        const std::string& click_through, const std::string& toggle_mode);
-Result<nlohmann::json> open_external_url(shell::App& app, const std::string& url);
+Result<json::Text> set_presentation_dnd(shell::App& app, bool enabled);
+Result<json::Text> update_shortcuts(shell::App& app, const std::string& quick_capture,
+                                    const std::string& click_through, const std::string& toggle_mode);
+Result<json::Text> open_external_url(shell::App& app, const std::string& url);
 
 }  // namespace qm::commands

@@ -21,45 +21,45 @@ auto with_database(const Db& state, F&& f) -> decltype(f(std::declval<Database&>
 
 }  // namespace
 
-Result<nlohmann::json> set_window_mode(App& app, const Db& state, const std::string& mode) {
+Result<json::Text> set_window_mode(App& app, const Db& state, const std::string& mode) {
   Result<std::string> applied =
       with_database(state, [&](Database& db) { return window::apply_window_mode(app, db, mode); });
   if (!applied) return std::move(applied).take_error();
   if (*applied == "capsule") (void)window::hide_capsule_preview_window(app);
   window::sync_tray_menu_state(app, *applied, std::nullopt, std::nullopt);
-  return nlohmann::json(*applied);
+  return reply_value(*applied);
 }
 
-Result<nlohmann::json> reset_panel_size(App& app, const Db& state) {
+Result<json::Text> reset_panel_size(App& app, const Db& state) {
   return reply_of(
       with_database(state, [&](Database& db) { return window::reset_panel_size_window(app, db); }));
 }
 
-Result<nlohmann::json> set_click_through(App& app, bool enabled) {
+Result<json::Text> set_click_through(App& app, bool enabled) {
   Result<bool> applied = window::set_click_through_mode(app, enabled);
   if (!applied) return std::move(applied).take_error();
-  return nlohmann::json(*applied);
+  return reply_value(*applied);
 }
 
-Result<nlohmann::json> set_capsule_layout(App& app, const Db& state, std::optional<double>, double top_extra,
-                                          double bottom_extra) {
+Result<json::Text> set_capsule_layout(App& app, const Db& state, std::optional<double>, double top_extra,
+                                      double bottom_extra) {
   Result<std::string> direction = with_database(state, [&](Database& db) {
     return window::set_capsule_layout_window(app, db, top_extra, bottom_extra);
   });
   if (!direction) return std::move(direction).take_error();
-  return nlohmann::json(*direction);
+  return reply_value(*direction);
 }
 
-Result<nlohmann::json> set_capsule_collapsed(App& app, const Db& state, bool collapsed,
-                                             std::optional<bool> passive_peek) {
+Result<json::Text> set_capsule_collapsed(App& app, const Db& state, bool collapsed,
+                                         std::optional<bool> passive_peek) {
   Result<bool> applied = with_database(state, [&](Database& db) {
     return window::set_capsule_collapsed_window(app, db, collapsed, passive_peek.value_or(false));
   });
   if (!applied) return std::move(applied).take_error();
-  return nlohmann::json(*applied);
+  return reply_value(*applied);
 }
 
-Result<nlohmann::json> finish_capsule_drag(App& app, const Db& state) {
+Result<json::Text> finish_capsule_drag(App& app, const Db& state) {
   return reply_of(
       with_database(state, [&](Database& db) { return window::finish_capsule_drag_window(app, db); }));
 }

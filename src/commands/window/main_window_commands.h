@@ -13,13 +13,13 @@ using Db = std::shared_ptr<DbState>;
 
 // The main window's mode, size, click-through and capsule-layout commands; the ones that read
 // or write the settings run under the database lock.
-Result<nlohmann::json> set_window_mode(shell::App& app, const Db& state, const std::string& mode);
-Result<nlohmann::json> reset_panel_size(shell::App& app, const Db& state);
-Result<nlohmann::json> set_click_through(shell::App& app, bool enabled);
-Result<nlohmann::json> set_capsule_layout(shell::App& app, const Db& state, std::optional<double> width,
-                                          double top_extra, double bottom_extra);
-Result<nlohmann::json> set_capsule_collapsed(shell::App& app, const Db& state, bool collapsed,
-                                             std::optional<bool> passive_peek);
-Result<nlohmann::json> finish_capsule_drag(shell::App& app, const Db& state);
+Result<json::Text> set_window_mode(shell::App& app, const Db& state, const std::string& mode);
+Result<json::Text> reset_panel_size(shell::App& app, const Db& state);
+Result<json::Text> set_click_through(shell::App& app, bool enabled);
+Result<json::Text> set_capsule_layout(shell::App& app, const Db& state, std::optional<double> width,
+                                      double top_extra, double bottom_extra);
+Result<json::Text> set_capsule_collapsed(shell::App& app, const Db& state, bool collapsed,
+                                         std::optional<bool> passive_peek);
+Result<json::Text> finish_capsule_drag(shell::App& app, const Db& state);
 
 }  // namespace qm::commands

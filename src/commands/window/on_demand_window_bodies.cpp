@@ -10,11 +10,6 @@
 namespace qm::commands {
 namespace {
 
-template <class T>
-nlohmann::json optional_reply(const std::optional<T>& value) {
-  return value ? reply_value(*value) : nlohmann::json(nullptr);
-}
-
 // The settings a show works with, read under the lock and released before the window work;
 // an unreadable record gives the defaults.
 Result<Settings> settings_for_show(DbState& state) {
@@ -44,7 +39,7 @@ Reply show_reminder_popup(shell::App& app, const std::shared_ptr<DbState>& state
                             });
 }
 
-Reply get_reminder_popup(shell::App& app) { return optional_reply(window::get_reminder_popup_data(app)); }
+Reply get_reminder_popup(shell::App& app) { return reply_value(window::get_reminder_popup_data(app)); }
 
 Reply hide_reminder_popup(shell::App& app) { return reply_of(window::hide_reminder_popup_window(app)); }
 
@@ -62,7 +57,7 @@ Reply show_capsule_preview(shell::App& app, const std::shared_ptr<DbState>& stat
                             });
 }
 
-Reply get_capsule_preview(shell::App& app) { return optional_reply(window::get_capsule_preview_data(app)); }
+Reply get_capsule_preview(shell::App& app) { return reply_value(window::get_capsule_preview_data(app)); }
 
 Reply hide_capsule_preview(shell::App& app) { return reply_of(window::hide_capsule_preview_window(app)); }
 
@@ -81,7 +76,7 @@ Reply read_clipboard_text(shell::App& app) {
   Result<std::string> text =
       await_blocking_job(app, "clipboard task failed: ", [&app] { return app.clipboard().read_text(); });
   if (!text) return std::move(text).take_error();
-  return nlohmann::json(std::move(text).value());
+  return reply_value(std::move(text).value());
 }
 
 Reply open_sub_window(shell::App& app, const std::string& label, const std::string& route,

@@ -6,9 +6,8 @@
 
 #include "db/db_state.h"
 #include "shell/app.h"
+#include "support/json_text.h"
 #include "window/payload_records.h"
-
-#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <optional>
@@ -16,7 +15,7 @@
 
 namespace qm::commands {
 
-using Reply = Result<nlohmann::json>;
+using Reply = Result<json::Text>;
 
 Reply show_reminder_popup(shell::App& app, const std::shared_ptr<DbState>& state,
                           window::ReminderPopupPayload payload);

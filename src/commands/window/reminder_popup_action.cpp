@@ -1,5 +1,6 @@
 #include "commands/window/reminder_popup_action.h"
 
+#include "commands/command_reply.h"
 #include "commands/events.h"
 #include "support/json_generic.h"
 #include "window/payload_records.h"
@@ -20,10 +21,10 @@ Status act_on_task(shell::App& app, DbState& state, Op op) {
 
 }  // namespace
 
-Result<nlohmann::json> handle_reminder_popup_action(shell::App& app, const std::shared_ptr<DbState>& state,
-                                                    std::string action, std::string kind, std::string id,
-                                                    std::optional<std::string> task_id, bool is_preview,
-                                                    const std::string& logical_today) {
+Result<json::Text> handle_reminder_popup_action(shell::App& app, const std::shared_ptr<DbState>& state,
+                                                std::string action, std::string kind, std::string id,
+                                                std::optional<std::string> task_id, bool is_preview,
+                                                const std::string& logical_today) {
   (void)window::hide_reminder_popup_window(app);
   if (!is_preview && task_id) {
     const std::string& task = *task_id;
@@ -39,7 +40,7 @@ Result<nlohmann::json> handle_reminder_popup_action(shell::App& app, const std::
   const window::ReminderPopupActionEvent chosen{std::move(action), std::move(kind), std::move(id),
                                                 std::move(task_id), is_preview};
   (void)app.events().emit("reminder-popup-action", json::to_generic(chosen));
-  return nlohmann::json(nullptr);
+  return reply_value(nullptr);
 }
 
 }  // namespace qm::commands

@@ -1,5 +1,6 @@
 #include "commands/window/source_window_jump.h"
 
+#include "commands/command_reply.h"
 #include "commands/events.h"
 #include "commands/window/blocking_job.h"
 #include "window/source_window.h"
@@ -33,8 +34,8 @@ void settle_attention(shell::App& app, DbState& state, const std::string& id) {
 
 }  // namespace
 
-Result<nlohmann::json> jump_to_source_window(shell::App& app, const std::shared_ptr<DbState>& state,
-                                             const std::string& id) {
+Result<json::Text> jump_to_source_window(shell::App& app, const std::shared_ptr<DbState>& state,
+                                         const std::string& id) {
   Result<JumpTarget> target = read_jump_target(*state, id);
   if (!target) return std::move(target).take_error();
   Result<std::string> activated =
@@ -43,7 +44,7 @@ Result<nlohmann::json> jump_to_source_window(shell::App& app, const std::shared_
       });
   if (!activated) return std::move(activated).take_error();
   if (target->needs_attention) settle_attention(app, *state, id);
-  return nlohmann::json(std::move(activated).value());
+  return reply_value(std::move(activated).value());
 }
 
 }  // namespace qm::commands

@@ -11,7 +11,7 @@ namespace qm::commands {
 
 // Adding a window command is one row here. A body that is one store call under the database
 // lock uses `reading<...>` / `changing<...>` (see commands/binder.h); any other body is a named
-// free function in its own file of this folder (`Result<nlohmann::json> f(shell::App&, values...)`)
+// free function in its own file of this folder (`Result<json::Text> f(shell::App&, values...)`)
 // bound with `param::bind(f, params...)`. Anything that waits (dialogs, files, child processes,
 // the main thread) runs on a worker: `{"name", body, Runs::OnWorker}`. Every .cpp file of
 // src/commands is compiled into qm_commands, with no CMake line to add.

@@ -4,6 +4,9 @@
 
 #include <jsc/jsc.h>
 
+#include <optional>
+#include <string>
+
 namespace qm::shell::gtk {
 
 namespace {
@@ -37,32 +40,53 @@ void send_reply(PendingReply pending, bool ok, const std::string& text) {
   g_object_unref(pending.js);
 }
 
+// A page call as the pages send it: {cmd, args}. The arguments stay JSON text; the command's
+// parameters are read from it by key.
+struct PageCall {
+  std::string command;
+  std::string args;
+};
+
+std::optional<PageCall> read_call(JSCValue* message) {
+  if (!jsc_value_is_object(message)) return std::nullopt;
+  JSCValue* cmd = jsc_value_object_get_property(message, "cmd");
+  std::optional<PageCall> call;
+  if (jsc_value_is_string(cmd)) {
+    char* name = jsc_value_to_string(cmd);
+    call = PageCall{name != nullptr ? name : "", "null"};
+    g_free(name);
+  }
+  g_object_unref(cmd);
+  if (!call) return std::nullopt;
+  JSCValue* args = jsc_value_object_get_property(message, "args");
+  if (!jsc_value_is_undefined(args)) {
+    char* text = jsc_value_to_json(args, 0);
+    if (text != nullptr) call->args = text;
+    g_free(text);
+  }
+  g_object_unref(args);
+  return call;
+}
+
 gboolean handle_call(JSCValue* message, WebKitScriptMessageReply* reply, gpointer data, bool as_text) {
   auto* view = static_cast<View*>(data);
   App* app = view->owner->app();
-  char* raw = jsc_value_to_json(message, 0);
-  nlohmann::json call = nlohmann::json::parse(raw != nullptr ? raw : "null", nullptr, false);
-  g_free(raw);
-  if (app == nullptr || !call.is_object() || !call.contains("cmd") || !call["cmd"].is_string()) {
+  std::optional<PageCall> call = read_call(message);
+  if (app == nullptr || !call) {
     webkit_script_message_reply_return_error_message(reply, "invalid call: expected {cmd, args}");
     return TRUE;
   }
   PendingReply pending{webkit_script_message_reply_ref(reply),
                        JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))), as_text};
   GtkMainThread* main = &view->owner->main();
-  nlohmann::json args = call.contains("args") ? call["args"] : nlohmann::json(nullptr);
-  app->deliver(call["cmd"].get<std::string>(), std::move(args), view->label,
-               [pending, main](bool ok, const nlohmann::json& value) {
-                 // Failures carry their text as a JSON string; the page gets it unquoted.
-                 std::string text = ok || !value.is_string()
-                                        ? value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
-                                        : value.get<std::string>();
-                 if (main->is_main_thread()) {
-                   send_reply(pending, ok, text);
-                 } else {
-                   main->post([pending, ok, text] { send_reply(pending, ok, text); });
-                 }
-               });
+  // The reply's text goes to the page as it was written: a success is JSON, a failure the text.
+  app->deliver(call->command, std::move(call->args), view->label, [pending, main](bool ok, std::string text) {
+    if (main->is_main_thread()) {
+      send_reply(pending, ok, text);
+    } else {
+      main->post([pending, ok, text = std::move(text)] { send_reply(pending, ok, text); });
+    }
+  });
   return TRUE;
 }
 

@@ -384,12 +384,16 @@ struct CallOutcome {
   bool ok = false;
   nlohmann::json value;  // the result, or the error text as a JSON string
   bool answered = true;  // false when no reply came within the time-out
+  std::string text;      // the reply as the page receives it: JSON text, or the error text
 };
 
 // Delivers a page call as window `label` would and waits for its one reply (also for
 // asynchronous commands). While no loop runs, queued main-thread closures are drained.
+CallOutcome call_command_text(App& app, const std::string& label, const std::string& command,
+                              std::string args_json,
+                              std::chrono::milliseconds timeout = std::chrono::seconds(10));
 CallOutcome call_command(App& app, const std::string& label, const std::string& command,
-                         nlohmann::json args = nlohmann::json::object(),
+                         const nlohmann::json& args = nlohmann::json::object(),
                          std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 }  // namespace qm::shell::headless

@@ -16,6 +16,20 @@ using qm::Result;
 using qm::Status;
 using namespace qm::shell;
 
+namespace {
+
+// A probe command over generic values: its arguments parsed, its result dumped.
+using GenericBody = std::function<Result<json>(const Call& c, const json& args)>;
+CommandTable::Body generic(GenericBody body) {
+  return [body = std::move(body)](const Call& c) -> Result<qm::json::Text> {
+    Result<json> r = body(c, args_value(c));
+    if (!r) return std::move(r).take_error();
+    return qm::json::Text{r->dump(-1, ' ', false, json::error_handler_t::replace)};
+  };
+}
+
+}  // namespace
+
 int main() {
   Result<std::unique_ptr<Platform>> platform = gtk::make_gtk_platform();
   if (!platform) {
@@ -27,110 +41,119 @@ int main() {
   app.add_plugin(Plugin::Dialogs);
 
   CommandTable commands;
-  commands.add_sync("echo", [](const Call& c) -> Result<json> { return c.args; });
-  commands.add_sync("fail", [](const Call&) -> Result<json> { return qm::err("db lock poisoned"); });
-  commands.add_async("slow_echo", [](const Call& c) -> Result<json> {
+  commands.add_sync("echo", [](const Call& c) -> Result<qm::json::Text> { return qm::json::Text{c.args}; });
+  commands.add_sync("fail",
+                    [](const Call&) -> Result<qm::json::Text> { return qm::err("db lock poisoned"); });
+  commands.add_async("slow_echo", [](const Call& c) -> Result<qm::json::Text> {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    return c.args;
+    return qm::json::Text{c.args};
   });
-  commands.add_async("save_dialog", [](const Call& c) -> Result<json> {
-    App& a = *c.app;
-    Result<Result<std::optional<std::string>>> r = a.runtime().run_blocking([&a] {
-      return a.dialogs().save_file({"Export", "quillmere.json", {{"JSON", {"json"}}}, "main"});
-    });
-    if (!r) return qm::err("export dialog task failed: " + r.error());
-    if (!*r) return qm::err(r->error());
-    return **r ? json(***r) : json(nullptr);
-  });
-  commands.add_async("confirm", [](const Call& c) -> Result<json> {
-    App& a = *c.app;
-    Result<Result<bool>> r = a.runtime().run_blocking([&a] {
-      return a.dialogs().message(
-          {"Quillmere", "Continue?", MessageKind::Info, MessageButtons::OkCancel, "main"});
-    });
-    if (!r) return qm::err(r.error());
-    if (!*r) return qm::err(r->error());
-    return json(**r);
-  });
-  commands.add_sync("open_window", [](const Call& c) -> Result<json> {
-    WindowConfig w;
-    w.label = c.args.value("label", "second");
-    w.url = c.args.value("url", "index.html?view=quick-capture");
-    w.title = w.label;
-    w.size = {320, 200};
-    w.skip_taskbar = c.args.value("skipTaskbar", false);
-    w.focusable = c.args.value("focusable", true);
-    w.always_on_top = c.args.value("alwaysOnTop", false);
-    w.decorations = c.args.value("decorations", true);
-    w.file_drop = c.args.value("fileDrop", false);
-    Status s = c.app->windows().create(w);
-    if (!s) return qm::err(s.error());
-    return json(nullptr);
-  });
-  commands.add_sync("window_op", [](const Call& c) -> Result<json> {
-    WindowHost& w = c.app->windows();
-    const std::string label = c.args.value("label", "main");
-    const std::string op = c.args.value("op", "");
-    Status s = op == "ignore_cursor" ? w.set_ignore_cursor_events(label, c.args.value("on", true))
-               : op == "position"    ? w.set_position(label, {c.args.value("x", 0.0), c.args.value("y", 0.0)})
-               : op == "size"   ? w.set_size(label, {c.args.value("width", 0.0), c.args.value("height", 0.0)})
-               : op == "on_top" ? w.set_always_on_top(label, c.args.value("on", true))
-                                : Status(qm::err("unknown op " + op));
-    if (!s) return qm::err(s.error());
-    Result<Position> p = w.outer_position(label);
-    Result<Size> z = w.inner_size(label);
-    Result<std::optional<Monitor>> m = w.current_monitor(label);
-    if (!p || !z || !m) return qm::err("query failed");
-    json monitor = nullptr;
-    if (*m) monitor = {{"width", (*m)->bounds.size.width}, {"workHeight", (*m)->work_area.size.height}};
-    return json{{"x", p->x}, {"y", p->y}, {"width", z->width}, {"height", z->height}, {"monitor", monitor}};
-  });
-  commands.add_sync("emit", [](const Call& c) -> Result<json> {
-    Status s = c.app->events().emit(c.args.value("event", "ping"), c.args.value("payload", json()));
-    if (!s) return qm::err(s.error());
-    return json(nullptr);
-  });
-  commands.add_sync("hotkey", [](const Call& c) -> Result<json> {
-    App& a = *c.app;
-    static bool initialised = false;
-    if (!initialised) {
-      Status s = a.hotkeys().init([&a](const Hotkey& h, HotkeyState) {
-        (void)a.events().emit("hotkey", {{"key", h.key}, {"ctrl", h.ctrl}, {"shift", h.shift}});
-      });
-      if (!s) return qm::err(s.error());
-      initialised = true;
-    }
-    Hotkey h{c.args.value("ctrl", false), c.args.value("alt", false), c.args.value("shift", false), false,
-             c.args.value("key", "")};
-    Status s =
-        c.args.value("unregister", false) ? a.hotkeys().unregister_hotkey(h) : a.hotkeys().register_hotkey(h);
-    if (!s) return qm::err(s.error());
-    return json(nullptr);
-  });
-  commands.add_async("tray", [](const Call& c) -> Result<json> {
-    App& a = *c.app;
-    std::vector<TrayItem> items = {
-        {"primary_window_action", "Show", TrayItem::Kind::Normal, false, true},
-        {"presentation_dnd", "Do not disturb", TrayItem::Kind::Check, false, true},
-        {"sep", "", TrayItem::Kind::Separator, false, true},
-        {"quit", "Quit", TrayItem::Kind::Normal, false, true},
-    };
-    Status s = a.tray().create("main-tray", "Quillmere", items,
-                               [&a](const std::string& id) { (void)a.events().emit("tray-click", id); });
-    if (!s) return qm::err(s.error());
-    if (Status l = a.tray().set_label("primary_window_action", "Hide"); !l) return qm::err(l.error());
-    if (Status k = a.tray().set_checked("presentation_dnd", true); !k) return qm::err(k.error());
-    Status missing = a.tray().set_label("nope", "x");
-    return json(missing ? "" : missing.error());
-  });
-  commands.add_sync("autostart", [](const Call& c) -> Result<json> {
-    Autostart& a = c.app->autostart();
-    Status s = c.args.value("enable", false) ? a.enable() : a.disable();
-    if (!s) return qm::err(s.error());
-    Result<bool> on = a.is_enabled();
-    if (!on) return qm::err(on.error());
-    return json(*on);
-  });
+  commands.add_async(
+      "save_dialog", generic([](const Call& c, const json&) -> Result<json> {
+        App& a = *c.app;
+        Result<Result<std::optional<std::string>>> r = a.runtime().run_blocking([&a] {
+          return a.dialogs().save_file({"Export", "quillmere.json", {{"JSON", {"json"}}}, "main"});
+        });
+        if (!r) return qm::err("export dialog task failed: " + r.error());
+        if (!*r) return qm::err(r->error());
+        return **r ? json(***r) : json(nullptr);
+      }));
+  commands.add_async("confirm", generic([](const Call& c, const json&) -> Result<json> {
+                       App& a = *c.app;
+                       Result<Result<bool>> r = a.runtime().run_blocking([&a] {
+                         return a.dialogs().message(
+                             {"Quillmere", "Continue?", MessageKind::Info, MessageButtons::OkCancel, "main"});
+                       });
+                       if (!r) return qm::err(r.error());
+                       if (!*r) return qm::err(r->error());
+                       return json(**r);
+                     }));
+  commands.add_sync("open_window", generic([](const Call& c, const json& args) -> Result<json> {
+                      WindowConfig w;
+                      w.label = args.value("label", "second");
+                      w.url = args.value("url", "index.html?view=quick-capture");
+                      w.title = w.label;
+                      w.size = {320, 200};
+                      w.skip_taskbar = args.value("skipTaskbar", false);
+                      w.focusable = args.value("focusable", true);
+                      w.always_on_top = args.value("alwaysOnTop", false);
+                      w.decorations = args.value("decorations", true);
+                      w.file_drop = args.value("fileDrop", false);
+                      Status s = c.app->windows().create(w);
+                      if (!s) return qm::err(s.error());
+                      return json(nullptr);
+                    }));
+  commands.add_sync(
+      "window_op", generic([](const Call& c, const json& args) -> Result<json> {
+        WindowHost& w = c.app->windows();
+        const std::string label = args.value("label", "main");
+        const std::string op = args.value("op", "");
+        Status s = op == "ignore_cursor" ? w.set_ignore_cursor_events(label, args.value("on", true))
+                   : op == "position"    ? w.set_position(label, {args.value("x", 0.0), args.value("y", 0.0)})
+                   : op == "size"   ? w.set_size(label, {args.value("width", 0.0), args.value("height", 0.0)})
+                   : op == "on_top" ? w.set_always_on_top(label, args.value("on", true))
+                                    : Status(qm::err("unknown op " + op));
+        if (!s) return qm::err(s.error());
+        Result<Position> p = w.outer_position(label);
+        Result<Size> z = w.inner_size(label);
+        Result<std::optional<Monitor>> m = w.current_monitor(label);
+        if (!p || !z || !m) return qm::err("query failed");
+        json monitor = nullptr;
+        if (*m) monitor = {{"width", (*m)->bounds.size.width}, {"workHeight", (*m)->work_area.size.height}};
+        return json{
+            {"x", p->x}, {"y", p->y}, {"width", z->width}, {"height", z->height}, {"monitor", monitor}};
+      }));
+  commands.add_sync("emit", generic([](const Call& c, const json& args) -> Result<json> {
+                      Status s =
+                          c.app->events().emit(args.value("event", "ping"), args.value("payload", json()));
+                      if (!s) return qm::err(s.error());
+                      return json(nullptr);
+                    }));
+  commands.add_sync(
+      "hotkey", generic([](const Call& c, const json& args) -> Result<json> {
+        App& a = *c.app;
+        static bool initialised = false;
+        if (!initialised) {
+          Status s = a.hotkeys().init([&a](const Hotkey& h, HotkeyState) {
+            (void)a.events().emit("hotkey", {{"key", h.key}, {"ctrl", h.ctrl}, {"shift", h.shift}});
+          });
+          if (!s) return qm::err(s.error());
+          initialised = true;
+        }
+        Hotkey h{args.value("ctrl", false), args.value("alt", false), args.value("shift", false), false,
+                 args.value("key", "")};
+        Status s = args.value("unregister", false) ? a.hotkeys().unregister_hotkey(h)
+                                                   : a.hotkeys().register_hotkey(h);
+        if (!s) return qm::err(s.error());
+        return json(nullptr);
+      }));
+  commands.add_async("tray", generic([](const Call& c, const json&) -> Result<json> {
+                       App& a = *c.app;
+                       std::vector<TrayItem> items = {
+                           {"primary_window_action", "Show", TrayItem::Kind::Normal, false, true},
+                           {"presentation_dnd", "Do not disturb", TrayItem::Kind::Check, false, true},
+                           {"sep", "", TrayItem::Kind::Separator, false, true},
+                           {"quit", "Quit", TrayItem::Kind::Normal, false, true},
+                       };
+                       Status s = a.tray().create(
+                           "main-tray", "Quillmere", items,
+                           [&a](const std::string& id) { (void)a.events().emit("tray-click", id); });
+                       if (!s) return qm::err(s.error());
+                       if (Status l = a.tray().set_label("primary_window_action", "Hide"); !l)
+                         return qm::err(l.error());
+                       if (Status k = a.tray().set_checked("presentation_dnd", true); !k)
+                         return qm::err(k.error());
+                       Status missing = a.tray().set_label("nope", "x");
+                       return json(missing ? "" : missing.error());
+                     }));
+  commands.add_sync("autostart", generic([](const Call& c, const json& args) -> Result<json> {
+                      Autostart& a = c.app->autostart();
+                      Status s = args.value("enable", false) ? a.enable() : a.disable();
+                      if (!s) return qm::err(s.error());
+                      Result<bool> on = a.is_enabled();
+                      if (!on) return qm::err(on.error());
+                      return json(*on);
+                    }));
   app.set_command_handler(commands.handler());
   // QM_PROBE_EXTRA_WINDOWS=n opens n more windows at start (the shell benchmark uses it).
   const char* extra = std::getenv("QM_PROBE_EXTRA_WINDOWS");

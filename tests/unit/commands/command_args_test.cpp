@@ -13,10 +13,6 @@ const json::Record<Note>& json_record(const Note*) {
   return record;
 }
 
-using nlohmann::json;
-
-json args(const char* text) { return json::parse(text); }
-
 std::string failure_of(const Status& s) { return s.ok() ? std::string("<ok>") : s.error(); }
 
 template <class T>
@@ -50,6 +46,8 @@ TEST(CommandArgs, KindsAcceptAndRefuseWithTheBridgeTexts) {
        p + "id` for command `cmd`: invalid type: integer `7`, expected a string"},
       {"args array", R"(["a"])", text, p + "id` for command `cmd`: command cmd missing required key id"},
       {"args number", R"(3)", opt_text, ""},
+      {"args cut short", R"({"id":"a")", text,
+       p + "id` for command `cmd`: command cmd missing required key id"},
       {"optional text null", R"({"id":null})", opt_text, ""},
       {"optional text bool", R"({"id":true})", opt_text,
        p + "id` for command `cmd`: invalid type: boolean `true`, expected a string"},
@@ -83,16 +81,15 @@ TEST(CommandArgs, KindsAcceptAndRefuseWithTheBridgeTexts) {
        p + "bytes` for command `cmd`: invalid type: floating point `1.0`, expected u8"},
   };
   for (const ArgCase& c : cases) {
-    const json payload = args(c.payload);
-    const Status got = c.read(CommandArgs("cmd", payload));
+    const Status got = c.read(CommandArgs("cmd", c.payload));
     EXPECT_EQ(c.failure.empty() ? std::string("<ok>") : c.failure, failure_of(got)) << c.name;
   }
 }
 
 TEST(CommandArgs, ReadValuesAreTheValuesSent) {
-  const json payload =
-      args(R"({"id":"t1","days":365,"n":4,"ids":["b","a"],"bytes":[1,2],"msg":null,"extra":{"x":1}})");
-  const CommandArgs a("cmd", payload);
+  const CommandArgs a("cmd", R"({"id":"t0","days":365, "n" : 4,"ids":["b","a"],"bytes":[1,2],"msg":null,)"
+                             R"("extra":{"id":"inner","x":[{"id":1}]},"id":"t\u0031"})");
+  // A key sent twice counts as its last value, and only the top level is looked at.
   EXPECT_EQ(*a.text("id"), "t1");
   EXPECT_EQ(*a.optional_integer("days"), std::optional<std::int64_t>(365));
   EXPECT_EQ(*a.number("n"), 4.0);
@@ -102,8 +99,7 @@ TEST(CommandArgs, ReadValuesAreTheValuesSent) {
 }
 
 TEST(CommandArgs, BytesPayloadRefusesEveryJsonParameter) {
-  const json none;
-  const CommandArgs a("toggle_focus", none, true);
+  const CommandArgs a("toggle_focus", "null", true);
   const std::string expected =
       "invalid args `id` for command `toggle_focus`: command toggle_focus expected a value for key id "
       "but the IPC call used a bytes payload";
@@ -112,23 +108,22 @@ TEST(CommandArgs, BytesPayloadRefusesEveryJsonParameter) {
 }
 
 TEST(CommandArgs, RecordReaderRefusalBecomesTheReason) {
-  const json empty = args(R"({})");
-  EXPECT_EQ(CommandArgs("create_task", empty).record<Note>("input").error(),
-            "invalid args `input` for command `create_task`: command create_task missing required key input");
-  const json no_title = args(R"({"input":{}})");
-  EXPECT_EQ(CommandArgs("create_task", no_title).record<Note>("input").error(),
-            "invalid args `input` for command `create_task`: missing field `title`");
-  const json null_input = args(R"({"input":null})");
-  EXPECT_EQ(CommandArgs("create_task", null_input).record<Note>("input").error(),
-            "invalid args `input` for command `create_task`: invalid type: null, expected struct Note");
-  const json good = args(R"({"input":{"title":"x","extra":[1]}})");
-  EXPECT_EQ(CommandArgs("create_task", good).record<Note>("input")->title, "x");
+  const auto refusal = [](const char* args) {
+    return CommandArgs("create_task", args).record<Note>("input").error();
+  };
+  const std::string p = "invalid args `input` for command `create_task`: ";
+  EXPECT_EQ(refusal(R"({})"), p + "command create_task missing required key input");
+  EXPECT_EQ(refusal(R"({"input":{}})"), p + "missing field `title`");
+  EXPECT_EQ(refusal(R"({"input":null})"), p + "invalid type: null, expected struct Note");
+  // Read from the call's own text, a record sees a key sent twice and refuses it.
+  EXPECT_EQ(refusal(R"({"input":{"title":"a","title":"b"}})"), p + "duplicate field `title`");
+  EXPECT_EQ(CommandArgs("create_task", R"({"input":{"title":"x","extra":[1]}})").record<Note>("input")->title,
+            "x");
 }
 
 TEST(CommandArgs, UnregisteredStateNamesKeyAndCommand) {
-  const json none;
   const shell::StateRegistry empty;
-  EXPECT_EQ(CommandArgs("get_settings", none, false, &empty).state<int>("state").error(),
+  EXPECT_EQ(CommandArgs("get_settings", "null", false, &empty).state<int>("state").error(),
             "invalid args `state` for command `get_settings`: state has not been registered");
 }
 

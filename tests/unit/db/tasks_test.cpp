@@ -354,21 +354,22 @@ TEST_F(Tasks, ListingBreaksTiesByStoredOrder) {
 
 // The listing reads only the rows its filter selects. Every combination of filter values must
 // give what reading the whole table and keeping the matches gives, in the same order.
-// The list as the local API writes it: straight from the listing, and from Task records.
-std::string records_text(const std::vector<Task>& tasks) {
-  json::JsonWriter w(json::Layout::Compact, 0, json::KeyOrder::Sorted);
+// The list as the local API (sorted keys) and the pages (declared order) get it: straight from
+// the listing, and from Task records.
+std::string records_text(const std::vector<Task>& tasks, json::KeyOrder order = json::KeyOrder::Sorted) {
+  json::JsonWriter w(json::Layout::Compact, 0, order);
   json::write_value(w, tasks);
   return std::move(w).take();
 }
 
 class Listing : public testing::StoreTest {
  protected:
-  std::string listing_text(const TaskFilter& f) {
+  std::string listing_text(const TaskFilter& f, json::KeyOrder order = json::KeyOrder::Sorted) {
     auto listing = db().list_tasks(f);
     EXPECT_TRUE(listing.ok()) << listing.error();
     if (!listing) return {};
-    json::JsonWriter w(json::Layout::Compact, 0, json::KeyOrder::Sorted);
-    listing->write_sorted(w);
+    json::JsonWriter w(json::Layout::Compact, 0, order);
+    listing->write(w);
     return std::move(w).take();
   }
 };
@@ -397,7 +398,8 @@ TEST_F(Listing, EveryColumnIsWrittenAsTheTaskRecordWritesIt) {
     auto listed = db().list_tasks_filtered(f);
     ASSERT_TRUE(listed.ok()) << listed.error();
     ASSERT_EQ(listed->size(), include_deleted ? 2u : 1u);
-    EXPECT_EQ(listing_text(f), records_text(*listed));
+    for (json::KeyOrder order : {json::KeyOrder::Sorted, json::KeyOrder::Declared})
+      EXPECT_EQ(listing_text(f, order), records_text(*listed, order));
   }
   EXPECT_EQ(listing_text({.date = "2000-01-01"}), "[]");
 }

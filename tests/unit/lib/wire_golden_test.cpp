@@ -97,8 +97,11 @@ class WireGolden : public DesktopFixture {
                               const std::string& body = "") {
     return api::testing::send_raw(port_, api::testing::http_request(method, target, kToken, body));
   }
+  // The reply's text as the page receives it.
   std::string page_reply(const std::string& command, json args = json::object()) {
-    return ok(command, std::move(args)).dump(-1, ' ', false, json::error_handler_t::replace);
+    shell::headless::CallOutcome out = call(command, std::move(args));
+    EXPECT_TRUE(out.ok) << command << ": " << out.text;
+    return out.text;
   }
 
   void expect_golden(const std::string& name, const std::string& text) {

@@ -13,27 +13,28 @@ namespace qm::shell {
 namespace {
 
 using headless::call_command;
+using json::Text;
 using nlohmann::json;
 
 // An app on the twin with a small command table: sync and async, success, error and throw.
 class BridgeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    table_.add_sync("echo", [](const Call& c) -> Result<json> { return c.args; });
-    table_.add_sync("fail", [](const Call&) -> Result<json> { return err("db lock poisoned"); });
-    table_.add_sync("throw", [](const Call&) -> Result<json> { throw std::runtime_error("boom"); });
-    table_.add_async("slow_echo", [](const Call& c) -> Result<json> {
+    table_.add_sync("echo", [](const Call& c) -> Result<Text> { return Text{c.args}; });
+    table_.add_sync("fail", [](const Call&) -> Result<Text> { return err("db lock poisoned"); });
+    table_.add_sync("throw", [](const Call&) -> Result<Text> { throw std::runtime_error("boom"); });
+    table_.add_async("slow_echo", [](const Call& c) -> Result<Text> {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      return c.args;
+      return Text{c.args};
     });
-    table_.add_async("blocking_throw", [](const Call& c) -> Result<json> {
+    table_.add_async("blocking_throw", [](const Call& c) -> Result<Text> {
       Result<int> r =
           c.app->runtime().run_blocking([]() -> int { throw std::runtime_error("job exploded"); });
       if (!r) return err("clipboard task failed: " + r.error());
-      return json(*r);
+      return Text{std::to_string(*r)};
     });
-    table_.add_async("which_thread", [](const Call& c) -> Result<json> {
-      return json(c.app->main_thread().is_main_thread());
+    table_.add_async("which_thread", [](const Call& c) -> Result<Text> {
+      return Text{c.app->main_thread().is_main_thread() ? "true" : "false"};
     });
     app_.app->set_command_handler(table_.handler());
     ASSERT_TRUE(app_.app->build(build_builtin_context(embedded_assets())));
@@ -44,13 +45,15 @@ class BridgeTest : public ::testing::Test {
 };
 
 TEST_F(BridgeTest, OneReplyForResultsErrorsUnknownNamesAndThrows) {
+  // The reply's text reaches the page as the body wrote it: keys in the body's order.
+  const std::string args = R"({"z":1,"a":[2, "\u00e9"]})";
   struct Case {
     const char* command;
     bool ok;
-    json value;
+    std::string text;
   } cases[] = {
-      {"echo", true, json{{"a", 1}}},
-      {"slow_echo", true, json{{"a", 1}}},
+      {"echo", true, args},
+      {"slow_echo", true, args},
       {"fail", false, "db lock poisoned"},
       {"nope", false, "Command nope not found"},
       {"Echo", false, "Command Echo not found"},
@@ -61,20 +64,20 @@ TEST_F(BridgeTest, OneReplyForResultsErrorsUnknownNamesAndThrows) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
     int replies = 0;
-    json got;
+    std::string got;
     bool ok = false;
     std::atomic<bool> done{false};
-    app_.app->deliver(c.command, json{{"a", 1}}, "main", [&](bool o, const json& v) {
+    app_.app->deliver(c.command, args, "main", [&](bool o, std::string text) {
       ++replies;
       ok = o;
-      got = v;
+      got = std::move(text);
       done = true;
     });
     for (int i = 0; i < 500 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     std::this_thread::sleep_for(std::chrono::milliseconds(30));  // a second reply would land now
     EXPECT_EQ(replies, 1);
     EXPECT_EQ(ok, c.ok);
-    EXPECT_EQ(got, c.value);
+    EXPECT_EQ(got, c.text);
   }
 }
 
@@ -92,19 +95,19 @@ TEST_F(BridgeTest, AsyncCommandsRunOffTheMainThread) {
 }
 
 TEST_F(BridgeTest, ReplyTakesOnlyTheFirstAnswerAndAnUnansweredCallIsRejected) {
-  std::vector<std::pair<bool, json>> got;
+  std::vector<std::pair<bool, std::string>> got;
   {
-    Reply reply([&](bool ok, const json& v) { got.emplace_back(ok, v); }, "no reply");
-    EXPECT_TRUE(reply.resolve(1));
+    Reply reply([&](bool ok, std::string text) { got.emplace_back(ok, std::move(text)); }, "no reply");
+    EXPECT_TRUE(reply.resolve(Text{"1"}));
     EXPECT_FALSE(reply.reject("late"));
-    EXPECT_FALSE(reply.resolve(2));
+    EXPECT_FALSE(reply.resolve(Text{"2"}));
   }
   {
-    Reply dropped([&](bool ok, const json& v) { got.emplace_back(ok, v); }, "no reply");
+    Reply dropped([&](bool ok, std::string text) { got.emplace_back(ok, std::move(text)); }, "no reply");
   }
   ASSERT_EQ(got.size(), 2u);
-  EXPECT_EQ(got[0], std::make_pair(true, json(1)));
-  EXPECT_EQ(got[1], std::make_pair(false, json("no reply")));
+  EXPECT_EQ(got[0], std::make_pair(true, std::string("1")));
+  EXPECT_EQ(got[1], std::make_pair(false, std::string("no reply")));
 }
 
 TEST_F(BridgeTest, AHandlerThatKeepsNoReplyStillAnswersOnce) {
