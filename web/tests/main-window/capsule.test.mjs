@@ -353,6 +353,37 @@ describe('native events and the agent badge', () => {
   });
 });
 
+describe('refusals that come back to the capsule', () => {
+  const late = task('late', { title: 'Late', dueAt: minutesBefore(10) });
+  for (const [what, fixture, act] of [
+    [
+      'undoing a completion',
+      { snapshot: capsuleSnapshot([running('a')]), failures: { toggle_complete: [null, 'db lock poisoned'] } },
+      async (page) => {
+        await hoverPill(page);
+        await page.click('[data-capsule-complete]');
+        await tick(page, 50);
+        await page.click('[data-capsule-undo]');
+      },
+    ],
+    [
+      'deferring an alert',
+      { snapshot: capsuleSnapshot([late]), failures: { defer_task: ['db lock poisoned'] } },
+      (page) => page.click('[data-capsule-alert="task"] >> text=+1h'),
+    ],
+  ]) {
+    it(`a refused ${what} leaves no unhandled rejection`, async () => {
+      const { page, errors, close } = await openCapsule(fixture);
+      await act(page);
+      await tick(page, 100);
+      const cmd = Object.keys(fixture.failures)[0];
+      assert.ok((await callsOf(page, cmd)).length >= 1, `${cmd} was sent`);
+      assert.deepEqual(errors, []);
+      await close();
+    });
+  }
+});
+
 describe('ambient sound in the panel header', () => {
   it('starts off with the stored volume, stores the choice, and DND holds the gain near zero', async () => {
     const storage = { quillmere_ambient_sound_v1: JSON.stringify({ kind: 'rain', volume: 0.3 }) };

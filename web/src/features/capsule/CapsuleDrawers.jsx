@@ -12,13 +12,23 @@ const stop = (fn) => (e) => {
   fn();
 };
 
-export function FocusList({ c, locale, current, onToggleFocus, onStopFocus, onJumpToSource }) {
+// tasks: the focus slots, one row each.
+export function FocusList({
+  tasks,
+  currentId,
+  locale,
+  onSelect,
+  onToggleFocus,
+  onComplete,
+  onStopFocus,
+  onJumpToSource,
+}) {
   const text = uiText(locale).capsule;
   return (
     <div className="qm-capsule-drawer glass-capsule qm-capsule-popover-enter" data-capsule-drawer="focus-list">
-      {c.slots.map((task) => {
+      {tasks.map((task) => {
         const running = isRunning(task);
-        const isCurrent = task.id === current.id;
+        const isCurrent = task.id === currentId;
         const attention = task.focusState === 'needs_attention';
         return (
           <div
@@ -30,7 +40,7 @@ export function FocusList({ c, locale, current, onToggleFocus, onStopFocus, onJu
             <button
               type="button"
               className={`qm-capsule-row-title${isCurrent ? ' is-two-lines' : ''}`}
-              onClick={stop(() => c.actions.selectAndStart(task))}
+              onClick={stop(() => onSelect(task))}
             >
               {task.title}
             </button>
@@ -57,7 +67,7 @@ export function FocusList({ c, locale, current, onToggleFocus, onStopFocus, onJu
               className="qm-capsule-tool is-emerald"
               title={text.complete}
               data-capsule-row-complete={task.id}
-              onClick={stop(() => c.actions.completeTask(task))}
+              onClick={stop(() => onComplete(task))}
             >
               <Check size={13} />
             </button>
@@ -76,29 +86,26 @@ export function FocusList({ c, locale, current, onToggleFocus, onStopFocus, onJu
   );
 }
 
-export function QuickSwitch({ c, locale, current, onToggleSubtask, onToggleFocus }) {
+export function QuickSwitch({
+  current,
+  candidates,
+  locale,
+  onToggleSubtask,
+  onPick,
+  onManageSteps,
+  onClose,
+  onExpand,
+}) {
   const t = uiText(locale).capsule;
   const subtasks = current.subtasks ?? [];
   const done = subtasks.filter((s) => s.completed).length;
-  const pick = (task) => {
-    c.set.setSelectedId(task.id);
-    if (!isRunning(task)) onToggleFocus?.(task.id);
-    c.set.setQuickSwitchOpen(false);
-  };
   return (
     <div className="qm-capsule-drawer glass-capsule qm-capsule-popover-enter" data-capsule-drawer="quick-switch">
       {subtasks.length > 0 ? (
         <div className="qm-capsule-steps">
           <div className="qm-capsule-drawer-head">
             <span>{t.stepsHeader(done, subtasks.length)}</span>
-            <button
-              type="button"
-              className="qm-capsule-link"
-              onClick={stop(() => {
-                c.set.setQuickSwitchOpen(false);
-                c.set.setSubtasksOpen(true);
-              })}
-            >
+            <button type="button" className="qm-capsule-link" onClick={stop(onManageSteps)}>
               {t.manageSteps}
             </button>
           </div>
@@ -112,17 +119,12 @@ export function QuickSwitch({ c, locale, current, onToggleSubtask, onToggleFocus
       ) : null}
       <div className="qm-capsule-drawer-head">
         <span>{t.quickSwitchHeader}</span>
-        <button
-          type="button"
-          className="qm-capsule-tool"
-          title={t.close}
-          onClick={stop(() => c.set.setQuickSwitchOpen(false))}
-        >
+        <button type="button" className="qm-capsule-tool" title={t.close} onClick={stop(onClose)}>
           <X size={12} />
         </button>
       </div>
-      {c.candidates.length === 0 ? <div className="qm-capsule-empty">{t.noOtherTasks}</div> : null}
-      {c.candidates.map((task) => {
+      {candidates.length === 0 ? <div className="qm-capsule-empty">{t.noOtherTasks}</div> : null}
+      {candidates.map((task) => {
         const dot = task.isFocused
           ? 'var(--qm-accent)'
           : task.priority === 'P0'
@@ -132,22 +134,33 @@ export function QuickSwitch({ c, locale, current, onToggleSubtask, onToggleFocus
           <div key={task.id} className="qm-capsule-row" data-capsule-candidate={task.id}>
             <span className="qm-capsule-dot" style={{ background: dot }} />
             <span className="qm-capsule-row-title">{task.title}</span>
-            <button type="button" className="qm-capsule-pill-button is-plain" onClick={stop(() => pick(task))}>
+            <button type="button" className="qm-capsule-pill-button is-plain" onClick={stop(() => onPick(task))}>
               {task.isFocused ? t.switchAction : t.startAction}
             </button>
           </div>
         );
       })}
-      <button type="button" className="qm-capsule-link is-block" onClick={stop(c.actions.expandToPanel)}>
+      <button type="button" className="qm-capsule-link is-block" onClick={stop(onExpand)}>
         {t.openPanel}
       </button>
     </div>
   );
 }
 
-export function SubtasksPopover({ c, locale, current, onToggleSubtask, onAddSubtask }) {
+// draft: the add line's text; onAdd resolves true once the step is added.
+export function SubtasksPopover({
+  task,
+  locale,
+  closing,
+  draft,
+  onDraftChange,
+  onAdd,
+  onToggleSubtask,
+  onClose,
+  onFinishTask,
+}) {
   const text = uiText(locale).capsule;
-  const subtasks = current.subtasks ?? [];
+  const subtasks = task.subtasks ?? [];
   const done = subtasks.filter((s) => s.completed).length;
   const [popped, setPopped] = useState(null);
   const list = useRef(null);
@@ -163,27 +176,17 @@ export function SubtasksPopover({ c, locale, current, onToggleSubtask, onAddSubt
     onToggleSubtask?.(s.id);
   };
   const submit = async () => {
-    const title = c.subtaskText.trim();
-    if (!title || c.adding) return;
-    c.set.setAdding(true);
-    try {
-      await onAddSubtask?.(current.id, title);
-      c.set.setSubtaskText('');
-      requestAnimationFrame(() =>
-        requestAnimationFrame(() => {
-          list.current?.scrollTo?.({ top: list.current.scrollHeight, behavior: 'smooth' });
-          field.current?.focus();
-        }),
-      );
-    } catch {
-      // The text stays in the field.
-    } finally {
-      c.set.setAdding(false);
-    }
+    if (!(await onAdd())) return;
+    requestAnimationFrame(() =>
+      requestAnimationFrame(() => {
+        list.current?.scrollTo?.({ top: list.current.scrollHeight, behavior: 'smooth' });
+        field.current?.focus();
+      }),
+    );
   };
   return (
     <div
-      className={`qm-capsule-drawer glass-capsule ${c.subtasksClosing ? 'qm-capsule-popover-exit' : 'qm-capsule-popover-enter'}`}
+      className={`qm-capsule-drawer glass-capsule ${closing ? 'qm-capsule-popover-exit' : 'qm-capsule-popover-enter'}`}
       data-capsule-drawer="subtasks"
       onClick={(e) => e.stopPropagation()}
     >
@@ -193,7 +196,7 @@ export function SubtasksPopover({ c, locale, current, onToggleSubtask, onAddSubt
           type="button"
           className="qm-capsule-tool"
           title={text.collapseSubtasksTitle}
-          onClick={stop(() => c.actions.closeSubtasks(true))}
+          onClick={stop(() => onClose(true))}
         >
           <X size={12} />
         </button>
@@ -215,10 +218,10 @@ export function SubtasksPopover({ c, locale, current, onToggleSubtask, onAddSubt
       <input
         ref={field}
         className="qm-capsule-input"
-        value={c.subtaskText}
+        value={draft}
         placeholder={text.addSubtaskPlaceholder}
         aria-label={text.addSubtaskPlaceholder}
-        onChange={(e) => c.set.setSubtaskText(e.target.value)}
+        onChange={(e) => onDraftChange(e.target.value)}
         onCompositionStart={guard.onCompositionStart}
         onCompositionEnd={guard.onCompositionEnd}
         onKeyDown={(e) => {
@@ -228,11 +231,7 @@ export function SubtasksPopover({ c, locale, current, onToggleSubtask, onAddSubt
       {all ? (
         <div className="qm-capsule-all-done">
           <span>{text.allSubtasksDone}</span>
-          <button
-            type="button"
-            className="qm-capsule-pill-button is-emerald"
-            onClick={stop(() => c.actions.completeTask(current))}
-          >
+          <button type="button" className="qm-capsule-pill-button is-emerald" onClick={stop(onFinishTask)}>
             {text.completeMainTask}
           </button>
         </div>
@@ -241,22 +240,18 @@ export function SubtasksPopover({ c, locale, current, onToggleSubtask, onAddSubt
   );
 }
 
-export function PickDrawer({ c, locale, ordered, onStart }) {
+// tasks: today's pending tasks in order; the first five are offered.
+export function PickDrawer({ tasks, locale, onStart, onClose, onNewTask, onExpand }) {
   const t = uiText(locale).capsule;
   return (
     <div className="qm-capsule-drawer glass-capsule qm-capsule-popover-enter" data-capsule-drawer="pick">
       <div className="qm-capsule-drawer-head">
         <span>{t.pickHeader}</span>
-        <button
-          type="button"
-          className="qm-capsule-tool"
-          title={t.close}
-          onClick={stop(() => c.set.setIdleDrawer('none'))}
-        >
+        <button type="button" className="qm-capsule-tool" title={t.close} onClick={stop(onClose)}>
           <X size={12} />
         </button>
       </div>
-      {ordered.slice(0, 5).map((task) => (
+      {tasks.slice(0, 5).map((task) => (
         <div key={task.id} className="qm-capsule-row" data-capsule-pick={task.id}>
           <span className="qm-capsule-dot" style={{ background: priorityColors(task.priority).color }} />
           <span className="qm-capsule-row-title">{task.title}</span>
@@ -266,17 +261,10 @@ export function PickDrawer({ c, locale, ordered, onStart }) {
         </div>
       ))}
       <div className="qm-capsule-drawer-foot">
-        <button type="button" className="qm-capsule-link" onClick={stop(() => c.set.setIdleDrawer('capture'))}>
+        <button type="button" className="qm-capsule-link" onClick={stop(onNewTask)}>
           {t.newTaskButton}
         </button>
-        <button
-          type="button"
-          className="qm-capsule-link"
-          onClick={stop(() => {
-            c.set.setIdleDrawer('none');
-            c.actions.expandToPanel();
-          })}
-        >
+        <button type="button" className="qm-capsule-link" onClick={stop(onExpand)}>
           {t.panelButton}
         </button>
       </div>
@@ -284,7 +272,8 @@ export function PickDrawer({ c, locale, ordered, onStart }) {
   );
 }
 
-export function CaptureDrawer({ c, locale, composingRef, onQuickCreateAndFocus }) {
+// onComposingChange: the window losing focus keeps the drawer while an input method composes.
+export function CaptureDrawer({ locale, text, onTextChange, submitting, onSubmit, onClose, onComposingChange }) {
   const t = uiText(locale).capsule;
   const box = useRef(null);
   const field = useRef(null);
@@ -292,38 +281,20 @@ export function CaptureDrawer({ c, locale, composingRef, onQuickCreateAndFocus }
   useEffect(() => {
     const id = setTimeout(() => field.current?.focus(), 40);
     const onDown = (e) => {
-      if (box.current && !box.current.contains(e.target) && !guard.isImeEvent(e)) c.set.setIdleDrawer('none');
+      if (box.current && !box.current.contains(e.target) && !guard.isImeEvent(e)) onClose();
     };
     document.addEventListener('mousedown', onDown);
     return () => {
       clearTimeout(id);
       document.removeEventListener('mousedown', onDown);
     };
-  }, [c.set, guard]);
-  const blank = !c.captureText.trim();
-  const submit = async () => {
-    if (blank || c.submitting) return;
-    c.set.setSubmitting(true);
-    try {
-      await onQuickCreateAndFocus?.(c.captureText);
-      c.set.setCaptureText('');
-      c.set.setIdleDrawer('none');
-    } catch {
-      // The line stays for another try.
-    } finally {
-      c.set.setSubmitting(false);
-    }
-  };
+  }, [onClose, guard]);
+  const blank = !text.trim();
   return (
     <div ref={box} className="qm-capsule-drawer glass-capsule qm-capsule-popover-enter" data-capsule-drawer="capture">
       <div className="qm-capsule-drawer-head">
         <span>{t.captureHeader}</span>
-        <button
-          type="button"
-          className="qm-capsule-tool"
-          title={t.close}
-          onClick={stop(() => c.set.setIdleDrawer('none'))}
-        >
+        <button type="button" className="qm-capsule-tool" title={t.close} onClick={stop(onClose)}>
           <X size={12} />
         </button>
       </div>
@@ -331,30 +302,30 @@ export function CaptureDrawer({ c, locale, composingRef, onQuickCreateAndFocus }
         <input
           ref={field}
           className="qm-capsule-input"
-          value={c.captureText}
+          value={text}
           placeholder={t.capturePlaceholder}
           aria-label={t.capturePlaceholder}
           data-capsule-capture-input=""
-          onChange={(e) => c.set.setCaptureText(e.target.value)}
+          onChange={(e) => onTextChange(e.target.value)}
           onCompositionStart={(e) => {
-            composingRef.current = true;
+            onComposingChange(true);
             guard.onCompositionStart(e);
           }}
           onCompositionEnd={(e) => {
-            composingRef.current = false;
+            onComposingChange(false);
             guard.onCompositionEnd(e);
           }}
           onKeyDown={(e) => {
             if (guard.isImeEvent(e)) return;
-            if (e.key === 'Enter') submit();
-            else if (e.key === 'Escape') c.set.setIdleDrawer('none');
+            if (e.key === 'Enter') onSubmit();
+            else if (e.key === 'Escape') onClose();
           }}
         />
         <button
           type="button"
           className="qm-capsule-pill-button is-accent"
-          disabled={blank || c.submitting}
-          onClick={stop(submit)}
+          disabled={blank || submitting}
+          onClick={stop(onSubmit)}
         >
           {t.go}
         </button>
@@ -363,18 +334,18 @@ export function CaptureDrawer({ c, locale, composingRef, onQuickCreateAndFocus }
   );
 }
 
-export function PeekBubble({ c, locale }) {
+export function PeekBubble({ text, locale }) {
   const t = uiText(locale).capsule;
   return (
     <div className="qm-capsule-peek glass-capsule" data-capsule-peek="">
       <span className="qm-capsule-peek-chip">{t.peekChip}</span>
-      <span className="qm-capsule-peek-text">{c.peekText}</span>
+      <span className="qm-capsule-peek-text">{text}</span>
       <span className="qm-capsule-peek-bar qm-peek-countdown-55" />
     </div>
   );
 }
 
-export function FirstHint({ c, locale }) {
+export function FirstHint({ locale, onDismiss }) {
   const t = uiText(locale).capsule;
   return (
     <div className="qm-capsule-hint glass-capsule" data-capsule-hint="">
@@ -384,7 +355,7 @@ export function FirstHint({ c, locale }) {
         className="qm-capsule-tool"
         aria-label={t.dismissHint}
         title={t.dismissHint}
-        onClick={stop(c.actions.dismissHint)}
+        onClick={stop(onDismiss)}
       >
         <X size={11} />
       </button>

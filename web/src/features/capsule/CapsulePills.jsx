@@ -10,24 +10,25 @@ import { hasSourceWindow } from '../../lib/taskRules.js';
 import { CompanionPet } from '../pet/CompanionPet.jsx';
 import { StillPet } from '../pet/StillPet.jsx';
 import { defaultPetMood } from '../pet/petRules.js';
-import { summarizeAiSquad } from './aiSquadSummary.js';
 import { accentOf, focusStateOf, isRunning, isUrgent, priorityColors } from './capsuleRules.js';
+import { dragWindowNow } from './usePillGestures.js';
 
 const HANDLE_MARK = { right: '‹', left: '›', none: '›', top: '' };
 
-export function EdgeHandle({ c, locale, now }) {
+// tasks: the focus slots, one bar each (three at most).
+export function EdgeHandle({ dockEdge, tasks, aiPulse, locale, now, onRestore }) {
   const text = uiText(locale).capsule;
-  const edge = c.dockEdge === 'right' || c.dockEdge === 'top' ? c.dockEdge : 'left';
-  const bars = c.slots.slice(0, 3);
+  const edge = dockEdge === 'right' || dockEdge === 'top' ? dockEdge : 'left';
+  const bars = tasks.slice(0, 3);
   return (
     <button
       type="button"
-      className={`qm-edge-handle qm-edge-handle-in${c.aiPulse ? ' qm-capsule-ai-pulse' : ''}`}
+      className={`qm-edge-handle qm-edge-handle-in${aiPulse ? ' qm-capsule-ai-pulse' : ''}`}
       data-dock-edge={edge}
       data-capsule-handle=""
       title={text.hoverToExpandTitle}
       aria-label={text.hoverToExpandTitle}
-      onClick={() => c.actions.restore(true, false)}
+      onClick={onRestore}
     >
       <span className="qm-edge-bars">
         {bars.length === 0 ? (
@@ -37,7 +38,7 @@ export function EdgeHandle({ c, locale, now }) {
           <span key={t.id} className="qm-edge-bar qm-edge-glow" style={{ background: accentOf(t, now).color }} />
         ))}
       </span>
-      {edge !== 'top' ? <span className="qm-edge-arrow">{HANDLE_MARK[c.dockEdge] ?? '›'}</span> : null}
+      {edge !== 'top' ? <span className="qm-edge-arrow">{HANDLE_MARK[dockEdge] ?? '›'}</span> : null}
     </button>
   );
 }
@@ -59,8 +60,7 @@ function PillButton({ children, onClick, title, tone = 'plain', data }) {
   );
 }
 
-export function TaskAlertPill({ c, alert, locale, onFocusAlertTask, onDeferAlertTask, onDismissTaskAlert }) {
-  const text = uiText(locale).capsule;
+export function TaskAlertPill({ alert, locale, onFocusAlertTask, onDeferAlertTask, onDismiss }) {
   const t = uiText(locale).capsule;
   return (
     <div
@@ -68,7 +68,7 @@ export function TaskAlertPill({ c, alert, locale, onFocusAlertTask, onDeferAlert
       style={{ height: 38 }}
       title={`${alert.subtitle} · ${alert.title}`}
       data-capsule-alert="task"
-      onMouseDown={c.actions.dragWindowNow}
+      onMouseDown={dragWindowNow}
     >
       <TriangleAlert size={14} className="qm-alert-icon" />
       <span className="qm-capsule-title">{alert.title}</span>
@@ -82,50 +82,52 @@ export function TaskAlertPill({ c, alert, locale, onFocusAlertTask, onDeferAlert
           </PillButton>
         </>
       ) : null}
-      <PillButton onClick={onDismissTaskAlert}>{text.gotIt}</PillButton>
+      <PillButton onClick={onDismiss}>{t.gotIt}</PillButton>
     </div>
   );
 }
 
-export function ReminderPill({ c, reminder, locale, onDismissPeriodic, onSnoozePeriodic }) {
+// pet: {show, variant}, the companion in place of the cup.
+export function ReminderPill({ reminder, locale, pet, onDismiss, onSnooze }) {
   const text = uiText(locale).capsule;
   return (
     <div
       className="qm-capsule-pill qm-capsule-reminder glass-capsule"
       style={{ height: 36 }}
       data-capsule-alert="periodic"
-      onMouseDown={c.actions.dragWindowNow}
+      onMouseDown={dragWindowNow}
     >
-      {c.prefs.petMode === 'both' ? (
-        <StillPet variant={c.prefs.petVariant} mood="reminder" size={20} />
+      {pet.show ? (
+        <StillPet variant={pet.variant} mood="reminder" size={20} />
       ) : (
         <Coffee size={14} data-capsule-coffee="" />
       )}
       <span className="qm-capsule-title">{reminder.title}</span>
-      <PillButton onClick={onDismissPeriodic}>{text.gotIt}</PillButton>
-      <PillButton title={text.snooze10mTitle} onClick={onSnoozePeriodic}>
+      <PillButton onClick={onDismiss}>{text.gotIt}</PillButton>
+      <PillButton title={text.snooze10mTitle} onClick={onSnooze}>
         +10m
       </PillButton>
     </div>
   );
 }
 
-export function CelebrationPill({ c, locale, height, canUndo }) {
+// onUndo: null when the completion cannot be undone from here.
+export function CelebrationPill({ celebration, locale, height, onUndo }) {
   const t = uiText(locale).capsule;
   return (
     <div
       className="qm-capsule-pill qm-capsule-celebration qm-celebrate-pill glass-capsule"
       style={{ height }}
-      data-capsule-celebration={c.celebration.id}
+      data-capsule-celebration={celebration.id}
     >
       <span className="qm-capsule-sprout">
         <SproutMark size={18} />
         <SparkBurst active />
       </span>
       <span className="qm-capsule-plus-one">+1</span>
-      <span className="qm-capsule-title">{c.celebration.title}</span>
-      {canUndo ? (
-        <PillButton title={t.undoTitle} onClick={c.actions.undoCelebration} data={{ 'data-capsule-undo': '' }}>
+      <span className="qm-capsule-title">{celebration.title}</span>
+      {onUndo ? (
+        <PillButton title={t.undoTitle} onClick={onUndo} data={{ 'data-capsule-undo': '' }}>
           <Undo2 size={13} />
         </PillButton>
       ) : null}
@@ -179,11 +181,22 @@ export function AiSquadBadge({ summary, compact, locale }) {
   );
 }
 
-export function IdlePill({ c, locale, nextTask, allDone, completedCount, petMood, onStart, height }) {
+// titleClicks: the delayed single click and the double click; pillDrag: the window drag handlers.
+export function IdlePill({
+  locale,
+  height,
+  nextTask,
+  allDone,
+  completedCount,
+  pet,
+  petMood,
+  onToggleDrawer,
+  onStart,
+  titleClicks,
+  pillDrag,
+}) {
   const t = uiText(locale).capsule;
-  const pet = c.prefs.petMode === 'both';
   const colors = nextTask ? priorityColors(nextTask.priority) : null;
-  const toggle = (drawer) => c.set.setIdleDrawer(c.idleDrawer === drawer ? 'none' : drawer);
   let style = {};
   if (colors)
     style = { borderColor: colors.border, backgroundImage: `linear-gradient(90deg, ${colors.soft}, transparent 56%)` };
@@ -192,19 +205,17 @@ export function IdlePill({ c, locale, nextTask, allDone, completedCount, petMood
       borderColor: 'var(--qm-emerald-border)',
       backgroundImage: 'linear-gradient(90deg, var(--qm-emerald-soft), transparent 62%)',
     };
-  const textAction = nextTask ? () => toggle('pick') : () => toggle('capture');
+  const textAction = nextTask ? () => onToggleDrawer('pick') : () => onToggleDrawer('capture');
   return (
     <div
       className="qm-capsule-pill glass-capsule"
       style={{ height, ...style }}
       data-capsule-idle={nextTask ? 'next' : allDone ? 'done' : 'empty'}
-      onMouseDown={c.actions.onPillMouseDown}
-      onMouseMove={c.actions.onPillMouseMove}
-      onMouseUp={c.actions.dropDrag}
+      {...pillDrag}
     >
       {nextTask ? (
-        pet ? (
-          <CompanionPet variant={c.prefs.petVariant} mood={petMood} locale={locale} size={20} />
+        pet.show ? (
+          <CompanionPet variant={pet.variant} mood={petMood} locale={locale} size={20} />
         ) : (
           <span className="qm-idle-dot qm-idle-breathe" style={{ background: colors.color }} />
         )
@@ -214,8 +225,8 @@ export function IdlePill({ c, locale, nextTask, allDone, completedCount, petMood
       <span
         className="qm-capsule-title"
         title={allDone ? t.doneTitle(completedCount) : nextTask ? nextTask.title : t.newTask}
-        onClick={(e) => c.actions.clickTitle(e, textAction)}
-        onDoubleClick={c.actions.doubleClickTitle}
+        onClick={(e) => titleClicks.onClick(e, textAction)}
+        onDoubleClick={titleClicks.onDoubleClick}
         data-capsule-title=""
       >
         {nextTask ? (
@@ -251,7 +262,7 @@ export function IdlePill({ c, locale, nextTask, allDone, completedCount, petMood
           aria-label={t.newTask}
           onClick={(e) => {
             e.stopPropagation();
-            toggle('capture');
+            onToggleDrawer('capture');
           }}
         >
           <Plus size={12} />
@@ -268,68 +279,87 @@ function indicatorColor(task) {
   return 'var(--qm-text-3)';
 }
 
-export function FocusedPill({ c, task, locale, now, todayFocusedSec, onJumpToSource, height }) {
-  const text = uiText(locale).capsule;
+// tasks: the focus slots; size: the capsule size; squad: the agent-squad summary.
+export function FocusedPill({
+  task,
+  locale,
+  now,
+  size,
+  tasks,
+  direction,
+  hovered,
+  peeking,
+  pet,
+  squad,
+  showSquadBadge,
+  todayFocusedSec,
+  subtasksOpen,
+  onToggleSubtasks,
+  onCloseSubtasks,
+  onToggleQuickSwitch,
+  onCloseQuickSwitch,
+  onStep,
+  onSelect,
+  onJumpToSource,
+  titleClicks,
+  pillDrag,
+}) {
   const t = uiText(locale).capsule;
   const accent = accentOf(task, now);
   const urgent = isUrgent(task, now);
   const state = focusStateOf(task);
   const running = isRunning(task);
-  const pet = c.prefs.petMode === 'both';
-  const squad = summarizeAiSquad(c.aiSessions, c.prefs);
-  const mood = c.peeking ? 'reminder' : (squad.mood ?? defaultPetMood(running, false, false, false, now));
+  const mood = peeking ? 'reminder' : (squad.mood ?? defaultPetMood(running, false, false, false, now));
   const subtasks = task.subtasks ?? [];
   const done = subtasks.filter((s) => s.completed).length;
   const attention = state === 'needs_attention' && task.attentionMessage;
   const shownTitle = attention ? task.attentionMessage : task.title;
-  const style = c.peeking
+  const style = peeking
     ? {
         borderColor: 'rgba(245, 158, 11, 0.45)',
         backgroundImage: 'linear-gradient(90deg, rgba(245, 158, 11, 0.14), transparent 62%)',
         boxShadow: '0 0 0 1px rgba(245, 158, 11, 0.35)',
       }
     : { borderColor: accent.border, backgroundImage: `linear-gradient(90deg, ${accent.soft}, transparent 58%)` };
-  const badge = c.prefs.aiSquadEnabled && c.prefs.aiSquadCapsuleHud && squad.activeCount > 0;
+  const badge = showSquadBadge && squad.activeCount > 0;
   return (
     <div
-      className={`qm-capsule-pill glass-capsule${state === 'needs_attention' ? ' qm-attention-pulse' : ''}${c.hovered ? ' glass-capsule-hovered' : ''}`}
-      style={{ height, ...style }}
+      className={`qm-capsule-pill glass-capsule${state === 'needs_attention' ? ' qm-attention-pulse' : ''}${hovered ? ' glass-capsule-hovered' : ''}`}
+      style={{ height: size.height, ...style }}
       data-capsule-focused={task.id}
-      data-peeking={c.peeking ? 'true' : 'false'}
-      onMouseDown={c.actions.onPillMouseDown}
-      onMouseMove={c.actions.onPillMouseMove}
-      onMouseUp={c.actions.dropDrag}
+      data-peeking={peeking ? 'true' : 'false'}
+      {...pillDrag}
       onContextMenu={(e) => {
         e.preventDefault();
-        c.set.setQuickSwitchOpen(false);
-        c.set.setSubtasksOpen(!c.subtasksOpen);
+        onCloseQuickSwitch();
+        onToggleSubtasks();
       }}
       onWheel={(e) => {
-        if (c.slots.length > 1) c.actions.step(e.deltaY > 0 ? 1 : -1);
+        if (tasks.length > 1) onStep(e.deltaY > 0 ? 1 : -1);
       }}
       onClick={(e) => {
-        if (c.subtasksOpen && !e.target.closest('button, input')) c.actions.closeSubtasks(true);
+        if (subtasksOpen && !e.target.closest('button, input')) onCloseSubtasks(true);
       }}
     >
-      {pet ? (
-        <CompanionPet variant={c.prefs.petVariant} mood={mood} locale={locale} size={20} focusedSec={todayFocusedSec} />
+      {pet.show ? (
+        <CompanionPet variant={pet.variant} mood={mood} locale={locale} size={20} focusedSec={todayFocusedSec} />
       ) : (
         <FocusStateIcon focusState={state} running={running} accent={accent.color} />
       )}
-      {badge ? <AiSquadBadge summary={squad} compact={c.size.name === 'compact'} locale={locale} /> : null}
+      {badge ? <AiSquadBadge summary={squad} compact={size.name === 'compact'} locale={locale} /> : null}
       <span
         key={task.id}
-        className={`qm-capsule-title qm-carousel-${c.direction}`}
+        className={`qm-capsule-title qm-carousel-${direction}`}
         title={attention ? task.attentionMessage : task.title}
-        style={{ fontSize: c.size.title }}
+        style={{ fontSize: size.title }}
         data-capsule-title=""
         onClick={(e) =>
-          c.actions.clickTitle(e, () => {
-            c.actions.closeSubtasks();
-            c.set.setQuickSwitchOpen(!c.quickSwitchOpen);
+          titleClicks.onClick(e, () => {
+            onCloseSubtasks();
+            onToggleQuickSwitch();
           })
         }
-        onDoubleClick={c.actions.doubleClickTitle}
+        onDoubleClick={titleClicks.onDoubleClick}
       >
         {shownTitle}
       </span>
@@ -337,7 +367,7 @@ export function FocusedPill({ c, task, locale, now, todayFocusedSec, onJumpToSou
         <button
           type="button"
           className="qm-capsule-tool is-emerald"
-          title={text.jumpSourceTitle(task.sourceApp)}
+          title={t.jumpSourceTitle(task.sourceApp)}
           onClick={(e) => {
             e.stopPropagation();
             onJumpToSource?.(task.id);
@@ -346,9 +376,9 @@ export function FocusedPill({ c, task, locale, now, todayFocusedSec, onJumpToSou
           <SquareArrowOutUpRight size={12} />
         </button>
       ) : null}
-      {c.slots.length > 1 ? (
+      {tasks.length > 1 ? (
         <span className="qm-capsule-indicators">
-          {c.slots.map((s) => (
+          {tasks.map((s) => (
             <button
               key={s.id}
               type="button"
@@ -362,7 +392,7 @@ export function FocusedPill({ c, task, locale, now, todayFocusedSec, onJumpToSou
               }}
               onClick={(e) => {
                 e.stopPropagation();
-                c.actions.selectAndStart(s);
+                onSelect(s);
               }}
             />
           ))}
@@ -371,16 +401,16 @@ export function FocusedPill({ c, task, locale, now, todayFocusedSec, onJumpToSou
         <button
           type="button"
           className="qm-capsule-chip is-accent"
-          title={text.subtasksTitle}
+          title={t.subtasksTitle}
           onClick={(e) => {
             e.stopPropagation();
-            c.set.setSubtasksOpen(!c.subtasksOpen);
+            onToggleSubtasks();
           }}
         >
           <span className="qm-mono">{`${done}/${subtasks.length}`}</span>
         </button>
       ) : null}
-      <TaskProgressRail task={task} urgent={urgent} accent={accent.color} suppressShimmer={pet} now={now} />
+      <TaskProgressRail task={task} urgent={urgent} accent={accent.color} suppressShimmer={pet.show} now={now} />
     </div>
   );
 }

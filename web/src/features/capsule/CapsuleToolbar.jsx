@@ -39,35 +39,26 @@ function Tool({ title, label, onClick, pad, children, tone, data }) {
   );
 }
 
-function DockTools({ c, locale, pad, iconSize }) {
+// dock: {docked, pinned, onTogglePin, onCollapse, onExpand}, the last buttons of both toolbars.
+function DockTools({ dock, locale, pad, iconSize }) {
   const text = uiText(locale).capsule;
   return (
     <>
-      {c.docked ? (
+      {dock.docked ? (
         <Tool
-          title={c.pinned ? text.unpinCapsuleTitle : text.pinCapsuleTitle}
+          title={dock.pinned ? text.unpinCapsuleTitle : text.pinCapsuleTitle}
           pad={pad}
-          onClick={() => c.set.setPinned(!c.pinned)}
-          tone={c.pinned ? 'accent' : null}
+          onClick={dock.onTogglePin}
+          tone={dock.pinned ? 'accent' : null}
           data={{ 'data-capsule-pin': '' }}
         >
-          {c.pinned ? <PinOff size={iconSize} /> : <Pin size={iconSize} />}
+          {dock.pinned ? <PinOff size={iconSize} /> : <Pin size={iconSize} />}
         </Tool>
       ) : null}
-      <Tool
-        title={text.collapseEdgeTitle}
-        pad={pad}
-        onClick={c.actions.startCollapse}
-        data={{ 'data-capsule-dock': '' }}
-      >
+      <Tool title={text.collapseEdgeTitle} pad={pad} onClick={dock.onCollapse} data={{ 'data-capsule-dock': '' }}>
         <ArrowLeftToLine size={iconSize} />
       </Tool>
-      <Tool
-        title={text.expandPanelTitle}
-        pad={pad}
-        onClick={c.actions.expandToPanel}
-        data={{ 'data-capsule-expand': '' }}
-      >
+      <Tool title={text.expandPanelTitle} pad={pad} onClick={dock.onExpand} data={{ 'data-capsule-expand': '' }}>
         <Maximize2 size={iconSize} />
       </Tool>
     </>
@@ -90,37 +81,45 @@ function DurationChip({ seconds, locale, prefix, fontSize, allDone }) {
   );
 }
 
+// size: the capsule size; carousel: more than one focused task.
 export function FocusedToolbar({
-  c,
   task,
   locale,
-  todayFocusedSec,
+  size,
+  carousel,
+  showStateBadges,
+  aiPulse,
   latestAiActivity,
+  todayFocusedSec,
+  onStep,
   onToggleFocus,
+  onComplete,
+  onToggleSubtasks,
   onSetFocusState,
   onJumpToSource,
+  onOpenLink,
+  dock,
 }) {
   const text = uiText(locale).capsule;
-  const t = uiText(locale).capsule;
   const subtasks = task.subtasks ?? [];
   const done = subtasks.filter((s) => s.completed).length;
   const link = notesLink(task.notes);
   const state = focusStateOf(task);
   const fit = fitCapsuleContent({
-    size: c.size.name,
-    sizeWidth: c.size.width,
+    size: size.name,
+    sizeWidth: size.width,
     locale,
     durationText: formatFocusMinutes(todayFocusedSec),
-    carousel: c.slots.length > 1,
+    carousel,
     hasSubtasks: subtasks.length > 0,
     subtaskLabel: `${done}/${subtasks.length}`,
-    hasFocusState: hasAgentContext(task, c.prefs.showFocusStateBadges),
+    hasFocusState: hasAgentContext(task, showStateBadges),
     focusState: state,
     focusingLabel: text.stateFocusingShort,
     hasSource: hasSourceWindow(task),
     hasNoteLink: Boolean(link),
-    docked: c.docked,
-    aiPulse: Boolean(latestAiActivity) && c.aiPulse,
+    docked: dock.docked,
+    aiPulse: Boolean(latestAiActivity) && aiPulse,
   });
   const pad = fit.tightIcons ? 2 : 4;
   const icon = fit.tightIcons ? 12 : 14;
@@ -145,14 +144,14 @@ export function FocusedToolbar({
         seconds={todayFocusedSec}
         locale={locale}
         prefix={fit.todayPrefix}
-        fontSize={c.size.name === 'compact' ? 9.5 : 10}
+        fontSize={size.name === 'compact' ? 9.5 : 10}
       />
-      {c.slots.length > 1 ? (
+      {carousel ? (
         <span className="qm-capsule-arrows">
-          <Tool title={t.previousTask} pad={pad} onClick={() => c.actions.step(-1)}>
+          <Tool title={text.previousTask} pad={pad} onClick={() => onStep(-1)}>
             <ChevronLeft size={icon} />
           </Tool>
-          <Tool title={t.nextTask} pad={pad} onClick={() => c.actions.step(1)}>
+          <Tool title={text.nextTask} pad={pad} onClick={() => onStep(1)}>
             <ChevronRight size={icon} />
           </Tool>
         </span>
@@ -169,7 +168,7 @@ export function FocusedToolbar({
         title={text.completeTitle}
         pad={pad}
         tone="emerald"
-        onClick={() => c.actions.completeTask(task)}
+        onClick={() => onComplete(task)}
         data={{ 'data-capsule-complete': '' }}
       >
         <Check size={icon + 2} />
@@ -178,7 +177,7 @@ export function FocusedToolbar({
         <Tool
           title={fit.subtaskCount ? text.subtasksTitle : text.openSubtasksTitle(done, subtasks.length)}
           pad={pad}
-          onClick={() => c.set.setSubtasksOpen(!c.subtasksOpen)}
+          onClick={onToggleSubtasks}
           data={{ 'data-capsule-subtasks': '' }}
         >
           <ListChecks size={icon} />
@@ -189,7 +188,7 @@ export function FocusedToolbar({
         <button
           type="button"
           className={`qm-capsule-chip is-${stateTone}`}
-          title={t.switchState}
+          title={text.switchState}
           data-capsule-state={state}
           onClick={(e) => {
             e.stopPropagation();
@@ -208,38 +207,34 @@ export function FocusedToolbar({
         <Tool
           title={text.openNoteUrlTitle}
           pad={pad}
-          onClick={() => c.actions.openLink(link)}
+          onClick={() => onOpenLink(link)}
           data={{ 'data-capsule-link': '' }}
         >
           <Link size={icon} />
         </Tool>
       ) : null}
-      <DockTools c={c} locale={locale} pad={pad} iconSize={icon} />
+      <DockTools dock={dock} locale={locale} pad={pad} iconSize={icon} />
     </div>
   );
 }
 
-export function IdleToolbar({ c, locale, todayFocusedSec, allDone }) {
+export function IdleToolbar({ locale, sizeName, todayFocusedSec, allDone, onToggleCapture, dock }) {
   const t = uiText(locale).capsule;
-  const large = c.size.name === 'large';
+  const large = sizeName === 'large';
   return (
     <div className="qm-capsule-toolbar glass-capsule is-dense" data-capsule-toolbar="">
       <DurationChip
         seconds={todayFocusedSec}
         locale={locale}
         prefix={large}
-        fontSize={c.size.name === 'compact' ? 9.5 : 10}
+        fontSize={sizeName === 'compact' ? 9.5 : 10}
         allDone={allDone}
       />
-      <Tool
-        title={t.newTask}
-        pad={4}
-        onClick={() => c.set.setIdleDrawer(c.idleDrawer === 'capture' ? 'none' : 'capture')}
-      >
+      <Tool title={t.newTask} pad={4} onClick={onToggleCapture}>
         <Plus size={13} />
         <span className="qm-capsule-count">{t.newShort}</span>
       </Tool>
-      <DockTools c={c} locale={locale} pad={4} iconSize={14} />
+      <DockTools dock={dock} locale={locale} pad={4} iconSize={14} />
     </div>
   );
 }

@@ -1,5 +1,6 @@
 // Polls the agent sessions every 5 s while the squad is enabled, inside the shell only.
 import { useEffect, useState } from 'react';
+import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { listAiSquadSessions } from '../../api/aiSquad.js';
 import { isInsideShell } from '../../api/shell.js';
 
@@ -15,12 +16,11 @@ export function useAiSquadSessions(prefs) {
       return undefined;
     }
     let mounted = true;
+    // A failed poll keeps the last list; answers after unmount are dropped.
     const poll = () =>
-      listAiSquadSessions(quiet)
-        .then((snap) => {
-          if (mounted) setSessions(Array.isArray(snap?.sessions) ? snap.sessions : []);
-        })
-        .catch(() => {});
+      runAction(ON_FAILURE.STOP, () => listAiSquadSessions(quiet)).then(({ ok, value }) => {
+        if (ok && mounted) setSessions(Array.isArray(value?.sessions) ? value.sessions : []);
+      });
     poll();
     const id = setInterval(poll, POLL_MS);
     return () => {

@@ -1,0 +1,22 @@
+// The capsule's delays and durations, in milliseconds.
+export const CAPSULE_TIMING = {
+  hoverCollapsedMs: 65,
+  hoverMs: 100,
+  leaveMs: 220,
+  documentLeaveMs: 180,
+  idleCheckMs: 700,
+  idleAfterMs: 1400,
+  dockOutMs: 130,
+  undockMs: 190,
+  autoHideMs: 5000,
+  peekShowMs: 5500,
+  expandGuardMs: 1500,
+  clickMs: 210,
+  dragSettleMs: 360,
+  celebrationMs: 3200,
+  hintMs: 5200,
+  popoverCloseMs: 115,
+  carouselMs: 6000,
+  regainMs: 140,
+  aiPulseMs: 2200,
+};

@@ -1,0 +1,98 @@
+// Collapse into the edge strip and restore from it, mirrored to the native window; the dock edge.
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { ON_FAILURE, runAction } from '../../api/actions.js';
+import { backendApi } from '../../api/backendApi.js';
+import { CAPSULE_TIMING as T } from './capsuleTiming.js';
+import { peekMessage } from './capsuleRules.js';
+import { useLatest } from './useTimers.js';
+
+export function useDockEdge(settingsEdge) {
+  const [dockEdge, setDockEdge] = useState(settingsEdge || 'none');
+  useEffect(() => setDockEdge(settingsEdge || 'none'), [settingsEdge]);
+  return [dockEdge, setDockEdge];
+}
+
+// pointer: the hover state ({setHovered, pointerInsideRef}); closeDrawers ends every drawer at once.
+export function useCollapse({ timers, pointer, closeDrawers, todayFocusedSec, locale }) {
+  const [collapsed, setCollapsed] = useState(false);
+  const [peeking, setPeeking] = useState(false);
+  const [dockingOut, setDockingOut] = useState(false);
+  const [undockSpring, setUndockSpring] = useState(false);
+  const [pinned, setPinned] = useState(false);
+  const [peekText, setPeekText] = useState('');
+  const restoringRef = useRef(false);
+  const live = useLatest({ collapsed, peeking, todayFocusedSec, locale });
+  const { setHovered, pointerInsideRef } = pointer;
+
+  // The pill docks out, then the window becomes an edge strip.
+  const startCollapse = useCallback(() => {
+    timers.clear('autoHide');
+    timers.clear('peekEnd');
+    setPeeking(false);
+    setHovered(false);
+    closeDrawers();
+    setDockingOut(true);
+    timers.set(
+      'collapse',
+      () => {
+        setDockingOut(false);
+        setCollapsed(true);
+        runAction(ON_FAILURE.STOP, () => backendApi.setCapsuleCollapsed(true));
+      },
+      T.dockOutMs,
+    );
+  }, [timers, setHovered, closeDrawers]);
+
+  const playUndock = useCallback(() => {
+    setUndockSpring(true);
+    timers.set('undock', () => setUndockSpring(false), T.undockMs);
+  }, [timers]);
+
+  // One restore at a time; a failed one still shows the pill.
+  const restore = useCallback(
+    async (hoverIntent, passive) => {
+      if (restoringRef.current) return;
+      restoringRef.current = true;
+      if (passive) {
+        setHovered(false);
+        setPeekText(peekMessage(live.current.todayFocusedSec ?? 0, live.current.locale, new Date()));
+      }
+      await runAction(ON_FAILURE.STOP, () => backendApi.setCapsuleCollapsed(false, passive));
+      requestAnimationFrame(() => {
+        restoringRef.current = false;
+        setPeeking(passive);
+        setCollapsed(false);
+        playUndock();
+        if (hoverIntent && !passive) {
+          timers.set(
+            'hoverAfterRestore',
+            () => {
+              const now = live.current;
+              if (pointerInsideRef.current && !now.collapsed && !now.peeking) setHovered(true);
+            },
+            T.hoverMs,
+          );
+        }
+      });
+    },
+    [timers, playUndock, live, setHovered, pointerInsideRef],
+  );
+
+  return {
+    collapsed,
+    setCollapsed,
+    peeking,
+    setPeeking,
+    dockingOut,
+    undockSpring,
+    pinned,
+    togglePin: () => setPinned(!pinned),
+    peekText,
+    restoringRef,
+    startCollapse,
+    playUndock,
+    restore,
+    restoreFromHandle: () => restore(true, false),
+    live,
+  };
+}
