@@ -1,6 +1,5 @@
 // The short celebration of a task completed from the capsule, and its undo.
 import { useCallback, useState } from 'react';
-import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { CAPSULE_TIMING as T } from './capsuleTiming.js';
 import { useLatest } from './useTimers.js';
 
@@ -18,12 +17,12 @@ export function useCelebration(timers, closeSubtasks, { onToggleComplete, onUndo
     [closeSubtasks, timers, live],
   );
 
-  // Task actions report their own failures in the main window; here a rejection must not escape.
+  // The undo is one of the task actions, which resolve with their outcome and never reject.
   const undo = useCallback(() => {
     const shown = celebration;
     timers.clear('celebration');
     setCelebration(null);
-    if (shown) runAction(ON_FAILURE.STOP, () => live.current.onUndoComplete?.(shown.id));
+    if (shown) live.current.onUndoComplete?.(shown.id);
   }, [celebration, timers, live]);
 
   return { celebration, complete, undo: typeof onUndoComplete === 'function' ? undo : null };
