@@ -20,6 +20,10 @@ std::optional<std::string> normalize_focus_state(std::string_view word) {
   return std::nullopt;
 }
 
+// Only a pending task outside the trash may have a running timer: the trash is out of the 4-task
+// count and out of sight, and a timer there would book its whole time at the next stop or quit.
+bool may_run_timer(const Task& task) { return task.status == "pending" && !task.deleted_at; }
+
 std::int64_t whole_seconds(Instant from, Instant to) {
   std::int64_t secs = whole_seconds_between(from, to);
   return secs > 0 ? secs : 0;
@@ -144,7 +148,7 @@ Result<Task> Database::toggle_focus(std::string_view task_id) {
   auto loaded = get_task_by_id(task_id);
   if (!loaded) return loaded;
   const Task& t = *loaded;
-  if (t.status != "pending") return err(texts::kFocusNeedsPending);
+  if (!may_run_timer(t)) return err(texts::kFocusNeedsPending);
   Instant now = clock_->now();
   std::string now_s = format_rfc3339_utc(now);
   if (t.is_focused && !t.focus_started_at) {
@@ -196,8 +200,7 @@ Result<Task> Database::set_focus_state(std::string_view task_id, std::string_vie
   auto loaded = get_task_by_id(task_id);
   if (!loaded) return loaded;
   const Task& t = *loaded;
-  // A trashed task is out of the 4-task count: focusing it would hide a running timer there.
-  if (t.status != "pending" || t.deleted_at) return err(texts::kFocusStateNeedsPending);
+  if (!may_run_timer(t)) return err(texts::kFocusStateNeedsPending);
   if (auto_focus && !t.is_focused) {
     if (auto allowed = check_focus_limit(); !allowed) return std::move(allowed).take_error();
   }
@@ -268,7 +271,7 @@ Result<std::vector<std::string>> Database::resume_focus_after_screen_unlock(
   for (const auto& id : ids) {
     auto t = get_task_by_id(id);
     if (!t) continue;
-    if (t->deleted_at || t->status != "pending" || !t->is_focused || t->focus_started_at) continue;
+    if (!may_run_timer(*t) || !t->is_focused || t->focus_started_at) continue;
     auto done = db::execute(conn_, "UPDATE tasks SET focus_started_at = ?1, updated_at = ?1 WHERE id = ?2",
                             now_s, id);
     if (!done) return with_context("resume focus after unlock", done.error());

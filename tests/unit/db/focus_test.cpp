@@ -1,5 +1,8 @@
 #include "db_fixture.h"
 
+#include <functional>
+#include <vector>
+
 namespace qm {
 namespace {
 
@@ -146,7 +149,10 @@ TEST_F(Focus, QuitPausesEveryRunningTimerTrashedOnesIncluded) {
   ASSERT_TRUE(db().toggle_focus(done.id).ok());
   exec("UPDATE tasks SET status = 'completed' WHERE title = 'done'");
   ASSERT_TRUE(db().soft_delete_task(trashed.id).ok());
-  ASSERT_TRUE(db().toggle_focus(trashed.id).ok());  // a trashed pending task can still be focused
+  // As an earlier version left it: running in the trash.
+  exec(
+      "UPDATE tasks SET is_focused = 1, focus_started_at = '2026-03-02T09:15:00+00:00' WHERE title = "
+      "'trashed'");
   ASSERT_TRUE(db().toggle_focus(bad.id).ok());
   exec("UPDATE tasks SET focus_started_at = 'garbage' WHERE title = 'bad start'");
   clock_.advance(120s);
@@ -159,6 +165,51 @@ TEST_F(Focus, QuitPausesEveryRunningTimerTrashedOnesIncluded) {
   EXPECT_EQ(reload(bad).actual_sec, 0);
   EXPECT_TRUE(reload(bad).is_focused);
   EXPECT_EQ(booked("2026-03-02"), 240);
+}
+
+TEST_F(Focus, NoPathStartsATimerInTheTrash) {
+  const std::string toggle_refusal = "仅待办任务可进入专注";
+  const std::string state_refusal = "仅待办任务可更新专注状态";
+  auto refusal = [](const Result<Task>& r) { return r.ok() ? std::string() : r.error(); };
+  struct Path {
+    const char* name;
+    bool paused_before;  // focused with its timer paused, as an earlier version could leave it
+    std::function<std::string(const Task&)> start;  // the refusal, or ""
+    std::string refused;
+  };
+  const std::vector<Path> paths = {
+      {"toggle an idle task", false, [&](const Task& t) { return refusal(db().toggle_focus(t.id)); },
+       toggle_refusal},
+      {"toggle a paused task", true, [&](const Task& t) { return refusal(db().toggle_focus(t.id)); },
+       toggle_refusal},
+      {"focusing with auto focus", false,
+       [&](const Task& t) {
+         return refusal(db().set_focus_state(t.id, "focusing", std::nullopt, std::nullopt, true));
+       },
+       state_refusal},
+      {"focusing a paused task", true,
+       [&](const Task& t) {
+         return refusal(db().set_focus_state(t.id, "focusing", std::nullopt, std::nullopt, false));
+       },
+       state_refusal},
+      {"unlocking the screen", true,
+       [&](const Task& t) {
+         auto resumed = db().resume_focus_after_screen_unlock({t.id});
+         return resumed && resumed->empty() ? std::string() : std::string("resumed");
+       },
+       ""},
+  };
+  for (const Path& path : paths) {
+    SCOPED_TRACE(path.name);
+    Task t = create(path.name);
+    ASSERT_TRUE(db().soft_delete_task(t.id).ok());
+    if (path.paused_before) exec("UPDATE tasks SET is_focused = 1 WHERE deleted_at IS NOT NULL");
+    EXPECT_EQ(path.start(reload(t)), path.refused);
+    EXPECT_FALSE(reload(t).focus_started_at);
+  }
+  clock_.advance(3600s);
+  EXPECT_EQ(*db().pause_all_running_focus(), 0u);
+  EXPECT_EQ(booked("2026-03-02"), 0);
 }
 
 TEST_F(Focus, AFailedStopUndoesItsBookings) {

@@ -169,6 +169,17 @@ TEST_F(OnDemandWindows, PopupActionsActOnlyOnRealRemindersAndAreAlwaysAnnounced)
   EXPECT_EQ(announced[4]["taskId"], nullptr);
 }
 
+TEST_F(OnDemandWindows, ThePopupsFocusActionLeavesATrashedTaskIdle) {
+  const std::string id = create_task("Reminded, then trashed")["id"];
+  ok("soft_delete_task", {{"id", id}});
+  ok("show_reminder_popup", {{"payload", reminder(false)}});
+  EXPECT_EQ(ok("handle_reminder_popup_action", action("focus_task", false, id)), nullptr);
+  // Back from the trash, it holds no timer that ran there.
+  const json restored = ok("restore_task", {{"id", id}});
+  EXPECT_EQ(restored["isFocused"], false);
+  EXPECT_EQ(restored["focusStartedAt"], nullptr);
+}
+
 TEST_F(OnDemandWindows, PopupActionWithAPoisonedLockFailsAfterHiding) {
   const std::string id = create_task("Write the report")["id"];
   ok("show_reminder_popup", {{"payload", reminder(false)}});
