@@ -11,6 +11,7 @@ import { hoursLabel } from '../../lib/timeFormat.js';
 import { TimeRangePicker } from '../time-range/TimeRangePicker.jsx';
 import { createInputOf, nextRecurrence, tokenOf } from './addLineRules.js';
 import { badgeStyleOf } from './priorityStyles.js';
+import './tasks.css';
 
 const BORDER_BY_PRIORITY = { P0: 'var(--qm-rose-border)', P1: 'var(--qm-amber-border)', P2: 'var(--qm-accent-border)' };
 const EMPTY_PICKS = { startDate: '', startTime: '', dueDate: '', dueTime: '' };

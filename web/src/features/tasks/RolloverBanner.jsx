@@ -1,6 +1,7 @@
 // Notice of unfinished tasks from earlier days, with one move-all and one dismiss.
 import { History } from 'lucide-react';
 import { uiText } from '../../i18n/uiText.js';
+import './tasks.css';
 
 export function RolloverBanner({ rolloverTasks, locale, onMoveAll, onAbandonAll }) {
   if (!rolloverTasks?.length) return null;

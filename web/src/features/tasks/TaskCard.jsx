@@ -23,6 +23,7 @@ import { NotesLink } from './NotesLink.jsx';
 import { PRIORITY_STRIPE_COLORS, badgeStyleOf, notesLink, stepProgressKey } from './priorityStyles.js';
 import { SubtaskDrawer } from './SubtaskDrawer.jsx';
 import { TaskPropertyEditor } from './TaskPropertyEditor.jsx';
+import './tasks.css';
 
 const COLLAPSE_AT_MS = 220;
 const COMPLETE_AT_MS = 380;

@@ -3,7 +3,7 @@ import { uiText } from '../../i18n/uiText.js';
 import { parseQuickCapture } from '../../lib/capture.js';
 import { createInputOf, nextRecurrence } from './addLineRules.js';
 import { editDraftOf, editSaveInput } from './editDraft.js';
-import { focusBoardFigures, panelLists, upcomingGroups, urgentTask } from './panelLists.js';
+import { panelLists, upcomingGroups, urgentTask } from './panelLists.js';
 import { movedStepIds, notesLink, stepProgressKey, taskCopyText } from './priorityStyles.js';
 import { task as fixtureTask } from '../../testing/records.js';
 
@@ -76,17 +76,6 @@ describe('today lists and urgency', () => {
     ['overdue while muted', { dueAt: local(TODAY, 9, 0).toISOString() }, { remindersMuted: true }, false],
   ])('urgent banner: %s', (_name, over, settings, shown) => {
     expect(urgentTask([task('a', over)], settings, NOW)?.id ?? null).toBe(shown ? 'a' : null);
-  });
-
-  it.each([
-    [0, 43.98 * 0.92, 113.1 * 0.94, [20, 20, 20, 20, 20], [28, 28, 28, 28]],
-    [90, 43.98 * 0.5, 113.1 * 0.5, [42, 72, 95, 65, 84], [42, 72, 95, 65]],
-    [200, 0, 0, [42, 72, 95, 65, 84], [42, 72, 95, 65]],
-  ])('focus board at %d minutes', (minutes, toggle, board, bars, toggleBars) => {
-    const f = focusBoardFigures(minutes);
-    expect(f.toggleOffset).toBeCloseTo(toggle, 6);
-    expect(f.boardOffset).toBeCloseTo(board, 6);
-    expect([f.bars, f.toggleBars]).toEqual([bars, toggleBars]);
   });
 });
 

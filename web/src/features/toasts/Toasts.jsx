@@ -3,6 +3,7 @@ import { RotateCcw, TriangleAlert } from 'lucide-react';
 import { SparkBurst } from '../../components/SparkBurst.jsx';
 import { SproutMark } from '../../components/marks.jsx';
 import { uiText } from '../../i18n/uiText.js';
+import './toasts.css';
 
 export function ErrorToast({ message }) {
   return (

@@ -13,7 +13,7 @@ import { panelLists, upcomingGroups, urgentTask } from '../../features/tasks/pan
 import { useTaskActions } from '../../features/tasks/useTaskActions.js';
 import { StarterBanner } from '../../features/onboarding/StarterBanner.jsx';
 import { hasPendingOnboardingTask } from '../../features/onboarding/seeding.js';
-import { FocusBoard, FocusBoardToggle } from './FocusBoard.jsx';
+import { FocusBoard, FocusBoardToggle } from '../../features/focus/FocusBoard.jsx';
 import { PANEL_SCREENS, preloadPanelChunks } from './lazyScreens.js';
 import { AiRibbon, ModeBanners, PeriodicBanner, TaskAlertBanner } from './PanelBanners.jsx';
 import { PanelHeader } from './PanelHeader.jsx';

@@ -3,7 +3,8 @@ import { ChevronDown, RotateCcw } from 'lucide-react';
 import { useState } from 'react';
 import { SproutMark } from '../../components/marks.jsx';
 import { formatFocusMinutes } from '../../lib/timeFormat.js';
-import { focusBoardFigures } from '../../features/tasks/panelLists.js';
+import { focusBoardFigures } from './boardFigures.js';
+import './focusBoard.css';
 
 export function FocusBoardToggle({ text, minutes, completed, open, onToggle }) {
   const figures = focusBoardFigures(minutes);
