@@ -27,8 +27,8 @@ void on_outside_request(shell::App& app, shell::OutsideRequest request) {
     return;
   }
   if (!app.windows().exists(window::kMainLabel)) return;
-  (void)app.windows().show(window::kMainLabel);
-  (void)app.windows().raise_without_focus(window::kMainLabel);
+  (void)app.windows().present(window::kMainLabel, shell::WindowPresence::shown);
+  (void)app.windows().present(window::kMainLabel, shell::WindowPresence::raised_without_focus);
 }
 
 void configure_desktop_app(shell::App& app, const shell::CommandTable& commands, SetupOptions options) {

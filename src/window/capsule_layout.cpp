@@ -33,10 +33,10 @@ bool within_slack(const LogicalBounds& b, double x, double y) {
 
 // The pill's own top-left corner read from the window (its top lies the top extra above it).
 std::optional<LogicalPoint> pill_on_screen(shell::App& app, double top_extra) {
-  Result<shell::Position> p = app.windows().outer_position(kMainLabel);
-  if (!p) return std::nullopt;
+  Result<shell::WindowReading> r = app.windows().read(kMainLabel);
+  if (!r) return std::nullopt;
   const double scale = main_window_scale(app);
-  return LogicalPoint{p->x / scale, p->y / scale + top_extra};
+  return LogicalPoint{r->outer_position.x / scale, r->outer_position.y / scale + top_extra};
 }
 
 bool within_user_drag_guard(shell::App& app) {
@@ -48,12 +48,13 @@ bool within_user_drag_guard(shell::App& app) {
 
 bool frame_unchanged(shell::App& app, double width, double height, LogicalPoint target, double previous_top,
                      double applied_top) {
-  Result<shell::Size> size = app.windows().outer_size(kMainLabel);
-  Result<shell::Position> place = app.windows().outer_position(kMainLabel);
-  if (!size || !place) return false;
+  Result<shell::WindowReading> r = app.windows().read(kMainLabel);
+  if (!r) return false;
+  const shell::Size size = r->outer_size;
+  const shell::Position place = r->outer_position;
   const double s = main_window_scale(app);
-  return std::abs(size->width / s - width) <= 1 && std::abs(size->height / s - height) <= 1 &&
-         std::abs(place->x / s - target.x) <= 1 && std::abs(place->y / s - target.y) <= 1 &&
+  return std::abs(size.width / s - width) <= 1 && std::abs(size.height / s - height) <= 1 &&
+         std::abs(place.x / s - target.x) <= 1 && std::abs(place.y / s - target.y) <= 1 &&
          std::abs(previous_top - applied_top) <= 0.5;
 }
 
@@ -62,7 +63,7 @@ Status lay_out_main_window(shell::App& app, std::uint64_t move_span_ms, shell::S
                            const char* size_error) {
   const std::uint64_t epoch = next_frame_epoch();
   mark_programmatic_move(app, move_span_ms);
-  if (Status sized = app.windows().set_size(kMainLabel, size); !sized) {
+  if (Status sized = app.windows().set_frame(kMainLabel, {.size = size}); !sized) {
     return err(std::string(size_error) + sized.error());
   }
   (void)move_main_window(app, place);

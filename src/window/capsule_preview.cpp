@@ -15,9 +15,11 @@ std::shared_ptr<CapsulePreviewState> preview_state(shell::App& app) {
   return app.states().get<CapsulePreviewState>();
 }
 
-void make_passive(shell::App& app) {
-  (void)app.windows().set_focusable(kCapsulePreviewLabel, false);
-  (void)app.windows().set_ignore_cursor_events(kCapsulePreviewLabel, true);
+shell::WindowBehaviour passive() {
+  shell::WindowBehaviour behaviour;
+  behaviour.focusable = false;
+  behaviour.ignore_cursor_events = true;
+  return behaviour;
 }
 
 }  // namespace
@@ -34,7 +36,7 @@ Result<CapsulePreviewPayload> show_capsule_preview_window(shell::App& app, const
   if (!windows.exists(kCapsulePreviewLabel)) {
     Status created = windows.create(capsule_preview_window_config());
     if (!created) return err("create capsule-preview window: " + created.error());
-    make_passive(app);
+    (void)windows.set_behaviour(kCapsulePreviewLabel, passive());
   }
 
   const bool has_main = windows.exists(kMainLabel);
@@ -43,8 +45,9 @@ Result<CapsulePreviewPayload> show_capsule_preview_window(shell::App& app, const
   payload.dock_edge = placed.dock_edge;
   write_state(preview_state(app), std::optional<CapsulePreviewPayload>(payload));
 
-  (void)windows.set_always_on_top(kCapsulePreviewLabel, true);
-  make_passive(app);
+  shell::WindowBehaviour floating_passive = passive();
+  floating_passive.always_on_top = true;
+  (void)windows.set_behaviour(kCapsulePreviewLabel, floating_passive);
   show_placed_panel(app, kCapsulePreviewLabel, settings.capsule_show_over_fullscreen, placed.width,
                     placed.height, placed.position, true);
   emit_twice(app, kCapsulePreviewData, json::to_generic(payload));
@@ -53,7 +56,8 @@ Result<CapsulePreviewPayload> show_capsule_preview_window(shell::App& app, const
 
 Status hide_capsule_preview_window(shell::App& app) {
   write_state(preview_state(app), std::optional<CapsulePreviewPayload>());
-  if (app.windows().exists(kCapsulePreviewLabel)) (void)app.windows().hide(kCapsulePreviewLabel);
+  if (app.windows().exists(kCapsulePreviewLabel))
+    (void)app.windows().present(kCapsulePreviewLabel, shell::WindowPresence::hidden);
   return ok_status();
 }
 

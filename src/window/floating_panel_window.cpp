@@ -25,12 +25,12 @@ shell::WindowConfig floating_panel_config(const std::string& label, const std::s
 void show_placed_panel(shell::App& app, const std::string& label, bool over_fullscreen, double width,
                        double height, LogicalPoint at, bool raise_without_focus) {
   apply_fullscreen_overlay_mode(app, label, over_fullscreen, true);
-  (void)app.windows().set_size(label, {width, height});
-  (void)app.windows().set_position(label, {at.x, at.y});
+  (void)app.windows().set_frame(label, {.size = shell::Size{width, height}});
+  (void)app.windows().set_frame(label, {.position = shell::Position{at.x, at.y}});
   if (raise_without_focus) {
     show_non_activating_window(app, label);
   } else {
-    (void)app.windows().show(label);
+    (void)app.windows().present(label, shell::WindowPresence::shown);
   }
   apply_fullscreen_overlay_mode(app, label, over_fullscreen, true);
   refresh_window_frame(app, label, std::nullopt, width, height, at.x, at.y);

@@ -55,8 +55,8 @@ LogicalBounds logical_bounds_of(const std::optional<shell::Monitor>& monitor) {
 }
 
 LogicalBounds primary_logical_bounds(shell::WindowHost& windows, const std::string& label) {
-  if (auto current = windows.current_monitor(label); current && *current) {
-    return logical_bounds_of(*current);
+  if (auto current = windows.read(label); current && current->monitor) {
+    return logical_bounds_of(*current->monitor);
   }
   if (auto primary = windows.primary_monitor(); primary && *primary) {
     return logical_bounds_of(*primary);

@@ -30,11 +30,6 @@ void on_main_thread(shell::App& app, std::function<void()> task) {
   }
 }
 
-bool is_visible(shell::App& app, const std::string& label) {
-  Result<bool> visible = app.windows().is_visible(label);
-  return visible && *visible;
-}
-
 }  // namespace
 
 PanelAtomics& panel_atomics() {
@@ -43,8 +38,13 @@ PanelAtomics& panel_atomics() {
 }
 
 double main_window_scale(shell::App& app) {
-  Result<double> s = app.windows().scale_factor(kMainLabel);
-  return s && *s > 0 ? *s : 1.0;
+  Result<shell::WindowReading> r = app.windows().read(kMainLabel);
+  return r && r->scale_factor > 0 ? r->scale_factor : 1.0;
+}
+
+bool window_visible(shell::App& app, const std::string& label) {
+  Result<shell::WindowReading> r = app.windows().read(label);
+  return r && r->visible;
 }
 
 std::uint64_t now_ms(shell::App& app) {
@@ -78,29 +78,29 @@ bool is_program_target(LogicalPoint position) {
 
 Status move_main_window(shell::App& app, LogicalPoint target) {
   record_main_window_target(target);
-  return app.windows().set_position(kMainLabel, {target.x, target.y});
+  return app.windows().set_frame(kMainLabel, {.position = shell::Position{target.x, target.y}});
 }
 
 void show_non_activating_window(shell::App& app, const std::string& label) {
   on_main_thread(app, [&app, label] {
-    shell::PanelBehaviour behaviour;
-    behaviour.non_activating = true;
-    (void)app.windows().set_panel_behaviour(label, behaviour);
-    (void)app.windows().raise_without_focus(label);
+    shell::PanelBehaviour panel;
+    panel.non_activating = true;
+    (void)app.windows().set_behaviour(label, {.panel = panel});
+    (void)app.windows().present(label, shell::WindowPresence::raised_without_focus);
   });
 }
 
 void apply_fullscreen_overlay_mode(shell::App& app, const std::string& label, bool show_over_fullscreen,
                                    bool non_activating) {
   on_main_thread(app, [&app, label, show_over_fullscreen, non_activating] {
-    shell::PanelBehaviour behaviour;
-    behaviour.non_activating = non_activating;
-    behaviour.all_workspaces = show_over_fullscreen;
-    behaviour.level =
+    shell::PanelBehaviour panel;
+    panel.non_activating = non_activating;
+    panel.all_workspaces = show_over_fullscreen;
+    panel.level =
         show_over_fullscreen && non_activating ? shell::PanelLevel::Status : shell::PanelLevel::Floating;
-    (void)app.windows().set_panel_behaviour(label, behaviour);
-    if (show_over_fullscreen && non_activating && is_visible(app, label)) {
-      (void)app.windows().raise_without_focus(label);
+    (void)app.windows().set_behaviour(label, {.panel = panel});
+    if (show_over_fullscreen && non_activating && window_visible(app, label)) {
+      (void)app.windows().present(label, shell::WindowPresence::raised_without_focus);
     }
   });
 }
@@ -109,14 +109,15 @@ void refresh_window_frame(shell::App& app, const std::string& label, std::option
                           double width, double height, double x, double y) {
   on_main_thread(app, [&app, label, epoch, width, height, x, y] {
     if (epoch && panel_atomics().main_window_frame_epoch.load() != *epoch) return;
-    (void)app.windows().set_size(label, {width, height});
+    (void)app.windows().set_frame(label, {.size = shell::Size{width, height}});
     mark_programmatic_move(app, kFrameRefreshMoveMs);
     if (label == kMainLabel) {
       (void)move_main_window(app, {x, y});
     } else {
-      (void)app.windows().set_position(label, {x, y});
+      (void)app.windows().set_frame(label, {.position = shell::Position{x, y}});
     }
-    if (is_visible(app, label)) (void)app.windows().raise_without_focus(label);
+    if (window_visible(app, label))
+      (void)app.windows().present(label, shell::WindowPresence::raised_without_focus);
   });
 }
 

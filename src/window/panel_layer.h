@@ -30,6 +30,8 @@ inline constexpr std::uint64_t kFrameRefreshMoveMs = 220;
 
 // The main window's scale factor; 1.0 when it cannot be read.
 double main_window_scale(shell::App& app);
+// Whether the window is shown; a failed reading counts as not.
+bool window_visible(shell::App& app, const std::string& label);
 
 // Milliseconds since 1970 on the application's clock; 0 before 1970.
 std::uint64_t now_ms(shell::App& app);

@@ -13,7 +13,8 @@ void hide_windows_for_dnd(shell::App& app) {
   (void)hide_reminder_popup_window(app);
   (void)hide_quick_capture_window(app);
   (void)hide_capsule_preview_window(app);
-  if (app.windows().exists(kMainLabel)) (void)app.windows().hide(kMainLabel);
+  if (app.windows().exists(kMainLabel))
+    (void)app.windows().present(kMainLabel, shell::WindowPresence::hidden);
 }
 
 void announce_presentation_dnd(shell::App& app, bool enabled) {
@@ -25,7 +26,7 @@ void set_presentation_dnd(shell::App& app, bool enabled) {
   if (enabled) {
     hide_windows_for_dnd(app);
   } else if (app.windows().exists(kMainLabel)) {
-    (void)app.windows().show(kMainLabel);
+    (void)app.windows().present(kMainLabel, shell::WindowPresence::shown);
   }
   announce_presentation_dnd(app, enabled);
   sync_tray_menu_state(app, std::nullopt, enabled, std::nullopt);

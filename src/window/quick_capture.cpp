@@ -59,32 +59,32 @@ Status toggle_quick_capture_window(shell::App& app) {
     if (!created) return err("create quick-capture window: " + created.error());
     install_focus_handler(app);
   }
-  Result<bool> visible = windows.is_visible(label);
-  if (visible && *visible) {
-    (void)windows.hide(label);
+  if (window_visible(app, label)) {
+    (void)windows.present(label, shell::WindowPresence::hidden);
     return ok_status();
   }
 
   const LogicalPoint at = quick_capture_position(primary_logical_bounds(windows, label));
-  (void)windows.set_size(label, {kQuickCaptureWidth, kQuickCaptureHeight});
-  (void)windows.set_position(label, {at.x, at.y});
+  (void)windows.set_frame(label, {.size = shell::Size{kQuickCaptureWidth, kQuickCaptureHeight}});
+  (void)windows.set_frame(label, {.position = shell::Position{at.x, at.y}});
   const bool over_fullscreen = show_over_fullscreen(app);
-  (void)windows.show(label);
-  (void)windows.focus(label);
+  (void)windows.present(label, shell::WindowPresence::shown);
+  (void)windows.present(label, shell::WindowPresence::focused);
   apply_fullscreen_overlay_mode(app, label, over_fullscreen, false);
   (void)app.events().emit("quick-capture-opened", nullptr);
   return ok_status();
 }
 
 Status hide_quick_capture_window(shell::App& app) {
-  if (app.windows().exists(kQuickCaptureLabel)) (void)app.windows().hide(kQuickCaptureLabel);
+  if (app.windows().exists(kQuickCaptureLabel))
+    (void)app.windows().present(kQuickCaptureLabel, shell::WindowPresence::hidden);
   return ok_status();
 }
 
 Status set_quick_capture_expanded_window(shell::App& app, bool expanded) {
   if (app.windows().exists(kQuickCaptureLabel)) {
     const double height = expanded ? kQuickCaptureExpandedHeight : kQuickCaptureHeight;
-    (void)app.windows().set_size(kQuickCaptureLabel, {kQuickCaptureWidth, height});
+    (void)app.windows().set_frame(kQuickCaptureLabel, {.size = shell::Size{kQuickCaptureWidth, height}});
   }
   return ok_status();
 }

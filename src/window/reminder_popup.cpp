@@ -28,10 +28,7 @@ bool preview_on_screen(shell::App& app) {
   return shown && shown->is_preview;
 }
 
-bool popup_visible(shell::App& app) {
-  Result<bool> visible = app.windows().is_visible(kReminderPopupLabel);
-  return visible && *visible;
-}
+bool popup_visible(shell::App& app) { return window_visible(app, kReminderPopupLabel); }
 
 // Runs on the main thread once the user's moves of the popup have paused.
 void save_moved_popup(shell::App& app) {
@@ -85,9 +82,11 @@ Status show_reminder_popup_window(shell::App& app, const Settings& settings, Rem
 
   const std::string label = kReminderPopupLabel;
   const bool preview = payload.is_preview;
-  (void)windows.set_always_on_top(label, true);
-  (void)windows.set_focusable(label, !preview);
-  (void)windows.set_ignore_cursor_events(label, preview);
+  shell::WindowBehaviour behaviour;
+  behaviour.always_on_top = true;
+  behaviour.focusable = !preview;
+  behaviour.ignore_cursor_events = preview;
+  (void)windows.set_behaviour(label, behaviour);
   show_placed_panel(app, label, settings.capsule_show_over_fullscreen, kReminderPopupWidth,
                     kReminderPopupHeight, at, preview);
   emit_twice(app, kReminderPopupData, json::to_generic(payload));
@@ -102,14 +101,13 @@ Result<Settings> save_reminder_popup_position_window(shell::App& app, Database& 
   if (!read) return read;
   Settings settings = std::move(read).value();
 
-  Result<double> scale_read = windows.scale_factor(kReminderPopupLabel);
-  const double scale = scale_read && *scale_read > 0 ? *scale_read : 1.0;
+  Result<shell::WindowReading> reading = windows.read(kReminderPopupLabel);
+  const double scale = reading && reading->scale_factor > 0 ? reading->scale_factor : 1.0;
   const LogicalPoint preset =
       resolve_reminder_popup_position(settings, primary_logical_bounds(windows, kReminderPopupLabel));
-  Result<shell::Position> physical = windows.outer_position(kReminderPopupLabel);
-  if (!physical) return settings;
-  const std::int32_t x = round_to_i32(physical->x / scale);
-  const std::int32_t y = round_to_i32(physical->y / scale);
+  if (!reading) return settings;
+  const std::int32_t x = round_to_i32(reading->outer_position.x / scale);
+  const std::int32_t y = round_to_i32(reading->outer_position.y / scale);
 
   const bool near_preset =
       std::abs(x - preset.x) <= kUserMoveThreshold && std::abs(y - preset.y) <= kUserMoveThreshold;
@@ -129,12 +127,13 @@ void reposition_reminder_popup_if_visible(shell::App& app, const Settings& setti
   apply_fullscreen_overlay_mode(app, kReminderPopupLabel, settings.capsule_show_over_fullscreen, true);
   const LogicalPoint at =
       resolve_reminder_popup_position(settings, primary_logical_bounds(app.windows(), kReminderPopupLabel));
-  (void)app.windows().set_position(kReminderPopupLabel, {at.x, at.y});
+  (void)app.windows().set_frame(kReminderPopupLabel, {.position = shell::Position{at.x, at.y}});
 }
 
 Status hide_reminder_popup_window(shell::App& app) {
   write_state(popup_state(app), std::optional<ReminderPopupPayload>());
-  if (app.windows().exists(kReminderPopupLabel)) (void)app.windows().hide(kReminderPopupLabel);
+  if (app.windows().exists(kReminderPopupLabel))
+    (void)app.windows().present(kReminderPopupLabel, shell::WindowPresence::hidden);
   return ok_status();
 }
 

@@ -55,8 +55,8 @@ Status open_sub_window(shell::App& app, const std::string& label, const std::str
     Status created = windows.create(config);
     if (!created) return failed(created.error());
   }
-  (void)windows.show(label);
-  (void)windows.focus(label);
+  (void)windows.present(label, shell::WindowPresence::shown);
+  (void)windows.present(label, shell::WindowPresence::focused);
   return ok_status();
 }
 

@@ -32,19 +32,17 @@ std::optional<Settings> stored_settings(shell::App& app) {
 // Only a window that exists and says it is hidden counts as hidden.
 bool main_window_hidden(shell::App& app) {
   if (!app.windows().exists(kMainLabel)) return false;
-  Result<bool> visible = app.windows().is_visible(kMainLabel);
-  return visible && !*visible;
+  Result<shell::WindowReading> r = app.windows().read(kMainLabel);
+  return r && !r->visible;
 }
 
 bool main_window_visible(shell::App& app) {
-  if (!app.windows().exists(kMainLabel)) return false;
-  Result<bool> visible = app.windows().is_visible(kMainLabel);
-  return visible && *visible;
+  return app.windows().exists(kMainLabel) && window_visible(app, kMainLabel);
 }
 
 void show_and_focus_main(shell::App& app) {
-  (void)app.windows().show(kMainLabel);
-  (void)app.windows().focus(kMainLabel);
+  (void)app.windows().present(kMainLabel, shell::WindowPresence::shown);
+  (void)app.windows().present(kMainLabel, shell::WindowPresence::focused);
 }
 
 // Applies a mode under the database lock; nothing happens without a usable lock.

@@ -49,13 +49,10 @@ LogicalPoint capsule_position(const Settings& s, const LogicalBounds& b, Capsule
 // and the toolkit then keeps it (the panel came back at its minimum size).
 Status size_for_mode(shell::App& app, bool capsule, shell::Size size) {
   shell::WindowHost& w = app.windows();
-  (void)w.set_resizable(kMainLabel, true);
-  (void)w.set_min_size(kMainLabel, std::nullopt);
-  (void)w.set_max_size(kMainLabel, std::nullopt);
-  Status sized = w.set_size(kMainLabel, size);
-  (void)w.set_min_size(kMainLabel, capsule ? std::nullopt : std::optional<shell::Size>(kPanelMin));
-  (void)w.set_max_size(kMainLabel, capsule ? std::nullopt : std::optional<shell::Size>(kPanelMax));
-  (void)w.set_resizable(kMainLabel, !capsule);
+  (void)w.set_size_rules(kMainLabel, {.resizable = true});
+  Status sized = w.set_frame(kMainLabel, {.size = size});
+  const shell::SizeRules panel{.resizable = true, .min_size = kPanelMin, .max_size = kPanelMax};
+  (void)w.set_size_rules(kMainLabel, capsule ? shell::SizeRules{.resizable = false} : panel);
   return sized;
 }
 
@@ -102,8 +99,10 @@ void announce_settings(shell::App& app, const Settings& stored) {
 void apply_passive_peek_window_mode(shell::App& app, bool peek) {
   write_state(app.states().get<PassiveEdgePeekState>(), peek);
   const bool click_through = read_state(app.states().get<ClickThroughState>());
-  (void)app.windows().set_focusable(kMainLabel, !peek);
-  (void)app.windows().set_ignore_cursor_events(kMainLabel, peek || click_through);
+  shell::WindowBehaviour behaviour;
+  behaviour.focusable = !peek;
+  behaviour.ignore_cursor_events = peek || click_through;
+  (void)app.windows().set_behaviour(kMainLabel, behaviour);
 }
 
 Result<std::string> apply_window_mode(shell::App& app, Database& db, const std::string& mode) {
@@ -135,7 +134,7 @@ Result<std::string> apply_window_mode(shell::App& app, Database& db, const std::
   const LogicalPoint place = capsule ? capsule_position(s, bounds, pill) : panel_position(s, bounds, size);
   mark_programmatic_move(app, kModeSwitchMoveMs);
   (void)move_main_window(app, place);
-  (void)app.windows().show(kMainLabel);
+  (void)app.windows().present(kMainLabel, shell::WindowPresence::shown);
   panel_atomics().capsule_drawer_active.exchange(false);
 
   apply_fullscreen_overlay_mode(app, kMainLabel, s.capsule_show_over_fullscreen, capsule);
@@ -154,13 +153,12 @@ WindowGeometrySnapshot measure_window_geometry(shell::App& app, const std::strin
   }
   const double scale = main_window_scale(app);
   snap.top_extra = capsule ? read_state(app.states().get<CapsuleLayoutState>()) : 0.0;
-  if (Result<shell::Position> p = app.windows().outer_position(kMainLabel)) {
-    snap.x = round_to_i32(p->x / scale);
-    snap.y = round_to_i32(p->y / scale + snap.top_extra);
-  }
-  if (Result<shell::Size> sz = app.windows().inner_size(kMainLabel)) {
-    const std::int32_t w = round_to_i32(sz->width / scale);
-    const std::int32_t h = round_to_i32(sz->height / scale);
+  Result<shell::WindowReading> r = app.windows().read(kMainLabel);
+  if (r) {
+    snap.x = round_to_i32(r->outer_position.x / scale);
+    snap.y = round_to_i32(r->outer_position.y / scale + snap.top_extra);
+    const std::int32_t w = round_to_i32(r->inner_size.width / scale);
+    const std::int32_t h = round_to_i32(r->inner_size.height / scale);
     if (w >= kKeepWidthFrom && h >= kKeepHeightFrom) {
       snap.width = clamp_size(w, kPanelMin.width, kPanelMax.width);
       snap.height = clamp_size(h, kPanelMin.height, kPanelMax.height);
@@ -198,12 +196,13 @@ Result<Settings> reset_panel_size_window(shell::App& app, Database& db) {
   Result<Settings> saved = db.save_settings(std::move(s));
   if (!saved) return saved;
   if (saved->window_mode == kPanel && app.windows().exists(kMainLabel)) {
-    (void)app.windows().set_size(kMainLabel, kPanelDefault);
-    if (Result<shell::Position> p = app.windows().outer_position(kMainLabel)) {
+    (void)app.windows().set_frame(kMainLabel, {.size = kPanelDefault});
+    if (Result<shell::WindowReading> r = app.windows().read(kMainLabel)) {
       const double scale = main_window_scale(app);
       const LogicalBounds bounds = primary_logical_bounds(app.windows(), kMainLabel);
       const LogicalPoint place =
-          clamp_to_bounds(bounds, p->x / scale, p->y / scale, kPanelDefault.width, kPanelDefault.height);
+          clamp_to_bounds(bounds, r->outer_position.x / scale, r->outer_position.y / scale,
+                          kPanelDefault.width, kPanelDefault.height);
       // Our own move: the window system reports it late, and it must not count as the user's.
       mark_programmatic_move(app, kLayoutMoveMs);
       (void)move_main_window(app, place);
@@ -216,7 +215,9 @@ Result<Settings> reset_panel_size_window(shell::App& app, Database& db) {
 Result<bool> set_click_through_mode(shell::App& app, bool enabled) {
   if (!app.windows().exists(kMainLabel)) return err(kMainWindowNotFound);
   const bool peek = read_state(app.states().get<PassiveEdgePeekState>());
-  if (Status s = app.windows().set_ignore_cursor_events(kMainLabel, enabled || peek); !s) {
+  shell::WindowBehaviour behaviour;
+  behaviour.ignore_cursor_events = enabled || peek;
+  if (Status s = app.windows().set_behaviour(kMainLabel, behaviour); !s) {
     return err("set_ignore_cursor_events: " + s.error());
   }
   write_state(app.states().get<ClickThroughState>(), enabled);

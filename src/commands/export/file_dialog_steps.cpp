@@ -21,8 +21,8 @@ std::string system_error_text(int code) {
 
 std::optional<std::string> dialog_parent(shell::App& app) {
   if (!app.windows().exists("main")) return std::nullopt;
-  Result<bool> visible = app.windows().is_visible("main");
-  if (!visible || !*visible) return std::nullopt;
+  Result<shell::WindowReading> r = app.windows().read("main");
+  if (!r || !r->visible) return std::nullopt;
   return std::string("main");
 }
 

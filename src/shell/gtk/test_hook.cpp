@@ -158,9 +158,9 @@ void handle(App& app, GtkWindows& windows, GtkDialogs& dialogs, const json& req)
   }
   if (op == "window") {
     const std::string action = req.value("action", "");
-    Status s = action == "show"    ? windows.show(label)
-               : action == "hide"  ? windows.hide(label)
-               : action == "focus" ? windows.focus(label)
+    Status s = action == "show"    ? windows.present(label, WindowPresence::shown)
+               : action == "hide"  ? windows.present(label, WindowPresence::hidden)
+               : action == "focus" ? windows.present(label, WindowPresence::focused)
                                    : Status(err("unknown window action: " + action));
     return s ? answer_ok(id, nullptr) : answer_error(id, s.error());
   }

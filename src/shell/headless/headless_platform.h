@@ -69,27 +69,12 @@ class HeadlessWindowHost final : public WindowHost {
   Status create(const WindowConfig& config) override;
   bool exists(const std::string& label) override;
   std::vector<std::string> labels() override;
-  Status show(const std::string& label) override;
-  Status hide(const std::string& label) override;
-  Status focus(const std::string& label) override;
-  Status set_size(const std::string& label, Size logical) override;
-  Status set_min_size(const std::string& label, std::optional<Size> logical) override;
-  Status set_max_size(const std::string& label, std::optional<Size> logical) override;
-  Status set_position(const std::string& label, Position logical) override;
-  Status set_resizable(const std::string& label, bool resizable) override;
-  Status set_focusable(const std::string& label, bool focusable) override;
-  Status set_always_on_top(const std::string& label, bool on_top) override;
-  Status set_ignore_cursor_events(const std::string& label, bool ignore) override;
-  Status set_panel_behaviour(const std::string& label, const PanelBehaviour& behaviour) override;
-  Status raise_without_focus(const std::string& label) override;
+  Status present(const std::string& label, WindowPresence presence) override;
+  Status set_frame(const std::string& label, const FrameRequest& frame) override;
+  Status set_size_rules(const std::string& label, const SizeRules& rules) override;
+  Status set_behaviour(const std::string& label, const WindowBehaviour& behaviour) override;
   Status start_dragging(const std::string& label) override;
-  Result<double> scale_factor(const std::string& label) override;
-  Result<Position> outer_position(const std::string& label) override;
-  Result<Position> inner_position(const std::string& label) override;
-  Result<Size> outer_size(const std::string& label) override;
-  Result<Size> inner_size(const std::string& label) override;
-  Result<bool> is_visible(const std::string& label) override;
-  Result<std::optional<Monitor>> current_monitor(const std::string& label) override;
+  Result<WindowReading> read(const std::string& label) override;
   Result<std::optional<Monitor>> primary_monitor() override;
   void on_window_event(const std::string& label, WindowEventHandler handler) override;
 
@@ -98,7 +83,7 @@ class HeadlessWindowHost final : public WindowHost {
   std::vector<std::string> created_order() const;  // labels in creation order
   void set_scale_factor(double scale);
   void set_monitor(Monitor monitor);                                // the one screen, physical pixels
-  void fail_next(const std::string& operation, std::string error);  // e.g. "create", "set_size"
+  void fail_next(const std::string& operation, std::string error);  // e.g. "create", "set_frame"
   // Delivers a window event to the handlers of its label, as the window system would.
   void fire(const WindowEvent& event);
 

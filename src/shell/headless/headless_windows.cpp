@@ -69,78 +69,58 @@ bool HeadlessWindowHost::exists(const std::string& label) {
 
 std::vector<std::string> HeadlessWindowHost::labels() { return created_order(); }
 
-Status HeadlessWindowHost::show(const std::string& label) {
-  return change(label, "show", [](HeadlessWindow& w) { w.visible = true; });
-}
-
-Status HeadlessWindowHost::hide(const std::string& label) {
-  return change(label, "hide", [](HeadlessWindow& w) {
-    w.visible = false;
-    w.focused = false;
+Status HeadlessWindowHost::present(const std::string& label, WindowPresence presence) {
+  return change(label, "present", [presence](HeadlessWindow& w) {
+    switch (presence) {
+      case WindowPresence::hidden:
+        w.visible = false;
+        w.focused = false;
+        break;
+      case WindowPresence::shown:
+        w.visible = true;
+        break;
+      case WindowPresence::raised_without_focus:
+        w.visible = true;
+        ++w.raises;
+        break;
+      case WindowPresence::focused:
+        w.focused = w.visible && w.focusable;
+        break;
+    }
   });
 }
 
-Status HeadlessWindowHost::focus(const std::string& label) {
-  return change(label, "focus", [](HeadlessWindow& w) { w.focused = w.visible && w.focusable; });
+Status HeadlessWindowHost::set_frame(const std::string& label, const FrameRequest& frame) {
+  return change(label, "set_frame", [&](HeadlessWindow& w) {
+    if (frame.size) {
+      w.size = *frame.size;
+      note_held_size(w);
+    }
+    if (frame.position) w.position = *frame.position;
+  });
 }
 
-Status HeadlessWindowHost::set_size(const std::string& label, Size logical) {
-  return change(label, "set_size", [&](HeadlessWindow& w) {
-    w.size = logical;
+Status HeadlessWindowHost::set_size_rules(const std::string& label, const SizeRules& rules) {
+  return change(label, "set_size_rules", [&](HeadlessWindow& w) {
+    w.resizable = rules.resizable;
+    w.min_size = rules.min_size;
+    w.max_size = rules.max_size;
     note_held_size(w);
   });
 }
 
-Status HeadlessWindowHost::set_min_size(const std::string& label, std::optional<Size> logical) {
-  return change(label, "set_min_size", [&](HeadlessWindow& w) {
-    w.min_size = logical;
-    note_held_size(w);
-  });
-}
-
-Status HeadlessWindowHost::set_max_size(const std::string& label, std::optional<Size> logical) {
-  return change(label, "set_max_size", [&](HeadlessWindow& w) {
-    w.max_size = logical;
-    note_held_size(w);
-  });
-}
-
-Status HeadlessWindowHost::set_position(const std::string& label, Position logical) {
-  return change(label, "set_position", [&](HeadlessWindow& w) { w.position = logical; });
-}
-
-Status HeadlessWindowHost::set_resizable(const std::string& label, bool resizable) {
-  return change(label, "set_resizable", [&](HeadlessWindow& w) {
-    w.resizable = resizable;
-    note_held_size(w);
-  });
-}
-
-Status HeadlessWindowHost::set_focusable(const std::string& label, bool focusable) {
-  return change(label, "set_focusable", [&](HeadlessWindow& w) { w.focusable = focusable; });
-}
-
-Status HeadlessWindowHost::set_always_on_top(const std::string& label, bool on_top) {
-  return change(label, "set_always_on_top", [&](HeadlessWindow& w) { w.always_on_top = on_top; });
-}
-
-Status HeadlessWindowHost::set_ignore_cursor_events(const std::string& label, bool ignore) {
-  return change(label, "set_ignore_cursor_events",
-                [&](HeadlessWindow& w) { w.ignore_cursor_events = ignore; });
-}
-
-Status HeadlessWindowHost::set_panel_behaviour(const std::string& label, const PanelBehaviour& behaviour) {
-  return change(label, "set_panel_behaviour", [&](HeadlessWindow& w) {
-    if (behaviour.non_activating) w.non_activating = *behaviour.non_activating;
-    if (behaviour.all_workspaces) w.all_workspaces = *behaviour.all_workspaces;
-    if (behaviour.level) w.level = *behaviour.level;
-  });
-}
-
-Status HeadlessWindowHost::raise_without_focus(const std::string& label) {
-  return change(label, "raise_without_focus", [](HeadlessWindow& w) {
-    w.visible = true;
-    ++w.raises;
+Status HeadlessWindowHost::set_behaviour(const std::string& label, const WindowBehaviour& behaviour) {
+  return change(label, "set_behaviour", [&](HeadlessWindow& w) {
+    if (behaviour.focusable) w.focusable = *behaviour.focusable;
+    if (behaviour.ignore_cursor_events) w.ignore_cursor_events = *behaviour.ignore_cursor_events;
+    if (behaviour.always_on_top) w.always_on_top = *behaviour.always_on_top;
+    if (behaviour.panel) {
+      const PanelBehaviour& panel = *behaviour.panel;
+      if (panel.non_activating) w.non_activating = *panel.non_activating;
+      if (panel.all_workspaces) w.all_workspaces = *panel.all_workspaces;
+      if (panel.level) w.level = *panel.level;
+      w.always_on_top = true;  // every panel floats
+    }
   });
 }
 
@@ -148,43 +128,20 @@ Status HeadlessWindowHost::start_dragging(const std::string& label) {
   return change(label, "start_dragging", [](HeadlessWindow& w) { ++w.drag_starts; });
 }
 
-Result<double> HeadlessWindowHost::scale_factor(const std::string& label) {
-  std::lock_guard lock(mutex_);
-  if (!windows_.count(label)) return not_found(label);
-  return scale_;
-}
-
-Result<Position> HeadlessWindowHost::outer_position(const std::string& label) {
+Result<WindowReading> HeadlessWindowHost::read(const std::string& label) {
   std::lock_guard lock(mutex_);
   auto it = windows_.find(label);
   if (it == windows_.end()) return not_found(label);
-  return Position{it->second.position.x * scale_, it->second.position.y * scale_};
-}
-
-Result<Position> HeadlessWindowHost::inner_position(const std::string& label) {
-  return outer_position(label);  // undecorated twin: no frame
-}
-
-Result<Size> HeadlessWindowHost::inner_size(const std::string& label) {
-  std::lock_guard lock(mutex_);
-  auto it = windows_.find(label);
-  if (it == windows_.end()) return not_found(label);
-  return Size{it->second.size.width * scale_, it->second.size.height * scale_};
-}
-
-Result<Size> HeadlessWindowHost::outer_size(const std::string& label) { return inner_size(label); }
-
-Result<bool> HeadlessWindowHost::is_visible(const std::string& label) {
-  std::lock_guard lock(mutex_);
-  auto it = windows_.find(label);
-  if (it == windows_.end()) return not_found(label);
-  return it->second.visible;
-}
-
-Result<std::optional<Monitor>> HeadlessWindowHost::current_monitor(const std::string& label) {
-  std::lock_guard lock(mutex_);
-  if (!windows_.count(label)) return not_found(label);
-  return std::optional<Monitor>(monitor_);
+  const HeadlessWindow& w = it->second;
+  WindowReading r;
+  r.scale_factor = scale_;
+  r.outer_position = {w.position.x * scale_, w.position.y * scale_};
+  r.inner_position = r.outer_position;  // undecorated twin: no frame
+  r.inner_size = {w.size.width * scale_, w.size.height * scale_};
+  r.outer_size = r.inner_size;
+  r.visible = w.visible;
+  r.monitor = monitor_;
+  return r;
 }
 
 Result<std::optional<Monitor>> HeadlessWindowHost::primary_monitor() {

@@ -32,15 +32,57 @@ enum class PanelLevel { Floating, Status };
 // A floating panel's behaviour; fields left empty keep their current value.
 struct PanelBehaviour {
   // Shown and raised without taking the keyboard (no focus on map, no focus on click).
-  std::optional<bool> non_activating;
+  std::optional<bool> non_activating{};
   // On every workspace (sticky), for the panels that float over everything.
-  std::optional<bool> all_workspaces;
-  std::optional<PanelLevel> level;
+  std::optional<bool> all_workspaces{};
+  std::optional<PanelLevel> level{};
+};
+
+// How a window takes input and floats; fields left empty keep their current value.
+struct WindowBehaviour {
+  std::optional<bool> focusable{};
+  std::optional<bool> ignore_cursor_events{};
+  std::optional<bool> always_on_top{};
+  // Makes the window a floating panel, kept above ordinary windows.
+  std::optional<PanelBehaviour> panel{};
+};
+
+// How a window may be resized; a fixed-size window is held at its size.
+struct SizeRules {
+  bool resizable = true;
+  std::optional<Size> min_size{};  // logical
+  std::optional<Size> max_size{};  // logical
+};
+
+// A new size and place for a window, in logical points; a field left empty keeps its value.
+struct FrameRequest {
+  std::optional<Size> size{};
+  std::optional<Position> position{};
+};
+
+enum class WindowPresence {
+  hidden,
+  shown,
+  // Mapped if needed and put on top of the stack without giving it the focus.
+  raised_without_focus,
+  // Shown, raised and given the keyboard.
+  focused,
+};
+
+// What the window system says of a window now.
+struct WindowReading {
+  double scale_factor = 1.0;
+  Position outer_position;  // physical
+  Position inner_position;  // physical
+  Size outer_size;          // physical
+  Size inner_size;          // physical
+  bool visible = false;
+  std::optional<Monitor> monitor;  // the one it is on
 };
 
 // The windows of the application, addressed by label. Every method may be called from any
 // thread: on the main thread it acts at once; elsewhere a change is queued to the main thread
-// and a query waits for its answer (so never query while holding the database lock).
+// and a reading waits for its answer (so never read while holding the database lock).
 // A label that names no window gives the error "window not found: <label>".
 class WindowHost {
  public:
@@ -50,30 +92,14 @@ class WindowHost {
   virtual bool exists(const std::string& label) = 0;
   virtual std::vector<std::string> labels() = 0;
 
-  virtual Status show(const std::string& label) = 0;
-  virtual Status hide(const std::string& label) = 0;
-  virtual Status focus(const std::string& label) = 0;
-  virtual Status set_size(const std::string& label, Size logical) = 0;
-  virtual Status set_min_size(const std::string& label, std::optional<Size> logical) = 0;
-  virtual Status set_max_size(const std::string& label, std::optional<Size> logical) = 0;
-  virtual Status set_position(const std::string& label, Position logical) = 0;
-  virtual Status set_resizable(const std::string& label, bool resizable) = 0;
-  virtual Status set_focusable(const std::string& label, bool focusable) = 0;
-  virtual Status set_always_on_top(const std::string& label, bool on_top) = 0;
-  virtual Status set_ignore_cursor_events(const std::string& label, bool ignore) = 0;
-  virtual Status set_panel_behaviour(const std::string& label, const PanelBehaviour& behaviour) = 0;
-  // Maps the window if needed and puts it on top of the stack without giving it the focus.
-  virtual Status raise_without_focus(const std::string& label) = 0;
+  virtual Status present(const std::string& label, WindowPresence presence) = 0;
+  virtual Status set_frame(const std::string& label, const FrameRequest& frame) = 0;
+  virtual Status set_size_rules(const std::string& label, const SizeRules& rules) = 0;
+  virtual Status set_behaviour(const std::string& label, const WindowBehaviour& behaviour) = 0;
   // Begins a move of the window by the pointer (a press on a drag area of the page).
   virtual Status start_dragging(const std::string& label) = 0;
 
-  virtual Result<double> scale_factor(const std::string& label) = 0;
-  virtual Result<Position> outer_position(const std::string& label) = 0;  // physical
-  virtual Result<Position> inner_position(const std::string& label) = 0;  // physical
-  virtual Result<Size> outer_size(const std::string& label) = 0;          // physical
-  virtual Result<Size> inner_size(const std::string& label) = 0;          // physical
-  virtual Result<bool> is_visible(const std::string& label) = 0;
-  virtual Result<std::optional<Monitor>> current_monitor(const std::string& label) = 0;
+  virtual Result<WindowReading> read(const std::string& label) = 0;
   virtual Result<std::optional<Monitor>> primary_monitor() = 0;
 
   // Handlers run on the main thread, in the order they were added.

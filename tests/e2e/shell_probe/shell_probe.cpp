@@ -83,26 +83,35 @@ int main() {
                       if (!s) return qm::err(s.error());
                       return json(nullptr);
                     }));
-  commands.add_sync(
-      "window_op", generic([](const Call& c, const json& args) -> Result<json> {
-        WindowHost& w = c.app->windows();
-        const std::string label = args.value("label", "main");
-        const std::string op = args.value("op", "");
-        Status s = op == "ignore_cursor" ? w.set_ignore_cursor_events(label, args.value("on", true))
-                   : op == "position"    ? w.set_position(label, {args.value("x", 0.0), args.value("y", 0.0)})
-                   : op == "size"   ? w.set_size(label, {args.value("width", 0.0), args.value("height", 0.0)})
-                   : op == "on_top" ? w.set_always_on_top(label, args.value("on", true))
-                                    : Status(qm::err("unknown op " + op));
-        if (!s) return qm::err(s.error());
-        Result<Position> p = w.outer_position(label);
-        Result<Size> z = w.inner_size(label);
-        Result<std::optional<Monitor>> m = w.current_monitor(label);
-        if (!p || !z || !m) return qm::err("query failed");
-        json monitor = nullptr;
-        if (*m) monitor = {{"width", (*m)->bounds.size.width}, {"workHeight", (*m)->work_area.size.height}};
-        return json{
-            {"x", p->x}, {"y", p->y}, {"width", z->width}, {"height", z->height}, {"monitor", monitor}};
-      }));
+  commands.add_sync("window_op", generic([](const Call& c, const json& args) -> Result<json> {
+                      WindowHost& w = c.app->windows();
+                      const std::string label = args.value("label", "main");
+                      const std::string op = args.value("op", "");
+                      WindowBehaviour behaviour;
+                      FrameRequest frame;
+                      if (op == "ignore_cursor") behaviour.ignore_cursor_events = args.value("on", true);
+                      if (op == "on_top") behaviour.always_on_top = args.value("on", true);
+                      if (op == "position")
+                        frame.position = Position{args.value("x", 0.0), args.value("y", 0.0)};
+                      if (op == "size")
+                        frame.size = Size{args.value("width", 0.0), args.value("height", 0.0)};
+                      Status s = op == "ignore_cursor" || op == "on_top" ? w.set_behaviour(label, behaviour)
+                                 : op == "position" || op == "size"      ? w.set_frame(label, frame)
+                                                                    : Status(qm::err("unknown op " + op));
+                      if (!s) return qm::err(s.error());
+                      Result<WindowReading> r = w.read(label);
+                      if (!r) return qm::err("query failed");
+                      json monitor = nullptr;
+                      if (r->monitor) {
+                        monitor = {{"width", r->monitor->bounds.size.width},
+                                   {"workHeight", r->monitor->work_area.size.height}};
+                      }
+                      return json{{"x", r->outer_position.x},
+                                  {"y", r->outer_position.y},
+                                  {"width", r->inner_size.width},
+                                  {"height", r->inner_size.height},
+                                  {"monitor", monitor}};
+                    }));
   commands.add_sync("emit", generic([](const Call& c, const json& args) -> Result<json> {
                       Status s =
                           c.app->events().emit(args.value("event", "ping"), args.value("payload", json()));
@@ -166,7 +175,7 @@ int main() {
       Status s = a.windows().create(w);
       if (!s) return s;
     }
-    return a.windows().show("main");
+    return a.windows().present("main", WindowPresence::shown);
   });
 
   Status built = app.build(build_builtin_context(embedded_assets()));

@@ -23,7 +23,7 @@ class ExportCommands : public DesktopFixture {
   void SetUp() override {
     DesktopFixture::SetUp();
     ASSERT_TRUE(start().ok());
-    ASSERT_TRUE(h_.app->windows().show("main").ok());
+    ASSERT_TRUE(h_.app->windows().present("main", shell::WindowPresence::shown).ok());
     fs::create_directories(root_ / "files");
   }
   shell::headless::ScriptedDialogs& dialogs() { return h_.platform->dialog_twin(); }

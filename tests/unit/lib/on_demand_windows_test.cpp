@@ -199,11 +199,11 @@ TEST_F(OnDemandWindows, SavingThePopupPositionNeedsAMoveOfMoreThanFourPoints) {
   clear_events();
 
   auto& twin = h_.platform->window_twin();
-  ASSERT_TRUE(twin.set_position("reminder-popup", {23, 972}).ok());
+  ASSERT_TRUE(twin.set_frame("reminder-popup", {.position = shell::Position{23, 972}}).ok());
   EXPECT_EQ(ok("save_reminder_popup_position")["reminderPosition"], "bottom-left");
   EXPECT_EQ(events_named("settings-updated"), 0u);
 
-  ASSERT_TRUE(twin.set_position("reminder-popup", {25, 972}).ok());
+  ASSERT_TRUE(twin.set_frame("reminder-popup", {.position = shell::Position{25, 972}}).ok());
   json saved = ok("save_reminder_popup_position");
   EXPECT_EQ(saved["reminderPosition"], "custom");
   EXPECT_EQ(saved["reminderX"], 25);
@@ -211,13 +211,13 @@ TEST_F(OnDemandWindows, SavingThePopupPositionNeedsAMoveOfMoreThanFourPoints) {
   EXPECT_EQ(events_named("settings-updated"), 1u);
 
   // Once custom, every save stores the place again, however small the move.
-  ASSERT_TRUE(twin.set_position("reminder-popup", {26, 972}).ok());
+  ASSERT_TRUE(twin.set_frame("reminder-popup", {.position = shell::Position{26, 972}}).ok());
   EXPECT_EQ(ok("save_reminder_popup_position")["reminderX"], 26);
   EXPECT_EQ(events_named("settings-updated"), 2u);
 
   // A preview on screen never moves the remembered place.
   ok("show_reminder_popup", {{"payload", reminder(true)}});
-  ASSERT_TRUE(twin.set_position("reminder-popup", {400, 400}).ok());
+  ASSERT_TRUE(twin.set_frame("reminder-popup", {.position = shell::Position{400, 400}}).ok());
   EXPECT_EQ(ok("save_reminder_popup_position")["reminderX"], 26);
 }
 
@@ -225,7 +225,8 @@ TEST_F(OnDemandWindows, PhysicalPositionsAreReadInLogicalPoints) {
   ok("show_reminder_popup", {{"payload", reminder(false)}});
   auto& twin = h_.platform->window_twin();
   twin.set_scale_factor(2.0);
-  ASSERT_TRUE(twin.set_position("reminder-popup", {100.5, 200.25}).ok());  // physical (201, 400.5)
+  ASSERT_TRUE(twin.set_frame("reminder-popup", {.position = shell::Position{100.5, 200.25}})
+                  .ok());  // physical (201, 400.5)
   json saved = ok("save_reminder_popup_position");
   EXPECT_EQ(saved["reminderX"], 101);  // halves away from zero
   EXPECT_EQ(saved["reminderY"], 200);
@@ -389,7 +390,7 @@ TEST_F(OnDemandWindows, SubWindowIsBuiltShownAndFocusedThenReused) {
   EXPECT_TRUE(w.visible);
   EXPECT_TRUE(w.focused);
 
-  ASSERT_TRUE(h_.platform->window_twin().hide("notes").ok());
+  ASSERT_TRUE(h_.platform->window_twin().present("notes", shell::WindowPresence::hidden).ok());
   ok("open_sub_window",
      {{"label", "notes"}, {"route", "other.html"}, {"title", "Other"}, {"width", 900}, {"height", 700}});
   w = window("notes");

@@ -137,8 +137,8 @@ TEST_F(DesktopShell, ThePrimaryActionSwitchesModesOrEndsDnd) {
 
 TEST_F(DesktopShell, TheDndCommandShowsTheMainWindowWithoutFocusWhenTurnedOff) {
   ASSERT_TRUE(start_with([](Settings&) {}).ok());
-  ASSERT_TRUE(h_.app->windows().hide("main").ok());
-  (void)h_.app->windows().focus("main");
+  ASSERT_TRUE(h_.app->windows().present("main", shell::WindowPresence::hidden).ok());
+  (void)h_.app->windows().present("main", shell::WindowPresence::focused);
   EXPECT_EQ(ok("set_presentation_dnd", {{"enabled", false}}), nullptr);
   EXPECT_TRUE(window("main").visible);
   EXPECT_EQ(dnd_events(), (std::vector<bool>{false}));

@@ -56,7 +56,7 @@ TEST_F(WindowCommands, QuitAndAnEndFromOutsideStoreTheGeometryAndPauseTimers) {
     ok("toggle_focus", {{"id", id}});
     clock_.advance(std::chrono::seconds(40));
     const double x = from_outside ? 500 : 400;
-    ASSERT_TRUE(h_.platform->window_twin().set_position("main", {x, 200}).ok());
+    ASSERT_TRUE(h_.platform->window_twin().set_frame("main", {.position = shell::Position{x, 200}}).ok());
     if (from_outside) {
       h_.app->request_from_outside(shell::OutsideRequest::End);
     } else {

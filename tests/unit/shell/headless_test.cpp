@@ -48,7 +48,7 @@ TEST(HeadlessApp, RunCreatesMainHiddenThenRunsTheHookAndReportsTheExit) {
   std::vector<std::string> order;
   h.app->set_setup_hook([&](App& app) -> Status {
     order.push_back(app.windows().exists("main") ? "hook saw main" : "hook without main");
-    EXPECT_FALSE(*app.windows().is_visible("main"));
+    EXPECT_FALSE(app.windows().read("main")->visible);
     // Work from another thread reaches the main thread while the loop runs.
     std::thread worker([&app] {
       Result<int> r =
@@ -104,12 +104,13 @@ TEST(HeadlessTwins, WindowsEventsAndProcessesAreRecorded) {
   WindowHost& w = h.app->windows();
   ASSERT_TRUE(w.create(main_window_config()));
   EXPECT_FALSE(w.create(main_window_config()));  // labels are unique
-  EXPECT_FALSE(w.show("nope"));
-  EXPECT_EQ(w.show("nope").error(), "window not found: nope");
+  EXPECT_FALSE(w.present("nope", WindowPresence::shown));
+  EXPECT_EQ(w.present("nope", WindowPresence::shown).error(), "window not found: nope");
+  EXPECT_EQ(w.read("nope").error(), "window not found: nope");
   h.platform->window_twin().set_scale_factor(2.0);
-  ASSERT_TRUE(w.set_position("main", {10, 20}));
-  EXPECT_EQ(*w.outer_position("main"), (Position{20, 40}));  // physical
-  EXPECT_EQ(*w.inner_size("main"), (Size{920, 1360}));
+  ASSERT_TRUE(w.set_frame("main", {.position = Position{10, 20}}));
+  EXPECT_EQ(w.read("main")->outer_position, (Position{20, 40}));  // physical
+  EXPECT_EQ(w.read("main")->inner_size, (Size{920, 1360}));
 
   std::vector<WindowEventKind> seen;
   w.on_window_event("main", [&](const WindowEvent& e) { seen.push_back(e.kind); });

@@ -132,12 +132,12 @@ TEST_F(CapsuleLayout, RestoringWithPeekIsTallerAndTakesNoInput) {
 
 TEST_F(CapsuleLayout, SizeFailuresCarryTheirOwnTexts) {
   place_main(600, 400, 280, 34);
-  twin().fail_next("set_size", "gone");
+  twin().fail_next("set_frame", "gone");
   EXPECT_EQ(set_capsule_layout_window(app(), db(), 38, 120).error(), "set_capsule_layout size: gone");
   EXPECT_EQ(layout_state(), 0.0);
-  twin().fail_next("set_size", "gone");
+  twin().fail_next("set_frame", "gone");
   EXPECT_EQ(set_capsule_collapsed_window(app(), db(), true, false).error(), "set collapsed size: gone");
-  twin().fail_next("set_size", "gone");
+  twin().fail_next("set_frame", "gone");
   EXPECT_EQ(set_capsule_collapsed_window(app(), db(), false, false).error(), "restore capsule size: gone");
 }
 

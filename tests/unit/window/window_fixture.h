@@ -77,8 +77,8 @@ class WindowFixture : public ::testing::Test {
     store(s);
   }
   void place_main(double x, double y, double w, double h) {
-    ASSERT_TRUE(twin().set_position(kMainLabel, {x, y}).ok());
-    ASSERT_TRUE(twin().set_size(kMainLabel, {w, h}).ok());
+    ASSERT_TRUE(twin().set_frame(kMainLabel, {.position = shell::Position{x, y}}).ok());
+    ASSERT_TRUE(twin().set_frame(kMainLabel, {.size = shell::Size{w, h}}).ok());
   }
   std::vector<std::string> event_names() {
     std::vector<std::string> out;

@@ -67,7 +67,7 @@ TEST_F(WindowModes, ASwitchHoldsTheWindowAtNoSizeInBetween) {
   for (const Case& c : cases) {
     ASSERT_TRUE(apply_window_mode(app(), db(), c.from).ok());
     if (c.resized_to) {
-      ASSERT_TRUE(twin().set_size(kMainLabel, *c.resized_to).ok());
+      ASSERT_TRUE(twin().set_frame(kMainLabel, {.size = *c.resized_to}).ok());
     }
     const std::size_t before = main_window().held_sizes.size();
     ASSERT_TRUE(apply_window_mode(app(), db(), c.to).ok());
@@ -177,7 +177,7 @@ TEST_F(WindowModes, ClickThroughStaysWhilePeekingAndFailsWithTheShellsText) {
   EXPECT_FALSE(read_state(app().states().get<ClickThroughState>()));
   EXPECT_EQ(events().named("click-through-changed").back().payload, false);
 
-  twin().fail_next("set_ignore_cursor_events", "no window");
+  twin().fail_next("set_behaviour", "no window");
   Result<bool> on = set_click_through_mode(app(), true);
   ASSERT_FALSE(on.ok());
   EXPECT_EQ(on.error(), "set_ignore_cursor_events: no window");
@@ -185,7 +185,7 @@ TEST_F(WindowModes, ClickThroughStaysWhilePeekingAndFailsWithTheShellsText) {
 }
 
 TEST_F(WindowModes, AMissingWindowOrAFailedResizeIsReported) {
-  twin().fail_next("set_size", "too big");
+  twin().fail_next("set_frame", "too big");
   Result<std::string> failed = apply_window_mode(app(), db(), "capsule");
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error(), "set_size: too big");

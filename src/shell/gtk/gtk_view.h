@@ -1,0 +1,45 @@
+#pragma once
+
+#include "shell/geometry.h"
+#include "shell/ports/window_host.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qm::shell::gtk {
+
+class GtkWindows;
+
+// One window: a GTK toplevel holding one web view with its own user-content manager.
+struct View {
+  std::string label;
+  GtkWindow* window = nullptr;
+  WebKitWebView* web = nullptr;
+  WebKitUserContentManager* content = nullptr;
+  bool ignore_cursor = false;
+  bool focusable = true;        // set_behaviour
+  bool non_activating = false;  // a panel that never takes the keyboard by itself
+  PanelLevel level = PanelLevel::Floating;
+  std::optional<Size> min_size;  // GTK sets both limits at once, so each is kept here
+  std::optional<Size> max_size;
+  // A fixed-size window stays resizable for GTK, held by limits at its size: a window GTK
+  // itself keeps from resizing never gets smaller than the web view's natural size.
+  bool resizable = true;
+  bool transparent = false;
+  // Until its page has drawn a frame, a shown window is mapped with a one-pixel shape: mapped,
+  // so the page runs its animation frames, and all but empty, so no blank rectangle shows.
+  bool drawn = false;
+  bool veiled = false;
+  bool focus_pending = false;
+  Size size;  // logical, as last asked for
+  Position last_position{-1e9, -1e9};
+  Size last_size{-1, -1};
+  std::vector<WindowEventHandler> handlers;
+  GtkWindows* owner = nullptr;
+};
+
+}  // namespace qm::shell::gtk
