@@ -3,6 +3,7 @@
 // its wall time and peak memory are its own; the phases alternate over several rounds and the
 // medians are printed, so one slow moment of a busy machine does not decide a ratio.
 #include "db/database.h"
+#include "tests/support/temp_dir.h"
 
 #include <sqlite3.h>
 
@@ -187,8 +188,8 @@ void print(const char* name, const Measure& m, const Measure& dump, double file_
 }  // namespace
 
 int main() {
-  char pattern[] = "/tmp/qm-bench-XXXXXX";
-  const fs::path root = ::mkdtemp(pattern);
+  const qm::testing::TempDir scratch;
+  const fs::path& root = scratch.path();
   const fs::path source = root / "source";
   const fs::path target = root / "target";
   const fs::path file = root / "export.json";
@@ -235,7 +236,5 @@ int main() {
   std::printf("import   time x%.2f of restoring the dump, x%.2f of copying the rows\n",
               imported_m.seconds / restore_m.seconds, imported_m.seconds / rows_m.seconds);
 
-  std::error_code ignored;
-  fs::remove_all(root, ignored);
   return exported_m.ok && imported_m.ok && dump_m.ok && restore_m.ok && rows_m.ok ? 0 : 1;
 }

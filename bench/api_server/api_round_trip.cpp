@@ -7,6 +7,7 @@
 #include "api_server/transport/listener.h"
 #include "api_server/transport/socket.h"
 #include "bare_server.h"
+#include "tests/support/temp_dir.h"
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -110,8 +111,8 @@ double wrk_requests_per_second(std::uint16_t port, const std::string& target) {
 int main() {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is measured
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("qm-api-bench-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  const qm::testing::TempDir scratch;
+  const fs::path dir = scratch.path() / "data";
   auto opened = qm::Database::open(dir);
   if (!opened) {
     std::fprintf(stderr, "open database: %s\n", opened.error().c_str());
@@ -172,6 +173,5 @@ int main() {
                 "list one day", api_us, bare_us, api_us / bare_us);
   }
   api.stop();
-  fs::remove_all(dir);
   return 0;
 }

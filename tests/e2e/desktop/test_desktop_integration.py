@@ -7,13 +7,14 @@ tray's menu as a status-notifier host reads and clicks it over D-Bus."""
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
 import time
 import urllib.request
 
-from quillmere_harness import Desktop, exe_from_argv, wait_for
+from quillmere_harness import Desktop, exe_from_argv, wait_for, zombie_children
 
 PASSED, FAILURES = [], []
 HELPERS = os.environ.get("QM_E2E_HELPERS", "")
@@ -204,21 +205,6 @@ def the_clipboard_is_read_and_an_owner_that_never_answers_gives_nothing(app):
             owner.wait(5)
 
 
-def zombies_of(pid):
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat") as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-        except OSError:
-            continue
-        if fields[0] == "Z" and int(fields[1]) == pid:
-            found.append(int(entry))
-    return found
-
-
 @case
 def ten_web_addresses_open_as_one_argument_each_and_leave_no_zombie(app):
     log = os.path.join(app.tmp, "xdg-open.log")
@@ -229,7 +215,7 @@ def ten_web_addresses_open_as_one_argument_each_and_leave_no_zombie(app):
        "arguments")
     eq(app.invoke("open_external_url", {"url": "file:///etc/passwd"})["error"], "Only http/https URLs are supported",
        "other schemes")
-    wait_for(lambda: not zombies_of(app.app.pid), 10, "no zombie")
+    wait_for(lambda: not zombie_children(app.app.pid), 10, "no zombie")
 
 
 @case
@@ -285,6 +271,7 @@ def the_screen_lock_pauses_and_the_unlock_resumes_a_timer_once(exe):
             fake.wait(5)
         bus.terminate()
         bus.wait(5)
+        shutil.rmtree(tmp, ignore_errors=True)
 
 
 def gdbus(app, dest, path, method, *args):
@@ -377,8 +364,8 @@ def the_tray_menu_read_and_clicked_over_dbus(exe):
 
 def main():
     exe, _ = exe_from_argv()
-    fake_bin = tempfile.mkdtemp(prefix="qm-fakebin-")
     with Desktop(exe, launch=False) as app:
+        fake_bin = tempfile.mkdtemp(prefix="fake-bin-", dir=app.tmp)
         # xdg-open stands in as a script that logs its arguments: the count and each one.
         opener = os.path.join(fake_bin, "xdg-open")
         with open(opener, "w") as f:

@@ -393,18 +393,31 @@ class Desktop:
         return f'"{name}"' in out
 
 
-def descendants(pid):
-    """The process and all its children, grandchildren ... (web, network, GPU processes)."""
-    children = {}
+def process_table():
+    """Every process's (state letter, parent pid) by pid; one that ends while it is read is left out."""
+    table = {}
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
             continue
         try:
             with open(f"/proc/{entry}/stat") as f:
                 fields = f.read().rsplit(")", 1)[1].split()
-            children.setdefault(int(fields[1]), []).append(int(entry))
         except OSError:
             continue
+        table[int(entry)] = (fields[0], int(fields[1]))
+    return table
+
+
+def zombie_children(pid):
+    """The children of a process that ended and were not waited for."""
+    return [child for child, (state, parent) in process_table().items() if state == "Z" and parent == pid]
+
+
+def descendants(pid):
+    """The process and all its children, grandchildren ... (web, network, GPU processes)."""
+    children = {}
+    for child, (_, parent) in process_table().items():
+        children.setdefault(parent, []).append(child)
     out, todo = [], [pid]
     while todo:
         p = todo.pop()

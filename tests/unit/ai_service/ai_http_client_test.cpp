@@ -2,6 +2,7 @@
 
 #include "ai_service/discovery_reader.h"
 #include "fake_http_server.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,6 @@ const std::string kNotRunning = "Quillmere 桌面端未运行或未开启 AI 接
 
 class ClientTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("qm-client-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   void write_discovery(const std::string& text) { std::ofstream(dir_ / "api.json") << text; }
   void point_at(std::uint16_t port, const std::string& host = "127.0.0.1") {
     write_discovery(
@@ -45,7 +37,8 @@ class ClientTest : public ::testing::Test {
     return get();
   }
 
-  std::filesystem::path dir_;
+  qm::testing::TempDir tmp_;
+  const std::filesystem::path dir_ = tmp_.path();
 };
 
 std::uint16_t closed_port() {

@@ -2,6 +2,7 @@
 #include "api_server/agents/ai_tool_detection.h"
 
 #include "support/json_record.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +20,9 @@ namespace fs = std::filesystem;
 class AiToolDetection : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("qm-detect-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
     fs::create_directories(root_ / "home");
     fs::create_directories(root_ / "bin");
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   void write(const fs::path& relative, const std::string& text) {
     fs::create_directories((root_ / relative).parent_path());
@@ -43,7 +40,8 @@ class AiToolDetection : public ::testing::Test {
     return out;
   }
 
-  fs::path root_;
+  qm::testing::TempDir tmp_;
+  const fs::path root_ = tmp_.path();
 };
 
 TEST_F(AiToolDetection, RowsForAFixtureHome) {

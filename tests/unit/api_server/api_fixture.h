@@ -4,6 +4,7 @@
 
 #include "api_server/api_server_state.h"
 #include "tests/support/loopback_client.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,6 @@ inline constexpr const char* kFixtureToken = "0123456789abcdef0123456789abcdef";
 class ApiFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("qm-api-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
     auto opened = Database::open(dir_);
     ASSERT_TRUE(opened.ok()) << opened.error();
     db_ = std::make_shared<PoisonableMutex<Database>>(std::move(opened.value()), "db lock poisoned");
@@ -40,7 +37,6 @@ class ApiFixture : public ::testing::Test {
   void TearDown() override {
     api_.reset();
     db_.reset();
-    std::filesystem::remove_all(dir_);
   }
 
   RawReply call(const std::string& method, const std::string& target, const std::string& body = "") {
@@ -69,7 +65,8 @@ class ApiFixture : public ::testing::Test {
     return std::exchange(events_, {});
   }
 
-  std::filesystem::path dir_;
+  qm::testing::TempDir tmp_;
+  const std::filesystem::path dir_ = tmp_.path() / "data";
   SharedDb db_;
   std::unique_ptr<ApiServerState> api_;
   std::uint16_t port_ = 0;

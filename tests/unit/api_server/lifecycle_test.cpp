@@ -3,6 +3,7 @@
 #include "api_server/transport/server_lifecycle.h"
 #include "api_server/transport/socket.h"
 #include "tests/support/loopback_client.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -75,21 +76,12 @@ HeldRange hold_free_port_range() {
 
 class LifecycleTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("qm-lifecycle-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name()) /
-           "data";
-    std::filesystem::remove_all(dir_.parent_path());
-    server_ = std::make_unique<ServerLifecycle>(dir_, answering_context);
-  }
-  void TearDown() override {
-    server_.reset();
-    std::filesystem::remove_all(dir_.parent_path());
-  }
+  void SetUp() override { server_ = std::make_unique<ServerLifecycle>(dir_, answering_context); }
+  void TearDown() override { server_.reset(); }
   std::filesystem::path discovery() const { return dir_ / "api.json"; }
 
-  std::filesystem::path dir_;
+  qm::testing::TempDir tmp_;
+  const std::filesystem::path dir_ = tmp_.path() / "data";
   std::unique_ptr<ServerLifecycle> server_;
 };
 

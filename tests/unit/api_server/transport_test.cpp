@@ -1,6 +1,7 @@
 // The transport against real loopback sockets: one server with a recording route table.
 #include "api_server/transport/server_lifecycle.h"
 #include "tests/support/loopback_client.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -44,10 +45,6 @@ struct Recorded {
 class TransportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("qm-transport-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
     attention_->set([this](const Json& j) { record_event("attention " + j.dump()); });
     activity_->set([this](const Json& j) { record_event("activity " + j.dump()); });
     lifecycle_ =
@@ -69,7 +66,6 @@ class TransportTest : public ::testing::Test {
   void TearDown() override {
     open_gate();
     lifecycle_.reset();
-    std::filesystem::remove_all(dir_);
   }
 
   // A new server with the limits as they are now.
@@ -127,7 +123,8 @@ class TransportTest : public ::testing::Test {
     return recorded_.events;
   }
 
-  std::filesystem::path dir_;
+  qm::testing::TempDir tmp_;
+  const std::filesystem::path dir_ = tmp_.path() / "data";
   // The per-read time-out is longer than the deadline, so only the deadline can end a trickle,
   // however late a loaded machine runs the trickling thread.
   HttpReadLimits limits_{std::chrono::milliseconds(2000), std::chrono::milliseconds(1500)};

@@ -1,6 +1,7 @@
 #include "ai_service/ai_http_client.h"
 #include "cli/execute_cli.h"
 #include "cli/task_commands.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -103,10 +104,10 @@ TEST(CliCommands, BuildTheirRequests) {
   for (const auto& c : cases) {
     const Words rest(c.words.begin() + 1, c.words.end());
     const auto request = parse(c.words.front(), rest);
-    ASSERT_TRUE(request.ok()) << testing::PrintToString(c.words) << ": " << request.error().message;
-    EXPECT_EQ(request.value().method, c.method) << testing::PrintToString(c.words);
-    EXPECT_EQ(request.value().path, c.path) << testing::PrintToString(c.words);
-    EXPECT_EQ(request.value().body, c.body) << testing::PrintToString(c.words);
+    ASSERT_TRUE(request.ok()) << ::testing::PrintToString(c.words) << ": " << request.error().message;
+    EXPECT_EQ(request.value().method, c.method) << ::testing::PrintToString(c.words);
+    EXPECT_EQ(request.value().path, c.path) << ::testing::PrintToString(c.words);
+    EXPECT_EQ(request.value().body, c.body) << ::testing::PrintToString(c.words);
   }
 }
 
@@ -171,9 +172,9 @@ TEST(CliCommands, RefuseFaultyWordsBeforeAnyRequest) {
   };
   for (const auto& c : cases) {
     const auto outcome = run(c.words);
-    ASSERT_FALSE(outcome.ok()) << testing::PrintToString(c.words);
-    EXPECT_EQ(outcome.error().code, c.code) << testing::PrintToString(c.words);
-    EXPECT_EQ(outcome.error().message, c.message) << testing::PrintToString(c.words);
+    ASSERT_FALSE(outcome.ok()) << ::testing::PrintToString(c.words);
+    EXPECT_EQ(outcome.error().code, c.code) << ::testing::PrintToString(c.words);
+    EXPECT_EQ(outcome.error().message, c.message) << ::testing::PrintToString(c.words);
     const bool json_word = std::find(c.words.begin(), c.words.end(), "--json") != c.words.end();
     EXPECT_EQ(outcome.error().json, json_word);
   }
@@ -208,8 +209,8 @@ TEST(CliHelp, PrintsTheHelpForEveryHelpWord) {
 }
 
 TEST(CliBatchAdd, ReadsTheFileBeforeStandardInput) {
-  const auto dir = std::filesystem::temp_directory_path() / ("qm-batch-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
+  const qm::testing::TempDir tmp;
+  const std::filesystem::path& dir = tmp.path();
   const auto file = (dir / "tasks.json").string();
   std::ofstream(file) << R"({"tasks":[{"title":"a"}]})";
   const StdinReader never = []() -> Result<std::string> {

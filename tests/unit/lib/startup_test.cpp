@@ -1,5 +1,5 @@
 #include "db/db_state.h"
-#include "desktop_fixture.h"
+#include "tests/support/desktop_fixture.h"
 #include "window/desktop_states.h"
 #include "window/screen_state.h"
 #include "window/window_states.h"

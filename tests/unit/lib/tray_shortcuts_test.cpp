@@ -1,4 +1,4 @@
-#include "desktop_fixture.h"
+#include "tests/support/desktop_fixture.h"
 #include "window/desktop_states.h"
 #include "window/global_shortcuts.h"
 

@@ -1,5 +1,6 @@
 #include "../ai_service/fake_http_server.h"
 #include "mcp_server/tool_dispatch.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -66,12 +67,6 @@ TEST(McpTools, RefuseBadArgumentsBeforeAnyRequest) {
 
 class McpToolRequests : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("qm-mcp-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   // Calls the tool against a server that answers `data`; gives the request line and body sent.
   std::pair<std::string, std::string> sent(const std::string& tool, const json& args,
                                            json* result = nullptr) {
@@ -92,7 +87,8 @@ class McpToolRequests : public ::testing::Test {
     return {request.substr(0, line_end), request.substr(head_end + 4)};
   }
 
-  std::filesystem::path dir_;
+  qm::testing::TempDir tmp_;
+  const std::filesystem::path dir_ = tmp_.path();
 };
 
 TEST_F(McpToolRequests, BuildTheirPathsAndBodies) {

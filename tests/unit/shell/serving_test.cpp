@@ -4,6 +4,7 @@
 #include "shell/page_bootstrap.h"
 #include "shell/posix_process_runner.h"
 #include "shell/xdg_autostart.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -62,10 +63,6 @@ TEST(PageBootstrap, LabelsAndPayloadsCannotBreakOutOfTheScript) {
 class AutostartTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("qm-autostart-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
     old_ = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
     ::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
   }
@@ -75,9 +72,9 @@ class AutostartTest : public ::testing::Test {
     } else {
       ::setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
     }
-    std::filesystem::remove_all(dir_);
   }
-  std::filesystem::path dir_;
+  qm::testing::TempDir tmp_;
+  const std::filesystem::path dir_ = tmp_.path() / "config";
   std::string old_;
 };
 

@@ -1,6 +1,7 @@
 #include "window/screen_state.h"
 
 #include "shell/headless/headless_platform.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -102,20 +103,13 @@ class ScriptedTicks final : public ScreenTicks {
 class ScreenMonitor : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quillmere-screen-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
     clock_.set(kStart);
     Result<Database> db = Database::open(root_, clock_, find_time_zone("UTC"));
     ASSERT_TRUE(db.ok()) << db.error();
     db_ = make_db_state(std::move(db).value());
     h_ = shell::headless::make_headless_app();
   }
-  void TearDown() override {
-    db_.reset();
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
+  void TearDown() override { db_.reset(); }
 
   std::string running_task(const std::string& title) {
     auto db = db_->lock();
@@ -139,7 +133,8 @@ class ScreenMonitor : public ::testing::Test {
   }
   std::size_t task_events() const { return h_.platform->event_twin().named("tasks-updated").size(); }
 
-  fs::path root_;
+  qm::testing::TempDir tmp_;
+  const fs::path root_ = tmp_.path();
   ManualClock clock_;
   std::shared_ptr<DbState> db_;
   shell::headless::HeadlessApp h_;

@@ -5,6 +5,7 @@
 
 #include "db/database.h"
 #include "shell/headless/headless_platform.h"
+#include "tests/support/temp_dir.h"
 #include "window/panel_layer.h"
 #include "window/window_states.h"
 
@@ -21,9 +22,6 @@ namespace fs = std::filesystem;
 class WindowFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quillmere-window-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
     Result<Database> db = Database::open(root_);
     ASSERT_TRUE(db.ok()) << db.error();
     db_.emplace(std::move(db).value());
@@ -43,11 +41,7 @@ class WindowFixture : public ::testing::Test {
     reset_atomics();
   }
 
-  void TearDown() override {
-    h_.app.reset();
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
+  void TearDown() override { h_.app.reset(); }
 
   static void reset_atomics() {
     PanelAtomics& a = panel_atomics();
@@ -86,7 +80,8 @@ class WindowFixture : public ::testing::Test {
     return out;
   }
 
-  fs::path root_;
+  qm::testing::TempDir tmp_;
+  const fs::path root_ = tmp_.path();
   std::optional<Database> db_;
   shell::headless::HeadlessApp h_;
 };

@@ -1,5 +1,5 @@
 // Export, import and the share image through the scripted dialogs of the headless twin.
-#include "desktop_fixture.h"
+#include "tests/support/desktop_fixture.h"
 
 #include <fstream>
 #include <sstream>

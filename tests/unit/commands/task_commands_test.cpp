@@ -1,5 +1,5 @@
 #include "db/db_state.h"
-#include "desktop_fixture.h"
+#include "tests/support/desktop_fixture.h"
 
 namespace qm::testing_support {
 namespace {

@@ -3,7 +3,7 @@
 // (identifiers, the agent store's wall-clock seconds) are replaced by stable marks first.
 // QM_RECORD_GOLDEN=1 rewrites the recorded texts instead of comparing.
 #include "api_server/api_server_state.h"
-#include "desktop_fixture.h"
+#include "tests/support/desktop_fixture.h"
 #include "tests/support/loopback_client.h"
 
 #include <cstdlib>

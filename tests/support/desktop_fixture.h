@@ -11,6 +11,7 @@
 #include "shell/headless/headless_platform.h"
 #include "support/clock.h"
 #include "support/uuid.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -25,25 +26,17 @@ namespace qm::testing_support {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-inline fs::path make_temp_root() {
-  std::string pattern = (fs::temp_directory_path() / "quillmere-core-XXXXXX").string();
-  char* made = mkdtemp(pattern.data());
-  if (made == nullptr) throw std::runtime_error("mkdtemp failed");
-  return fs::path(made);
-}
-
 class DesktopFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = make_temp_root();
     vars_ = {{"HOME", (root_ / "home").string()}, {"XDG_DATA_HOME", (root_ / "data").string()}};
     clock_.set(Instant{std::chrono::sys_days{std::chrono::year{2026} / 3 / 10}} + std::chrono::hours(9));
   }
   void TearDown() override {
     h_.app.reset();
+    // A test may leave the data folder read-only; the folder could not be removed then.
     std::error_code ignored;
     fs::permissions(root_ / "data", fs::perms::owner_all, ignored);
-    fs::remove_all(root_, ignored);
   }
 
   // A settings record whose local API takes any free port, so tests running side by side never
@@ -115,7 +108,8 @@ class DesktopFixture : public ::testing::Test {
 
   fs::path data_dir() const { return root_ / "data" / "com.quillmere.desktop"; }
 
-  fs::path root_;
+  qm::testing::TempDir tmp_;
+  const fs::path root_ = tmp_.path();
   std::map<std::string, std::string> vars_;
   ManualClock clock_;
   std::chrono::milliseconds maintenance_delay_ = std::chrono::hours(1);
