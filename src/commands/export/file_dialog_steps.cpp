@@ -2,12 +2,12 @@
 
 #include "support/utf8.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qm::commands {
@@ -51,25 +51,35 @@ Status write_file_in_place(const std::string& path, std::string_view bytes) {
   return ok_status();
 }
 
-Result<std::string> read_utf8_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return err(system_error_text(errno != 0 ? errno : ENOENT));
-  // An import file can be large: read it into one buffer of its size, not a growing one.
-  std::string content;
-  std::error_code size_error;
-  const std::uintmax_t size = std::filesystem::file_size(path, size_error);
-  if (!size_error && size > 0) {
-    content.resize(static_cast<std::size_t>(size));
-    in.read(content.data(), static_cast<std::streamsize>(size));
-    content.resize(static_cast<std::size_t>(in.gcount()));
+Result<std::string> read_utf8_file(const std::string& path, std::size_t max_bytes) {
+  // Not blocking on open: a named pipe with no writer would otherwise wait for one forever.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return err(system_error_text(errno));
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return err(system_error_text(errno));
+  // A device or a pipe can be endless (/dev/zero); only a file has a size to trust.
+  if (!S_ISREG(info.st_mode)) return err("not a regular file");
+  const std::string too_large = "the file is larger than " + std::to_string(max_bytes >> 20) + " MiB";
+  if (static_cast<std::uintmax_t>(info.st_size) > max_bytes) return err(too_large);
+  // One buffer of the file's size; a file that grows meanwhile is read on up to the bound.
+  std::string content(static_cast<std::size_t>(info.st_size), '\0');
+  std::size_t filled = 0;
+  while (true) {
+    if (filled == content.size()) {
+      if (content.size() > max_bytes) return err(too_large);
+      content.resize(std::min(content.size() + 65536, max_bytes + 1));
+    }
+    const ssize_t n = ::read(fd, content.data() + filled, content.size() - filled);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return err(system_error_text(errno));
+    if (n == 0) break;
+    filled += static_cast<std::size_t>(n);
   }
-  if (in.good()) {
-    // What the file gained meanwhile, or all of it when its size could not be read.
-    std::ostringstream rest;
-    rest << in.rdbuf();
-    content += std::move(rest).str();
-  }
-  if (in.bad()) return err(system_error_text(errno != 0 ? errno : EIO));
+  content.resize(filled);
   if (!is_valid_utf8(content)) return err("stream did not contain valid UTF-8");
   return content;
 }

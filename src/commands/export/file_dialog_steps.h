@@ -20,8 +20,9 @@ Result<std::string> chosen_path(const std::string& location, std::string_view co
 // Creates or truncates the file and writes the bytes in place; the system's description on failure.
 Status write_file_in_place(const std::string& path, std::string_view bytes);
 
-// The whole file as UTF-8 text; a file that is not valid UTF-8 fails like an unreadable one.
-Result<std::string> read_utf8_file(const std::string& path);
+// The whole file as UTF-8 text, when it is a regular file of at most `max_bytes`; a file that is
+// not valid UTF-8 fails like an unreadable one.
+Result<std::string> read_utf8_file(const std::string& path, std::size_t max_bytes);
 
 // The path as the page receives it: invalid UTF-8 replaced by U+FFFD.
 std::string path_reply_text(const std::string& path);

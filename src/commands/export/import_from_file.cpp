@@ -12,6 +12,9 @@
 namespace qm::commands {
 namespace {
 
+// Far above any export of a real store; a larger file is no export.
+constexpr std::size_t kMostImportBytes = std::size_t{512} << 20;
+
 // The chosen file's text; none when the user cancelled.
 Result<std::optional<std::string>> read_chosen_file(shell::App& app) {
   shell::FileDialogOptions dialog;
@@ -22,7 +25,7 @@ Result<std::optional<std::string>> read_chosen_file(shell::App& app) {
   if (!*chosen) return std::optional<std::string>{};
   Result<std::string> path = chosen_path(**chosen, "invalid import path");
   if (!path) return std::move(path).take_error();
-  Result<std::string> text = read_utf8_file(*path);
+  Result<std::string> text = read_utf8_file(*path, kMostImportBytes);
   if (!text) return err("read import file: " + text.error());
   return std::optional<std::string>(std::move(text).value());
 }

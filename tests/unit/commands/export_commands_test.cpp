@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace qm::testing_support {
 namespace {
@@ -141,6 +142,29 @@ TEST_F(ExportCommands, AFileThatIsNotUtf8ChangesNothing) {
 
   dialogs().answer_path((root_ / "files" / "missing.json").string());
   EXPECT_EQ(refusal("import_from_file"), "read import file: No such file or directory (os error 2)");
+}
+
+TEST_F(ExportCommands, ImportReadsOnlyARegularFileUpToItsBound) {
+  create_task("before");
+  const std::string before = from_store([](Database& d) { return d.export_json(); });
+  const fs::path pipe = file("pipe.json");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const fs::path huge = file("huge.json");
+  { std::ofstream out(huge, std::ios::binary); }
+  fs::resize_file(huge, (std::uintmax_t{512} << 20) + 1);  // sparse: no disk is written
+  clear_events();
+  struct Case {
+    std::string path, refusal;
+  };
+  for (const Case& c : {Case{pipe.string(), "read import file: not a regular file"},
+                        Case{"/dev/zero", "read import file: not a regular file"},
+                        Case{file("").string(), "read import file: not a regular file"},
+                        Case{huge.string(), "read import file: the file is larger than 512 MiB"}}) {
+    dialogs().answer_path(c.path);
+    EXPECT_EQ(refusal("import_from_file"), c.refusal) << c.path;
+  }
+  EXPECT_EQ(from_store([](Database& d) { return d.export_json(); }), before);
+  EXPECT_EQ(h_.platform->event_twin().emitted().size(), 0u);
 }
 
 }  // namespace
