@@ -112,6 +112,26 @@ std::vector<std::string_view> split_at_plus(std::string_view text) {
   }
 }
 
+bool is_function_key_up_to(const std::string& key, int last) {
+  if (key.size() < 2 || key[0] != 'F' || key.find_first_not_of("0123456789", 1) != std::string::npos) {
+    return false;
+  }
+  const int n = std::stoi(key.substr(1));
+  return n >= 1 && n <= last;
+}
+
+// Why a combination cannot serve as a global shortcut, none when it can. A chord without Ctrl,
+// Alt or Super would take its key from every application; the X server keeps Ctrl+Alt+F1...F12
+// (virtual terminals) and Ctrl+Alt+Backspace (ending the server) to itself, so they never arrive.
+std::optional<std::string> unusable_as_global(const shell::Hotkey& h) {
+  if (!h.ctrl && !h.alt && !h.super) return "a global shortcut needs Ctrl, Alt or Super";
+  if (h.ctrl && h.alt && !h.shift && is_function_key_up_to(h.key, 12)) {
+    return "Ctrl+Alt+F1 to F12 switch the X server's virtual terminals";
+  }
+  if (h.ctrl && h.alt && h.key == "BackSpace") return "Ctrl+Alt+Backspace belongs to the X server";
+  return std::nullopt;
+}
+
 void set_modifier(shell::Hotkey& hotkey, Modifier modifier) {
   switch (modifier) {
     case Modifier::Ctrl:
@@ -151,6 +171,7 @@ Result<shell::Hotkey> parse_accelerator(std::string_view text) {
     if (!key) return err("unknown key: " + std::string(part));
     hotkey.key = std::move(*key);
   }
+  if (std::optional<std::string> unusable = unusable_as_global(hotkey)) return err(std::move(*unusable));
   return hotkey;
 }
 

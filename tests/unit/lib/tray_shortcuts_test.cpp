@@ -227,6 +227,11 @@ TEST_F(DesktopShell, RefusedShortcutUpdatesKeepTheOldSet) {
        "极速录入 快捷键无效 (Alt+): empty part in shortcut"},
       {{{"quickCapture", ""}, {"clickThrough", "Alt+KeyL"}, {"toggleMode", "Alt+KeyM"}},
        "极速录入 快捷键无效 (): empty shortcut"},
+      {{{"quickCapture", "Alt+KeyQ"}, {"clickThrough", "KeyM"}, {"toggleMode", "Alt+KeyM"}},
+       "鼠标穿透锁定 快捷键无效 (KeyM): a global shortcut needs Ctrl, Alt or Super"},
+      {{{"quickCapture", "Alt+KeyQ"}, {"clickThrough", "Alt+KeyL"}, {"toggleMode", "Control+Alt+F2"}},
+       "切换面板/胶囊 快捷键无效 (Control+Alt+F2): Ctrl+Alt+F1 to F12 switch the X server's virtual "
+       "terminals"},
       {{{"quickCapture", "Alt+KeyQ"}, {"clickThrough", "Alt+KeyW"}, {"toggleMode", "Control+Alt+KeyT"}},
        "切换面板/胶囊 快捷键已被系统或其他应用占用 (shortcut already registered: t)"},
   };

@@ -25,7 +25,11 @@ TEST(Accelerator, ParsesTheDefaultsAndTheRecordedForms) {
       {"Alt+BracketLeft", combo("bracketleft", false, true, false, false)},
       {"Alt+Backspace", combo("BackSpace", false, true, false, false)},
       {"  alt + space  ", combo("space", false, true, false, false)},
-      {"F5", combo("F5", false, false, false, false)},
+      {"Super+F5", combo("F5", false, false, false, true)},
+      // The X server's chords are Ctrl+Alt alone with the key: Shift or F13 make another chord.
+      {"Control+Alt+Shift+F1", combo("F1", true, true, true, false)},
+      {"Control+Alt+F13", combo("F13", true, true, false, false)},
+      {"Alt+F1", combo("F1", false, true, false, false)},
   };
   for (const auto& [text, expected] : cases) {
     Result<shell::Hotkey> parsed = parse_accelerator(text);
@@ -61,6 +65,14 @@ TEST(Accelerator, RefusesTextsThatNameNoSingleKey) {
       {"Hyper+K", "unknown modifier: Hyper"},
       {"K+Alt", "unknown modifier: K"},
       {"Alt+NumpadEnter", "unknown key: NumpadEnter"},
+      // Keys every application would lose, and chords the X server never hands out.
+      {"F5", "a global shortcut needs Ctrl, Alt or Super"},
+      {"M", "a global shortcut needs Ctrl, Alt or Super"},
+      {"Shift+KeyK", "a global shortcut needs Ctrl, Alt or Super"},
+      {"Control+Alt+F1", "Ctrl+Alt+F1 to F12 switch the X server's virtual terminals"},
+      {"Alt+Ctrl+f12", "Ctrl+Alt+F1 to F12 switch the X server's virtual terminals"},
+      {"Super+Control+Alt+F7", "Ctrl+Alt+F1 to F12 switch the X server's virtual terminals"},
+      {"Control+Alt+Backspace", "Ctrl+Alt+Backspace belongs to the X server"},
   };
   for (const auto& [text, message] : refused) {
     Result<shell::Hotkey> parsed = parse_accelerator(text);
