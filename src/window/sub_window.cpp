@@ -1,5 +1,8 @@
 #include "window/sub_window.h"
 
+#include "support/text.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace qm::window {
@@ -26,6 +29,19 @@ bool has_parent_step(const std::string& page) {
 
 bool usable_side(double v) { return std::isfinite(v) && v >= 1 && v <= kLargestSide; }
 
+// The shell grants its own window operations by label, so a secondary window may never wear the
+// label of a window the shell makes (or would make later, and then find taken).
+std::optional<std::string> refused_label(shell::App& app, const std::string& label) {
+  if (is_blank_unicode(label)) return "the label is empty";
+  const shell::Context& context = app.context();
+  const auto& granted = context.permissions.windows;
+  const bool own = std::find(granted.begin(), granted.end(), label) != granted.end() ||
+                   std::any_of(context.windows.begin(), context.windows.end(),
+                               [&](const shell::WindowConfig& w) { return w.label == label; });
+  if (own) return "the label belongs to a window of the application";
+  return std::nullopt;
+}
+
 }  // namespace
 
 Result<std::string> sub_window_page(const std::string& route) {
@@ -37,11 +53,12 @@ Result<std::string> sub_window_page(const std::string& route) {
 
 Status open_sub_window(shell::App& app, const std::string& label, const std::string& route,
                        const std::string& title, std::optional<double> width, std::optional<double> height) {
+  const auto failed = [&label](const std::string& why) {
+    return err("create sub window " + label + ": " + why);
+  };
+  if (std::optional<std::string> refused = refused_label(app, label)) return failed(*refused);
   shell::WindowHost& windows = app.windows();
   if (!windows.exists(label)) {
-    const auto failed = [&label](const std::string& why) {
-      return err("create sub window " + label + ": " + why);
-    };
     Result<std::string> page = sub_window_page(route);
     if (!page) return failed(page.error());
     const double w = width.value_or(kSubWindowDefaultWidth), h = height.value_or(kSubWindowDefaultHeight);

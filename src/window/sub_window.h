@@ -19,7 +19,8 @@ inline constexpr double kSubWindowDefaultHeight = 620;
 Result<std::string> sub_window_page(const std::string& route);
 
 // Shows and focuses the window `label` when it exists; otherwise builds it for the route, then
-// shows and focuses it. Call off the main thread.
+// shows and focuses it. An empty label and the labels of the shell's own windows are refused.
+// Call off the main thread.
 Status open_sub_window(shell::App& app, const std::string& label, const std::string& route,
                        const std::string& title, std::optional<double> width, std::optional<double> height);
 

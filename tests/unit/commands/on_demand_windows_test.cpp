@@ -400,11 +400,6 @@ TEST_F(OnDemandWindows, SubWindowIsBuiltShownAndFocusedThenReused) {
   EXPECT_EQ(w.size, (shell::Size{520, 620}));
   EXPECT_EQ(count_of("notes"), 1u);
 
-  const std::size_t windows_before = h_.platform->window_twin().created_order().size();
-  ok("open_sub_window", {{"label", "main"}, {"route", "x.html"}, {"title", "x"}});
-  EXPECT_EQ(h_.platform->window_twin().created_order().size(), windows_before);
-  EXPECT_TRUE(window("main").visible);
-
   ok("open_sub_window", {{"label", "wide"}, {"route", "index.html"}, {"title", "Wide"}, {"width", 800.5}});
   EXPECT_EQ(window("wide").size, (shell::Size{800.5, 620}));
 }
@@ -420,6 +415,17 @@ TEST_F(OnDemandWindows, SubWindowRefusesRoutesOutsideTheApplicationAndUnusableSi
   EXPECT_EQ(
       refusal("open_sub_window", {{"label", "flat"}, {"route", "index.html"}, {"title", "x"}, {"height", 0}}),
       "create sub window flat: size out of range");
+  // The shell's own labels, taken before the shell made the window or after: its window stays its own.
+  for (const char* label : {"", "  ", "main", "quick-capture", "reminder-popup", "capsule-preview"}) {
+    const std::string why = *label == '\0' || *label == ' '
+                                ? "the label is empty"
+                                : "the label belongs to a window of the application";
+    EXPECT_EQ(refusal("open_sub_window", {{"label", label}, {"route", "index.html"}, {"title", "x"}}),
+              "create sub window " + std::string(label) + ": " + why);
+  }
+  EXPECT_FALSE(h_.platform->window_twin().window("quick-capture").has_value());
+  ok("toggle_quick_capture");
+  EXPECT_FALSE(window("quick-capture").config.decorations);
   h_.platform->window_twin().fail_next("create", "bad label");
   EXPECT_EQ(refusal("open_sub_window", {{"label", "x"}, {"route", "index.html"}, {"title", "x"}}),
             "create sub window x: bad label");
