@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace qm::window {
 namespace {
@@ -35,11 +36,14 @@ bool class_matches(const shell::ForeignWindow& w, std::string_view name) {
   return false;
 }
 
+// The windows of the process or of its nearest ancestor that has some. The walk ends at our own
+// process: an agent started from our process tree has no window of its own above us.
 std::vector<shell::ForeignWindow> windows_of_process_line(std::int64_t pid,
                                                           const std::vector<shell::ForeignWindow>& windows,
-                                                          const ParentLookup& parent_of) {
+                                                          const ParentLookup& parent_of,
+                                                          std::int64_t own_pid) {
   std::optional<std::int64_t> current = pid;
-  for (int depth = 0; current && *current > 1 && depth < kMaxAncestors; ++depth) {
+  for (int depth = 0; current && *current > 1 && *current != own_pid && depth < kMaxAncestors; ++depth) {
     std::vector<shell::ForeignWindow> owned;
     std::copy_if(windows.begin(), windows.end(), std::back_inserter(owned),
                  [&](const shell::ForeignWindow& w) { return w.pid == current; });
@@ -89,11 +93,15 @@ std::optional<std::int64_t> proc_parent_pid(std::int64_t pid) {
 }
 
 std::optional<shell::ForeignWindow> find_source_window(const SourceWindowMeta& meta,
-                                                       const std::vector<shell::ForeignWindow>& windows,
-                                                       const ParentLookup& parent_of) {
+                                                       const std::vector<shell::ForeignWindow>& listed,
+                                                       const ParentLookup& parent_of, std::int64_t own_pid) {
+  // Our own windows are never brought back, whatever their title or class.
+  std::vector<shell::ForeignWindow> windows;
+  std::copy_if(listed.begin(), listed.end(), std::back_inserter(windows),
+               [own_pid](const shell::ForeignWindow& w) { return w.pid != own_pid; });
   const std::optional<std::string> title = non_blank(meta.source_window_title);
   std::vector<shell::ForeignWindow> candidates;
-  if (meta.source_pid) candidates = windows_of_process_line(*meta.source_pid, windows, parent_of);
+  if (meta.source_pid) candidates = windows_of_process_line(*meta.source_pid, windows, parent_of, own_pid);
   if (candidates.empty()) candidates = windows_of_class(meta, windows);
   if (!candidates.empty()) {
     // A title that matches none of the application's windows still brings the application back.
@@ -107,14 +115,14 @@ std::optional<shell::ForeignWindow> find_source_window(const SourceWindowMeta& m
 }
 
 Result<std::string> activate_source_window(shell::ForeignWindows& windows, const SourceWindowMeta& meta,
-                                           const ParentLookup& parent_of) {
+                                           const ParentLookup& parent_of, std::int64_t own_pid) {
   if (!non_blank(meta.source_bundle_id) && !non_blank(meta.source_app) &&
       !non_blank(meta.source_window_title) && !meta.source_pid) {
     return err(kNoSourceMetadata);
   }
   Result<std::vector<shell::ForeignWindow>> listed = windows.list();
   if (!listed) return err("list windows: " + listed.error());
-  const std::optional<shell::ForeignWindow> target = find_source_window(meta, *listed, parent_of);
+  const std::optional<shell::ForeignWindow> target = find_source_window(meta, *listed, parent_of, own_pid);
   if (!target) return err(kUnableToActivate);
   if (Status activated = windows.activate(target->id); !activated) {
     return err("activate window: " + activated.error());
@@ -125,7 +133,7 @@ Result<std::string> activate_source_window(shell::ForeignWindows& windows, const
 }
 
 Result<std::string> activate_source_window(shell::App& app, const SourceWindowMeta& meta) {
-  return activate_source_window(app.foreign_windows(), meta);
+  return activate_source_window(app.foreign_windows(), meta, proc_parent_pid, getpid());
 }
 
 }  // namespace qm::window

@@ -184,6 +184,33 @@ def a_task_brings_back_its_source_window_by_class_and_title(app):
 
 
 @case
+def activation_never_raises_one_of_our_own_windows(app):
+    helper = subprocess.Popen(["xmessage", "-name", "qmhelper", "-title", "elsewhere", "elsewhere"], env=app.env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        wait_for(lambda: app.x("xdotool", "search", "--classname", "qmhelper").split(), 10, "the helper")
+        task = value(app, "create_task", {"input": {"title": "own", "scheduledDate": "2026-01-01"}})
+
+        def jump(record):
+            api(app, "POST", "/api/v1/focus/notify", {"taskId": task["id"], "state": "needs_attention", **record})
+            return app.invoke("jump_to_source_window", {"id": task["id"]})
+
+        main = str(app.windows()["main"]["xid"])
+        app.x("xdotool", "windowactivate", main)
+        wait_for(lambda: app.x("xdotool", "getactivewindow").strip() == main, 10, "the main window in front")
+        # Our own process (an agent run from our process tree lands here too), title and class.
+        for record in ({"sourcePid": app.app.pid}, {"sourceWindowTitle": "Quillmere"}, {"sourceApp": "quillmere"}):
+            eq(jump(record), {"ok": False, "error": "Unable to activate source application", "kind": "string"},
+               f"the answer for {record}")
+        eq(jump({"sourcePid": app.app.pid, "sourceApp": "qmhelper"}), {"ok": True, "value": "qmhelper"},
+           "past our process to the class")
+        wait_for(lambda: active_title(app) == "elsewhere", 10, "the helper in front")
+    finally:
+        helper.terminate()
+        helper.wait(5)
+
+
+@case
 def the_clipboard_is_read_and_an_owner_that_never_answers_gives_nothing(app):
     def owned_by(*text):
         owner = subprocess.Popen([os.path.join(HELPERS, "clip_owner"), *text], stdin=subprocess.PIPE,
@@ -382,6 +409,7 @@ def main():
         for run in (shortcuts_fire_from_the_keyboard_with_numlock_too, taken_and_duplicate_shortcuts_keep_the_old_set,
                     a_held_shortcut_acts_once_until_its_key_is_released,
                     a_task_brings_back_its_source_window_by_class_and_title,
+                    activation_never_raises_one_of_our_own_windows,
                     ten_web_addresses_open_as_one_argument_each_and_leave_no_zombie,
                     the_clipboard_is_read_and_an_owner_that_never_answers_gives_nothing):
             run(app)

@@ -12,15 +12,20 @@ namespace {
 
 using shell::ForeignWindow;
 
-// A terminal (pid 100) running a shell (200) running an agent (300); an editor (400).
+// A terminal (pid 100) running a shell (200) running an agent (300); an editor (400); this
+// application (500), started from the terminal, with an agent (600) started from it.
+constexpr std::int64_t kOwnPid = 500;
 const std::vector<ForeignWindow> kWindows = {
     {11, 100, "gnome-terminal-server", "Gnome-terminal", "~/src/app — bash"},
     {12, 100, "gnome-terminal-server", "Gnome-terminal", "~/src/api — claude"},
     {21, 400, "code", "Code", "main.cpp - api - Visual Studio Code"},
     {31, std::nullopt, "xterm", "XTerm", "agent \"quoted\" \\ title"},
+    {51, kOwnPid, "quillmere", "Quillmere", "Quillmere"},
+    {52, kOwnPid, "quillmere", "Quillmere", "Quillmere · 提醒"},
 };
 
-const std::map<std::int64_t, std::int64_t> kParents = {{300, 200}, {200, 100}, {100, 1}, {400, 1}};
+const std::map<std::int64_t, std::int64_t> kParents = {{300, 200}, {200, 100}, {100, 1},
+                                                       {400, 1},   {600, 500}, {500, 100}};
 
 std::optional<std::int64_t> fake_parent(std::int64_t pid) {
   auto it = kParents.find(pid);
@@ -53,9 +58,16 @@ TEST(SourceWindow, FindsTheWindowByProcessClassOrTitle) {
       {"an unknown application finds nothing", meta("Ghostwriter", "org.example.ghost", {}, {}),
        std::nullopt},
       {"blank values count as absent", meta("  ", " ", "  ", 300), 11},
+      // Never one of our own windows: the next rule, or nothing.
+      {"our own process", meta({}, {}, {}, kOwnPid), std::nullopt},
+      {"our own process, then the class", meta("code", {}, {}, kOwnPid), 21},
+      {"our own title", meta({}, {}, "Quillmere", {}), std::nullopt},
+      {"our own class", meta("Quillmere", "com.quillmere.desktop", {}, {}), std::nullopt},
+      {"an agent we started is not in the terminal that started us", meta({}, {}, {}, 600), std::nullopt},
+      {"an agent we started, then its title", meta({}, {}, "claude", 600), 12},
   };
   for (const auto& c : cases) {
-    std::optional<ForeignWindow> found = find_source_window(c.record, kWindows, fake_parent);
+    std::optional<ForeignWindow> found = find_source_window(c.record, kWindows, fake_parent, kOwnPid);
     ASSERT_EQ(found.has_value(), c.window.has_value()) << c.name;
     if (found) {
       EXPECT_EQ(found->id, *c.window) << c.name;
@@ -67,14 +79,14 @@ TEST(SourceWindow, ActivatesTheWindowAndAnswersTheRecordedName) {
   shell::headless::FakeForeignWindows windows;
   windows.set_windows(kWindows);
   Result<std::string> by_name =
-      activate_source_window(windows, meta("Code", "com.microsoft.VSCode", {}, {}), fake_parent);
+      activate_source_window(windows, meta("Code", "com.microsoft.VSCode", {}, {}), fake_parent, kOwnPid);
   ASSERT_TRUE(by_name.ok()) << by_name.error();
   EXPECT_EQ(*by_name, "Code");
   Result<std::string> by_bundle =
-      activate_source_window(windows, meta({}, "org.example.xterm", {}, {}), fake_parent);
+      activate_source_window(windows, meta({}, "org.example.xterm", {}, {}), fake_parent, kOwnPid);
   ASSERT_TRUE(by_bundle.ok()) << by_bundle.error();
   EXPECT_EQ(*by_bundle, "org.example.xterm");
-  Result<std::string> by_pid = activate_source_window(windows, meta({}, {}, {}, 300), fake_parent);
+  Result<std::string> by_pid = activate_source_window(windows, meta({}, {}, {}, 300), fake_parent, kOwnPid);
   ASSERT_TRUE(by_pid.ok()) << by_pid.error();
   EXPECT_EQ(*by_pid, "Gnome-terminal");
   EXPECT_EQ(windows.activated(), (std::vector<std::uint64_t>{21, 31, 11}));
@@ -83,12 +95,16 @@ TEST(SourceWindow, ActivatesTheWindowAndAnswersTheRecordedName) {
 TEST(SourceWindow, RefusesWithTheSystemsTexts) {
   shell::headless::FakeForeignWindows windows;
   windows.set_windows(kWindows);
-  EXPECT_EQ(activate_source_window(windows, meta({}, {}, {}, {}), fake_parent).error(), kNoSourceMetadata);
-  EXPECT_EQ(activate_source_window(windows, meta(" ", "", " ", {}), fake_parent).error(), kNoSourceMetadata);
-  EXPECT_EQ(activate_source_window(windows, meta("Nothing", {}, {}, {}), fake_parent).error(),
+  EXPECT_EQ(activate_source_window(windows, meta({}, {}, {}, {}), fake_parent, kOwnPid).error(),
+            kNoSourceMetadata);
+  EXPECT_EQ(activate_source_window(windows, meta(" ", "", " ", {}), fake_parent, kOwnPid).error(),
+            kNoSourceMetadata);
+  EXPECT_EQ(activate_source_window(windows, meta("Nothing", {}, {}, {}), fake_parent, kOwnPid).error(),
+            kUnableToActivate);
+  EXPECT_EQ(activate_source_window(windows, meta({}, {}, "Quillmere", kOwnPid), fake_parent, kOwnPid).error(),
             kUnableToActivate);
   windows.set_windows(err("cannot open display"));
-  EXPECT_EQ(activate_source_window(windows, meta("Code", {}, {}, {}), fake_parent).error(),
+  EXPECT_EQ(activate_source_window(windows, meta("Code", {}, {}, {}), fake_parent, kOwnPid).error(),
             "list windows: cannot open display");
   EXPECT_TRUE(windows.activated().empty());
 }
