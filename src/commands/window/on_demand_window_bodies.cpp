@@ -2,6 +2,7 @@
 
 #include "commands/command_reply.h"
 #include "commands/window/blocking_job.h"
+#include "support/utf8.h"
 #include "window/capsule_preview.h"
 #include "window/quick_capture.h"
 #include "window/reminder_popup.h"
@@ -76,7 +77,7 @@ Reply read_clipboard_text(shell::App& app) {
   Result<std::string> text =
       await_blocking_job(app, "clipboard task failed: ", [&app] { return app.clipboard().read_text(); });
   if (!text) return std::move(text).take_error();
-  return reply_value(std::move(text).value());
+  return reply_value(utf8_lossy(*text));
 }
 
 Reply open_sub_window(shell::App& app, const std::string& label, const std::string& route,

@@ -114,8 +114,9 @@ class KeybinderHotkeys final : public Hotkeys {
 // keybinder's accelerator text for a combination ("<Ctrl><Shift>space").
 std::string keybinder_accelerator(const Hotkey& hotkey);
 
-// The X11 clipboard, read in process. A clipboard owner that does not answer within the time-out
-// gives the empty text, as a failed read does.
+// The X11 clipboard, read in process: UTF8_STRING as the owner's bytes, else GTK's text
+// conversions. A clipboard owner that does not answer within the time-out gives the empty text,
+// as a failed read does.
 class GtkClipboardReader final : public Clipboard {
  public:
   explicit GtkClipboardReader(GtkMainThread& main);

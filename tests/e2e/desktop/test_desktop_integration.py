@@ -212,17 +212,24 @@ def activation_never_raises_one_of_our_own_windows(app):
 
 @case
 def the_clipboard_is_read_and_an_owner_that_never_answers_gives_nothing(app):
-    def owned_by(*text):
-        owner = subprocess.Popen([os.path.join(HELPERS, "clip_owner"), *text], stdin=subprocess.PIPE,
+    def owned_by(*offer):
+        owner = subprocess.Popen([os.path.join(HELPERS, "clip_owner"), *offer], stdin=subprocess.PIPE,
                                  stdout=subprocess.PIPE, text=True, env=app.env)
         eq(owner.stdout.readline().strip(), "owned", "the clipboard's owner")
         return owner
 
-    for text, expected in (("copied 已复制 ✓", "copied 已复制 ✓"), (None, "")):
-        owner = owned_by(*([text] if text else []))
+    # (what the owner sends, \xHH for a byte; the targets it offers) and what the page reads
+    for text, targets, expected in (
+            ("copied 已复制 ✓", [], "copied 已复制 ✓"),
+            ("bad \\xff\\xfe bytes \\xe4\\xb8", ["UTF8_STRING"], "bad \ufffd\ufffd bytes \ufffd"),
+            ("bad \\xff bytes", ["UTF8_STRING", "STRING"], "bad \ufffd bytes"),
+            ("before\\x00after", ["UTF8_STRING"], "before\x00after"),
+            ("caf\\xe9", ["STRING"], "café"),  # STRING is Latin-1
+            (None, [], "")):
+        owner = owned_by(*([text, *targets] if text else []))
         try:
             started = time.monotonic()
-            eq(value(app, "read_clipboard_text"), expected, f"the clipboard held by {text!r}")
+            eq(value(app, "read_clipboard_text"), expected, f"the clipboard held by {text!r} as {targets}")
             waited = time.monotonic() - started
             # A silent owner is given up on after its time-out (2 s), not taken for an empty clipboard.
             if text is None and waited < 1.9:

@@ -435,6 +435,8 @@ TEST_F(OnDemandWindows, SubWindowRefusesRoutesOutsideTheApplicationAndUnusableSi
 TEST_F(OnDemandWindows, ClipboardTextComesFromTheBlockingPool) {
   h_.platform->clipboard_twin().set_text(std::string("https://example.com/a"));
   EXPECT_EQ(ok("read_clipboard_text", {{"anything", 1}}), "https://example.com/a");
+  h_.platform->clipboard_twin().set_text(std::string("\xff ok\0after", 11));
+  EXPECT_EQ(ok("read_clipboard_text"), std::string("\xef\xbf\xbd ok\0after", 13));
   h_.platform->clipboard_twin().set_text(err("clipboard: no owner"));
   EXPECT_EQ(refusal("read_clipboard_text"), "clipboard: no owner");
 }
