@@ -2,7 +2,7 @@
 import { errorText } from './shell.js';
 
 export const ON_FAILURE = Object.freeze({
-  // The step ends where it is and nothing is shown.
+  // The step ends where it is; nothing is shown but what the caller makes of the failed result.
   STOP: 'stop',
   // The error text shows in the error toast.
   TOAST: 'toast',

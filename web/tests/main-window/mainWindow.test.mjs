@@ -361,6 +361,22 @@ describe('the today tab', () => {
     await close();
   });
 
+  it('a refused defer from the task alert clears the alert and leaves no page error', async () => {
+    const overdue = task('late', { title: 'Late', dueAt: new Date(NOW.getTime() - 600_000).toISOString() });
+    const fixture = { snapshot: snapshotOf([overdue]), failures: { defer_task: ['任务不存在'] } };
+    const { page, errors, close } = await openMainWindow(fixture);
+    await waitForPanel(page);
+    await page.click('[data-task-alert] >> text=顺延 1h');
+    await page.clock.runFor(50);
+    assert.equal(await page.locator('[data-task-alert]').count(), 0);
+    assert.deepEqual(
+      (await recordedCalls(page, { skipSnapshots: true })).filter((c) => c.cmd === 'defer_task'),
+      [{ cmd: 'defer_task', args: { id: 'late', mode: '+1h', logicalToday: TODAY } }],
+    );
+    assert.deepEqual(errors, []);
+    await close();
+  });
+
   it('the rollover banner moves every carried-over task', async () => {
     const rollover = [task('old1', { scheduledDate: '2026-03-10' }), task('old2', { scheduledDate: '2026-03-09' })];
     const { page, close } = await openMainWindow({ snapshot: snapshotOf([], { rolloverTasks: rollover }) });

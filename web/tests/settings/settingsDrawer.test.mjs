@@ -129,6 +129,22 @@ describe('settings drawer', () => {
     await close();
   });
 
+  it('a refused simulated AI item closes the drawer and leaves no page error', async () => {
+    const { page, errors, close } = await openPage({
+      snapshot: snapshotWith(),
+      failures: { create_task: ['磁盘已满'] },
+    });
+    await openDrawer(page);
+    await page.getByRole('tab', { name: 'AI' }).click();
+    await page.getByText('开发者接入与凭证').click();
+    await page.getByRole('button', { name: '模拟 AI 协作感知' }).click();
+    await page.clock.runFor(50);
+    assert.equal(await page.locator('[data-testid="settings-drawer"]').count(), 0);
+    assert.equal((await callsOf(page, 'create_task')).length, 1);
+    assert.deepEqual(errors, []);
+    await close();
+  });
+
   for (const [waitMs, hidesPopup] of [
     [3000, true],
     [6000, false],

@@ -37,23 +37,25 @@ export function useDaySnapshot({ showErrorToast }) {
     clearTimeout(retryTimer.current);
     retryTimer.current = null;
     const hour = held.current?.settings?.rolloverHour ?? 4;
-    try {
-      const next = await backendApi.getSnapshot(logicalDate(new Date(), hour));
+    // After a first success a failed load only shows the toast; before it, it retries.
+    const loaded = await runAction(
+      loadedOnce.current ? ON_FAILURE.TOAST : ON_FAILURE.STOP,
+      () => backendApi.getSnapshot(logicalDate(new Date(), hour)),
+      { showError: showErrorToast },
+    );
+    if (loaded.ok) {
       loadedOnce.current = true;
       retryCount.current = 0;
       setLoadError(null);
-      commit(next);
-      applyStyleVariables(next?.settings);
-    } catch (error) {
-      const message = errorText(error);
-      if (loadedOnce.current) {
-        showErrorToast(message);
-      } else if (retryCount.current < LOAD_RETRY_DELAYS_MS.length) {
+      commit(loaded.value);
+      applyStyleVariables(loaded.value?.settings);
+    } else if (!loadedOnce.current) {
+      if (retryCount.current < LOAD_RETRY_DELAYS_MS.length) {
         const delay = LOAD_RETRY_DELAYS_MS[retryCount.current];
         retryCount.current += 1;
         retryTimer.current = setTimeout(() => loader.current?.(), delay);
       } else {
-        setLoadError(message);
+        setLoadError(errorText(loaded.error));
       }
     }
   }, [commit, showErrorToast]);

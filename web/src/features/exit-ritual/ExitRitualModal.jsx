@@ -2,6 +2,7 @@
 // and quit, capsule or stay.
 import { Coffee, MoonStar, Minimize2, Power, Sparkles, Sun, Sunset, X } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState } from 'react';
+import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { SproutMark } from '../../components/marks.jsx';
 import { formatFocusMinutes } from '../../lib/timeFormat.js';
 import { exitRitualContent, exitRitualTexts } from './exitRitualContent.js';
@@ -41,14 +42,10 @@ export default function ExitRitualModal({
     if (savingRef.current) return;
     savingRef.current = true;
     setSaving(true);
-    try {
-      await onConfirmQuit();
-    } catch {
-      // a failed quit leaves the ritual open with its button enabled again
-    } finally {
-      savingRef.current = false;
-      setSaving(false);
-    }
+    // A failed quit leaves the ritual open with its button enabled again.
+    await runAction(ON_FAILURE.STOP, () => onConfirmQuit());
+    savingRef.current = false;
+    setSaving(false);
   };
 
   const PhaseIcon = PHASE_ICONS[content.phase];

@@ -1,4 +1,5 @@
 // First-run seeding and the starter tasks' clear and replay operations.
+import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { STORAGE_KEYS, storageOf } from '../../api/storageKeys.js';
 import { isOnboardingTask, sampleTasks } from './sampleTasks.js';
 
@@ -35,8 +36,8 @@ export async function seedOnboarding({ api, snapshot, locale, storage = storageO
     writeSeededFlag(storage);
     return false;
   }
-  const history = await api.getHistoryTasks(365).catch(() => []);
-  if (Array.isArray(history) && history.length > 0) {
+  const history = await runAction(ON_FAILURE.STOP, () => api.getHistoryTasks(365));
+  if (history.ok && Array.isArray(history.value) && history.value.length > 0) {
     writeSeededFlag(storage);
     return false;
   }

@@ -1,4 +1,5 @@
 // Desktop notifications through the shell's notification operations; silent on any failure.
+import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { isInsideShell } from '../../api/shell.js';
 
 let pluginModule = null;
@@ -10,13 +11,11 @@ function loadPlugin() {
 
 export async function showOsNotification(title, body) {
   if (!isInsideShell()) return;
-  try {
+  await runAction(ON_FAILURE.STOP, async () => {
     const plugin = await loadPlugin();
     let permission = typeof Notification !== 'undefined' ? Notification.permission : 'default';
     if (permission !== 'granted' && permission !== 'denied') permission = await plugin.notificationPermission();
     if (permission !== 'granted') permission = await plugin.requestNotificationPermission();
     if (permission === 'granted') await plugin.sendNotification(title, body);
-  } catch {
-    // Notifications are best effort.
-  }
+  });
 }

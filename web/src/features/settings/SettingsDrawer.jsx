@@ -129,7 +129,7 @@ export default function SettingsDrawer(props) {
         }
       }),
     simulateAi: () => {
-      props.onSimulateAiActivity?.();
+      runAction(ON_FAILURE.STOP, () => props.onSimulateAiActivity?.());
       onClose();
     },
   };

@@ -23,10 +23,11 @@ function useIntegrationInfo(active, settings, text, setMessage) {
   useEffect(() => {
     if (!active) return undefined;
     let current = true;
-    backendApi.getAiIntegrationInfo().then(
-      (loaded) => current && setInfo(loaded),
-      (error) => current && setMessage({ ok: false, msg: errorText(error) || text.aiLoadError }),
-    );
+    runAction(ON_FAILURE.STOP, () => backendApi.getAiIntegrationInfo()).then((loaded) => {
+      if (!current) return;
+      if (loaded.ok) setInfo(loaded.value);
+      else setMessage({ ok: false, msg: errorText(loaded.error) || text.aiLoadError });
+    });
     return () => {
       current = false;
     };
@@ -40,12 +41,10 @@ function useToolScan(active) {
   const scanned = useRef(false);
   const scan = useCallback(() => {
     setScanning(true);
-    detectLocalAiTools()
-      .then(
-        (list) => setTools(Array.isArray(list) ? list : []),
-        () => setTools([]),
-      )
-      .finally(() => setScanning(false));
+    runAction(ON_FAILURE.STOP, () => detectLocalAiTools()).then((scanned) => {
+      setTools(scanned.ok && Array.isArray(scanned.value) ? scanned.value : []);
+      setScanning(false);
+    });
   }, []);
   useEffect(() => {
     if (active && !scanned.current) {
@@ -94,17 +93,16 @@ export function useAiIntegration({ active, settings, text, texts, locale, onImpo
   const regenerate = useCallback(async () => {
     if (regenerating) return;
     setRegenerating(true);
-    try {
-      const next = await backendApi.regenerateAiApiToken();
-      setInfo(next);
+    const regenerated = await runAction(ON_FAILURE.STOP, () => backendApi.regenerateAiApiToken());
+    if (regenerated.ok) {
+      setInfo(regenerated.value);
       setConfirmOpen(false);
       setMessage({ ok: true, msg: text.aiTokenRegeneratedNotice });
       onImported?.();
-    } catch (error) {
-      setMessage({ ok: false, msg: errorText(error) || text.aiRegenError });
-    } finally {
-      setRegenerating(false);
+    } else {
+      setMessage({ ok: false, msg: errorText(regenerated.error) || text.aiRegenError });
     }
+    setRegenerating(false);
   }, [regenerating, text, setInfo, onImported]);
 
   const pulse = useCallback(

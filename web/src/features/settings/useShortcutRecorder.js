@@ -26,13 +26,15 @@ export function useShortcutRecorder({ settings, text, onSaveSettings }) {
 
   const apply = useCallback(
     async (next, successText) => {
-      try {
-        const saved = await backendApi.updateShortcuts(next.quickCapture, next.clickThrough, next.toggleMode);
-        runAction(ON_FAILURE.STOP, () => onSaveSettings(saved));
-        setMessage({ ok: true, msg: successText });
-      } catch (error) {
-        setMessage({ ok: false, msg: errorText(error) });
+      const saved = await runAction(ON_FAILURE.STOP, () =>
+        backendApi.updateShortcuts(next.quickCapture, next.clickThrough, next.toggleMode),
+      );
+      if (!saved.ok) {
+        setMessage({ ok: false, msg: errorText(saved.error) });
+        return;
       }
+      runAction(ON_FAILURE.STOP, () => onSaveSettings(saved.value));
+      setMessage({ ok: true, msg: successText });
     },
     [onSaveSettings],
   );

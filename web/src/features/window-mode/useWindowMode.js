@@ -28,25 +28,20 @@ export function useWindowMode({ current, commit, load }) {
     async (mode) => {
       if (switching.current) return;
       switching.current = true;
-      await runAction(ON_FAILURE.STOP, async () => {
-        try {
-          if (!prefersReducedMotion()) {
-            setModeTransition(mode === 'capsule' ? 'to-capsule' : 'to-panel');
-            await new Promise((resolve) => setTimeout(resolve, EXIT_MS[mode] ?? 50));
-          }
-          await backendApi.setWindowMode(mode);
-          const snap = current();
-          if (snap) commit({ ...snap, settings: { ...snap.settings, windowMode: mode } });
-          setModeTransition(null);
-          await load();
-        } catch (error) {
-          if (NOT_OFFERED.test(errorText(error))) setModeSwitchOffered(false);
-          throw error;
-        } finally {
-          setModeTransition(null);
-          switching.current = false;
+      const switched = await runAction(ON_FAILURE.STOP, async () => {
+        if (!prefersReducedMotion()) {
+          setModeTransition(mode === 'capsule' ? 'to-capsule' : 'to-panel');
+          await new Promise((resolve) => setTimeout(resolve, EXIT_MS[mode] ?? 50));
         }
+        await backendApi.setWindowMode(mode);
+        const snap = current();
+        if (snap) commit({ ...snap, settings: { ...snap.settings, windowMode: mode } });
+        setModeTransition(null);
+        await load();
       });
+      if (!switched.ok && NOT_OFFERED.test(errorText(switched.error))) setModeSwitchOffered(false);
+      setModeTransition(null);
+      switching.current = false;
     },
     [commit, current, load],
   );

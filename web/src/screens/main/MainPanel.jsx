@@ -169,7 +169,7 @@ export default function MainPanel(p) {
           alert={p.activeTaskAlert}
           text={text}
           onFocus={p.onFocusAlertTask}
-          onDefer={p.onDeferAlertTask}
+          onDefer={(taskId) => runAction(ON_FAILURE.STOP, () => p.onDeferAlertTask(taskId))}
           onDismiss={p.onDismissTaskAlert}
         />
         {activeTab === 'today' && hasPendingOnboardingTask(snapshot.todayTasks) ? (
