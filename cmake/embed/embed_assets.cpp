@@ -44,13 +44,7 @@ bool compress(const std::string& raw, std::string& out) {
   return ok;
 }
 
-bool is_script(const std::string& key) {
-  auto ends = [&](const char* ext) {
-    const std::string e(ext);
-    return key.size() >= e.size() && key.compare(key.size() - e.size(), e.size(), e) == 0;
-  };
-  return ends(".js") || ends(".mjs");
-}
+bool is_script(const std::string& key) { return key.ends_with(".js") || key.ends_with(".mjs"); }
 
 std::string quoted(const std::string& s) {
   std::string out = "\"";

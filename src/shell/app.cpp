@@ -75,7 +75,7 @@ void App::deliver(const std::string& command, std::string args, const std::strin
   Reply reply(std::move(sink), "command " + command + " ended without a reply");
   Call call{command, std::move(args), label, this, reply};
   try {
-    if (command.rfind(kShellPrefix, 0) == 0) {
+    if (command.starts_with(kShellPrefix)) {
       if (!handle_shell_operation(call)) reply.reject(command_not_found_text(command));
       return;
     }

@@ -20,8 +20,6 @@ std::string trimmed_lower(std::string_view text) {
   return out;
 }
 
-bool starts_with(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
-
 // The first locale variable that holds text decides; nullopt when none does.
 std::optional<bool> english_from_environment(const EnvLookup& env) {
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -29,7 +27,7 @@ std::optional<bool> english_from_environment(const EnvLookup& env) {
     if (!raw || !is_valid_utf8(*raw)) continue;
     const std::string value = trimmed_lower(*raw);
     if (value.empty()) continue;
-    return value.size() >= 2 && starts_with(value, "en");
+    return value.size() >= 2 && value.starts_with("en");
   }
   return std::nullopt;
 }
@@ -39,8 +37,8 @@ std::optional<bool> english_from_environment(const EnvLookup& env) {
 bool is_english_locale(std::string_view language, const EnvLookup& env) {
   const std::string setting = trimmed_lower(language);
   if (setting == "en") return true;
-  if (setting.size() > 2 && (starts_with(setting, "en-") || starts_with(setting, "en_"))) return true;
-  if (setting == "zh-cn" || starts_with(setting, "zh")) return false;
+  if (setting.size() > 2 && (setting.starts_with("en-") || setting.starts_with("en_"))) return true;
+  if (setting == "zh-cn" || setting.starts_with("zh")) return false;
   return english_from_environment(env).value_or(false);
 }
 

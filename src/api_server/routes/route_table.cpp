@@ -94,10 +94,10 @@ RouteMatch match_route(std::string_view method, std::string_view path) {
     if (path == "/api/v1/tasks") return {RouteId::CreateTask, {}};
     if (path == "/api/v1/tasks/batch") return {RouteId::BatchCreate, {}};
   }
-  if (path.substr(0, kTasksPrefix.size()) == kTasksPrefix) {
+  if (path.starts_with(kTasksPrefix)) {
     return match_task_path(method, path.substr(kTasksPrefix.size()));
   }
-  if (path.substr(0, kSubtasksPrefix.size()) == kSubtasksPrefix) {
+  if (path.starts_with(kSubtasksPrefix)) {
     return match_subtask_path(method, path.substr(kSubtasksPrefix.size()));
   }
   return {};

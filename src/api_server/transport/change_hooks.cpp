@@ -5,23 +5,15 @@
 namespace qm::api {
 namespace {
 
-bool ends_with(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
-bool starts_with(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
 // `path` is `name`, or `name` followed by one "/".
 bool is_path(std::string_view path, std::string_view name) {
-  return path == name || (path.size() == name.size() + 1 && starts_with(path, name) && path.back() == '/');
+  return path == name || (path.size() == name.size() + 1 && path.starts_with(name) && path.back() == '/');
 }
 
 // `path` ends with `suffix`, optionally followed by one "/".
 bool ends_with_segment(std::string_view path, std::string_view suffix) {
-  if (ends_with(path, suffix)) return true;
-  return !path.empty() && path.back() == '/' && ends_with(path.substr(0, path.size() - 1), suffix);
+  if (path.ends_with(suffix)) return true;
+  return !path.empty() && path.back() == '/' && path.substr(0, path.size() - 1).ends_with(suffix);
 }
 
 Json text_or_null(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
@@ -68,10 +60,9 @@ std::vector<Json> activity_items(std::string_view method, std::string_view path,
   const HookRecord* record = single_record(data);
   if (record == nullptr || !record->title) return items;
   const std::string& title = *record->title;
-  if (starts_with(path, "/api/v1/subtasks/")) {
+  if (path.starts_with("/api/v1/subtasks/")) {
     items.push_back(item("updated", text_or_null(record->task_id), title, nullptr));
-  } else if (method == "POST" && starts_with(path, "/api/v1/tasks/") &&
-             ends_with_segment(path, "/subtasks")) {
+  } else if (method == "POST" && path.starts_with("/api/v1/tasks/") && ends_with_segment(path, "/subtasks")) {
     items.push_back(item("subtask_added", text_or_null(record->task_id), title, nullptr));
   } else {
     items.push_back(item(task_kind(method, path, *record), text_or_null(record->id), title,

@@ -33,7 +33,7 @@ bool is_browser_borne(const std::map<std::string, std::string>& headers, std::ui
   if (it == headers.end()) return false;
   std::string_view host = it->second;
   const std::string port_suffix = ":" + std::to_string(port);
-  if (host.size() > port_suffix.size() && host.substr(host.size() - port_suffix.size()) == port_suffix) {
+  if (host.size() > port_suffix.size() && host.ends_with(port_suffix)) {
     host.remove_suffix(port_suffix.size());
   }
   return !(host == "127.0.0.1" || equals_ascii_ignore_case(host, "localhost"));

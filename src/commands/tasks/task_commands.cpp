@@ -1,7 +1,7 @@
 #include "commands/tasks/task_commands.h"
 
 #include "commands/binder.h"
-#include "commands/tasks/page_task_calls.h"
+#include "commands/tasks/page_task_bodies.h"
 
 namespace qm::commands {
 

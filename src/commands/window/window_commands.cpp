@@ -1,8 +1,8 @@
 #include "commands/window/window_commands.h"
 
 #include "commands/binder.h"
-#include "commands/window/desktop_commands.h"
-#include "commands/window/main_window_commands.h"
+#include "commands/window/desktop_bodies.h"
+#include "commands/window/main_window_bodies.h"
 #include "commands/window/on_demand_window_bodies.h"
 #include "commands/window/reminder_popup_action.h"
 #include "commands/window/source_window_jump.h"

@@ -4,8 +4,8 @@
 
 #include <libsoup/soup.h>
 
-#include <cstring>
 #include <string>
+#include <string_view>
 
 namespace qm::shell::gtk {
 
@@ -47,7 +47,7 @@ void register_app_scheme(WebKitWebContext* web_context, const Context& context) 
 }
 
 bool is_app_address(const char* uri) {
-  return uri != nullptr && std::strncmp(uri, "app://localhost/", 16) == 0;
+  return uri != nullptr && std::string_view(uri).starts_with("app://localhost/");
 }
 
 }  // namespace qm::shell::gtk

@@ -196,7 +196,7 @@ std::int64_t other_threads_wake_ups() {
     std::ifstream status(task.path() / "status");
     std::string line;
     while (std::getline(status, line)) {
-      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::stoll(line.substr(24));
+      if (line.starts_with("voluntary_ctxt_switches:")) total += std::stoll(line.substr(24));
     }
   }
   return total;

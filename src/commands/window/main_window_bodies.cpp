@@ -1,4 +1,4 @@
-#include "commands/window/main_window_commands.h"
+#include "commands/window/main_window_bodies.h"
 
 #include "commands/command_reply.h"
 #include "window/capsule_layout.h"

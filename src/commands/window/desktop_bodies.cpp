@@ -1,4 +1,4 @@
-#include "commands/window/desktop_commands.h"
+#include "commands/window/desktop_bodies.h"
 
 #include "commands/command_reply.h"
 #include "window/global_shortcuts.h"

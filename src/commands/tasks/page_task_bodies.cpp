@@ -1,4 +1,4 @@
-#include "commands/tasks/page_task_calls.h"
+#include "commands/tasks/page_task_bodies.h"
 
 namespace qm::commands {
 
