@@ -16,6 +16,8 @@ packages=(
   # (status-notifier-watcher and gdbus stand in for a desktop's tray host)
   haskell-status-notifier-item-utils libglib2.0-bin
   dbus-daemon dbus-bin dbus-x11 notification-daemon fonts-noto-cjk fonts-noto-color-emoji fonts-inter chromium curl wrk python3 clang-format
+  # the fuzz targets (libFuzzer comes with clang's runtime)
+  clang libclang-rt-14-dev
   # the Debian package check
   desktop-file-utils dpkg-dev
   # web build
