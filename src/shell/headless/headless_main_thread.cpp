@@ -12,11 +12,11 @@ bool HeadlessMainThread::is_main_thread() const {
   return !loop_thread_ || *loop_thread_ == std::this_thread::get_id();
 }
 
+// Both wake the loop while they hold the lock: once the loop has seen the change it may return,
+// and its owner destroy this object, before a notification sent after the unlock is done.
 void HeadlessMainThread::post(std::function<void()> task) {
-  {
-    std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(task));
-  }
+  std::lock_guard lock(mutex_);
+  queue_.push_back(std::move(task));
   wake_.notify_all();
 }
 
@@ -72,10 +72,8 @@ int HeadlessMainThread::run_loop(const std::function<void()>& on_ready) {
 }
 
 void HeadlessMainThread::request_exit(int status) {
-  {
-    std::lock_guard lock(mutex_);
-    if (!exit_status_) exit_status_ = status;
-  }
+  std::lock_guard lock(mutex_);
+  if (!exit_status_) exit_status_ = status;
   wake_.notify_all();
 }
 

@@ -46,18 +46,18 @@ TEST(BuiltinContext, IdentityMainWindowAndPolicy) {
 TEST(HeadlessApp, RunCreatesMainHiddenThenRunsTheHookAndReportsTheExit) {
   auto h = headless::make_headless_app();
   std::vector<std::string> order;
+  std::thread worker;
   h.app->set_setup_hook([&](App& app) -> Status {
     order.push_back(app.windows().exists("main") ? "hook saw main" : "hook without main");
     EXPECT_FALSE(app.windows().read("main")->visible);
     // Work from another thread reaches the main thread while the loop runs.
-    std::thread worker([&app] {
+    worker = std::thread([&app] {
       Result<int> r =
           app.main_thread().invoke_and_wait([&app] { return app.main_thread().is_main_thread() ? 1 : 0; });
       EXPECT_TRUE(r);
       EXPECT_EQ(*r, 1);
       app.exit(3);
     });
-    worker.detach();
     return ok_status();
   });
   ASSERT_TRUE(h.app->build(build_builtin_context(embedded_assets())));
@@ -66,6 +66,8 @@ TEST(HeadlessApp, RunCreatesMainHiddenThenRunsTheHookAndReportsTheExit) {
                     : e == RunEvent::ExitRequested ? "exit requested"
                                                    : "exit");
   });
+  ASSERT_TRUE(worker.joinable());
+  worker.join();
   EXPECT_EQ(status, 3);
   EXPECT_EQ(order, (std::vector<std::string>{"hook saw main", "ready", "exit requested", "exit"}));
 }
