@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
+#include <set>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -187,12 +188,20 @@ TEST_F(LifecycleTest, StopAndDisableRemoveTheFileAndStatusFollows) {
   EXPECT_FALSE(std::filesystem::exists(discovery()));
 }
 
-// Voluntary context switches of every thread of this process but the calling one.
-std::int64_t other_threads_wake_ups() {
-  const std::string own = std::to_string(::gettid());
+// The ids of this process's threads.
+std::set<std::string> thread_ids() {
+  std::set<std::string> ids;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    ids.insert(task.path().filename());
+  }
+  return ids;
+}
+
+// Voluntary context switches of every thread of this process but those left out.
+std::int64_t wake_ups_of_threads_but(const std::set<std::string>& left_out) {
   std::int64_t total = 0;
   for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    if (task.path().filename() == own) continue;
+    if (left_out.contains(task.path().filename())) continue;
     std::ifstream status(task.path() / "status");
     std::string line;
     while (std::getline(status, line)) {
@@ -203,12 +212,16 @@ std::int64_t other_threads_wake_ups() {
 }
 
 TEST_F(LifecycleTest, AnIdleListenerSleepsUntilAConnectionOrTheStop) {
+  // A thread sanitizer starts a thread of its own, which wakes often, with the first thread
+  // the process starts: start one here so that it is counted out with this one.
+  std::thread([] {}).join();
+  const std::set<std::string> before_start = thread_ids();
   ASSERT_TRUE(server_->sync({true, 0, kTokenA}).ok());
   std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let the listener reach its wait
-  const std::int64_t before = other_threads_wake_ups();
+  const std::int64_t before = wake_ups_of_threads_but(before_start);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   // Polling every 25 ms would wake about 20 times here.
-  EXPECT_LE(other_threads_wake_ups() - before, 2);
+  EXPECT_LE(wake_ups_of_threads_but(before_start) - before, 2);
   server_->stop();
   EXPECT_FALSE(server_->status().running);
 }
