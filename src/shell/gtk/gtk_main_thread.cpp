@@ -7,11 +7,26 @@
 #include <future>
 #include <memory>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace qm::shell::gtk {
 
 namespace {
 
+// GLib's main context locks with futexes, which a thread sanitizer does not see: in its builds
+// the posted task is said to pass from the posting thread to the main one.
+#if defined(__SANITIZE_THREAD__)
+void hand_over(void* task) { __tsan_release(task); }
+void take_over(void* task) { __tsan_acquire(task); }
+#else
+void hand_over(void*) {}
+void take_over(void*) {}
+#endif
+
 gboolean run_posted(gpointer data) {
+  take_over(data);
   auto* task = static_cast<std::function<void()>*>(data);
   try {
     (*task)();
@@ -34,7 +49,9 @@ GtkMainThread::GtkMainThread() : main_id_(std::this_thread::get_id()) {
 bool GtkMainThread::is_main_thread() const { return std::this_thread::get_id() == main_id_; }
 
 void GtkMainThread::post(std::function<void()> task) {
-  g_idle_add_full(G_PRIORITY_DEFAULT, run_posted, new std::function<void()>(std::move(task)), delete_posted);
+  auto* posted = new std::function<void()>(std::move(task));
+  hand_over(posted);
+  g_idle_add_full(G_PRIORITY_DEFAULT, run_posted, posted, delete_posted);
 }
 
 Status GtkMainThread::run_and_wait(std::function<void()> task) {
