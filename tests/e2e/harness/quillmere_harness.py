@@ -16,6 +16,7 @@ import argparse
 import json
 import os
 import queue
+import re
 import shutil
 import signal
 import subprocess
@@ -25,6 +26,12 @@ import time
 import unittest
 
 NOTIFICATION_DAEMON = "/usr/lib/notification-daemon/notification-daemon"
+
+# A sanitizer run (scripts/test-asan.sh, scripts/test-tsan.sh) sets these for the app (G_SLICE
+# lets GLib allocate with malloc, which the sanitizers see; LD_PRELOAD brings a mend of a
+# library) and its sanitizer reports a fault on standard error in one of these forms.
+SANITIZER_ENV = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS", "G_SLICE", "LD_PRELOAD")
+SANITIZER_REPORT = re.compile(r"(ERROR|WARNING): (Address|Leak|Thread)Sanitizer|:\d+:\d+: runtime error: ")
 
 
 class HookError(Exception):
@@ -112,6 +119,7 @@ class Desktop:
             # A case that needs English starts with extra_env={"LANG": "en_US.UTF-8"}.
             "LANG": "C.UTF-8",
             **dirs,
+            **{name: os.environ[name] for name in SANITIZER_ENV if name in os.environ},
         }
         self.display = self._start_xvfb()
         self.env["DISPLAY"] = self.display
@@ -185,22 +193,34 @@ class Desktop:
             self.app.kill()
             status = self.app.wait()
         self.stderr_file.close()
+        self._fail_on_sanitizer_report()
         return status
 
+    def _fail_on_sanitizer_report(self):
+        report = SANITIZER_REPORT.search(self.stderr())
+        if report:
+            raise AssertionError("the sanitizer reported a fault:\n" + self.stderr()[report.start():][:20000])
+
     def close(self):
-        if self.app is not None and self.app.poll() is None:
-            self.stop()
-        for p in reversed(self.procs):
-            if p.poll() is None:
-                p.terminate()
-                try:
-                    p.wait(5)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-                    p.wait()
-        self.procs = []
-        if not self.keep_temp:
-            shutil.rmtree(self.tmp, ignore_errors=True)
+        try:
+            if self.app is not None and self.app.poll() is None:
+                self.stop()
+            elif self.app is not None and not self.stderr_file.closed:
+                # It ended by itself (Quit, a crash): what it wrote counts all the same.
+                self.stderr_file.close()
+                self._fail_on_sanitizer_report()
+        finally:
+            for p in reversed(self.procs):
+                if p.poll() is None:
+                    p.terminate()
+                    try:
+                        p.wait(5)
+                    except subprocess.TimeoutExpired:
+                        p.kill()
+                        p.wait()
+            self.procs = []
+            if not self.keep_temp:
+                shutil.rmtree(self.tmp, ignore_errors=True)
 
     def stderr(self):
         with open(self.stderr_path, "rb") as f:
