@@ -2,6 +2,7 @@
 
 #include "db/app_snapshot.h"
 #include "db/backup.h"
+#include "db/day_snapshot.h"
 #include "db/settings.h"
 #include "db/source_window_meta.h"
 #include "db/sqlite.h"
@@ -131,6 +132,8 @@ class Database {
   Result<std::string> resolve_notify_target(const std::optional<std::string>& task_id,
                                             const std::optional<std::string>& title);
   Result<AppSnapshot> get_snapshot(std::string_view logical_today);
+  // The same, its tasks kept as their columns: what the page's answer is written from.
+  Result<DaySnapshot> read_day_snapshot(std::string_view logical_today);
 
   // ===== settings store, access token, backups, export/import, day report =====
   // The stored settings as they are; the defaults when none are stored (nothing is written).
@@ -169,9 +172,6 @@ class Database {
   // Whether another task may become focused.
   Status check_focus_limit();
   void make_next_occurrence(const Task& completed, Instant now);
-  // The subtasks of the tasks matching a built-in condition (never outside text), bound to params.
-  Result<std::map<std::string, std::vector<Subtask>>> load_subtasks_of_tasks(
-      std::string_view task_condition, const std::vector<std::string>& params);
   // After a tick: completes or reopens the owning task when its checklist says so.
   Status follow_subtasks_with_task(const std::string& task_id);
 

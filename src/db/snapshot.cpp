@@ -1,12 +1,10 @@
 #include "db/database.h"
+#include "db/day_snapshot.h"
 #include "db/transaction.h"
 
 namespace qm {
 
 namespace {
-
-using db::with_context;
-using SubtaskMap = std::map<std::string, std::vector<Subtask>>;
 
 // The day's tasks: pending and completed ones of the day, pending ones of earlier days (?1 = the day).
 constexpr const char* kDayCondition =
@@ -17,31 +15,9 @@ constexpr const char* kDayCondition =
 constexpr const char* kUpcomingCondition =
     "deleted_at IS NULL AND status = 'pending' AND scheduled_date > ?1 AND scheduled_date <= ?2";
 
-struct QueryTexts {
-  std::string_view prepare, query, row;
-};
-
-Result<std::vector<Task>> read_day_tasks(db::Connection& conn, const std::string& sql,
-                                         const std::vector<std::string>& params, const SubtaskMap& subtasks,
-                                         const QueryTexts& texts) {
-  auto stmt = db::Statement::prepare(conn, sql);
-  if (!stmt) return with_context(texts.prepare, stmt.error());
-  stmt->bind_all(params);
-  std::vector<Task> out;
-  Status read = db::each_row(*stmt, texts.query, texts.row, [&]() -> Status {
-    auto task = task_from_row(*stmt);
-    if (!task) return err(task.error());
-    if (auto found = subtasks.find(task->id); found != subtasks.end()) task->subtasks = found->second;
-    out.push_back(std::move(task).value());
-    return ok_status();
-  });
-  if (!read) return std::move(read).take_error();
-  return out;
-}
-
 // A pending task of an earlier day stays on today's list while its due date (local calendar
 // date, no rollover hour) is today or later.
-bool due_today_or_later(const Task& t, const std::string& logical_today, TimeZone zone) {
+bool due_today_or_later(const TaskColumns& t, const std::string& logical_today, TimeZone zone) {
   if (t.status != "pending" || !t.due_at) return false;
   auto due = parse_rfc3339(*t.due_at);
   if (!due) return false;
@@ -50,36 +26,33 @@ bool due_today_or_later(const Task& t, const std::string& logical_today, TimeZon
 
 }  // namespace
 
-Result<AppSnapshot> Database::get_snapshot(std::string_view logical_today) {
+Result<DaySnapshot> Database::read_day_snapshot(std::string_view logical_today) {
   db::ReadSnapshot reading(conn_);
-  AppSnapshot snap;
+  DaySnapshot snap;
   snap.logical_today = std::string(logical_today);
   std::string horizon = snap.logical_today;
   if (auto d = parse_date(snap.logical_today)) horizon = format_date(add_days(*d, 7));
+  const std::vector<std::string> day{snap.logical_today};
+  const std::vector<std::string> day_and_horizon{snap.logical_today, horizon};
 
-  // One query for the subtasks of the listed tasks only: the call's cost follows the day, not the table.
-  auto subtasks = load_subtasks_of_tasks(
-      std::string("(") + kDayCondition + ") OR (" + kUpcomingCondition + ")", {snap.logical_today, horizon});
-  if (!subtasks) return std::move(subtasks).take_error();
-
-  auto day = read_day_tasks(conn_,
-                            std::string("SELECT ") + kTaskColumns + " FROM tasks WHERE " + kDayCondition +
-                                " ORDER BY manual_order ASC, created_at ASC",
-                            {snap.logical_today}, *subtasks,
-                            {"prepare snapshot", "query snapshot", "read task row"});
-  if (!day) return std::move(day).take_error();
-  for (Task& t : *day) {
+  auto listed = snap.tasks.add_tasks(conn_, kDayCondition, day, TaskRowSet::Order::Manual,
+                                     {"prepare snapshot", "query snapshot", "read task row"});
+  if (!listed) return std::move(listed).take_error();
+  for (std::size_t i : *listed) {
+    const TaskColumns& t = snap.tasks.entry(i).task;
     bool today = t.scheduled_date == snap.logical_today || due_today_or_later(t, snap.logical_today, zone_);
-    (today ? snap.today_tasks : snap.rollover_tasks).push_back(std::move(t));
+    (today ? snap.today : snap.rollover).push_back(i);
   }
-
-  auto upcoming = read_day_tasks(
-      conn_,
-      std::string("SELECT ") + kTaskColumns + " FROM tasks WHERE " + kUpcomingCondition +
-          " ORDER BY scheduled_date ASC, manual_order ASC, created_at ASC",
-      {snap.logical_today, horizon}, *subtasks, {"prepare upcoming", "query upcoming", "read upcoming row"});
+  auto upcoming =
+      snap.tasks.add_tasks(conn_, kUpcomingCondition, day_and_horizon, TaskRowSet::Order::DateThenManual,
+                           {"prepare upcoming", "query upcoming", "read upcoming row"});
   if (!upcoming) return std::move(upcoming).take_error();
-  snap.upcoming_tasks = std::move(upcoming).value();
+  snap.upcoming = std::move(upcoming).value();
+  // One statement for the checklists of the listed tasks only: the call's cost follows the day,
+  // not the table.
+  Status checklists = snap.tasks.add_checklists(
+      conn_, std::string("(") + kDayCondition + ") OR (" + kUpcomingCondition + ")", day_and_horizon);
+  if (!checklists) return std::move(checklists).take_error();
   snap.today_focused_sec = get_daily_focused_sec(snap.logical_today);
 
   auto settings = get_settings();
@@ -87,6 +60,12 @@ Result<AppSnapshot> Database::get_snapshot(std::string_view logical_today) {
   snap.settings = std::move(settings).value();
   snap.backup_status = get_backup_status();
   return snap;
+}
+
+Result<AppSnapshot> Database::get_snapshot(std::string_view logical_today) {
+  auto snap = read_day_snapshot(logical_today);
+  if (!snap) return std::move(snap).take_error();
+  return snap->to_app_snapshot();
 }
 
 }  // namespace qm

@@ -169,26 +169,6 @@ Result<Task> Database::get_task_by_id(std::string_view id) {
   return task;
 }
 
-Result<std::map<std::string, std::vector<Subtask>>> Database::load_subtasks_of_tasks(
-    std::string_view task_condition, const std::vector<std::string>& params) {
-  const std::string sql =
-      std::string(
-          "SELECT id, task_id, title, completed, sort_order, created_at FROM subtasks WHERE task_id IN "
-          "(SELECT id FROM tasks WHERE ") +
-      std::string(task_condition) + ") ORDER BY sort_order ASC, created_at ASC";
-  auto stmt = db::Statement::prepare(conn_, sql);
-  if (!stmt) return with_context("prepare subtasks", stmt.error());
-  stmt->bind_all(params);
-  auto list = read_subtasks(*stmt, "query subtasks");
-  if (!list) return std::move(list).take_error();
-  std::map<std::string, std::vector<Subtask>> by_task;
-  for (auto& sub : list.value()) {
-    std::string key = sub.task_id;
-    by_task[key].push_back(std::move(sub));
-  }
-  return by_task;
-}
-
 Result<Task> Database::update_task(const UpdateTaskInput& input) {
   auto stored = get_task_by_id(input.id);
   if (!stored) return stored;

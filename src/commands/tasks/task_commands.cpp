@@ -10,7 +10,7 @@ void add_task_commands(shell::CommandTable& table) {
   add_commands(
       table,
       {
-          {"get_snapshot", reading<&Database::get_snapshot>(Text{"logicalToday"})},
+          {"get_snapshot", reading<&Database::read_day_snapshot>(Text{"logicalToday"})},
           {"list_recent_tasks", reading<&list_recent_tasks>(OptionalInteger{"days"})},
           {"create_task", changing<&Database::create_task>(Record<CreateTaskInput>{"input"})},
           {"update_task", changing<&Database::update_task>(Record<UpdateTaskInput>{"input"})},

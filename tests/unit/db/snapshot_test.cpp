@@ -106,6 +106,33 @@ TEST_F(Snapshot, CarriesSubtasksFocusedSecondsSettingsAndBackupStatus) {
   EXPECT_EQ(text.find(": "), std::string::npos);
 }
 
+// The page's answer is written straight from the rows; it must be what the record writes, with
+// every checklist on its own task across the three lists.
+TEST_F(Snapshot, TextWrittenFromTheRowsIsTheRecordsText) {
+  const Task today = create("today \"quoted\"\n✓", "2026-03-02");
+  const Task rollover = create("rollover", "2026-02-27");
+  const Task upcoming = create("upcoming", "2026-03-04");
+  const Task later = create("later today", "2026-03-02");
+  for (const Task& t : {today, rollover, upcoming}) {
+    ASSERT_TRUE(db().add_subtask(t.id, "step of " + t.title).ok());
+    ASSERT_TRUE(db().add_subtask(t.id, "second").ok());
+  }
+  ASSERT_TRUE(db().reorder_tasks({later.id, upcoming.id, rollover.id, today.id}).ok());
+  for (const char* day : {"2026-03-02", "not a date"}) {
+    auto rows = db().read_day_snapshot(day);
+    ASSERT_TRUE(rows.ok()) << rows.error();
+    json::JsonWriter w;
+    rows->write(w);
+    EXPECT_EQ(w.text(), json::write_text(rows->to_app_snapshot())) << day;
+  }
+  auto snap = db().get_snapshot("2026-03-02");
+  ASSERT_TRUE(snap.ok());
+  ASSERT_EQ(snap->today_tasks.size(), 2u);
+  EXPECT_EQ(snap->today_tasks[0].title, "later today");
+  EXPECT_EQ(snap->rollover_tasks.at(0).subtasks.at(0).title, "step of rollover");
+  EXPECT_EQ(snap->upcoming_tasks.at(0).subtasks.size(), 2u);
+}
+
 TEST_F(Snapshot, UnreadableSettingsFailTheCall) {
   create("a");
   store_raw_settings(R"({"opacity":"high"})");
