@@ -88,8 +88,8 @@ ClientResult<AiHttpClient> AiHttpClient::from_env(const EnvLookup& env) {
   return AiHttpClient(std::move(*dir));
 }
 
-ClientResult<json> AiHttpClient::request(std::string_view method, std::string_view path,
-                                         const std::optional<json>& body) const {
+ClientResult<AiHttpClient::Answer> AiHttpClient::exchange(std::string_view method, std::string_view path,
+                                                          const std::optional<json>& body) const {
   const auto server = read_discovery_file(data_dir_);
   if (!server) return app_not_running();
   const auto address = resolve_server_address(server->host, server->port);
@@ -116,7 +116,21 @@ ClientResult<json> AiHttpClient::request(std::string_view method, std::string_vi
   if (!head.ok()) return head.error();
   auto response_body = read_body(*connection, std::move(raw.value().body), head.value().content_length);
   if (!response_body.ok()) return response_body.error();
-  return interpret_response(head.value().status, response_body.value());
+  return Answer{head.value().status, std::move(response_body).value()};
+}
+
+ClientResult<json> AiHttpClient::request(std::string_view method, std::string_view path,
+                                         const std::optional<json>& body) const {
+  auto answer = exchange(method, path, body);
+  if (!answer.ok()) return answer.error();
+  return interpret_response(answer.value().status, answer.value().body);
+}
+
+ClientResult<qm::json::Text> AiHttpClient::request_text(std::string_view method, std::string_view path,
+                                                        const std::optional<json>& body) const {
+  auto answer = exchange(method, path, body);
+  if (!answer.ok()) return answer.error();
+  return interpret_response_text(answer.value().status, answer.value().body);
 }
 
 }  // namespace qm::ai_service

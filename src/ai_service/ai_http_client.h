@@ -2,11 +2,14 @@
 
 #include "ai_service/ai_client_error.h"
 #include "support/data_dir.h"
+#include "support/json_text.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace qm::ai_service {
@@ -25,10 +28,21 @@ class AiHttpClient {
   // (or the whole answer when it is not an ok envelope) or the client's error.
   ClientResult<nlohmann::json> request(std::string_view method, std::string_view path,
                                        const std::optional<nlohmann::json>& body) const;
+  // The same, the data as the text the server sent (checked to be JSON), for a caller that only
+  // passes it on.
+  ClientResult<json::Text> request_text(std::string_view method, std::string_view path,
+                                        const std::optional<nlohmann::json>& body) const;
 
   const std::filesystem::path& data_dir() const { return data_dir_; }
 
  private:
+  struct Answer {
+    std::uint16_t status = 0;
+    std::string body;
+  };
+  ClientResult<Answer> exchange(std::string_view method, std::string_view path,
+                                const std::optional<nlohmann::json>& body) const;
+
   std::filesystem::path data_dir_;
 };
 

@@ -1,6 +1,7 @@
 #include "ai_service/http_response.h"
 
 #include "ai_service/json_text.h"
+#include "support/json_members.h"
 #include "support/unicode_trim.h"
 #include "support/utf8.h"
 
@@ -89,12 +90,24 @@ ClientResult<ResponseHead> parse_response_head(std::string_view head) {
   return out;
 }
 
+namespace {
+
+CodedError invalid_json_response(std::uint16_t status, const std::string& fault, std::string_view body) {
+  return protocol_error("invalid JSON response (" + std::to_string(status) + "): " + fault + " (" +
+                        utf8_lossy(body) + ")");
+}
+
+std::string_view without_json_blanks(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+}  // namespace
+
 ClientResult<json> interpret_response(std::uint16_t status, std::string_view body) {
   auto parsed = parse_json_text(body);
-  if (!parsed.ok()) {
-    return protocol_error("invalid JSON response (" + std::to_string(status) + "): " + parsed.error() + " (" +
-                          utf8_lossy(body) + ")");
-  }
+  if (!parsed.ok()) return invalid_json_response(status, parsed.error(), body);
   const json& doc = parsed.value();
   if (status >= 200 && status <= 299) {
     if (doc.is_object()) {
@@ -105,6 +118,21 @@ ClientResult<json> interpret_response(std::uint16_t status, std::string_view bod
     return doc;
   }
   return http_error(error_message(doc, status), status);
+}
+
+ClientResult<qm::json::Text> interpret_response_text(std::uint16_t status, std::string_view body) {
+  // Failures are small and read their message from a tree.
+  if (status < 200 || status > 299) {
+    auto answer = interpret_response(status, body);
+    if (!answer.ok()) return answer.error();
+    return qm::json::Text{answer.value().dump(-1, ' ', false, json::error_handler_t::replace)};
+  }
+  if (auto fault = json_text_fault(body)) return invalid_json_response(status, *fault, body);
+  const qm::json::ObjectMembers envelope(body);
+  const auto ok = envelope.find("ok");
+  const auto data = envelope.find("data");
+  if (ok && *ok == "true" && data) return qm::json::Text{std::string(*data)};
+  return qm::json::Text{std::string(without_json_blanks(body))};
 }
 
 }  // namespace qm::ai_service

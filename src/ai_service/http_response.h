@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ai_service/ai_client_error.h"
+#include "support/json_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -21,5 +22,7 @@ ClientResult<ResponseHead> parse_response_head(std::string_view head);
 
 // Turns the status and the body into the envelope's data or the client's error.
 ClientResult<nlohmann::json> interpret_response(std::uint16_t status, std::string_view body);
+// The same with the data as the text the server sent, for a caller that passes it on.
+ClientResult<json::Text> interpret_response_text(std::uint16_t status, std::string_view body);
 
 }  // namespace qm::ai_service

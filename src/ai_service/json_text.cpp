@@ -16,4 +16,10 @@ Result<nlohmann::json> parse_json_text(std::string_view text) {
   return std::move(*value);
 }
 
+std::optional<std::string> json_text_fault(std::string_view text) {
+  json::JsonCursor cursor(text);
+  if (cursor.skip_value(kMaxDepth) && cursor.expect_end()) return std::nullopt;
+  return cursor.failure().text + json::position_suffix(text, cursor.failure().offset);
+}
+
 }  // namespace qm::ai_service

@@ -1,5 +1,8 @@
 #include "cli/text_output.h"
 
+#include "ai_service/json_text.h"
+#include "support/json_generic_form.h"
+
 #include <cstdint>
 #include <limits>
 
@@ -99,6 +102,28 @@ std::string render_text(TextOutput kind, const json& answer) {
 
 std::string success_envelope(const json& answer) {
   return json{{"ok", true}, {"data", answer}}.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+namespace {
+
+// The client checked the answer is JSON, so it parses.
+json generic_value(const qm::json::Text& answer) {
+  auto parsed = ai_service::parse_json_text(answer.value);
+  return parsed.ok() ? std::move(parsed).value() : json(nullptr);
+}
+
+}  // namespace
+
+std::string pretty_json(const qm::json::Text& answer) {
+  if (auto indented = qm::json::indent_generic_form(answer.value)) return std::move(*indented);
+  return pretty_json(generic_value(answer));
+}
+
+std::string success_envelope(const qm::json::Text& answer) {
+  if (!qm::json::is_generic_form(answer.value)) return success_envelope(generic_value(answer));
+  std::string out;
+  out.reserve(answer.value.size() + 20);
+  return out.append(R"({"data":)").append(answer.value).append(R"(,"ok":true})");
 }
 
 }  // namespace qm::cli

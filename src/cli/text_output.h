@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/cli_request.h"
+#include "support/json_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,5 +17,10 @@ std::string render_text(TextOutput kind, const nlohmann::json& answer);
 
 // The compact success envelope of JSON mode.
 std::string success_envelope(const nlohmann::json& answer);
+
+// The same two for an answer as the server sent it: passed on as it stands when it is already
+// what its generic value writes, else through that value.
+std::string pretty_json(const json::Text& answer);
+std::string success_envelope(const json::Text& answer);
 
 }  // namespace qm::cli

@@ -3,6 +3,7 @@
 #include "ai_service/json_text.h"
 #include "mcp_server/tool_definitions.h"
 #include "mcp_server/tool_dispatch.h"
+#include "support/json_writer.h"
 
 namespace qm::mcp_server {
 namespace {
@@ -11,8 +12,19 @@ using nlohmann::json;
 
 std::string compact(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
 
-std::string result_reply(json id, json result) {
-  return compact(json{{"id", std::move(id)}, {"jsonrpc", "2.0"}, {"result", std::move(result)}});
+// Its keys in byte order like every generic value; written by the system's writer, whose
+// escaping of a tool result's text (megabytes for a long list) is the reply's main cost.
+std::string result_reply(const json& id, const json& result) {
+  qm::json::JsonWriter w;
+  w.begin_object();
+  w.key("id");
+  w.raw(compact(id));
+  w.key("jsonrpc");
+  w.string("2.0");
+  w.key("result");
+  w.generic(result);
+  w.end_object();
+  return std::move(w).take();
 }
 
 json initialize_result(const json& params) {
@@ -27,14 +39,14 @@ json initialize_result(const json& params) {
 
 std::string answer_method(const std::string& method, json id, const json& params,
                           const ai_service::AiHttpClient& client) {
-  if (method == "ping") return result_reply(std::move(id), json::object());
-  if (method == "initialize") return result_reply(std::move(id), initialize_result(params));
-  if (method == "tools/list") return result_reply(std::move(id), json{{"tools", mcp_tool_definitions()}});
+  if (method == "ping") return result_reply(id, json::object());
+  if (method == "initialize") return result_reply(id, initialize_result(params));
+  if (method == "tools/list") return result_reply(id, json{{"tools", mcp_tool_definitions()}});
   if (method == "tools/call") {
     const bool named = params.is_object() && params.contains("name") && params["name"].is_string();
     if (!named) return jsonrpc_error(std::move(id), -32602, "Invalid params: missing tool name");
     const json args = params.contains("arguments") ? params["arguments"] : json::object();
-    return result_reply(std::move(id), dispatch_tool_call(client, params["name"].get<std::string>(), args));
+    return result_reply(id, dispatch_tool_call(client, params["name"].get<std::string>(), args));
   }
   return jsonrpc_error(std::move(id), -32601, "Method not found: " + method);
 }

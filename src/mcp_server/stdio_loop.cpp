@@ -90,10 +90,11 @@ int serve_mcp(int in_fd, int out_fd, std::ostream& diagnostics, const ai_service
     if (line.bytes.empty()) return 0;
     const std::string_view trimmed = trim_unicode(line.bytes);
     if (trimmed.empty()) continue;
-    const auto reply = handle_line(trimmed, client);
+    auto reply = handle_line(trimmed, client);
     if (!reply) continue;
     // Each reply leaves in one write, so the agent sees it at once; nothing is held back.
-    if (const auto failed = write_all(out_fd, *reply + "\n")) {
+    reply->push_back('\n');
+    if (const auto failed = write_all(out_fd, *reply)) {
       diagnostics << "[quillmere-mcp] stdout write error: " << *failed << std::endl;
       return 1;
     }

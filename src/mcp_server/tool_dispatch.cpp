@@ -16,7 +16,7 @@ using Tool = json (*)(const AiHttpClient&, const json&);
 
 json call(const AiHttpClient& client, const char* method, const std::string& path,
           const std::optional<json>& body = std::nullopt) {
-  return map_client_result(client.request(method, path, body));
+  return map_client_result(client.request_text(method, path, body));
 }
 
 bool is_present(const json& args, const char* key) { return args.is_object() && args.contains(key); }

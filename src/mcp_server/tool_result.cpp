@@ -1,6 +1,8 @@
 #include "mcp_server/tool_result.h"
 
+#include "ai_service/json_text.h"
 #include "support/coded_error.h"
+#include "support/json_generic_form.h"
 #include "support/unicode_trim.h"
 
 namespace qm::mcp_server {
@@ -19,9 +21,14 @@ json tool_error(std::string_view code, std::string_view message) {
   return text_result(format_coded_error({std::string(code), std::string(message)}), true);
 }
 
-json map_client_result(const ai_service::ClientResult<json>& result) {
+json map_client_result(const ai_service::ClientResult<qm::json::Text>& result) {
   if (!result.ok()) return tool_error(result.error().code, result.error().message);
-  return text_result(result.value().dump(2, ' ', false, json::error_handler_t::replace), false);
+  // Data the server wrote in generic form is indented as it stands, without a tree.
+  if (auto indented = qm::json::indent_generic_form(result.value().value))
+    return text_result(std::move(*indented), false);
+  auto parsed = ai_service::parse_json_text(result.value().value);
+  const json data = parsed.ok() ? std::move(parsed).value() : json(nullptr);
+  return text_result(data.dump(2, ' ', false, json::error_handler_t::replace), false);
 }
 
 std::optional<std::string> usable_text(const json& args, std::string_view key) {

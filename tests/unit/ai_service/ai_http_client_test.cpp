@@ -36,6 +36,11 @@ class ClientTest : public ::testing::Test {
     point_at(server.port());
     return get();
   }
+  ClientResult<qm::json::Text> exchange_text(const std::string& response) {
+    FakeHttpServer server(response);
+    point_at(server.port());
+    return AiHttpClient(dir_).request_text("GET", "/api/v1/tasks", std::nullopt);
+  }
 
   qm::testing::TempDir tmp_;
   const std::filesystem::path dir_ = tmp_.path();
@@ -166,6 +171,38 @@ TEST_F(ClientTest, SuccessBodiesGiveTheDataOrTheWholeDocument) {
     const auto result = exchange(reply("HTTP/1.1 200 OK", c.body));
     ASSERT_TRUE(result.ok()) << c.body << ": " << format_coded_error(result.error());
     EXPECT_EQ(result.value(), c.expected) << c.body;
+  }
+}
+
+// For a caller that passes the answer on: the data's bytes as the server sent them, and every
+// failure as the value's answer fails.
+TEST_F(ClientTest, TheTextAnswerIsTheDataAsSentAndFailsAsTheValueDoes) {
+  struct Case {
+    std::string response;
+    std::string text;  // empty: a failure
+  };
+  const std::vector<Case> cases = {
+      {reply("HTTP/1.1 200 OK", R"({"data":{"b":1, "a":[2]},"ok":true})"), R"({"b":1, "a":[2]})"},
+      {reply("HTTP/1.1 200 OK", R"({"ok":true,"data":"é"})"), R"("é")"},
+      {reply("HTTP/1.1 200 OK", " \n [1,2] \n"), "[1,2]"},
+      {reply("HTTP/1.1 200 OK", R"({"ok":"true","data":3})"), R"({"ok":"true","data":3})"},
+      {reply("HTTP/1.1 200 OK", R"({"ok":true,"data":[1,]})"), ""},
+      {reply("HTTP/1.1 200 OK", std::string(200, '[') + std::string(200, ']')), ""},  // too deep
+      {reply("HTTP/1.1 200 OK", ""), ""},
+      {reply("HTTP/1.1 404 Not Found", R"({"ok":false,"error":{"code":"NOT_FOUND","message":"gone"}})"), ""},
+      {reply("HTTP/1.1 500 Internal", "oops"), ""},
+  };
+  for (const auto& c : cases) {
+    const auto value = exchange(c.response);
+    const auto text = exchange_text(c.response);
+    ASSERT_EQ(text.ok(), !c.text.empty()) << c.response;
+    ASSERT_EQ(value.ok(), text.ok()) << c.response;
+    if (text.ok()) {
+      EXPECT_EQ(text.value().value, c.text) << c.response;
+      EXPECT_EQ(json::parse(text.value().value), value.value()) << c.response;
+    } else {
+      EXPECT_EQ(text.error(), value.error()) << c.response;
+    }
   }
 }
 

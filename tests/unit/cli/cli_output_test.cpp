@@ -54,5 +54,17 @@ TEST(CliTextOutput, PrettyAndEnvelopeSortKeys) {
   EXPECT_EQ(success_envelope(data), R"({"data":{"a":[],"m":null,"z":[1,{"a":"完","b":2}]},"ok":true})");
 }
 
+// The answer as the server wrote it prints the same as its value, whatever order or spacing the
+// server used: passed on when it already is the sorted compact form.
+TEST(CliTextOutput, AnAnswersTextPrintsAsItsValue) {
+  for (const std::string text :
+       {R"({"z":[1,{"b":2,"a":"完"}],"a":[],"m":null})", R"({"a":[],"m":null,"z":[1,{"a":"完","b":2}]})",
+        R"([{"id":"x","n":-3}, 2.50])", R"("\u00e9\n")", "[]"}) {
+    const json data = json::parse(text);
+    EXPECT_EQ(success_envelope(qm::json::Text{text}), success_envelope(data)) << text;
+    EXPECT_EQ(pretty_json(qm::json::Text{text}), pretty_json(data)) << text;
+  }
+}
+
 }  // namespace
 }  // namespace qm::cli
