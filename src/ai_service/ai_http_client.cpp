@@ -5,6 +5,7 @@
 #include "ai_service/server_address.h"
 #include "ai_service/tcp_connection.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -16,6 +17,8 @@ using nlohmann::json;
 constexpr std::chrono::milliseconds kConnectTimeout{250};
 constexpr std::chrono::seconds kIoTimeout{3};
 constexpr std::size_t kReadChunk = 4096;
+// A long answer is read in larger steps: a list of 10,000 tasks is about 9 MB.
+constexpr std::size_t kBodyReadChunk = 65536;
 constexpr std::size_t kMaxHeadBytes = 65536;
 // Far above any answer of the API; a larger response is refused rather than buffered.
 constexpr std::size_t kMaxBodyBytes = 64u << 20;
@@ -58,9 +61,13 @@ CodedError body_too_large() { return protocol_error("HTTP response body too larg
 
 ClientResult<std::string> read_body(TcpConnection& connection, std::string body,
                                     std::optional<std::uint64_t> content_length) {
+  // Room for the announced length, never beyond the cap, so a long answer is not copied at every
+  // doubling; a server that announces more than it sends costs only address space.
+  if (content_length)
+    body.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(*content_length, kMaxBodyBytes)));
   while (!content_length || body.size() < *content_length) {
     if (body.size() > kMaxBodyBytes) return body_too_large();
-    const auto read = connection.read_some(body, kReadChunk);
+    const auto read = connection.read_some(body, kBodyReadChunk);
     if (read.error) {
       return protocol_error((content_length ? "read body: " : "read body to EOF: ") + *read.error);
     }
@@ -130,7 +137,7 @@ ClientResult<qm::json::Text> AiHttpClient::request_text(std::string_view method,
                                                         const std::optional<json>& body) const {
   auto answer = exchange(method, path, body);
   if (!answer.ok()) return answer.error();
-  return interpret_response_text(answer.value().status, answer.value().body);
+  return interpret_response_text(answer.value().status, std::move(answer.value().body));
 }
 
 }  // namespace qm::ai_service

@@ -1,6 +1,7 @@
 #include "ai_service/http_response.h"
 
 #include "ai_service/json_text.h"
+#include "support/json_generic_form.h"
 #include "support/json_members.h"
 #include "support/unicode_trim.h"
 #include "support/utf8.h"
@@ -120,12 +121,29 @@ ClientResult<json> interpret_response(std::uint16_t status, std::string_view bod
   return http_error(error_message(doc, status), status);
 }
 
-ClientResult<qm::json::Text> interpret_response_text(std::uint16_t status, std::string_view body) {
+ClientResult<qm::json::Text> interpret_response_text(std::uint16_t status, std::string body) {
   // Failures are small and read their message from a tree.
   if (status < 200 || status > 299) {
     auto answer = interpret_response(status, body);
     if (!answer.ok()) return answer.error();
     return qm::json::Text{answer.value().dump(-1, ' ', false, json::error_handler_t::replace)};
+  }
+  // The API's own envelopes are in generic form: one scan finds the data, and shows it is JSON.
+  if (auto members = qm::json::generic_form_members(body)) {
+    std::optional<std::string_view> ok;
+    std::optional<std::string_view> data;
+    for (const auto& [key, value] : *members) {
+      if (key == "ok") ok = value;
+      if (key == "data") data = value;
+    }
+    if (ok == "true" && data) {
+      // The data moves to the front of the body's own buffer: a long answer is not copied anew.
+      const auto offset = static_cast<std::size_t>(data->data() - body.data());
+      const std::size_t size = data->size();
+      body.erase(0, offset);
+      body.resize(size);
+    }
+    return qm::json::Text{std::move(body), true};
   }
   if (auto fault = json_text_fault(body)) return invalid_json_response(status, *fault, body);
   const qm::json::ObjectMembers envelope(body);

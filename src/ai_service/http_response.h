@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace qm::ai_service {
@@ -23,6 +24,6 @@ ClientResult<ResponseHead> parse_response_head(std::string_view head);
 // Turns the status and the body into the envelope's data or the client's error.
 ClientResult<nlohmann::json> interpret_response(std::uint16_t status, std::string_view body);
 // The same with the data as the text the server sent, for a caller that passes it on.
-ClientResult<json::Text> interpret_response_text(std::uint16_t status, std::string_view body);
+ClientResult<json::Text> interpret_response_text(std::uint16_t status, std::string body);
 
 }  // namespace qm::ai_service

@@ -73,9 +73,9 @@ CliResult<std::string> execute_cli_with_stdin(const Words& words, const ai_servi
   const CliRequest& r = request.value();
   // An answer printed whole goes out as the server wrote it; a line of text needs its fields.
   if (json_mode || r.output == TextOutput::Pretty) {
-    const auto answer = client.request_text(r.method, r.path, r.body);
+    auto answer = client.request_text(r.method, r.path, r.body);
     if (!answer.ok()) return CliError::from_client(answer.error(), json_mode);
-    return json_mode ? success_envelope(answer.value()) : pretty_json(answer.value());
+    return json_mode ? success_envelope(std::move(answer).value()) : pretty_json(answer.value());
   }
   const auto answer = client.request(r.method, r.path, r.body);
   if (!answer.ok()) return CliError::from_client(answer.error(), json_mode);

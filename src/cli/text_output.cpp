@@ -119,11 +119,12 @@ std::string pretty_json(const qm::json::Text& answer) {
   return pretty_json(generic_value(answer));
 }
 
-std::string success_envelope(const qm::json::Text& answer) {
-  if (!qm::json::is_generic_form(answer.value)) return success_envelope(generic_value(answer));
-  std::string out;
-  out.reserve(answer.value.size() + 20);
-  return out.append(R"({"data":)").append(answer.value).append(R"(,"ok":true})");
+std::string success_envelope(qm::json::Text answer) {
+  if (!answer.generic_form && !qm::json::is_generic_form(answer.value))
+    return success_envelope(generic_value(answer));
+  // Around the answer in its own buffer, which the client's read left room in.
+  answer.value.insert(0, R"({"data":)");
+  return std::move(answer.value.append(R"(,"ok":true})"));
 }
 
 }  // namespace qm::cli

@@ -21,6 +21,6 @@ std::string success_envelope(const nlohmann::json& answer);
 // The same two for an answer as the server sent it: passed on as it stands when it is already
 // what its generic value writes, else through that value.
 std::string pretty_json(const json::Text& answer);
-std::string success_envelope(const json::Text& answer);
+std::string success_envelope(json::Text answer);
 
 }  // namespace qm::cli

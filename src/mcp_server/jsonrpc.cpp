@@ -12,19 +12,31 @@ using nlohmann::json;
 
 std::string compact(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
 
-// Its keys in byte order like every generic value; written by the system's writer, whose
-// escaping of a tool result's text (megabytes for a long list) is the reply's main cost.
-std::string result_reply(const json& id, const json& result) {
+// The reply around a result that `write_result` writes; its keys in byte order like every
+// generic value.
+template <class WriteResult>
+std::string result_reply(const json& id, WriteResult write_result, std::size_t result_size = 0) {
   qm::json::JsonWriter w;
+  w.reserve(result_size + 256);  // and the line feed the loop adds
   w.begin_object();
   w.key("id");
   w.raw(compact(id));
   w.key("jsonrpc");
   w.string("2.0");
   w.key("result");
-  w.generic(result);
+  write_result(w);
   w.end_object();
   return std::move(w).take();
+}
+
+std::string result_reply(const json& id, const json& result) {
+  return result_reply(id, [&](qm::json::JsonWriter& w) { w.raw(compact(result)); });
+}
+
+// A tool result's text is written once, already quoted (megabytes for a long list).
+std::string result_reply(const json& id, const ToolResult& result) {
+  return result_reply(
+      id, [&](qm::json::JsonWriter& w) { result.write(w); }, result.quoted_text.size());
 }
 
 json initialize_result(const json& params) {

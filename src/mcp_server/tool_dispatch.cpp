@@ -12,10 +12,10 @@ namespace {
 
 using ai_service::AiHttpClient;
 using nlohmann::json;
-using Tool = json (*)(const AiHttpClient&, const json&);
+using Tool = ToolResult (*)(const AiHttpClient&, const json&);
 
-json call(const AiHttpClient& client, const char* method, const std::string& path,
-          const std::optional<json>& body = std::nullopt) {
+ToolResult call(const AiHttpClient& client, const char* method, const std::string& path,
+                const std::optional<json>& body = std::nullopt) {
   return map_client_result(client.request_text(method, path, body));
 }
 
@@ -25,7 +25,7 @@ std::string task_path(const std::string& id, const char* tail = "") {
   return "/api/v1/tasks/" + percent_encode(id) + tail;
 }
 
-json list_tasks(const AiHttpClient& client, const json& args) {
+ToolResult list_tasks(const AiHttpClient& client, const json& args) {
   std::string query;
   const auto add_part = [&](const std::string& part) { query += (query.empty() ? "" : "&") + part; };
   for (const auto& [arg, key] :
@@ -37,17 +37,17 @@ json list_tasks(const AiHttpClient& client, const json& args) {
   return call(client, "GET", query.empty() ? "/api/v1/tasks" : "/api/v1/tasks?" + query);
 }
 
-json get_daily_summary(const AiHttpClient& client, const json& args) {
+ToolResult get_daily_summary(const AiHttpClient& client, const json& args) {
   const auto date = usable_text(args, "date");
   return call(client, "GET", date ? "/api/v1/summary?date=" + percent_encode(*date) : "/api/v1/summary");
 }
 
-json create_task(const AiHttpClient& client, const json& args) {
+ToolResult create_task(const AiHttpClient& client, const json& args) {
   if (auto title = require_str(args, "title"); !title.ok()) return title.error();
   return call(client, "POST", "/api/v1/tasks", args);
 }
 
-json batch_create_tasks(const AiHttpClient& client, const json& args) {
+ToolResult batch_create_tasks(const AiHttpClient& client, const json& args) {
   if (!is_present(args, "tasks") || !args["tasks"].is_array()) {
     return tool_error("INVALID_PARAMS", "Missing required array parameter: tasks");
   }
@@ -62,7 +62,7 @@ json batch_create_tasks(const AiHttpClient& client, const json& args) {
   return call(client, "POST", "/api/v1/tasks/batch", args);
 }
 
-json update_task(const AiHttpClient& client, const json& args) {
+ToolResult update_task(const AiHttpClient& client, const json& args) {
   auto id = require_str(args, "id");
   if (!id.ok()) return id.error();
   json body = json::object();
@@ -73,7 +73,7 @@ json update_task(const AiHttpClient& client, const json& args) {
   return call(client, "PATCH", task_path(id.value()), body);
 }
 
-json complete_task(const AiHttpClient& client, const json& args) {
+ToolResult complete_task(const AiHttpClient& client, const json& args) {
   auto id = require_str(args, "id");
   if (!id.ok()) return id.error();
   bool completed = true;
@@ -103,13 +103,13 @@ const std::map<std::string, IdTool, std::less<>>& id_tools() {
   return table;
 }
 
-json id_request(const AiHttpClient& client, const IdTool& tool, const json& args) {
+ToolResult id_request(const AiHttpClient& client, const IdTool& tool, const json& args) {
   auto id = require_str(args, tool.key);
   if (!id.ok()) return id.error();
   return call(client, tool.method, tool.prefix + percent_encode(id.value()) + tool.tail);
 }
 
-json defer_task(const AiHttpClient& client, const json& args) {
+ToolResult defer_task(const AiHttpClient& client, const json& args) {
   auto id = require_str(args, "id");
   if (!id.ok()) return id.error();
   auto mode = require_str(args, "mode");
@@ -117,7 +117,7 @@ json defer_task(const AiHttpClient& client, const json& args) {
   return call(client, "POST", task_path(id.value(), "/defer"), json{{"mode", mode.value()}});
 }
 
-json add_subtask(const AiHttpClient& client, const json& args) {
+ToolResult add_subtask(const AiHttpClient& client, const json& args) {
   auto task_id = require_str(args, "taskId");
   if (!task_id.ok()) return task_id.error();
   auto title = require_str(args, "title");
@@ -125,7 +125,7 @@ json add_subtask(const AiHttpClient& client, const json& args) {
   return call(client, "POST", task_path(task_id.value(), "/subtasks"), json{{"title", title.value()}});
 }
 
-json notify_task(const AiHttpClient& client, const json& args) {
+ToolResult notify_task(const AiHttpClient& client, const json& args) {
   const auto task_id = usable_text(args, "taskId");
   return call(client, "POST", task_id ? task_path(*task_id, "/notify") : "/api/v1/focus/notify", args);
 }
@@ -143,7 +143,7 @@ const std::map<std::string, Tool, std::less<>>& tools() {
 
 }  // namespace
 
-json dispatch_tool_call(const AiHttpClient& client, std::string_view name, const json& args) {
+ToolResult dispatch_tool_call(const AiHttpClient& client, std::string_view name, const json& args) {
   if (const auto tool = tools().find(name); tool != tools().end()) return tool->second(client, args);
   if (const auto tool = id_tools().find(name); tool != id_tools().end())
     return id_request(client, tool->second, args);

@@ -1,5 +1,6 @@
 #include "support/json_generic_form.h"
 
+#include "support/json_plain_bytes.h"
 #include "support/utf8.h"
 
 #include <cstdint>
@@ -16,8 +17,11 @@ int hex_value(char c) { return c <= '9' ? c - '0' : c - 'a' + 10; }
 // no frames.
 class GenericFormScan {
  public:
-  GenericFormScan(std::string_view text, std::string* out) : text_(text), out_(out) {
-    if (out_ != nullptr) out_->reserve(text.size() + text.size() / 2);
+  GenericFormScan(std::string_view text, std::string* out, GenericFormMembers* members = nullptr,
+                  bool quoted = false)
+      : text_(text), out_(out), members_(members), quoted_(quoted) {
+    // Indenting adds about a half, quoting some more: room once, not a copy at every doubling.
+    if (out_ != nullptr) out_->reserve(out_->size() + text.size() * 2);
   }
 
   bool run() {
@@ -37,18 +41,37 @@ class GenericFormScan {
 
   int peek() const { return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_]) : -1; }
 
+  // Written as they are, or, inside a JSON string, with '"' and '\' escaped (the generic form
+  // holds no control character as it is).
   void emit(std::string_view bytes) {
-    if (out_ != nullptr) out_->append(bytes);
+    if (out_ == nullptr) return;
+    if (!quoted_) {
+      out_->append(bytes);
+      return;
+    }
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      while (i + 8 <= bytes.size() && eight_plain_bytes(bytes.data() + i)) i += 8;
+      if (i >= bytes.size()) break;
+      if (bytes[i] != '"' && bytes[i] != '\\') continue;
+      out_->append(bytes.substr(run, i - run));
+      out_->push_back('\\');
+      run = i;
+    }
+    out_->append(bytes.substr(run));
   }
   void newline() {
     if (out_ == nullptr) return;
-    out_->push_back('\n');
+    out_->append(quoted_ ? "\\n" : "\n");
     out_->append(2 * open_.size(), ' ');
   }
 
   // What follows a complete value inside the innermost container: a comma and the next item,
   // or the closer.
   bool after_value() {
+    if (members_ != nullptr && open_.size() == 1) {
+      members_->back().second = text_.substr(value_start_, pos_ - value_start_);
+    }
     Open& o = open_.back();
     const int c = peek();
     if (c == ',') {
@@ -76,6 +99,10 @@ class GenericFormScan {
     if (peek() != ':') return false;
     ++pos_;
     emit(out_ != nullptr ? ": " : "");
+    if (members_ != nullptr && open_.size() == 1) {
+      members_->emplace_back(key, std::string_view());
+      value_start_ = pos_;
+    }
     return value();
   }
 
@@ -93,8 +120,13 @@ class GenericFormScan {
     return true;
   }
 
-  // One byte or UTF-8 sequence of a string that stands as it is; advances past it.
+  // One byte or UTF-8 sequence of a string that stands as it is, or eight plain bytes at once;
+  // advances past them.
   bool plain_byte() {
+    if (pos_ + 8 <= text_.size() && eight_plain_bytes(text_.data() + pos_)) {
+      pos_ += 8;
+      return true;
+    }
     const auto c = static_cast<unsigned char>(text_[pos_]);
     if (c < 0x20) return false;
     if (c < 0x80) {
@@ -177,6 +209,7 @@ class GenericFormScan {
       emit(object ? "{}" : "[]");
       return true;
     }
+    if (open_.size() >= kGenericFormMaxDepth) return false;
     emit(object ? "{" : "[");
     open_.push_back(Open{object, {}});
     newline();
@@ -205,7 +238,10 @@ class GenericFormScan {
 
   std::string_view text_;
   std::string* out_;
+  GenericFormMembers* members_;
+  bool quoted_;
   std::size_t pos_ = 0;
+  std::size_t value_start_ = 0;
   std::vector<Open> open_;
 };
 
@@ -213,9 +249,23 @@ class GenericFormScan {
 
 bool is_generic_form(std::string_view text) { return GenericFormScan(text, nullptr).run(); }
 
+std::optional<GenericFormMembers> generic_form_members(std::string_view text) {
+  if (text.empty() || text.front() != '{') return std::nullopt;
+  GenericFormMembers members;
+  if (!GenericFormScan(text, nullptr, &members).run()) return std::nullopt;
+  return members;
+}
+
 std::optional<std::string> indent_generic_form(std::string_view text) {
   std::string out;
   if (!GenericFormScan(text, &out).run()) return std::nullopt;
+  return out;
+}
+
+std::optional<std::string> quoted_indent_generic_form(std::string_view text) {
+  std::string out = "\"";
+  if (!GenericFormScan(text, &out, nullptr, true).run()) return std::nullopt;
+  out.push_back('"');
   return out;
 }
 

@@ -8,6 +8,9 @@ namespace qm::json {
 // the data of an answer passed through.
 struct Text {
   std::string value;
+  // Known to be exactly what its generic value writes (see json_generic_form.h), so a caller
+  // need not look again.
+  bool generic_form = false;
 
   friend bool operator==(const Text&, const Text&) = default;
 };

@@ -1,5 +1,6 @@
 #include "support/json_writer.h"
 
+#include "support/json_plain_bytes.h"
 #include "support/json_reader.h"
 #include "support/utf8.h"
 
@@ -48,19 +49,6 @@ void append_escape(std::string& out, unsigned char c) {
   }
 }
 
-// Eight bytes of text hold one that cannot be copied as it is: a control character, '"', '\\'
-// or a byte of a multi-byte sequence (checked one by one).
-bool needs_a_closer_look(const char* bytes) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHigh = 0x8080808080808080u;
-  std::uint64_t w;
-  std::memcpy(&w, bytes, sizeof w);
-  const auto has_zero_byte = [&](std::uint64_t v) { return ((v - kOnes) & ~v & kHigh) != 0; };
-  // With no byte at or above 0x80, a byte below 0x20 is one that borrows when 0x20 is taken off.
-  return (w & kHigh) != 0 || ((w - 0x20 * kOnes) & ~w & kHigh) != 0 || has_zero_byte(w ^ ('"' * kOnes)) ||
-         has_zero_byte(w ^ ('\\' * kOnes));
-}
-
 }  // namespace
 
 void append_quoted(std::string& out, std::string_view text) {
@@ -69,7 +57,7 @@ void append_quoted(std::string& out, std::string_view text) {
   std::size_t run = 0;
   std::size_t i = 0;
   while (i < text.size()) {
-    if (i + 8 <= text.size() && !needs_a_closer_look(text.data() + i)) {
+    if (i + 8 <= text.size() && eight_plain_bytes(text.data() + i)) {
       i += 8;
       continue;
     }

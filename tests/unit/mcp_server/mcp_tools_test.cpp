@@ -59,7 +59,7 @@ TEST(McpTools, RefuseBadArgumentsBeforeAnyRequest) {
       {"create_task ", {{"title", "x"}}, "[UNKNOWN_TOOL] Unknown tool: create_task "},
   };
   for (const auto& c : cases) {
-    const json result = dispatch_tool_call(kNoServer, c.tool, c.args);
+    const json result = dispatch_tool_call(kNoServer, c.tool, c.args).to_json();
     EXPECT_EQ(result.at("isError"), true) << c.tool << " " << c.args;
     EXPECT_EQ(text_of(result), c.text) << c.tool << " " << c.args;
   }
@@ -68,9 +68,9 @@ TEST(McpTools, RefuseBadArgumentsBeforeAnyRequest) {
 class McpToolRequests : public ::testing::Test {
  protected:
   // Calls the tool against a server that answers `data`; gives the request line and body sent.
-  std::pair<std::string, std::string> sent(const std::string& tool, const json& args,
-                                           json* result = nullptr) {
-    const std::string body = json{{"ok", true}, {"data", {{"b", 1}, {"a", "完"}}}}.dump();
+  std::pair<std::string, std::string> sent(
+      const std::string& tool, const json& args, json* result = nullptr,
+      const std::string& body = R"({"data":{"a":"完","b":1},"ok":true})") {
     FakeHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
                           body);
     std::ofstream(dir_ / "api.json") << json{
@@ -79,7 +79,7 @@ class McpToolRequests : public ::testing::Test {
         {"token", "t"},
         {"pid", 1},
         {"version", "0.1.7"}}.dump();
-    const json r = dispatch_tool_call(ai_service::AiHttpClient(dir_), tool, args);
+    const json r = dispatch_tool_call(ai_service::AiHttpClient(dir_), tool, args).to_json();
     if (result) *result = r;
     const std::string& request = server.request();
     const auto line_end = request.find("\r\n");
@@ -162,11 +162,16 @@ TEST_F(McpToolRequests, BuildTheirPathsAndBodies) {
   }
 }
 
+// Whatever order and spacing the server used, the text is the data's generic value, pretty.
 TEST_F(McpToolRequests, SuccessIsThePrettyData) {
-  json result;
-  sent("list_tasks", json::object(), &result);
-  EXPECT_EQ(result, json({{"content", {{{"text", "{\n  \"a\": \"完\",\n  \"b\": 1\n}"}, {"type", "text"}}}},
-                          {"isError", false}}));
+  for (const std::string body :
+       {R"({"data":{"a":"完","b":1},"ok":true})", R"({"ok":true, "data":{"b":1,"a":"\u5b8c"}})"}) {
+    json result;
+    sent("list_tasks", json::object(), &result, body);
+    EXPECT_EQ(result, json({{"content", {{{"text", "{\n  \"a\": \"完\",\n  \"b\": 1\n}"}, {"type", "text"}}}},
+                            {"isError", false}}))
+        << body;
+  }
 }
 
 }  // namespace

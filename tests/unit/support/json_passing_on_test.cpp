@@ -60,6 +60,7 @@ TEST(JsonGenericForm, IsExactlyWhatTheGenericValueWritesBack) {
     ASSERT_EQ(indented.has_value(), written_back) << text;
     if (written_back) {
       EXPECT_EQ(*indented, value.dump(2)) << text;
+      EXPECT_EQ(quoted_indent_generic_form(text), nlohmann::json(value.dump(2)).dump()) << text;
     }
   }
 }
@@ -67,6 +68,19 @@ TEST(JsonGenericForm, IsExactlyWhatTheGenericValueWritesBack) {
 TEST(JsonGenericForm, KeysWithEscapesAndBytesThatAreNotUtf8AreLeftToTheTree) {
   for (const std::string text : {R"({"a\nb":1})", "\"\xFF\"", "\"\xC3\""})
     EXPECT_FALSE(is_generic_form(text)) << text;
+}
+
+TEST(JsonGenericForm, MembersOfAnObjectInGenericForm) {
+  const auto members = generic_form_members(R"({"data":{"ok":true,"x":[1]},"ok":true,"z":"}"})");
+  ASSERT_TRUE(members);
+  EXPECT_EQ(*members,
+            (GenericFormMembers{{"data", R"({"ok":true,"x":[1]})"}, {"ok", "true"}, {"z", R"("}")"}}));
+  EXPECT_EQ(generic_form_members("{}"), GenericFormMembers{});
+  const std::string deep =
+      R"({"a":)" + std::string(200, '[') + std::string(200, ']') + "}";  // left to the reader
+  for (const std::string& text :
+       {std::string("[1]"), std::string(R"({"ok":true, "data":1})"), std::string(R"({"b":1,"a":2})"), deep})
+    EXPECT_FALSE(generic_form_members(text)) << text;
 }
 
 TEST(JsonObjectMembers, FindsTopLevelValuesByKey) {
