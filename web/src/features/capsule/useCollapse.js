@@ -4,6 +4,7 @@ import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { backendApi } from '../../api/backendApi.js';
 import { CAPSULE_TIMING as T } from './capsuleTiming.js';
 import { peekMessage } from './capsuleRules.js';
+import { pointerInWindow } from './useCapsuleHover.js';
 import { useLatest } from './useTimers.js';
 
 export function useDockEdge(settingsEdge) {
@@ -12,7 +13,7 @@ export function useDockEdge(settingsEdge) {
   return [dockEdge, setDockEdge];
 }
 
-// pointer: the hover state ({setHovered, pointerInsideRef}); closeDrawers ends every drawer at once.
+// pointer: the hover state of usePointerState; closeDrawers ends every drawer at once.
 export function useCollapse({ timers, pointer, closeDrawers, todayFocusedSec, locale }) {
   const [collapsed, setCollapsed] = useState(false);
   const [peeking, setPeeking] = useState(false);
@@ -22,7 +23,7 @@ export function useCollapse({ timers, pointer, closeDrawers, todayFocusedSec, lo
   const [peekText, setPeekText] = useState('');
   const restoringRef = useRef(false);
   const live = useLatest({ collapsed, peeking, todayFocusedSec, locale });
-  const { setHovered, pointerInsideRef } = pointer;
+  const { setHovered, pointerInsideRef, lastAtRef } = pointer;
 
   // The pill docks out, then the window becomes an edge strip.
   const startCollapse = useCallback(() => {
@@ -67,7 +68,9 @@ export function useCollapse({ timers, pointer, closeDrawers, todayFocusedSec, lo
           timers.set(
             'hoverAfterRestore',
             () => {
+              // The resize sends leaves and enters of its own; where the pointer was decides.
               const now = live.current;
+              pointerInsideRef.current = pointerInWindow(lastAtRef.current);
               if (pointerInsideRef.current && !now.collapsed && !now.peeking) setHovered(true);
             },
             T.hoverMs,
@@ -75,7 +78,7 @@ export function useCollapse({ timers, pointer, closeDrawers, todayFocusedSec, lo
         }
       });
     },
-    [timers, playUndock, live, setHovered, pointerInsideRef],
+    [timers, playUndock, live, setHovered, pointerInsideRef, lastAtRef],
   );
 
   return {
