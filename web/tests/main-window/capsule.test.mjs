@@ -36,9 +36,10 @@ function capsuleSnapshot(todayTasks, settings = {}, todayFocusedSec = 0) {
 }
 
 // The hint is dismissed unless a test asks for it, so the layout it adds stays out of the way.
+// realClock: the page keeps the machine's clock and timers, as in use.
 async function openCapsule(
   fixture,
-  { locale = 'zh-CN', hint = false, storage = {}, ready = '[data-capsule-face]' } = {},
+  { locale = 'zh-CN', hint = false, storage = {}, ready = '[data-capsule-face]', realClock = false } = {},
 ) {
   const context = await session.browser.newContext({
     timezoneId: 'Asia/Shanghai',
@@ -48,8 +49,10 @@ async function openCapsule(
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
-  await page.clock.install({ time: new Date(NOW.getTime() - 60_000) });
-  await page.clock.pauseAt(NOW);
+  if (!realClock) {
+    await page.clock.install({ time: new Date(NOW.getTime() - 60_000) });
+    await page.clock.pauseAt(NOW);
+  }
   const stored = { ...(hint ? {} : { [HINT_KEY]: '1' }), ...storage };
   await page.addInitScript((items) => {
     // Only into a fresh profile: a reload keeps what the page stored.
@@ -57,7 +60,7 @@ async function openCapsule(
   }, stored);
   await page.addInitScript(installRecordingBridge, fixture);
   await page.goto(`${session.origin}/index.html`);
-  await tick(page, 50);
+  if (!realClock) await tick(page, 50);
   await page.waitForSelector(ready);
   return { page, errors, close: () => context.close() };
 }
@@ -349,6 +352,41 @@ describe('native events and the agent badge', () => {
     await tick(page, 50);
     assert.equal(await page.textContent('[data-capsule-error]'), 'db lock poisoned');
     assert.ok((await layoutCalls(page)).some((a) => a.bottomExtra === 34));
+    await close();
+  });
+});
+
+describe('the subtasks popover', () => {
+  // What the next reload answers, as the store would have it after the page's call.
+  const storeTask = (page, id, fields, doneSteps = []) =>
+    page.evaluate(
+      ([taskId, changes, done]) => {
+        const stored = window.__qmBridge.state.snapshot.todayTasks.find((t) => t.id === taskId);
+        Object.assign(stored, changes);
+        for (const s of stored.subtasks) if (done.includes(s.id)) s.completed = true;
+      },
+      [id, fields, doneSteps],
+    );
+
+  it('closes with its task: ticking the last step completes it, the idle pill hovers, the next task starts bare', async () => {
+    const step = { id: 's1', taskId: 'a', title: 'Last step', completed: false, sortOrder: 0, createdAt: TODAY };
+    const snapshot = capsuleSnapshot([focused('a', { subtasks: [step] }), task('b', { title: 'Next one' })]);
+    const { page, errors, close } = await openCapsule({ snapshot }, { realClock: true });
+    await page.click('[data-capsule-focused] .qm-capsule-chip');
+    await page.waitForSelector('[data-capsule-drawer="subtasks"]');
+
+    await storeTask(page, 'a', { status: 'completed', isFocused: false, completedAt: NOW.toISOString() }, ['s1']);
+    await page.click('[data-capsule-subtask="s1"] input');
+    await page.waitForSelector('[data-capsule-face="idle"]');
+    assert.equal(await page.locator('[data-capsule-drawer]').count(), 0);
+    await page.hover('[data-capsule-idle]');
+    await page.waitForSelector('[data-capsule-toolbar]', { timeout: 5000 });
+
+    await storeTask(page, 'b', { isFocused: true, focusStartedAt: new Date().toISOString() });
+    await page.click('[data-capsule-start]');
+    await page.waitForSelector('[data-capsule-focused="b"]');
+    assert.equal(await page.locator('[data-capsule-drawer="subtasks"]').count(), 0);
+    assert.deepEqual(errors, []);
     await close();
   });
 });

@@ -34,7 +34,7 @@ export function useCapsuleController(props, rootRef) {
   const { currentTask } = selection;
   const pointer = usePointerState();
   const { hovered, setHovered } = pointer;
-  const subtasks = useSubtasksPopover(timers, props.onAddSubtask);
+  const subtasks = useSubtasksPopover(timers, currentTask?.id ?? null, props.onAddSubtask);
   const quickSwitch = useQuickSwitch({ pickTask: selection.pick, showSubtasks: subtasks.show });
   const idle = useIdleDrawers({
     currentId: currentTask?.id ?? null,

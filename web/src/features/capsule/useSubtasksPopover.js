@@ -1,10 +1,13 @@
-// The subtasks popover of the focused pill: open, its animated close, and the add line's draft.
-import { useCallback, useState } from 'react';
+// The subtasks popover of the focused pill: open for one task, its animated close, and the add
+// line's draft.
+import { useCallback, useEffect, useState } from 'react';
 import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { CAPSULE_TIMING as T } from './capsuleTiming.js';
 
-export function useSubtasksPopover(timers, onAddSubtask) {
-  const [open, setOpen] = useState(false);
+// currentId: the task the pill shows; the popover is open only while it is the one it opened for.
+export function useSubtasksPopover(timers, currentId, onAddSubtask) {
+  const [openFor, setOpenFor] = useState(null);
+  const open = openFor !== null && openFor === currentId;
   const [closing, setClosing] = useState(false);
   const [draft, setDraft] = useState('');
   const [adding, setAdding] = useState(false);
@@ -15,7 +18,7 @@ export function useSubtasksPopover(timers, onAddSubtask) {
       if (!animated) {
         timers.clear('popoverClose');
         setClosing(false);
-        setOpen(false);
+        setOpenFor(null);
         return;
       }
       setClosing(true);
@@ -23,15 +26,20 @@ export function useSubtasksPopover(timers, onAddSubtask) {
         'popoverClose',
         () => {
           setClosing(false);
-          setOpen(false);
+          setOpenFor(null);
         },
         T.popoverCloseMs,
       );
     },
     [timers],
   );
-  const toggle = useCallback(() => setOpen(!open), [open]);
-  const show = useCallback(() => setOpen(true), []);
+  const toggle = useCallback(() => setOpenFor(open ? null : currentId), [open, currentId]);
+  const show = useCallback(() => setOpenFor(currentId), [currentId]);
+
+  // A task that completes, or gives way to another, takes its popover with it.
+  useEffect(() => {
+    if (openFor !== null && openFor !== currentId) close();
+  }, [openFor, currentId, close]);
 
   // Resolves true once the step is added; a failed add keeps the text in the field.
   const add = useCallback(
