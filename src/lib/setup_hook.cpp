@@ -42,7 +42,8 @@ Status setup_hook(shell::App& app, const SetupOptions& options) {
   start_api_server(app, *data_dir, db, settings);
   {
     auto locked = db->lock();
-    if (locked) (void)window::apply_window_mode(app, **locked, settings.window_mode);
+    if (locked && !window::apply_window_mode(app, **locked, settings.window_mode))
+      (void)window::show_main_window_with_defaults(app);
   }
   window::setup_shortcuts(app, settings);
   if (Status tray = window::setup_tray(app, settings); !tray) {

@@ -90,6 +90,24 @@ bool store_capsule_geometry(shell::App& app, Settings& s, const WindowGeometrySn
   return edge_changed;
 }
 
+// Sizes, places and shows the main window as the panel or the capsule of these settings.
+Status show_main_window_as(shell::App& app, const Settings& s, bool capsule) {
+  const CapsuleSize pill = capsule_dimensions(s.capsule_size);
+  const shell::Size size = capsule ? shell::Size{pill.width, pill.height} : panel_size(s);
+  const std::uint64_t epoch = next_frame_epoch();
+  if (Status sized = size_for_mode(app, capsule, size); !sized) return err("set_size: " + sized.error());
+  const LogicalBounds bounds = primary_logical_bounds(app.windows(), kMainLabel);
+  const LogicalPoint place = capsule ? capsule_position(s, bounds, pill) : panel_position(s, bounds, size);
+  mark_programmatic_move(app, kModeSwitchMoveMs);
+  (void)move_main_window(app, place);
+  (void)app.windows().present(kMainLabel, shell::WindowPresence::shown);
+  panel_atomics().capsule_drawer_active.exchange(false);
+
+  apply_fullscreen_overlay_mode(app, kMainLabel, s.capsule_show_over_fullscreen, capsule);
+  refresh_window_frame(app, kMainLabel, epoch, size.width, size.height, place.x, place.y);
+  return ok_status();
+}
+
 }  // namespace
 
 void announce_settings(shell::App& app, const Settings& stored) {
@@ -124,23 +142,14 @@ Result<std::string> apply_window_mode(shell::App& app, Database& db, const std::
   settings.window_mode = applied;
   Result<Settings> saved = db.save_settings(std::move(settings));
   if (!saved) return std::move(saved).take_error();
-  const Settings& s = *saved;
-
-  const CapsuleSize pill = capsule_dimensions(s.capsule_size);
-  const shell::Size size = capsule ? shell::Size{pill.width, pill.height} : panel_size(s);
-  const std::uint64_t epoch = next_frame_epoch();
-  if (Status sized = size_for_mode(app, capsule, size); !sized) return err("set_size: " + sized.error());
-  const LogicalBounds bounds = primary_logical_bounds(app.windows(), kMainLabel);
-  const LogicalPoint place = capsule ? capsule_position(s, bounds, pill) : panel_position(s, bounds, size);
-  mark_programmatic_move(app, kModeSwitchMoveMs);
-  (void)move_main_window(app, place);
-  (void)app.windows().present(kMainLabel, shell::WindowPresence::shown);
-  panel_atomics().capsule_drawer_active.exchange(false);
-
-  apply_fullscreen_overlay_mode(app, kMainLabel, s.capsule_show_over_fullscreen, capsule);
-  refresh_window_frame(app, kMainLabel, epoch, size.width, size.height, place.x, place.y);
+  if (Status shown = show_main_window_as(app, *saved, capsule); !shown) return std::move(shown).take_error();
   (void)app.events().emit("window-mode-changed", applied);
   return applied;
+}
+
+Status show_main_window_with_defaults(shell::App& app) {
+  if (!app.windows().exists(kMainLabel)) return err(kMainWindowNotFound);
+  return show_main_window_as(app, Settings{}, false);
 }
 
 WindowGeometrySnapshot measure_window_geometry(shell::App& app, const std::string& mode) {

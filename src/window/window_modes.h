@@ -28,6 +28,9 @@ struct WindowGeometrySnapshot {
 // Switches the window "main" to "capsule" (exactly that text) or "panel" (anything else),
 // saving the old mode's geometry first, and shows it. The caller holds the database lock.
 Result<std::string> apply_window_mode(shell::App& app, Database& db, const std::string& mode);
+// Shows the window "main" as a panel of the default settings, storing nothing: for a start whose
+// settings cannot be read, so that the page can say so and offer the defaults back.
+Status show_main_window_with_defaults(shell::App& app);
 
 WindowGeometrySnapshot measure_window_geometry(shell::App& app, const std::string& mode);
 // Stores a snapshot in the settings; failures are swallowed. Under the database lock.

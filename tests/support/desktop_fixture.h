@@ -42,12 +42,18 @@ class DesktopFixture : public ::testing::Test {
   // A settings record whose local API takes any free port, so tests running side by side never
   // compete for the default one.
   void seed_free_api_port() {
-    Result<Database> db = Database::open(data_dir());
+    Result<Database> db = store_before_start();
     ASSERT_TRUE(db.ok()) << db.error();
     Settings settings;
     settings.ai_api_port = 0;
     settings.ai_api_token = new_uuid_v4_simple();
     ASSERT_TRUE(db->save_settings(settings).ok());
+  }
+
+  // The data folder's store, opened to prepare what the next start finds; that start seeds nothing.
+  Result<Database> store_before_start() {
+    seed_free_api_port_ = false;
+    return Database::open(data_dir());
   }
 
   // Configures, builds and starts the application; the setup hook's outcome.

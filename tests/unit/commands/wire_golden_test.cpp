@@ -49,8 +49,7 @@ class WireGolden : public DesktopFixture {
  protected:
   void SetUp() override {
     DesktopFixture::SetUp();
-    seed_free_api_port_ = false;
-    Result<Database> db = Database::open(data_dir());
+    Result<Database> db = store_before_start();
     ASSERT_TRUE(db.ok()) << db.error();
     Settings settings;
     settings.ai_api_port = 0;

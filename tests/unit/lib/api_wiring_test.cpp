@@ -1,3 +1,4 @@
+#include "support/json_record.h"
 #include "tests/support/desktop_fixture.h"
 
 #include <fstream>
@@ -56,6 +57,37 @@ TEST_F(ApiWiring, ExitEventStopsTheServerAndRemovesTheDiscoveryFile) {
   ASSERT_TRUE(fs::exists(discovery()));
   on_run_event(*h_.app, shell::RunEvent::Exit);
   EXPECT_FALSE(fs::exists(discovery()));
+}
+
+// A settings row that no longer reads, as another version or a damaged file can leave it.
+class UnreadableSettings : public DesktopFixture {
+ protected:
+  void SetUp() override {
+    DesktopFixture::SetUp();
+    Result<Database> db = store_before_start();
+    ASSERT_TRUE(db.ok()) << db.error();
+    ASSERT_TRUE(db::execute(db->conn(),
+                            "INSERT INTO settings (key, value) VALUES ('app_settings', '{\"opacity\":1}')")
+                    .ok());
+  }
+};
+
+TEST_F(UnreadableSettings, TheWindowShowsAndSavingTheDefaultsStartsTheServer) {
+  ASSERT_TRUE(start().ok());
+  const auto main = h_.platform->window_twin().window("main");
+  ASSERT_TRUE(main.has_value());
+  EXPECT_TRUE(main->visible);
+  EXPECT_EQ(main->size, (shell::Size{460, 680}));
+  EXPECT_EQ(refusal("get_snapshot", {{"logicalToday", "2026-03-10"}}).rfind("parse settings: ", 0), 0u);
+  EXPECT_FALSE(fs::exists(data_dir() / "api.json"));
+
+  // What the page's failure screen saves: the default record (here on any free port).
+  json defaults = json::parse(qm::json::write_text(Settings{}));
+  defaults["aiApiPort"] = 0;
+  const json saved = ok("save_settings", {{"settings", defaults}});
+  EXPECT_EQ(saved["aiApiToken"].get<std::string>().size(), 32u);
+  EXPECT_TRUE(fs::exists(data_dir() / "api.json"));
+  EXPECT_EQ(ok("get_snapshot", {{"logicalToday", "2026-03-10"}})["settings"]["opacity"], 0.92);
 }
 
 }  // namespace

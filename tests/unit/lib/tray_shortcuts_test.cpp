@@ -16,8 +16,7 @@ Hotkey alt(std::string key) { return Hotkey{false, true, false, false, std::move
 class DesktopShell : public DesktopFixture {
  protected:
   Status start_with(const std::function<void(Settings&)>& edit) {
-    seed_free_api_port_ = false;
-    Result<Database> db = Database::open(data_dir());
+    Result<Database> db = store_before_start();
     EXPECT_TRUE(db.ok());
     Settings settings;
     settings.ai_api_port = 0;

@@ -54,9 +54,31 @@ describe('loading the snapshot', () => {
     assert.deepEqual(calls[0], { cmd: 'get_snapshot', args: { logicalToday: TODAY } });
     assert.equal(await page.textContent('[data-load-error]'), 'db lock poisoned');
     assert.match(await page.textContent('[data-main-status]'), /Quillmere加载失败/);
+    assert.equal(await page.getByRole('button', { name: '恢复默认设置' }).count(), 0, 'only for unreadable settings');
 
     await page.getByRole('button', { name: '重试' }).click();
     await waitForPanel(page);
+    assert.equal(await page.locator('[data-task-card="a"]').count(), 1);
+    assert.deepEqual(errors, []);
+    await close();
+  });
+
+  it('an unreadable settings record offers the defaults back, saved with a blank token', async () => {
+    const unreadable = 'parse settings: missing field `windowMode` at line 1 column 80';
+    const fixture = { snapshot: snapshotOf([task('a')]), failures: { get_snapshot: Array(6).fill(unreadable) } };
+    const { page, errors, close } = await openMainWindow(fixture, { locale: 'en' });
+    await page.waitForSelector('[data-main-status="loading"]');
+    await page.clock.runFor(5_300);
+    await page.waitForSelector('[data-main-status="failed"]');
+    await clearCalls(page);
+    await page.getByRole('button', { name: 'Restore default settings' }).click();
+    await waitForPanel(page);
+    const calls = await recordedCalls(page);
+    assert.deepEqual(calls[0], {
+      cmd: 'save_settings',
+      args: { settings: { ...frontendDefaultSettings, aiApiToken: '' } },
+    });
+    assert.deepEqual(calls[1], { cmd: 'get_snapshot', args: { logicalToday: TODAY } });
     assert.equal(await page.locator('[data-task-card="a"]').count(), 1);
     assert.deepEqual(errors, []);
     await close();

@@ -3,6 +3,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { backendApi } from '../../api/backendApi.js';
+import { defaultSettingsCopy } from '../../api/defaults.js';
 import { errorText } from '../../api/shell.js';
 import { coalesced } from '../../lib/coalesce.js';
 import { logicalDate } from '../../lib/dates.js';
@@ -17,6 +18,9 @@ export function applyStyleVariables(settings, root = document.documentElement) {
   root.style.setProperty('--capsule-opacity', String(capsule));
   root.style.setProperty('--capsule-hover-opacity', String(Math.min(1, Math.round((capsule + 0.12) * 100) / 100)));
 }
+
+// The store's text for a settings record that no longer reads; saving a whole record mends it.
+export const isUnreadableSettingsError = (message) => /^parse settings: /.test(message ?? '');
 
 export function useDaySnapshot({ showErrorToast }) {
   const [snapshot, setSnapshot] = useState(null);
@@ -72,6 +76,16 @@ export function useDaySnapshot({ showErrorToast }) {
     load();
   }, [load]);
 
+  // The defaults saved over an unreadable record, with a blank token for which the store makes one.
+  const restoreDefaultSettings = useCallback(async () => {
+    const saved = await runAction(
+      ON_FAILURE.TOAST,
+      () => backendApi.saveSettings({ ...defaultSettingsCopy(), aiApiToken: '' }),
+      { showError: setLoadError },
+    );
+    if (saved.ok) retryLoad();
+  }, [retryLoad]);
+
   // Loads at start and again when the rollover hour changes, so the day follows the new hour.
   const rolloverHour = snapshot?.settings?.rolloverHour;
   const loadedHour = useRef(undefined);
@@ -110,5 +124,5 @@ export function useDaySnapshot({ showErrorToast }) {
     [commit, load, showErrorToast],
   );
 
-  return { snapshot, loadError, current, commit, load, retryLoad, runPlan };
+  return { snapshot, loadError, current, commit, load, retryLoad, restoreDefaultSettings, runPlan };
 }

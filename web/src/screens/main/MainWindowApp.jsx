@@ -1,6 +1,7 @@
 // The main window: loading and failure screens, the face chosen by the window mode, the toasts.
 import { RotateCcw, TriangleAlert } from 'lucide-react';
 import CapsuleView from '../../features/capsule/CapsuleView.jsx';
+import { isUnreadableSettingsError } from '../../features/day-snapshot/useDaySnapshot.js';
 import { uiText } from '../../i18n/uiText.js';
 import MainPanel from './MainPanel.jsx';
 import { ErrorToast, UndoToast } from '../../features/toasts/Toasts.jsx';
@@ -8,7 +9,7 @@ import { useMainController } from './useMainController.js';
 import { onboardingOps, useOnboardingSeeding } from '../../features/onboarding/useOnboardingSeeding.js';
 import './mainWindow.css';
 
-function LoadingScreen({ text, error, onRetry }) {
+function LoadingScreen({ text, error, onRetry, onRestoreDefaults }) {
   return (
     <div className="glass-surface qm-main-status" data-main-status={error ? 'failed' : 'loading'}>
       {error ? (
@@ -24,6 +25,11 @@ function LoadingScreen({ text, error, onRetry }) {
             <RotateCcw size={12} />
             <span>{text.retry}</span>
           </button>
+          {isUnreadableSettingsError(error) ? (
+            <button type="button" className="qm-accent-button" onClick={onRestoreDefaults}>
+              <span>{text.restoreDefaults}</span>
+            </button>
+          ) : null}
         </div>
       ) : (
         <span>{text.loading}</span>
@@ -55,7 +61,16 @@ export default function MainWindowApp() {
   const c = useMainController();
   useOnboardingSeeding(c.snapshot, c.locale, c.ops.onRefresh);
   const text = uiText(c.locale).app;
-  if (!c.snapshot) return <LoadingScreen text={text} error={c.loadError} onRetry={c.retryLoad} />;
+  if (!c.snapshot) {
+    return (
+      <LoadingScreen
+        text={text}
+        error={c.loadError}
+        onRetry={c.retryLoad}
+        onRestoreDefaults={c.restoreDefaultSettings}
+      />
+    );
+  }
 
   const capsule = c.snapshot.settings?.windowMode === 'capsule';
   const transitionClass = c.modeTransition ? `qm-mode-exit-${c.modeTransition}` : '';

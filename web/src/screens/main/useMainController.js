@@ -124,6 +124,7 @@ export function useMainController() {
     recentDeleted: deleted.entries,
     todayFocusedSec,
     retryLoad: day.retryLoad,
+    restoreDefaultSettings: day.restoreDefaultSettings,
     hoverUndoToast: toasts.hoverUndoToast,
     runUndo: toasts.runUndo,
     ops: {
