@@ -50,7 +50,7 @@ Status setup_hook(shell::App& app, const SetupOptions& options) {
     std::cerr << "Tray setup warning: " << tray.error() << std::endl;
   }
 
-  start_maintenance_thread(db, options.maintenance_delay);
+  start_maintenance(app.runtime(), db, options.maintenance_delay);
   auto stop = std::make_shared<window::ScreenMonitorStopState>();
   app.manage<window::ScreenMonitorStopState>(stop);
   window::spawn_screen_state_monitor(app, *stop, db);

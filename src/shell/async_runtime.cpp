@@ -1,6 +1,7 @@
 #include "shell/async_runtime.h"
 
 #include <cstdio>
+#include <system_error>
 #include <utility>
 
 namespace qm::shell {
@@ -55,6 +56,43 @@ std::string job_failure_text(const std::string& what) { return "job ended withou
 AsyncRuntime::AsyncRuntime(std::size_t workers, std::size_t blocking)
     : blocking_("blocking", blocking), workers_("worker", workers) {}
 
+AsyncRuntime::~AsyncRuntime() {
+  std::vector<std::thread> long_tasks;
+  {
+    std::lock_guard lock(stop_mutex_);
+    stopping_ = true;
+    long_tasks = std::move(long_tasks_);
+  }
+  stop_changed_.notify_all();
+  for (std::thread& task : long_tasks) task.join();
+}
+
 bool AsyncRuntime::spawn(std::function<void()> task) { return workers_.submit(std::move(task)); }
+
+bool AsyncRuntime::spawn_blocking(std::function<void()> task) { return blocking_.submit(std::move(task)); }
+
+bool AsyncRuntime::start_long_task(std::function<void()> task) {
+  std::lock_guard lock(stop_mutex_);
+  if (stopping_) return false;
+  try {
+    long_tasks_.emplace_back([task = std::move(task)] {
+      try {
+        task();
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "quillmere: long task failed: %s\n", e.what());
+      } catch (...) {
+        std::fprintf(stderr, "quillmere: long task failed\n");
+      }
+    });
+  } catch (const std::system_error&) {
+    return false;
+  }
+  return true;
+}
+
+bool AsyncRuntime::pause_for(std::chrono::nanoseconds span) {
+  std::unique_lock lock(stop_mutex_);
+  return !stop_changed_.wait_for(lock, span, [this] { return stopping_; });
+}
 
 }  // namespace qm::shell

@@ -2,6 +2,7 @@
 
 #include "support/result.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -46,13 +47,26 @@ std::string job_failure_text(const std::string& what);
 
 // Worker threads for asynchronous command bodies, and a separate, larger pool for jobs that
 // block (dialogs, child processes, waiting on the main thread), so blocking never starves the
-// workers.
+// workers. Every thread that may use the application runs here and is joined when the runtime
+// goes, before the rest of the application.
 class AsyncRuntime {
  public:
   explicit AsyncRuntime(std::size_t workers = 4, std::size_t blocking = 16);
+  // Cuts every pause short, joins the long tasks, then lets the pools finish their queues.
+  ~AsyncRuntime();
+  AsyncRuntime(const AsyncRuntime&) = delete;
+  AsyncRuntime& operator=(const AsyncRuntime&) = delete;
 
   // Runs the task on a worker; nobody waits for it. False when the runtime is shutting down.
   bool spawn(std::function<void()> task);
+  // Runs the task on the blocking pool; nobody waits for it. False when shutting down.
+  bool spawn_blocking(std::function<void()> task);
+  // Runs a task that lasts as long as the application (a monitor) on a thread of its own. It
+  // must end once pause_for says the runtime is going. False when shutting down.
+  bool start_long_task(std::function<void()> task);
+  // Waits for the span, or less when the runtime shuts down meanwhile: false then (at once
+  // when it is shutting down already).
+  bool pause_for(std::chrono::nanoseconds span);
 
   // Runs the job on the blocking pool and waits for it. A job that throws, or that the pool
   // drops at shut-down, ends without a result: the error is a description of what happened.
@@ -80,7 +94,12 @@ class AsyncRuntime {
   }
 
  private:
-  // Declared first so it outlives the workers, whose tasks may still wait on it.
+  // Declared before the pools and tasks, which pause on it until the very end.
+  std::mutex stop_mutex_;
+  std::condition_variable stop_changed_;
+  bool stopping_ = false;
+  std::vector<std::thread> long_tasks_;
+  // Declared before the workers so it outlives them, whose tasks may still wait on it.
   ThreadPool blocking_;
   ThreadPool workers_;
 };

@@ -133,7 +133,7 @@ void on_global_shortcut(shell::App& app, const shell::Hotkey& hotkey, shell::Hot
     registered = **value;
   }
   if (registered.quick_capture == hotkey) {
-    toggle_quick_capture_detached(app);
+    toggle_quick_capture_later(app);
   } else if (registered.click_through == hotkey) {
     (void)set_click_through_mode(app, !read_state(app.states().get<ClickThroughState>()));
   } else if (registered.toggle_mode == hotkey) {

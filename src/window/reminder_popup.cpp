@@ -4,9 +4,9 @@
 #include "support/json_generic.h"
 #include "window/floating_panel_window.h"
 #include "window/geometry.h"
+#include "window/move_settle.h"
 #include "window/on_demand_placement.h"
 #include "window/panel_layer.h"
-#include "window/popup_move_settle.h"
 #include "window/window_states.h"
 
 #include <cmath>
@@ -41,7 +41,7 @@ void save_moved_popup(shell::App& app) {
 }
 
 void install_move_handler(shell::App& app) {
-  auto settle = std::make_shared<PopupMoveSettle>();
+  auto settle = std::make_shared<MoveSettle>();
   app.windows().on_window_event(kReminderPopupLabel, [&app, settle](const shell::WindowEvent& event) {
     if (event.kind != shell::WindowEventKind::Moved || preview_on_screen(app)) return;
     settle->moved(app, [&app] { save_moved_popup(app); });

@@ -3,7 +3,6 @@
 #include "db/change_events.h"
 
 #include <optional>
-#include <thread>
 #include <time.h>
 #include <utility>
 
@@ -54,7 +53,8 @@ std::chrono::milliseconds read_clock(clockid_t id) {
 
 class SystemScreenTicks final : public ScreenTicks {
  public:
-  explicit SystemScreenTicks(shell::ScreenProbe& probe) : probe_(probe) {}
+  SystemScreenTicks(shell::ScreenProbe& probe, shell::AsyncRuntime& runtime)
+      : probe_(probe), runtime_(runtime) {}
   ScreenSample sample() override {
     ScreenSample s;
     s.wall = system_clock().now();
@@ -65,10 +65,11 @@ class SystemScreenTicks final : public ScreenTicks {
     s.locked = state && (state->locked || state->display_asleep);
     return s;
   }
-  void wait() override { std::this_thread::sleep_for(seconds(2)); }
+  bool wait() override { return runtime_.pause_for(seconds(2)); }
 
  private:
   shell::ScreenProbe& probe_;
+  shell::AsyncRuntime& runtime_;
 };
 
 }  // namespace
@@ -102,7 +103,7 @@ void run_screen_state_monitor(shell::App& app, const std::atomic<bool>& stop, st
     tracker.emplace(ticks.sample());
   }
   while (!stop.load()) {
-    ticks.wait();
+    if (!ticks.wait()) return;
     std::lock_guard gate(tick_gate);
     if (stop.load()) return;
     const ScreenStep step = tracker->next(ticks.sample());
@@ -124,18 +125,17 @@ void run_screen_state_monitor(shell::App& app, const std::atomic<bool>& stop, st
 
 void spawn_screen_state_monitor(shell::App& app, const ScreenMonitorStopState& stop,
                                 std::shared_ptr<DbState> db) {
-  std::thread([&app, flag = stop.stop, gate = stop.tick_gate, db = std::move(db)] {
+  (void)app.runtime().start_long_task([&app, flag = stop.stop, gate = stop.tick_gate, db = std::move(db)] {
     try {
       std::unique_lock first(*gate);
-      // The application may be gone before this thread runs at all.
       if (flag->load()) return;
-      SystemScreenTicks ticks(app.screen_probe());
+      SystemScreenTicks ticks(app.screen_probe(), app.runtime());
       first.unlock();
       run_screen_state_monitor(app, *flag, *gate, db, ticks);
     } catch (...) {
-      // A holder that threw has poisoned the lock; the monitor ends, nobody waits for it.
+      // A holder that threw has poisoned the lock; the monitor ends.
     }
-  }).detach();
+  });
 }
 
 }  // namespace qm::window

@@ -58,12 +58,13 @@ class ScreenTracker {
 };
 
 // Where the monitor's samples and waits come from; the real one reads the clocks and the
-// platform's screen probe and sleeps.
+// platform's screen probe and pauses on the application's runtime.
 class ScreenTicks {
  public:
   virtual ~ScreenTicks() = default;
   virtual ScreenSample sample() = 0;
-  virtual void wait() = 0;
+  // False when the monitor is to end (the application shuts down).
+  virtual bool wait() = 0;
 };
 
 // The screen-state monitor's stop flag: written once, at exit. The monitor holds the gate for
@@ -79,12 +80,13 @@ struct ScreenMonitorStopState {
   }
 };
 
-// The monitor's body: runs until `stop` is set (read before and right after each wait); each
-// tick holds `tick_gate`.
+// The monitor's body: runs until `stop` is set (read before and right after each wait) or a
+// wait says to end; each tick holds `tick_gate`.
 void run_screen_state_monitor(shell::App& app, const std::atomic<bool>& stop, std::mutex& tick_gate,
                               const std::shared_ptr<DbState>& db, ScreenTicks& ticks);
 
-// Starts the monitor thread, polling every 2 s, and returns at once; nothing waits for it.
+// Starts the monitor on the runtime, polling every 2 s, and returns at once; the runtime
+// joins it before the application goes.
 void spawn_screen_state_monitor(shell::App& app, const ScreenMonitorStopState& stop,
                                 std::shared_ptr<DbState> db);
 

@@ -9,8 +9,6 @@
 #include "window/tray_labels.h"
 #include "window/window_modes.h"
 
-#include <thread>
-
 namespace qm::window {
 namespace {
 
@@ -145,7 +143,7 @@ void on_tray_menu_event(shell::App& app, const std::string& item_id) {
     // The same orderly end as the pages' quit command: geometry stored, timers paused, exit 0.
     app.deliver("quit_app", "{}", kMainLabel, [](bool, std::string) {});
   } else if (item_id == kQuickCaptureItem) {
-    toggle_quick_capture_detached(app);
+    toggle_quick_capture_later(app);
   } else if (item_id == kDndItem) {
     on_dnd_item(app);
   } else if (item_id == kPrimaryItem) {
@@ -153,18 +151,16 @@ void on_tray_menu_event(shell::App& app, const std::string& item_id) {
   }
 }
 
-void toggle_quick_capture_detached(shell::App& app) {
-  try {
-    std::thread([&app] {
-      try {
-        (void)toggle_quick_capture_window(app);
-      } catch (...) {
-        // Nothing to report to: the user presses again.
-      }
-    }).detach();
-  } catch (const std::system_error&) {
-    // No thread could be started: the press is dropped, like a failed toggle.
-  }
+void toggle_quick_capture_later(shell::App& app) {
+  // The toggle waits for the main thread and the store: never on the menu's own turn. While
+  // the application shuts down the press is dropped, like a failed toggle.
+  (void)app.runtime().spawn_blocking([&app] {
+    try {
+      (void)toggle_quick_capture_window(app);
+    } catch (...) {
+      // Nothing to report to: the user presses again.
+    }
+  });
 }
 
 }  // namespace qm::window

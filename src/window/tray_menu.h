@@ -23,7 +23,7 @@ void sync_tray_menu_state(shell::App& app, std::optional<std::string> mode, std:
 // A click on a menu item, on the main thread.
 void on_tray_menu_event(shell::App& app, const std::string& item_id);
 
-// Runs the quick-capture toggle on a thread of its own and returns at once.
-void toggle_quick_capture_detached(shell::App& app);
+// Runs the quick-capture toggle on the runtime's blocking pool and returns at once.
+void toggle_quick_capture_later(shell::App& app);
 
 }  // namespace qm::window

@@ -166,6 +166,14 @@ TEST_F(DesktopShell, TheQuickCaptureItemTogglesTheWindowOffTheMainThread) {
   ASSERT_TRUE(h_.platform->window_twin().window("quick-capture").has_value());
 }
 
+// The toggle runs off the main thread: a quit right after the press must not leave it running
+// against an application that is gone (a sanitizer run sees that; here it must not crash).
+TEST_F(DesktopShell, AQuickCapturePressJustBeforeTheEndIsDoneBeforeTheAppGoes) {
+  ASSERT_TRUE(start_with([](Settings&) {}).ok());
+  for (int i = 0; i < 20; ++i) tray().click("quick_capture");
+  h_.app.reset();
+}
+
 TEST_F(DesktopShell, DefaultShortcutsActOnPressesOnly) {
   ASSERT_TRUE(start_with([](Settings&) {}).ok());
   auto& keys = h_.platform->hotkey_twin();

@@ -90,5 +90,32 @@ TEST(AsyncRuntime, AThrowingTaskDoesNotKillTheWorker) {
   EXPECT_TRUE(ran);
 }
 
+// What the runtime runs may use the application: it is all done when the runtime is gone, and
+// a long pause (a monitor's tick, a delayed job) does not hold the end up.
+TEST(AsyncRuntime, ItsEndCutsPausesShortAndWaitsForEveryTaskItRan) {
+  std::atomic<int> done{0};
+  std::atomic<int> cut_short{0};
+  std::atomic<bool> started{false};
+  {
+    AsyncRuntime rt(1, 1);
+    const auto pause_an_hour = [&] {
+      started = true;
+      if (!rt.pause_for(std::chrono::hours(1))) ++cut_short;
+      ++done;
+    };
+    ASSERT_TRUE(rt.start_long_task(pause_an_hour));
+    ASSERT_TRUE(rt.spawn_blocking(pause_an_hour));
+    ASSERT_TRUE(rt.spawn(pause_an_hour));
+    while (!started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(done, 3);
+  EXPECT_EQ(cut_short, 3);
+}
+
+TEST(AsyncRuntime, APauseRunsItsTimeWhileTheRuntimeLasts) {
+  AsyncRuntime rt(1, 1);
+  EXPECT_TRUE(rt.pause_for(std::chrono::milliseconds(1)));
+}
+
 }  // namespace
 }  // namespace qm::shell

@@ -25,8 +25,10 @@ class MainWindowHooks : public testing::WindowFixture {
     wait_for_move_saves();
     WindowFixture::TearDown();
   }
-  static void wait_for_move_saves() {
-    while (move_saves_in_flight() != 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // The settled save runs on the main thread: the twin's runs it when drained.
+  void wait_for_move_saves() {
+    while (move_saves_pending(app())) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    h_.platform->main_twin().drain();
   }
   Settings stored() {
     auto guard = app().states().get<DbState>()->lock();

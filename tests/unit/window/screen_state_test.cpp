@@ -90,8 +90,9 @@ class ScriptedTicks final : public ScreenTicks {
     clock_.set(s.wall);
     return s;
   }
-  void wait() override {
+  bool wait() override {
     if (script_.empty()) stop_ = true;
+    return true;
   }
 
  private:
@@ -176,7 +177,7 @@ TEST_F(ScreenMonitor, ATimerStoppedBehindTheLockIsNotRestarted) {
       if (++n_ == 3) at_lock_();
       return s;
     }
-    void wait() override { inner_.wait(); }
+    bool wait() override { return inner_.wait(); }
 
    private:
     ScriptedTicks& inner_;
