@@ -2,6 +2,7 @@
 
 #include "support/text.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -12,18 +13,19 @@ bool has_prefix_ignore_case(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && equals_ascii_ignore_case(text.substr(0, prefix.size()), prefix);
 }
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kPieceSymbols = {{
-    {"cmd", "⌘"},
-    {"command", "⌘"},
-    {"meta", "⌘"},
-    {"super", "⌘"},
-    {"cmdorctrl", "⌘"},
-    {"commandorcontrol", "⌘"},
-    {"ctrl", "⌃"},
-    {"control", "⌃"},
-    {"alt", "⌥"},
-    {"option", "⌥"},
-    {"shift", "⇧"},
+// The names the pages show off macOS. CommandOrControl is shown as the key that is grabbed here.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kPieceNames = {{
+    {"cmd", "Win"},
+    {"command", "Win"},
+    {"meta", "Win"},
+    {"super", "Win"},
+    {"cmdorctrl", "Ctrl"},
+    {"commandorcontrol", "Ctrl"},
+    {"ctrl", "Ctrl"},
+    {"control", "Ctrl"},
+    {"alt", "Alt"},
+    {"option", "Alt"},
+    {"shift", "Shift"},
     {"space", "Space"},
 }};
 
@@ -59,8 +61,8 @@ std::string strip_shortcut_key_prefix(std::string_view piece) {
 
 std::string format_tray_shortcut(std::string_view piece) {
   const std::string lowered = ascii_lower(trim_unicode(piece));
-  for (const auto& [name, symbol] : kPieceSymbols) {
-    if (lowered == name) return std::string(symbol);
+  for (const auto& [name, shown] : kPieceNames) {
+    if (lowered == name) return std::string(shown);
   }
   return strip_shortcut_key_prefix(piece);
 }
@@ -68,14 +70,12 @@ std::string format_tray_shortcut(std::string_view piece) {
 std::string format_capture_menu_label(std::string_view shortcut, bool english) {
   std::string base = english ? "Quick Capture" : "极速录入";
   const std::string_view text = trim_unicode(shortcut);
-  if (text.empty()) return base;
   std::string rendered;
   std::size_t start = 0;
-  while (true) {
-    const std::size_t plus = text.find('+', start);
-    rendered +=
-        format_tray_shortcut(text.substr(start, plus == std::string_view::npos ? plus : plus - start));
-    if (plus == std::string_view::npos) break;
+  while (start <= text.size()) {
+    const std::size_t plus = std::min(text.find('+', start), text.size());
+    const std::string piece = format_tray_shortcut(text.substr(start, plus - start));
+    if (!piece.empty()) rendered += (rendered.empty() ? "" : " + ") + piece;
     start = plus + 1;
   }
   if (rendered.empty()) return base;

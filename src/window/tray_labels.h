@@ -27,9 +27,10 @@ std::string primary_label(PrimaryAction action, bool english);
 std::string dnd_label(bool english);
 std::string quit_label(bool english);
 
-// "极速录入" / "Quick Capture", followed by " (⌥Space)" for the shortcut Alt+Space.
+// "极速录入" / "Quick Capture", followed by " (Alt + Space)" for the shortcut Alt+Space: the
+// pieces as the pages show them off macOS, empty ones left out.
 std::string format_capture_menu_label(std::string_view shortcut, bool english);
-// One "+"-separated piece of a shortcut: modifiers as symbols, keys without their prefix.
+// One "+"-separated piece of a shortcut: modifiers by their names, keys without their prefix.
 std::string format_tray_shortcut(std::string_view piece);
 // KeyX as X and Digit5 as 5; any other piece trimmed, as written.
 std::string strip_shortcut_key_prefix(std::string_view piece);

@@ -368,11 +368,11 @@ def the_tray_menu_read_and_clicked_over_dbus(exe):
                 raise AssertionError(f"{field} not in {props}")
         value(app, "save_settings", {"settings": dict(value(app, "get_settings"), language="zh-CN")})
         wait_for(lambda: tray_labels(app, item) == [
-            ("收起为时间胶囊", None), ("极速录入 (⌥Space)", None), ("投屏免打扰", 0), ("退出Quillmere", None)], 10,
+            ("收起为时间胶囊", None), ("极速录入 (Alt + Space)", None), ("投屏免打扰", 0), ("退出Quillmere", None)], 10,
             "the menu in Chinese")
         value(app, "save_settings", {"settings": dict(value(app, "get_settings"), language="en")})
         wait_for(lambda: tray_labels(app, item) == [
-            ("Collapse to Capsule", None), ("Quick Capture (⌥Space)", None), ("Presentation DND", 0),
+            ("Collapse to Capsule", None), ("Quick Capture (Alt + Space)", None), ("Presentation DND", 0),
             ("Quit Quillmere", None)], 10, "the menu in English")
 
         click_tray(app, item, "Collapse to Capsule")
@@ -380,7 +380,7 @@ def the_tray_menu_read_and_clicked_over_dbus(exe):
         wait_for(lambda: tray_labels(app, item)[0] == ("Expand Panel", None), 10, "the primary item relabelled")
         click_tray(app, item, "Expand Panel")
         wait_for(lambda: mode(app) == "panel", 10, "the panel from the menu")
-        click_tray(app, item, "Quick Capture (⌥Space)")
+        click_tray(app, item, "Quick Capture (Alt + Space)")
         app.wait_window("quick-capture")
         value(app, "hide_quick_capture")
 

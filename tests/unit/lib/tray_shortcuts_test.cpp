@@ -48,13 +48,13 @@ TEST_F(DesktopShell, TheMenuIsBuiltInTheSettingsLanguage) {
     std::vector<std::string> labels;
   };
   const Case cases[] = {
-      {"zh-CN", "panel", {"收起为时间胶囊", "极速录入 (⌥Space)", "", "投屏免打扰", "", "退出Quillmere"}},
+      {"zh-CN", "panel", {"收起为时间胶囊", "极速录入 (Alt + Space)", "", "投屏免打扰", "", "退出Quillmere"}},
       {"en",
        "capsule",
-       {"Expand Panel", "Quick Capture (⌥Space)", "", "Presentation DND", "", "Quit Quillmere"}},
+       {"Expand Panel", "Quick Capture (Alt + Space)", "", "Presentation DND", "", "Quit Quillmere"}},
       {"en",
        "floating",
-       {"Collapse to Capsule", "Quick Capture (⌥Space)", "", "Presentation DND", "", "Quit Quillmere"}},
+       {"Collapse to Capsule", "Quick Capture (Alt + Space)", "", "Presentation DND", "", "Quit Quillmere"}},
   };
   for (const Case& c : cases) {
     TearDown();
@@ -85,7 +85,7 @@ TEST_F(DesktopShell, SavingSettingsRelabelsTheMenu) {
   s["language"] = "en";
   s["shortcutQuickCapture"] = "CommandOrControl+Shift+KeyK";
   ok("save_settings", {{"settings", s}});
-  EXPECT_EQ(label("quick_capture"), "Quick Capture (⌘⇧K)");
+  EXPECT_EQ(label("quick_capture"), "Quick Capture (Ctrl + Shift + K)");
   EXPECT_EQ(label("primary_window_action"), "Collapse to Capsule");
   EXPECT_EQ(label("quit"), "Quit Quillmere");
   ok("set_window_mode", {{"mode", "capsule"}});
@@ -214,7 +214,7 @@ TEST_F(DesktopShell, UpdateShortcutsSavesRegistersAndRelabels) {
   EXPECT_EQ(h_.platform->hotkey_twin().registered(),
             (std::vector<Hotkey>{Hotkey{false, false, true, true, "k"}, alt("l"),
                                  Hotkey{true, false, false, false, "F5"}}));
-  EXPECT_EQ(label("quick_capture"), "极速录入 (⌘⇧K)");
+  EXPECT_EQ(label("quick_capture"), "极速录入 (Win + Shift + K)");
   EXPECT_EQ(events_named("settings-updated"), 1u);
 }
 

@@ -13,19 +13,20 @@ struct CaptureLabelCase {
 
 TEST(TrayLabels, QuickCaptureLabelRendersTheShortcut) {
   const CaptureLabelCase cases[] = {
-      {"Alt+Space", true, "Quick Capture (⌥Space)"},
-      {"Alt+Space", false, "极速录入 (⌥Space)"},
+      {"Alt+Space", true, "Quick Capture (Alt + Space)"},
+      {"Alt+Space", false, "极速录入 (Alt + Space)"},
       {"", true, "Quick Capture"},
       {"   ", false, "极速录入"},
-      {"CommandOrControl+Shift+KeyK", true, "Quick Capture (⌘⇧K)"},
-      {"Super+Control+Alt+Shift+Digit5", true, "Quick Capture (⌘⌃⌥⇧5)"},
-      {" ctrl + digit1 ", true, "Quick Capture (⌃1)"},
-      {"Alt+KeyAB", true, "Quick Capture (⌥KeyAB)"},
-      {"Option+F5", true, "Quick Capture (⌥F5)"},
-      {"cmd+meta+CmdOrCtrl", true, "Quick Capture (⌘⌘⌘)"},
+      // CommandOrControl is Control on Linux: the tray names the key that is grabbed.
+      {"CommandOrControl+Shift+KeyK", true, "Quick Capture (Ctrl + Shift + K)"},
+      {"Super+Control+Alt+Shift+Digit5", true, "Quick Capture (Win + Ctrl + Alt + Shift + 5)"},
+      {" ctrl + digit1 ", true, "Quick Capture (Ctrl + 1)"},
+      {"Alt+KeyAB", true, "Quick Capture (Alt + KeyAB)"},
+      {"Option+F5", true, "Quick Capture (Alt + F5)"},
+      {"cmd+meta+CmdOrCtrl", true, "Quick Capture (Win + Win + Ctrl)"},
       {"SPACE", true, "Quick Capture (Space)"},
-      // Empty pieces render as nothing; a text of only separators leaves the base label.
-      {"Alt++K", true, "Quick Capture (⌥K)"},
+      // Empty pieces are left out; a text of only separators leaves the base label.
+      {"Alt++K", true, "Quick Capture (Alt + K)"},
       {"+", true, "Quick Capture"},
   };
   for (const auto& c : cases) {
