@@ -28,11 +28,15 @@ struct TrayMenuState : SmallState<std::optional<TrayMenuHandles>> {
   TrayMenuState() : SmallState(std::nullopt) {}
 };
 
-// The shortcuts that are registered now; one whose registration failed is absent.
+// The shortcuts that are registered now; one whose registration failed is absent, with the
+// registration's text saying why.
 struct RegisteredShortcuts {
   std::optional<shell::Hotkey> quick_capture;
   std::optional<shell::Hotkey> click_through;
   std::optional<shell::Hotkey> toggle_mode;
+  std::optional<std::string> quick_capture_refusal;
+  std::optional<std::string> click_through_refusal;
+  std::optional<std::string> toggle_mode_refusal;
   bool plugin_ready = false;  // the key grabs could be set up at start
 };
 struct ShortcutStateStore : SmallState<RegisteredShortcuts> {

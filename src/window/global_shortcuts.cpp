@@ -1,6 +1,7 @@
 #include "window/global_shortcuts.h"
 
 #include "db/db_state.h"
+#include "support/json_record.h"
 #include "window/accelerator.h"
 #include "window/desktop_states.h"
 #include "window/presentation_dnd.h"
@@ -16,13 +17,26 @@ namespace {
 struct Slot {
   const char* label;
   std::optional<shell::Hotkey> RegisteredShortcuts::*member;
+  std::optional<std::string> RegisteredShortcuts::*refusal;
+  std::optional<std::string> ShortcutStatus::*status;
 };
 
 constexpr std::array<Slot, 3> kSlots = {{
-    {kQuickCaptureShortcutLabel, &RegisteredShortcuts::quick_capture},
-    {kClickThroughShortcutLabel, &RegisteredShortcuts::click_through},
-    {kToggleModeShortcutLabel, &RegisteredShortcuts::toggle_mode},
+    {kQuickCaptureShortcutLabel, &RegisteredShortcuts::quick_capture,
+     &RegisteredShortcuts::quick_capture_refusal, &ShortcutStatus::quick_capture},
+    {kClickThroughShortcutLabel, &RegisteredShortcuts::click_through,
+     &RegisteredShortcuts::click_through_refusal, &ShortcutStatus::click_through},
+    {kToggleModeShortcutLabel, &RegisteredShortcuts::toggle_mode, &RegisteredShortcuts::toggle_mode_refusal,
+     &ShortcutStatus::toggle_mode},
 }};
+
+// Nothing is registered, each shortcut for the same reason.
+RegisteredShortcuts none_registered(const RegisteredShortcuts& previous, const std::string& why) {
+  RegisteredShortcuts out;
+  out.plugin_ready = previous.plugin_ready;
+  for (const Slot& slot : kSlots) out.*slot.refusal = why;
+  return out;
+}
 
 std::string join_messages(const std::vector<std::string>& messages) {
   std::string out;
@@ -70,20 +84,25 @@ Result<shell::Hotkey> parse_shortcut(std::string_view text, std::string_view lab
 Status apply_shortcuts_internal(shell::App& app, const std::string& quick_capture,
                                 const std::string& click_through, const std::string& toggle_mode,
                                 bool rollback) {
+  std::shared_ptr<ShortcutStateStore> store = app.states().get<ShortcutStateStore>();
+  const RegisteredShortcuts previous = read_state(store);
+  // Texts that cannot be registered at all: an update keeps the old set, a start registers none.
+  const auto refuse_all = [&](Error why) -> Status {
+    if (!rollback) write_state(store, none_registered(previous, why.error));
+    return why;
+  };
   const std::array<const std::string*, 3> texts = {&quick_capture, &click_through, &toggle_mode};
   RegisteredShortcuts wanted;
   for (std::size_t i = 0; i < kSlots.size(); ++i) {
     Result<shell::Hotkey> parsed = parse_shortcut(*texts[i], kSlots[i].label);
-    if (!parsed) return std::move(parsed).take_error();
+    if (!parsed) return refuse_all(std::move(parsed).take_error());
     wanted.*kSlots[i].member = std::move(parsed).value();
   }
   if (*wanted.quick_capture == *wanted.click_through || *wanted.quick_capture == *wanted.toggle_mode ||
       *wanted.click_through == *wanted.toggle_mode) {
-    return err(kDuplicateShortcuts);
+    return refuse_all(err(kDuplicateShortcuts));
   }
 
-  std::shared_ptr<ShortcutStateStore> store = app.states().get<ShortcutStateStore>();
-  const RegisteredShortcuts previous = read_state(store);
   shell::Hotkeys& keys = app.hotkeys();
   (void)keys.unregister_all();
   RegisteredShortcuts outcome = wanted;
@@ -94,6 +113,7 @@ Status apply_shortcuts_internal(shell::App& app, const std::string& quick_captur
       failures.push_back(std::string(slot.label) + " 快捷键已被系统或其他应用占用 (" + registered.error() +
                          ")");
       outcome.*slot.member = std::nullopt;
+      outcome.*slot.refusal = failures.back();
     }
   }
   if (rollback && !failures.empty()) {
@@ -139,6 +159,36 @@ void on_global_shortcut(shell::App& app, const shell::Hotkey& hotkey, shell::Hot
   } else if (registered.toggle_mode == hotkey) {
     on_toggle_mode(app);
   }
+}
+
+const json::Record<ShortcutStatus>& json_record(const ShortcutStatus*) {
+  static const json::Record<ShortcutStatus> record(
+      "ShortcutStatus", {
+                            json::field("quickCapture", &ShortcutStatus::quick_capture),
+                            json::field("clickThrough", &ShortcutStatus::click_through),
+                            json::field("toggleMode", &ShortcutStatus::toggle_mode),
+                        });
+  return record;
+}
+
+ShortcutStatus shortcut_status(shell::App& app) {
+  const RegisteredShortcuts registered = read_state(app.states().get<ShortcutStateStore>());
+  ShortcutStatus out;
+  for (const Slot& slot : kSlots) {
+    if (!registered.plugin_ready) {
+      out.*slot.status = kShortcutsUnavailable;
+    } else if (!(registered.*slot.member)) {
+      out.*slot.status = (registered.*slot.refusal).value_or(kShortcutsUnavailable);
+    }
+  }
+  return out;
+}
+
+bool is_registered_quick_capture(shell::App& app, std::string_view text) {
+  const std::optional<shell::Hotkey> registered =
+      read_state(app.states().get<ShortcutStateStore>()).quick_capture;
+  Result<shell::Hotkey> parsed = parse_accelerator(text);
+  return registered && parsed && *parsed == *registered;
 }
 
 Result<Settings> update_shortcuts(shell::App& app, const std::string& quick_capture,

@@ -5,7 +5,9 @@
 
 #include "db/settings.h"
 #include "shell/app.h"
+#include "support/json_record_fwd.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +33,20 @@ void setup_shortcuts(shell::App& app, const Settings& settings);
 
 // A key press or release of a registered combination, on the main thread.
 void on_global_shortcut(shell::App& app, const shell::Hotkey& hotkey, shell::HotkeyState state);
+
+// Why each global shortcut is not registered (the registration's own refusal); absent for one
+// that is. The pages read it as {"quickCapture", "clickThrough", "toggleMode"}, null when registered.
+struct ShortcutStatus {
+  std::optional<std::string> quick_capture;
+  std::optional<std::string> click_through;
+  std::optional<std::string> toggle_mode;
+};
+const json::Record<ShortcutStatus>& json_record(const ShortcutStatus*);
+
+ShortcutStatus shortcut_status(shell::App& app);
+
+// Whether the text names the quick-capture shortcut that is registered now.
+bool is_registered_quick_capture(shell::App& app, std::string_view text);
 
 // Registers the new texts, then stores them in the settings and relabels the menu; the saved
 // record. Nothing is registered or saved when the key handler could not be installed.

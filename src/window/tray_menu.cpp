@@ -3,6 +3,7 @@
 #include "db/db_state.h"
 #include "support/language.h"
 #include "window/desktop_states.h"
+#include "window/global_shortcuts.h"
 #include "window/panel_layer.h"
 #include "window/presentation_dnd.h"
 #include "window/quick_capture.h"
@@ -93,6 +94,11 @@ void on_dnd_item(shell::App& app) {
   sync_tray_menu_state(app, std::nullopt, on, std::nullopt);
 }
 
+// The quick-capture item names its shortcut only while that shortcut is registered.
+std::string quick_capture_label(shell::App& app, const std::string& shortcut, bool english) {
+  return tray::format_capture_menu_label(is_registered_quick_capture(app, shortcut) ? shortcut : "", english);
+}
+
 }  // namespace
 
 Status setup_tray(shell::App& app, const Settings& settings) {
@@ -100,7 +106,7 @@ Status setup_tray(shell::App& app, const Settings& settings) {
   using Kind = shell::TrayItem::Kind;
   const std::vector<shell::TrayItem> items = {
       {kPrimaryItem, tray::primary_label(tray::primary_action_for(settings.window_mode, false), english)},
-      {kQuickCaptureItem, tray::format_capture_menu_label(settings.shortcut_quick_capture, english)},
+      {kQuickCaptureItem, quick_capture_label(app, settings.shortcut_quick_capture, english)},
       {"separator-1", "", Kind::Separator},
       {kDndItem, tray::dnd_label(english), Kind::Check, false, true},
       {"separator-2", "", Kind::Separator},
@@ -133,8 +139,7 @@ void sync_tray_menu_state(shell::App& app, std::optional<std::string> mode, std:
   (void)menu.set_checked(handles->dnd, dnd_on);
   (void)menu.set_label(handles->quit, tray::quit_label(english));
   if (quick_capture_shortcut) {
-    (void)menu.set_label(handles->quick_capture,
-                         tray::format_capture_menu_label(*quick_capture_shortcut, english));
+    (void)menu.set_label(handles->quick_capture, quick_capture_label(app, *quick_capture_shortcut, english));
   }
 }
 

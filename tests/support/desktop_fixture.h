@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -60,6 +61,7 @@ class DesktopFixture : public ::testing::Test {
   Status start() {
     if (seed_free_api_port_) seed_free_api_port();
     h_ = shell::headless::make_headless_app();
+    if (before_start_) before_start_(*h_.platform);
     SetupOptions options;
     options.env = [vars = vars_](const char* name) -> std::optional<std::string> {
       auto it = vars.find(name);
@@ -120,6 +122,8 @@ class DesktopFixture : public ::testing::Test {
   ManualClock clock_;
   std::chrono::milliseconds maintenance_delay_ = std::chrono::hours(1);
   bool seed_free_api_port_ = true;
+  // Sets up the desktop the application meets (another program's key grabs, say) before it starts.
+  std::function<void(shell::headless::HeadlessPlatform&)> before_start_;
   shell::CommandTable table_ = build_command_table();
   shell::headless::HeadlessApp h_;
 };

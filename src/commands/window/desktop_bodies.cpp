@@ -17,6 +17,8 @@ Result<json::Text> update_shortcuts(shell::App& app, const std::string& quick_ca
   return reply_of(window::update_shortcuts(app, quick_capture, click_through, toggle_mode));
 }
 
+Result<json::Text> get_shortcut_status(shell::App& app) { return reply_value(window::shortcut_status(app)); }
+
 Result<json::Text> open_external_url(shell::App& app, const std::string& url) {
   if (Status opened = window::open_external_url(app, url); !opened) return std::move(opened).take_error();
   return reply_value(nullptr);

@@ -366,21 +366,26 @@ def the_tray_menu_read_and_clicked_over_dbus(exe):
         for field in ("'Title': <'Quillmere'>", "'Status': <'Active'>"):
             if field not in props:
                 raise AssertionError(f"{field} not in {props}")
+        # Openbox holds Alt+Space: the item does not name a shortcut that does nothing.
         value(app, "save_settings", {"settings": dict(value(app, "get_settings"), language="zh-CN")})
         wait_for(lambda: tray_labels(app, item) == [
-            ("收起为时间胶囊", None), ("极速录入 (Alt + Space)", None), ("投屏免打扰", 0), ("退出Quillmere", None)], 10,
+            ("收起为时间胶囊", None), ("极速录入", None), ("投屏免打扰", 0), ("退出Quillmere", None)], 10,
             "the menu in Chinese")
         value(app, "save_settings", {"settings": dict(value(app, "get_settings"), language="en")})
         wait_for(lambda: tray_labels(app, item) == [
-            ("Collapse to Capsule", None), ("Quick Capture (Alt + Space)", None), ("Presentation DND", 0),
+            ("Collapse to Capsule", None), ("Quick Capture", None), ("Presentation DND", 0),
             ("Quit Quillmere", None)], 10, "the menu in English")
+        value(app, "update_shortcuts", {"quickCapture": "CommandOrControl+Shift+KeyK", "clickThrough": "Alt+L",
+                                        "toggleMode": "Alt+M"})
+        wait_for(lambda: tray_labels(app, item)[1] == ("Quick Capture (Ctrl + Shift + K)", None), 10,
+                 "the registered shortcut named as the pages name it")
 
         click_tray(app, item, "Collapse to Capsule")
         wait_for(lambda: mode(app) == "capsule", 10, "the capsule from the menu")
         wait_for(lambda: tray_labels(app, item)[0] == ("Expand Panel", None), 10, "the primary item relabelled")
         click_tray(app, item, "Expand Panel")
         wait_for(lambda: mode(app) == "panel", 10, "the panel from the menu")
-        click_tray(app, item, "Quick Capture (Alt + Space)")
+        click_tray(app, item, "Quick Capture (Ctrl + Shift + K)")
         app.wait_window("quick-capture")
         value(app, "hide_quick_capture")
 

@@ -83,9 +83,8 @@ TEST_F(DesktopShell, SavingSettingsRelabelsTheMenu) {
   ASSERT_TRUE(start_with([](Settings&) {}).ok());
   json s = settings();
   s["language"] = "en";
-  s["shortcutQuickCapture"] = "CommandOrControl+Shift+KeyK";
   ok("save_settings", {{"settings", s}});
-  EXPECT_EQ(label("quick_capture"), "Quick Capture (Ctrl + Shift + K)");
+  EXPECT_EQ(label("quick_capture"), "Quick Capture (Alt + Space)");
   EXPECT_EQ(label("primary_window_action"), "Collapse to Capsule");
   EXPECT_EQ(label("quit"), "Quit Quillmere");
   ok("set_window_mode", {{"mode", "capsule"}});
@@ -254,6 +253,40 @@ TEST_F(DesktopShell, RefusedShortcutUpdatesKeepTheOldSet) {
 TEST_F(DesktopShell, DuplicateStoredShortcutsRegisterNothingAtStart) {
   ASSERT_TRUE(start_with([](Settings& s) { s.shortcut_toggle_mode = "Option+Space"; }).ok());
   EXPECT_TRUE(h_.platform->hotkey_twin().registered().empty());
+  EXPECT_EQ(ok("get_shortcut_status"), (json{{"quickCapture", "3 个全局快捷键不能重复"},
+                                             {"clickThrough", "3 个全局快捷键不能重复"},
+                                             {"toggleMode", "3 个全局快捷键不能重复"}}));
+  EXPECT_EQ(label("quick_capture"), "极速录入");
+}
+
+// A default that the desktop holds stays the setting, but nothing presents it as working.
+TEST_F(DesktopShell, AShortcutTheDesktopHoldsIsShownAsNotRegistered) {
+  const std::string taken = "极速录入 快捷键已被系统或其他应用占用 (shortcut already registered: space)";
+  before_start_ = [](shell::headless::HeadlessPlatform& desktop) {
+    desktop.hotkey_twin().take(alt("space"));
+  };
+  ASSERT_TRUE(start_with([](Settings& s) { s.language = "en"; }).ok());
+  const json only_capture_taken = {
+      {"quickCapture", taken}, {"clickThrough", nullptr}, {"toggleMode", nullptr}};
+  EXPECT_EQ(label("quick_capture"), "Quick Capture");
+  EXPECT_EQ(ok("get_shortcut_status"), only_capture_taken);
+  EXPECT_EQ(settings()["shortcutQuickCapture"], "Alt+Space");
+
+  // The drawer's defaults fail as they did, and change nothing.
+  const json defaults = {{"quickCapture", "Alt+Space"}, {"clickThrough", "Alt+L"}, {"toggleMode", "Alt+M"}};
+  EXPECT_EQ(refusal("update_shortcuts", defaults), taken);
+  EXPECT_EQ(ok("get_shortcut_status"), only_capture_taken);
+
+  ok("update_shortcuts", {{"quickCapture", "Alt+KeyQ"}, {"clickThrough", "Alt+L"}, {"toggleMode", "Alt+M"}});
+  EXPECT_EQ(label("quick_capture"), "Quick Capture (Alt + Q)");
+  EXPECT_EQ(ok("get_shortcut_status"),
+            (json{{"quickCapture", nullptr}, {"clickThrough", nullptr}, {"toggleMode", nullptr}}));
+
+  // A stored text that is not the registered shortcut is not advertised either.
+  json s = settings();
+  s["shortcutQuickCapture"] = "Control+KeyJ";
+  ok("save_settings", {{"settings", s}});
+  EXPECT_EQ(label("quick_capture"), "Quick Capture");
 }
 
 TEST(ShortcutSetup, WithoutTheKeyHandlerNothingIsRegisteredOrSaved) {
@@ -266,6 +299,7 @@ TEST(ShortcutSetup, WithoutTheKeyHandlerNothingIsRegisteredOrSaved) {
   ASSERT_FALSE(updated.ok());
   EXPECT_EQ(updated.error(), window::kShortcutsUnavailable);
   EXPECT_TRUE(h.platform->hotkey_twin().registered().empty());
+  EXPECT_EQ(window::shortcut_status(*h.app).toggle_mode, window::kShortcutsUnavailable);
 }
 
 TEST(ShortcutSetup, OneTakenShortcutAtStartLeavesTheOtherTwo) {
