@@ -129,6 +129,45 @@ TEST_F(ExportCommands, ImportsAFileAndAnnouncesTasksAndSettings) {
   EXPECT_EQ(events_named("settings-updated"), 0u);
 }
 
+// A file whose shortcuts cannot all be registered: the tasks and the other settings are imported,
+// the shortcuts in force stay the stored ones, and the answer says which one could not be had.
+TEST_F(ExportCommands, AnImportWhoseShortcutsCannotBeRegisteredSaysSoAndKeepsTheRegisteredOnes) {
+  create_task("from the file");
+  nlohmann::json file_doc = nlohmann::json::parse(from_store([](Database& d) { return d.export_json(); }));
+  file_doc["settings"]["language"] = "en";
+  file_doc["settings"]["shortcutQuickCapture"] = "Alt+KeyQ";
+  file_doc["settings"]["shortcutToggleMode"] = "Control+Alt+KeyT";
+  ok("soft_delete_task",
+     {{"id", ok("get_snapshot", {{"logicalToday", "2026-03-10"}})["todayTasks"][0]["id"]}});
+  auto& keys = h_.platform->hotkey_twin();
+  const std::vector<shell::Hotkey> before = keys.registered();
+  keys.take(shell::Hotkey{true, true, false, false, "t"});
+  write_bytes(file("shortcuts.json"), file_doc.dump());
+  clear_events();
+
+  dialogs().answer_path(file("shortcuts.json").string());
+  EXPECT_EQ(refusal("import_from_file"),
+            "切换面板/胶囊 快捷键已被系统或其他应用占用 (shortcut already registered: t)");
+  EXPECT_EQ(ok("get_snapshot", {{"logicalToday", "2026-03-10"}})["todayTasks"].size(), 1u);
+  const nlohmann::json stored = ok("get_settings");
+  EXPECT_EQ(stored["language"], "en");
+  EXPECT_EQ(stored["shortcutQuickCapture"], "Alt+Space");
+  EXPECT_EQ(stored["shortcutToggleMode"], "Alt+M");
+  EXPECT_EQ(keys.registered(), before);
+  EXPECT_EQ(events_named("tasks-updated"), 1u);
+  ASSERT_EQ(events_named("settings-updated"), 1u);
+  EXPECT_EQ(h_.platform->event_twin().named("settings-updated")[0].payload["shortcutToggleMode"], "Alt+M");
+
+  // The same shortcuts as those stored are not registered again: one the desktop holds does not
+  // fail every import.
+  keys.take(shell::Hotkey{false, true, false, false, "space"});
+  file_doc["settings"]["shortcutQuickCapture"] = "Alt+Space";
+  file_doc["settings"]["shortcutToggleMode"] = "Alt+M";
+  write_bytes(file("same.json"), file_doc.dump());
+  dialogs().answer_path(file("same.json").string());
+  EXPECT_EQ(ok("import_from_file"), 1);
+}
+
 TEST_F(ExportCommands, AFileThatIsNotUtf8ChangesNothing) {
   create_task("before");
   const std::string before = from_store([](Database& d) { return d.export_json(); });
