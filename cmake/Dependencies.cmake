@@ -16,6 +16,7 @@ if(QUILLMERE_GUI)
   pkg_check_modules(LIBNOTIFY REQUIRED IMPORTED_TARGET libnotify)
   pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
   pkg_check_modules(XEXT REQUIRED IMPORTED_TARGET xext)
+  pkg_check_modules(XSS REQUIRED IMPORTED_TARGET xscrnsaver)
   pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 endif()
 

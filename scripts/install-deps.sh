@@ -10,7 +10,7 @@ packages=(
   libsqlite3-dev sqlite3 nlohmann-json3-dev libhowardhinnant-date-dev uuid-dev libicu-dev libbrotli-dev brotli
   # desktop shell (libgl1-mesa-dri is a hard run-time need that is only recommended)
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libkeybinder-3.0-dev
-  libnotify-dev libgl1-mesa-dri
+  libnotify-dev libxss-dev libgl1-mesa-dri
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox xcompmgr xdotool x11-utils x11-xserver-utils imagemagick
   # (status-notifier-watcher and gdbus stand in for a desktop's tray host)

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/dpms.h>
+#include <X11/extensions/scrnsaver.h>
 #include <gdk/gdkx.h>
 #include <gio/gio.h>
 // Xlib defines Status as a macro; ours is a type.
@@ -84,14 +85,16 @@ std::optional<bool> bool_property(GVariant* properties, const char* name) {
   return out;
 }
 
-// Locked while logind hints the lock, or while the session is not the active one on its seat.
-bool session_locked() {
+// Locked while logind hints the lock, or while the session is not the active one on its seat;
+// none when logind has no session for us (no system bus, no logind, a session it does not know).
+std::optional<bool> session_locked() {
   GError* error = nullptr;
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, &error);
   g_clear_error(&error);
-  if (bus == nullptr) return false;
-  bool locked = false;
+  if (bus == nullptr) return std::nullopt;
+  std::optional<bool> locked;
   if (std::optional<std::string> path = session_path(bus)) {
+    locked = false;
     GVariant* reply = call_login1(bus, path->c_str(), "org.freedesktop.DBus.Properties", "GetAll",
                                   g_variant_new("(s)", "org.freedesktop.login1.Session"), "(a{sv})");
     if (reply != nullptr) {
@@ -104,6 +107,25 @@ bool session_locked() {
   }
   g_object_unref(bus);
   return locked;
+}
+
+// The session's screen saver on the session bus; none when no screen saver service answers.
+std::optional<bool> screen_saver_active() {
+  GError* error = nullptr;
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  g_clear_error(&error);
+  if (bus == nullptr) return std::nullopt;
+  GVariant* reply =
+      g_dbus_connection_call_sync(bus, "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
+                                  "org.freedesktop.ScreenSaver", "GetActive", nullptr, G_VARIANT_TYPE("(b)"),
+                                  G_DBUS_CALL_FLAGS_NO_AUTO_START, kBusTimeoutMs, nullptr, &error);
+  g_clear_error(&error);
+  g_object_unref(bus);
+  if (reply == nullptr) return std::nullopt;
+  gboolean active = FALSE;
+  g_variant_get(reply, "(b)", &active);
+  g_variant_unref(reply);
+  return active != FALSE;
 }
 
 }  // namespace
@@ -139,15 +161,28 @@ Status XdgUrlOpener::open_url(const std::string& url) { return processes_.spawn_
 LogindScreenProbe::LogindScreenProbe() = default;
 
 LogindScreenProbe::~LogindScreenProbe() {
-  if (dpms_display_ != nullptr) XCloseDisplay(static_cast<Display*>(dpms_display_));
+  if (display_ != nullptr) XCloseDisplay(static_cast<Display*>(display_));
+}
+
+void* LogindScreenProbe::display() {
+  if (!display_tried_) {
+    display_tried_ = true;
+    display_ = XOpenDisplay(nullptr);
+  }
+  return display_;
+}
+
+bool LogindScreenProbe::x_screen_saver_on() {
+  auto* d = static_cast<Display*>(display());
+  int event_base = 0, error_base = 0;
+  if (d == nullptr || !XScreenSaverQueryExtension(d, &event_base, &error_base)) return false;
+  XScreenSaverInfo info{};
+  if (XScreenSaverQueryInfo(d, DefaultRootWindow(d), &info) == 0) return false;
+  return info.state == ScreenSaverOn;
 }
 
 bool LogindScreenProbe::display_asleep() {
-  if (!dpms_tried_) {
-    dpms_tried_ = true;
-    dpms_display_ = XOpenDisplay(nullptr);
-  }
-  auto* d = static_cast<Display*>(dpms_display_);
+  auto* d = static_cast<Display*>(display());
   if (d == nullptr) return false;
   int event_base = 0, error_base = 0;
   if (!DPMSQueryExtension(d, &event_base, &error_base)) return false;
@@ -161,8 +196,12 @@ Result<ScreenState> LogindScreenProbe::probe() {
   std::lock_guard lock(mutex_);
   ScreenState state;
   state.display_asleep = display_asleep();
-  // An asleep display counts as locked whatever the session says.
-  if (!state.display_asleep) state.locked = session_locked();
+  // An asleep display counts as locked whatever the session says. Without a logind session the
+  // session's screen saver tells, and without a screen saver service the X server's own.
+  if (state.display_asleep) return state;
+  std::optional<bool> locked = session_locked();
+  if (!locked) locked = screen_saver_active();
+  state.locked = locked ? *locked : x_screen_saver_on();
   return state;
 }
 

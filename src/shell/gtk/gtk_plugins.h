@@ -137,8 +137,9 @@ class XdgUrlOpener final : public UrlOpener {
 };
 
 // The session's lock from logind (LockedHint, and Active for a session switched away from) on
-// the system bus, and the display's power state from DPMS. No bus, no session and no answer
-// count as unlocked.
+// the system bus, and the display's power state from DPMS. When logind has no session for us, the
+// session's screen saver (org.freedesktop.ScreenSaver) tells, and without one the X server's
+// screen saver. No answer from any of them counts as unlocked.
 class LogindScreenProbe final : public ScreenProbe {
  public:
   LogindScreenProbe();
@@ -146,10 +147,12 @@ class LogindScreenProbe final : public ScreenProbe {
   Result<ScreenState> probe() override;
 
  private:
+  void* display();  // a private X connection, opened once, used by the probing thread only
   bool display_asleep();
+  bool x_screen_saver_on();
   std::mutex mutex_;
-  void* dpms_display_ = nullptr;  // a private X connection, used by the probing thread only
-  bool dpms_tried_ = false;
+  void* display_ = nullptr;
+  bool display_tried_ = false;
 };
 
 // Other programs' windows through the window manager (EWMH), on the main thread.

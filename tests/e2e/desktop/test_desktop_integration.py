@@ -252,6 +252,32 @@ def ten_web_addresses_open_as_one_argument_each_and_leave_no_zombie(app):
     wait_for(lambda: not zombie_children(app.app.pid), 10, "no zombie")
 
 
+def fake_service(env, *args):
+    """The fake login manager (or with "screensaver", the session's screen saver), ready."""
+    fake = subprocess.Popen([os.path.join(HELPERS, "fake_login1"), *args], stdin=subprocess.PIPE,
+                            stdout=subprocess.PIPE, text=True, env=env)
+    eq(fake.stdout.readline().strip(), "ready", f"fake service {args}")
+    return fake
+
+
+def tell(fake, command):
+    fake.stdin.write(command + "\n")
+    fake.stdin.flush()
+    eq(fake.stdout.readline().strip(), f"ok {command}", command)
+
+
+def end(fake):
+    fake.stdin.close()
+    fake.wait(5)
+
+
+def focused_task(app):
+    """A task with its focus timer running, and a reader of its stored row."""
+    task = value(app, "create_task", {"input": {"title": "deep work", "scheduledDate": "2026-01-01"}})
+    value(app, "toggle_focus", {"id": task["id"]})
+    return lambda: [t for t in value(app, "list_recent_tasks") if t["id"] == task["id"]][0]
+
+
 @case
 def the_screen_lock_pauses_and_the_unlock_resumes_a_timer_once(exe):
     tmp = tempfile.mkdtemp(prefix="qm-login1-")
@@ -263,49 +289,61 @@ def the_screen_lock_pauses_and_the_unlock_resumes_a_timer_once(exe):
     try:
         wait_for(lambda: os.path.exists(bus_path), 10, "the private system bus")
         address = f"unix:path={bus_path}"
-        fake = subprocess.Popen([os.path.join(HELPERS, "fake_login1")], stdin=subprocess.PIPE,
-                                stdout=subprocess.PIPE, text=True,
-                                env={**os.environ, "DBUS_SYSTEM_BUS_ADDRESS": address})
-        eq(fake.stdout.readline().strip(), "ready", "fake login manager")
-
-        def send(command):
-            fake.stdin.write(command + "\n")
-            fake.stdin.flush()
-            eq(fake.stdout.readline().strip(), f"ok {command}", command)
-
+        fake = fake_service({**os.environ, "DBUS_SYSTEM_BUS_ADDRESS": address})
         with Desktop(exe, extra_env={"DBUS_SYSTEM_BUS_ADDRESS": address, "XDG_SESSION_ID": "c1"}) as app:
             app.wait_page("main")
-            task = value(app, "create_task", {"input": {"title": "deep work", "scheduledDate": "2026-01-01"}})
-            value(app, "toggle_focus", {"id": task["id"]})
-
-            def stored():
-                return [t for t in value(app, "list_recent_tasks") if t["id"] == task["id"]][0]
-
+            stored = focused_task(app)
             time.sleep(2.5)
-            send("lock")
+            tell(fake, "lock")
             wait_for(lambda: stored()["focusStartedAt"] is None, 10, "paused on lock")
             paused_at = stored()["actualSec"]
             if paused_at < 2:
                 raise AssertionError(f"seconds before the lock not booked: {paused_at}")
             time.sleep(5)
             eq(stored()["actualSec"], paused_at, "nothing booked behind the lock")
-            send("unlock")
+            tell(fake, "unlock")
             wait_for(lambda: stored()["focusStartedAt"] is not None, 10, "resumed on unlock")
             eq(stored()["isFocused"], True, "still focused")
-            value(app, "toggle_focus", {"id": task["id"]})
+            task_id = stored()["id"]
+            value(app, "toggle_focus", {"id": task_id})
             total = stored()["actualSec"]
             if not paused_at <= total <= paused_at + 3:
                 raise AssertionError(f"booked {total} after {paused_at} at the lock")
-            value(app, "toggle_focus", {"id": task["id"]})
-            send("inactive")
+            value(app, "toggle_focus", {"id": task_id})
+            tell(fake, "inactive")
             wait_for(lambda: stored()["focusStartedAt"] is None, 10, "paused while another session is on")
     finally:
         if fake is not None:
-            fake.stdin.close()
-            fake.wait(5)
+            end(fake)
         bus.terminate()
         bus.wait(5)
         shutil.rmtree(tmp, ignore_errors=True)
+
+
+@case
+def without_logind_the_screen_saver_tells_the_lock(exe):
+    tmp = tempfile.mkdtemp(prefix="qm-no-login1-")
+    # A system bus that is not there: no logind, as on a machine without systemd.
+    with Desktop(exe, extra_env={"DBUS_SYSTEM_BUS_ADDRESS": f"unix:path={tmp}/none"}) as app:
+        app.wait_page("main")
+        stored = focused_task(app)
+
+        def running():
+            return stored()["focusStartedAt"] is not None
+
+        saver = fake_service(app.env, "screensaver")
+        try:
+            tell(saver, "lock")
+            wait_for(lambda: not running(), 10, "paused while the session's screen saver is active")
+            tell(saver, "unlock")
+            wait_for(running, 10, "resumed when it ends")
+        finally:
+            end(saver)
+        # No screen saver service either: the X server's own screen saver.
+        app.x("xset", "s", "activate")
+        wait_for(lambda: not running(), 10, "paused while the X screen saver is on")
+        app.x("xset", "s", "reset")
+        wait_for(running, 10, "resumed when it is off")
 
 
 def gdbus(app, dest, path, method, *args):
@@ -426,6 +464,7 @@ def main():
                     the_clipboard_is_read_and_an_owner_that_never_answers_gives_nothing):
             run(app)
     the_screen_lock_pauses_and_the_unlock_resumes_a_timer_once(exe)
+    without_logind_the_screen_saver_tells_the_lock(exe)
     the_tray_menu_read_and_clicked_over_dbus(exe)
     print(f"{len(PASSED)} passed, {len(FAILURES)} failed")
     return 1 if FAILURES else 0

@@ -1,6 +1,7 @@
 // A stand-in for the login manager on a private bus: one session whose LockedHint and Active
 // the test sets by writing "lock", "unlock", "inactive" or "active" lines on standard input.
-// Prints "ready" once it owns its name.
+// With the argument "screensaver" it stands in for the session's screen saver instead, on the
+// session bus, whose GetActive answers the lock. Prints "ready" once it owns its name.
 #include <gio/gio.h>
 
 #include <cstdio>
@@ -20,6 +21,9 @@ const char* kIntrospection = R"(<node>
     <property name="LockedHint" type="b" access="read"/>
     <property name="Active" type="b" access="read"/>
   </interface>
+  <interface name="org.freedesktop.ScreenSaver">
+    <method name="GetActive"><arg type="b" direction="out"/></method>
+  </interface>
 </node>)";
 
 struct State {
@@ -31,6 +35,11 @@ struct State {
 void on_manager_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
                      GDBusMethodInvocation* invocation, gpointer) {
   g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", kSessionPath));
+}
+
+void on_screen_saver_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
+                          GDBusMethodInvocation* invocation, gpointer data) {
+  g_dbus_method_invocation_return_value(invocation, g_variant_new("(b)", static_cast<State*>(data)->locked));
 }
 
 GVariant* on_session_property(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* name,
@@ -55,32 +64,45 @@ gboolean on_input(GIOChannel* channel, GIOCondition, gpointer data) {
   return TRUE;
 }
 
+bool own_name(GDBusConnection* bus, const char* name) {
+  GError* error = nullptr;
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+      g_variant_new("(su)", name, 4u), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
+  if (reply == nullptr) {
+    std::fprintf(stderr, "no name: %s\n", error->message);
+    return false;
+  }
+  g_variant_unref(reply);
+  return true;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool screen_saver = argc > 1 && std::strcmp(argv[1], "screensaver") == 0;
   State state;
   GError* error = nullptr;
-  state.bus = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, &error);
+  state.bus = g_bus_get_sync(screen_saver ? G_BUS_TYPE_SESSION : G_BUS_TYPE_SYSTEM, nullptr, &error);
   if (state.bus == nullptr) {
     std::fprintf(stderr, "no bus: %s\n", error->message);
     return 1;
   }
   GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, &error);
-  static const GDBusInterfaceVTable manager{on_manager_call, nullptr, nullptr, {}};
-  static const GDBusInterfaceVTable session{nullptr, on_session_property, nullptr, {}};
-  g_dbus_connection_register_object(state.bus, "/org/freedesktop/login1", node->interfaces[0], &manager,
-                                    &state, nullptr, nullptr);
-  g_dbus_connection_register_object(state.bus, kSessionPath, node->interfaces[1], &session, &state, nullptr,
-                                    nullptr);
-  GVariant* reply = g_dbus_connection_call_sync(
-      state.bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-      g_variant_new("(su)", "org.freedesktop.login1", 4u), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1,
-      nullptr, &error);
-  if (reply == nullptr) {
-    std::fprintf(stderr, "no name: %s\n", error->message);
-    return 1;
+  if (screen_saver) {
+    static const GDBusInterfaceVTable saver{on_screen_saver_call, nullptr, nullptr, {}};
+    g_dbus_connection_register_object(state.bus, "/org/freedesktop/ScreenSaver", node->interfaces[2], &saver,
+                                      &state, nullptr, nullptr);
+    if (!own_name(state.bus, "org.freedesktop.ScreenSaver")) return 1;
+  } else {
+    static const GDBusInterfaceVTable manager{on_manager_call, nullptr, nullptr, {}};
+    static const GDBusInterfaceVTable session{nullptr, on_session_property, nullptr, {}};
+    g_dbus_connection_register_object(state.bus, "/org/freedesktop/login1", node->interfaces[0], &manager,
+                                      &state, nullptr, nullptr);
+    g_dbus_connection_register_object(state.bus, kSessionPath, node->interfaces[1], &session, &state, nullptr,
+                                      nullptr);
+    if (!own_name(state.bus, "org.freedesktop.login1")) return 1;
   }
-  g_variant_unref(reply);
   GIOChannel* in = g_io_channel_unix_new(0);
   g_io_add_watch(in, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP), on_input, &state);
   std::printf("ready\n");
