@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the release, packs the Debian package, unpacks it into a throw-away root and checks
-# its file list, its desktop entry and that the installed executable answers.
+# its file list, its documents and description, that its Depends bring every library its files
+# need and what they load at run time, its desktop entry and that the installed executable answers.
 # Usage: check-package.sh [build folder]   (default build/release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,6 +19,8 @@ expected=(
   ./usr/lib/quillmere/quillmere
   ./usr/lib/quillmere/quillmere-desktop.so
   ./usr/share/applications/com.quillmere.desktop.desktop
+  ./usr/share/doc/quillmere/changelog.gz
+  ./usr/share/doc/quillmere/copyright
   ./usr/share/icons/hicolor/scalable/apps/com.quillmere.desktop.svg
 )
 for n in 16 24 32 48 64 128 256 512; do
@@ -32,12 +35,20 @@ if [[ $listed != "$want" ]]; then
 fi
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for need in libwebkit2gtk-4.1-0 libgtk-3-0 libayatana-appindicator3-1 libkeybinder-3.0-0 libnotify4 \
-  libsqlite3-0 libbrotli1 libgl1-mesa-dri fonts-noto-cjk; do
+# Loaded at run time, so no file's libraries name them.
+for need in libgl1-mesa-dri fonts-noto-cjk; do
   [[ $depends == *"$need"* ]] || { echo "Depends lacks $need: $depends" >&2; exit 1; }
 done
+description=$(dpkg-deb -f "$deb" Description)
+(($(wc -l <<<"$description") > 3)) || { echo "no extended description: $description" >&2; exit 1; }
 
 dpkg-deb -x "$deb" "$root"
+python3 scripts/check-package-libraries.py "$root" "$depends"
+version=$(dpkg-deb -f "$deb" Version)
+zcat "$root/usr/share/doc/quillmere/changelog.gz" | head -1 | grep -qF "quillmere ($version) " ||
+  { echo "the changelog does not begin with version $version" >&2; exit 1; }
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+  "$root/usr/share/doc/quillmere/copyright" || { echo "the copyright file is not machine-readable" >&2; exit 1; }
 [[ $(readlink "$root/usr/bin/quillmere") == ../lib/quillmere/quillmere ]] || { echo "bin link is wrong" >&2; exit 1; }
 help=$("$root/usr/bin/quillmere" cli --help)
 [[ $help == *"Quillmere CLI"* ]] || { echo "cli --help did not answer: $help" >&2; exit 1; }
