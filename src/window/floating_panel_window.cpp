@@ -23,16 +23,17 @@ shell::WindowConfig floating_panel_config(const std::string& label, const std::s
 }
 
 void show_placed_panel(shell::App& app, const std::string& label, bool over_fullscreen, double width,
-                       double height, LogicalPoint at, bool raise_without_focus) {
-  apply_fullscreen_overlay_mode(app, label, over_fullscreen, true);
+                       double height, LogicalPoint at, bool non_activating) {
+  apply_fullscreen_overlay_mode(app, label, over_fullscreen, non_activating);
   (void)app.windows().set_frame(label, {.size = shell::Size{width, height}});
   (void)app.windows().set_frame(label, {.position = shell::Position{at.x, at.y}});
-  if (raise_without_focus) {
+  if (non_activating) {
     show_non_activating_window(app, label);
   } else {
-    (void)app.windows().present(label, shell::WindowPresence::shown);
+    // Shown where the user is typing, it must not take the keys; a click gives it them.
+    (void)app.windows().present(label, shell::WindowPresence::raised_without_focus);
   }
-  apply_fullscreen_overlay_mode(app, label, over_fullscreen, true);
+  apply_fullscreen_overlay_mode(app, label, over_fullscreen, non_activating);
   refresh_window_frame(app, label, std::nullopt, width, height, at.x, at.y);
 }
 

@@ -17,11 +17,11 @@ namespace qm::window {
 shell::WindowConfig floating_panel_config(const std::string& label, const std::string& title, double width,
                                           double height, bool takes_focus);
 
-// Floats the panel without activating the application, sizes and places it, shows it (raised
-// without the keyboard, or by the window system's ordinary show), floats it again once mapped
-// and settles its frame. Failures of the window calls are ignored.
+// Floats the panel, sizes and places it, raises it without the keyboard, floats it again once
+// mapped and settles its frame. A non-activating panel never takes the keyboard; any other takes
+// it when the user clicks it. Failures of the window calls are ignored.
 void show_placed_panel(shell::App& app, const std::string& label, bool over_fullscreen, double width,
-                       double height, LogicalPoint at, bool raise_without_focus);
+                       double height, LogicalPoint at, bool non_activating);
 
 // A payload event goes out twice: a page whose listener was not ready for the first still gets it.
 void emit_twice(shell::App& app, const std::string& event, const nlohmann::json& payload);

@@ -124,7 +124,8 @@ Result<Settings> save_reminder_popup_position_window(shell::App& app, Database& 
 
 void reposition_reminder_popup_if_visible(shell::App& app, const Settings& settings) {
   if (!app.windows().exists(kReminderPopupLabel) || !popup_visible(app)) return;
-  apply_fullscreen_overlay_mode(app, kReminderPopupLabel, settings.capsule_show_over_fullscreen, true);
+  apply_fullscreen_overlay_mode(app, kReminderPopupLabel, settings.capsule_show_over_fullscreen,
+                                preview_on_screen(app));
   const LogicalPoint at =
       resolve_reminder_popup_position(settings, primary_logical_bounds(app.windows(), kReminderPopupLabel));
   (void)app.windows().set_frame(kReminderPopupLabel, {.position = shell::Position{at.x, at.y}});

@@ -60,6 +60,23 @@ class OnDemandWindows(DesktopCase):
         self.assertEqual(shown["dockEdge"], None)
         self.assertFalse(self.d.eval("return document.hasFocus()", window="reminder-popup"))
 
+    def test_a_click_gives_a_real_reminder_the_keyboard_and_escape_closes_it(self):
+        main = self.d.windows()["main"]
+        self.activate(main["xid"])
+        self.call_ok("show_reminder_popup", {"payload": REMINDER})
+        popup = self.d.wait_window("reminder-popup")
+        self.d.wait_page("reminder-popup")
+        wait_for(lambda: self.geometry(popup["xid"])[:2] == (1440 - 348 - 20, 48), 10, "the preset")
+        self.assertEqual(self.active_window(), main["xid"])
+        # On the margin around the pill: a press on the pill itself would start a drag.
+        self.d.x("xdotool", "mousemove", "--window", str(popup["xid"]), "2", "27", "click", "1")
+        wait_for(lambda: self.active_window() == popup["xid"], 10, "the popup focused by the click")
+        wait_for(lambda: self.d.eval("return document.hasFocus()", window="reminder-popup"), 10,
+                 "the popup's page with the keyboard")
+        self.d.x("xdotool", "key", "Escape")
+        self.d.wait_window("reminder-popup", visible=False)
+        self.assertIsNone(self.call_ok("get_reminder_popup"))
+
     def test_a_moved_real_reminder_remembers_its_place(self):
         self.call_ok("show_reminder_popup", {"payload": REMINDER})
         popup = self.d.wait_window("reminder-popup")

@@ -76,9 +76,13 @@ TEST_F(OnDemandWindows, RealReminderGoesToItsPresetTakesClicksAndIsAnnouncedTwic
   EXPECT_FALSE(w.focused);
   EXPECT_TRUE(w.always_on_top);
   EXPECT_TRUE(w.focusable);
+  EXPECT_FALSE(w.non_activating);  // a click gives it the keyboard (Escape closes it)
   EXPECT_FALSE(w.ignore_cursor_events);
   EXPECT_EQ(w.size, (shell::Size{348, 54}));
   EXPECT_EQ(w.position, (shell::Position{20, 972}));
+  ok("save_settings", {{"settings", ok("get_settings")}});  // moved back to its preset, still clickable
+  EXPECT_FALSE(window("reminder-popup").non_activating);
+  EXPECT_FALSE(window("reminder-popup").focused);
 
   json expected = reminder(false);
   expected["dockEdge"] = nullptr;  // the page's value is dropped for a real reminder
@@ -91,6 +95,7 @@ TEST_F(OnDemandWindows, PreviewSitsOnTheDockedCapsuleAndLetsClicksThrough) {
   ok("show_reminder_popup", {{"payload", reminder(true)}});
   const HeadlessWindow w = window("reminder-popup");
   EXPECT_FALSE(w.focusable);
+  EXPECT_TRUE(w.non_activating);
   EXPECT_TRUE(w.ignore_cursor_events);
   EXPECT_FALSE(w.focused);
   // The capsule's default place is (48, 980); docked right the popup is 2 from the edge.
@@ -103,6 +108,7 @@ TEST_F(OnDemandWindows, PreviewSitsOnTheDockedCapsuleAndLetsClicksThrough) {
   EXPECT_EQ(ok("get_reminder_popup")["id"], "r2");
   EXPECT_EQ(payloads("reminder-popup-data").size(), 4u);
   EXPECT_TRUE(window("reminder-popup").focusable);
+  EXPECT_FALSE(window("reminder-popup").non_activating);
 
   EXPECT_EQ(ok("hide_reminder_popup"), nullptr);
   EXPECT_FALSE(window("reminder-popup").visible);
