@@ -4,9 +4,12 @@ import { useEffect, useRef, useState } from 'react';
 
 export const PROGRESSIVE_STEP = 40;
 
-// Returns how many items to draw and a ref for an empty element placed after them, as a child of
-// the scrolling list (the list is the observer's root, so the margin counts inside it).
-export function useProgressiveCount(total, step = PROGRESSIVE_STEP) {
+// Returns how many items to draw and a ref for an empty element placed after them. The element's
+// parent is the scrolling list (the observer's root, so the margin counts inside it) unless
+// `rootOf` finds the one that scrolls.
+const parentOf = (end) => end.parentElement;
+
+export function useProgressiveCount(total, step = PROGRESSIVE_STEP, rootOf = parentOf) {
   const [shown, setShown] = useState(step);
   const observable = typeof IntersectionObserver !== 'undefined';
   const endRef = useRef(null);
@@ -17,10 +20,10 @@ export function useProgressiveCount(total, step = PROGRESSIVE_STEP) {
       (entries) => {
         if (entries.some((entry) => entry.isIntersecting)) setShown((n) => n + step);
       },
-      { root: end.parentElement, rootMargin: '400px 0px' },
+      { root: rootOf(end), rootMargin: '400px 0px' },
     );
     observer.observe(end);
     return () => observer.disconnect();
-  }, [shown, total, step, observable]);
+  }, [shown, total, step, observable, rootOf]);
   return [observable ? Math.min(shown, total) : total, endRef];
 }

@@ -91,8 +91,15 @@ export function taskAnchorDate(instant) {
   return text.length >= 10 ? text.slice(0, 10) : null;
 }
 
-function anchorOfTask(task) {
-  return taskAnchorDate(task.startAt) ?? task.scheduledDate ?? null;
+// A task's anchor date (the local date of its start, else its scheduled date), read once per task
+// object: the pages never change a task in place, and the calendar asks for every day it shows.
+const anchors = new WeakMap();
+
+export function anchorOfTask(task) {
+  if (anchors.has(task)) return anchors.get(task);
+  const anchor = taskAnchorDate(task.startAt) ?? task.scheduledDate ?? null;
+  anchors.set(task, anchor);
+  return anchor;
 }
 
 function isWeekend(date) {
@@ -125,26 +132,38 @@ function titleKey(task) {
     .toLowerCase();
 }
 
-// The recurring tasks that would fall on the date, without a second copy of any title that
-// the date already has or that an earlier projection took.
-export function projectRecurringTasks(tasks, date) {
-  if (!date) return [];
-  const present = new Set(
-    tasks.filter((t) => !t.deletedAt && t.status !== 'abandoned' && anchorOfTask(t) === date).map(titleKey),
-  );
-  const taken = new Set();
-  const result = [];
+// The recurring tasks that would fall on each of the dates, without a second copy of any title that
+// the date already has or that an earlier projection took: a map from each date to its list.
+// The tasks are looked through once, whatever the number of dates.
+export function projectRecurringTasksOn(tasks, dates) {
+  const present = new Map(dates.filter(Boolean).map((date) => [date, new Set()]));
+  const recurring = [];
   for (const task of tasks) {
-    if (task.deletedAt || task.status !== 'pending' || !task.recurrence) continue;
-    const anchor = anchorOfTask(task);
-    if (!anchor || !recursOnDate(anchor, task.recurrence, date)) continue;
-    const key = titleKey(task);
-    const pair = `${key}\u0000${task.recurrence}`;
-    if (present.has(key) || taken.has(pair)) continue;
-    taken.add(pair);
-    result.push(task);
+    if (task.deletedAt) continue;
+    if (task.status !== 'abandoned') present.get(anchorOfTask(task))?.add(titleKey(task));
+    if (task.status === 'pending' && task.recurrence) recurring.push(task);
   }
-  return result;
+  const projections = new Map();
+  for (const date of dates) {
+    if (projections.has(date)) continue;
+    const taken = new Set();
+    const result = [];
+    for (const task of date ? recurring : []) {
+      const anchor = anchorOfTask(task);
+      if (!anchor || !recursOnDate(anchor, task.recurrence, date)) continue;
+      const key = titleKey(task);
+      const pair = `${key}\u0000${task.recurrence}`;
+      if (present.get(date).has(key) || taken.has(pair)) continue;
+      taken.add(pair);
+      result.push(task);
+    }
+    projections.set(date, result);
+  }
+  return projections;
+}
+
+export function projectRecurringTasks(tasks, date) {
+  return projectRecurringTasksOn(tasks, [date]).get(date);
 }
 
 function shiftInstant(instant, days) {

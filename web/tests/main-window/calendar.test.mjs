@@ -265,3 +265,25 @@ describe('the calendar tab', () => {
     await close();
   });
 });
+
+describe('a long calendar day', () => {
+  it('draws the first rows of a day of 300 completed tasks and the rest as the calendar scrolls', async () => {
+    const done = Array.from({ length: 300 }, (_, i) =>
+      task(`d${i}`, { title: `Finished ${i}`, status: 'completed', completedAt: at('2026-03-09', '15:00') }),
+    );
+    const { page, errors, close } = await openCalendar({ history: done });
+    await selectDay(page, '2026-03-09');
+    const rows = () => page.locator('[data-cal-list="completed"] [data-cal-task]').count();
+    const first = await rows();
+    assert.ok(first >= 10 && first <= 60, `${first} rows drawn at first`);
+    assert.equal(await page.textContent('[data-cal-list="completed"] .qm-cal-count'), '300');
+    for (let i = 0; i < 100 && (await page.locator('[data-cal-task="d299"]').count()) === 0; i += 1) {
+      await page.locator('[data-calendar-view]').evaluate((view) => view.scrollTo(0, view.scrollHeight));
+      await page.waitForTimeout(20);
+    }
+    assert.equal(await rows(), 300, 'every row once scrolled to the end');
+    assert.equal(await page.locator('[data-cal-list="completed"] [data-list-end]').count(), 0);
+    assert.deepEqual(errors, []);
+    await close();
+  });
+});

@@ -3,6 +3,7 @@
 import { ChevronLeft, ChevronRight, Plus } from 'lucide-react';
 import { useMemo, useState } from 'react';
 import { useImeGuard } from '../../components/useImeGuard.js';
+import { PROGRESSIVE_STEP, useProgressiveCount } from '../../components/useProgressiveCount.js';
 import { uiText } from '../../i18n/uiText.js';
 import { CalendarTaskRow, ProjectedRow } from './CalendarTaskRow.jsx';
 import {
@@ -149,15 +150,22 @@ function QuickAdd({ text, date, onAdd }) {
   );
 }
 
-function DayList({ heading, tone, rows, empty, name }) {
+// The calendar scrolls as a whole, not each list.
+const scrollingAncestor = (end) => end.closest('.qm-scroll');
+
+// A day of thousands of tasks draws them as the Today list does: a screenful, then more as the
+// list's end nears the view.
+function DayList({ heading, tone, tasks, renderRow, empty, name }) {
+  const [shown, endRef] = useProgressiveCount(tasks.length, PROGRESSIVE_STEP, scrollingAncestor);
   return (
     <section className="qm-cal-list" data-cal-list={name}>
       <div className="qm-cal-list-head">
         <span className={`qm-cal-dot ${tone}`} />
         {heading}
-        <span className="qm-cal-count">{rows.length}</span>
+        <span className="qm-cal-count">{tasks.length}</span>
       </div>
-      {rows.length === 0 && empty ? <div className="qm-cal-empty">{empty}</div> : rows}
+      {tasks.length === 0 && empty ? <div className="qm-cal-empty">{empty}</div> : tasks.slice(0, shown).map(renderRow)}
+      {shown < tasks.length ? <div ref={endRef} className="qm-list-end" data-list-end="" /> : null}
     </section>
   );
 }
@@ -180,14 +188,16 @@ function SelectedDay({ text, locale, date, logicalToday, entry, projected, actio
           name="completed"
           heading={text.completed}
           tone="is-emerald"
-          rows={entry.completed.map((t) => row(t))}
+          tasks={entry.completed}
+          renderRow={(t) => row(t)}
           empty={text.noCompleted}
         />
         <DayList
           name="unfinished"
           heading={text.unfinished}
           tone="is-rose"
-          rows={unfinishedTasks(entry).map((t) => row(t, true))}
+          tasks={unfinishedTasks(entry)}
+          renderRow={(t) => row(t, true)}
           empty={text.noUnfinished}
         />
       </>
@@ -199,7 +209,8 @@ function SelectedDay({ text, locale, date, logicalToday, entry, projected, actio
         name="start"
         heading={text.plannedStart}
         tone="is-accent"
-        rows={entry.start.map((t) => row(t))}
+        tasks={entry.start}
+        renderRow={(t) => row(t)}
         empty={text.noPlanned}
       />
       {projected.length > 0 ? (
@@ -207,16 +218,16 @@ function SelectedDay({ text, locale, date, logicalToday, entry, projected, actio
           name="projected"
           heading={text.recurringPreview}
           tone="is-amber"
-          rows={projected.map((t) => (
-            <ProjectedRow key={t.id} task={t} text={text} locale={locale} />
-          ))}
+          tasks={projected}
+          renderRow={(t) => <ProjectedRow key={t.id} task={t} text={text} locale={locale} />}
         />
       ) : null}
       <DayList
         name="due"
         heading={text.dueOnDay}
         tone="is-rose"
-        rows={entry.due.map((t) => row(t))}
+        tasks={entry.due}
+        renderRow={(t) => row(t)}
         empty={text.noDue}
       />
       {entry.completed.length > 0 ? (
@@ -224,7 +235,8 @@ function SelectedDay({ text, locale, date, logicalToday, entry, projected, actio
           name="completed"
           heading={text.completed}
           tone="is-emerald"
-          rows={entry.completed.map((t) => row(t))}
+          tasks={entry.completed}
+          renderRow={(t) => row(t)}
         />
       ) : null}
     </>
@@ -280,6 +292,7 @@ export default function CalendarView({
       </div>
       <QuickAdd text={text} date={selected} onAdd={onQuickAddForDate} />
       <SelectedDay
+        key={selected}
         text={text}
         locale={locale}
         date={selected}

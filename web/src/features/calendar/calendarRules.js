@@ -1,5 +1,5 @@
 // The calendar's pure rules: the month grid, the day index, the dots and the selected day's lists.
-import { projectRecurringTasks, taskAnchorDate } from '../../lib/dates.js';
+import { anchorOfTask, projectRecurringTasksOn, taskAnchorDate } from '../../lib/dates.js';
 
 const pad2 = (n) => String(n).padStart(2, '0');
 
@@ -34,6 +34,24 @@ export function monthDates(month) {
 
 const emptyDay = () => ({ start: [], due: [], completed: [], abandoned: [] });
 
+// The dates a task is filed under, read once per task object: the history's tasks stay the same
+// objects while its answer is shown, so their instants are read once per answer.
+const filingDates = new WeakMap();
+
+function datesOf(task) {
+  let dates = filingDates.get(task);
+  if (!dates) {
+    const anchor = anchorOfTask(task);
+    dates = {
+      anchor,
+      completed: taskAnchorDate(task.completedAt) ?? anchor,
+      due: task.dueAt ? taskAnchorDate(task.dueAt) : null,
+    };
+    filingDates.set(task, dates);
+  }
+  return dates;
+}
+
 // Date → {start, due, completed, abandoned}; trashed tasks are left out.
 export function buildDayIndex(tasks) {
   const index = new Map();
@@ -44,12 +62,12 @@ export function buildDayIndex(tasks) {
   };
   for (const task of tasks) {
     if (task.deletedAt) continue;
-    const anchor = taskAnchorDate(task.startAt) ?? task.scheduledDate ?? null;
-    if (task.status === 'completed') add(taskAnchorDate(task.completedAt) ?? anchor, 'completed', task);
-    else if (task.status === 'abandoned') add(anchor, 'abandoned', task);
+    const dates = datesOf(task);
+    if (task.status === 'completed') add(dates.completed, 'completed', task);
+    else if (task.status === 'abandoned') add(dates.anchor, 'abandoned', task);
     else {
-      add(anchor, 'start', task);
-      if (task.dueAt) add(taskAnchorDate(task.dueAt), 'due', task);
+      add(dates.anchor, 'start', task);
+      add(dates.due, 'due', task);
     }
   }
   return index;
@@ -61,7 +79,7 @@ export function dayEntry(index, date) {
 
 // Projections for each day of the month, and for a selected day outside it.
 export function projectionsFor(tasks, dates) {
-  return new Map([...new Set(dates)].map((date) => [date, projectRecurringTasks(tasks, date)]));
+  return projectRecurringTasksOn(tasks, [...new Set(dates)]);
 }
 
 export function dayMarks(entry, projected = []) {

@@ -178,4 +178,12 @@ describe('projected recurrences', () => {
   ])('de-duplication: %s', (_, tasks, expected) => {
     expect(projectedOn(tasks, ['2026-03-11'])['2026-03-11']).toEqual(expected);
   });
+
+  it('de-duplicates each day on its own, whatever the other days of the month hold', () => {
+    const tasks = [weekly('w'), weekly('w2'), task('x', { title: 'review', scheduledDate: '2026-03-11' })];
+    expect(projectedOn(tasks, ['2026-03-11', '2026-03-18', '2026-03-11'])).toEqual({
+      '2026-03-11': [],
+      '2026-03-18': ['w'],
+    });
+  });
 });

@@ -57,6 +57,18 @@ export function taskTrajectoryDate(task, rolloverHour) {
   return completedAt ? logicalDate(completedAt, rolloverHour) : (task.scheduledDate ?? null);
 }
 
+// The same, read once per task object and rollover hour: the journey looks through every task of
+// the history to fill a week, and the history's tasks stay the same objects while it is shown.
+const trajectoryDates = new WeakMap();
+
+function trajectoryDateOf(task, rolloverHour) {
+  const kept = trajectoryDates.get(task);
+  if (kept?.rolloverHour === rolloverHour) return kept.date;
+  const date = taskTrajectoryDate(task, rolloverHour);
+  trajectoryDates.set(task, { rolloverHour, date });
+  return date;
+}
+
 const completedSubtasks = (task) => (task.subtasks ?? []).filter((s) => s.completed).length;
 
 export function dayScore(bucket) {
@@ -124,7 +136,7 @@ export function summarizeTrajectory({
 
   for (const task of tasks ?? []) {
     if (task.deletedAt != null || task.status === 'abandoned') continue;
-    const date = taskTrajectoryDate(task, rolloverHour);
+    const date = trajectoryDateOf(task, rolloverHour);
     const bucket = byDate.get(date);
     if (!bucket) continue;
     bucket.focusedSec += taskFocusedSeconds(task, now);
