@@ -9,6 +9,8 @@
   clicked as the first tab after start; timed in the page from the click to the first frame after
   the tab shows the history (a day's dot in the calendar, a day's intensity in the journey).
   Target: at most 1 s each.
+  month switch: in that calendar, the next month's button, from the click to the first frame after
+  the new month's title; beside the same with 50 tasks (the switch should not grow with the store).
 
 Build with -DQUILLMERE_BENCH=ON (bench/bridge/fill_store) and a test build (the hook), then:
     python3 bench/bridge/page_bench.py --exe build/test/quillmere --fill build/bench/bench/bridge/fill_store
@@ -63,6 +65,16 @@ TAB = """
   return performance.now() - started;
 """
 
+MONTH_SWITCH = """
+  const title = () => document.querySelector('[data-cal-month]').textContent;
+  const before = title();
+  const shown = () => title() !== before;
+  const started = performance.now();
+  document.querySelector('.qm-cal-nav:last-of-type').click();
+""" + UNTIL_SHOWN + """
+  return performance.now() - started;
+"""
+
 TABS = {
     "calendar": '[data-calendar-view] [data-dot="done"]',
     "trajectory": '.qm-journey-day:not([data-intensity="0"])',
@@ -101,17 +113,21 @@ def rename_on_screen(exe, fill, runs):
           f"max {max(totals):.0f} ms")
 
 
-def tab_shown(exe, fill, tab, runs):
-    times = []
+def tab_shown(exe, fill, tab, runs, history=60000):
+    times, switches = [], []
     for _ in range(runs):
-        d, _ = started_on(exe, fill, (20, 0, 60000))
+        d, _ = started_on(exe, fill, (20, 0, history))
         try:
             times.append(d.eval(TAB.replace("SELECTOR", json.dumps(TABS[tab])).replace("TAB", tab), timeout=120))
+            if tab == "calendar":
+                for _ in range(4):
+                    switches.append(d.eval(MONTH_SWITCH, timeout=60))
         finally:
             d.close()
     name = "Calendar" if tab == "calendar" else "Journey"
-    print(f"{name} tab shown, 60,000 completed tasks: median {statistics.median(times):.0f} ms over {runs} "
+    print(f"{name} tab shown, {history} completed tasks: median {statistics.median(times):.0f} ms over {runs} "
           f"starts (target <= 1000), max {max(times):.0f} ms")
+    return statistics.median(switches) if switches else None
 
 
 def main():
@@ -126,8 +142,10 @@ def main():
     if args.only != "tabs":
         rename_on_screen(exe, fill, args.runs)
     if args.only != "rename":
-        for tab in ("calendar", "trajectory"):
-            tab_shown(exe, fill, tab, args.starts)
+        switch = tab_shown(exe, fill, "calendar", args.starts)
+        tab_shown(exe, fill, "trajectory", args.starts)
+        small = tab_shown(exe, fill, "calendar", 1, history=50)
+        print(f"month switch: median {switch:.0f} ms at 60,000 tasks, {small:.0f} ms at 50 ({switch / small:.1f}x)")
     return 0
 
 
