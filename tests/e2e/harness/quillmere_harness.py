@@ -197,9 +197,12 @@ class Desktop:
         return status
 
     def _fail_on_sanitizer_report(self):
-        report = SANITIZER_REPORT.search(self.stderr())
+        text = self.stderr()
+        report = SANITIZER_REPORT.search(text)
         if report:
-            raise AssertionError("the sanitizer reported a fault:\n" + self.stderr()[report.start():][:20000])
+            # From the start of its line, which names the source file.
+            start = text.rfind("\n", 0, report.start()) + 1
+            raise AssertionError("the sanitizer reported a fault:\n" + text[start:][:20000])
 
     def close(self):
         try:
