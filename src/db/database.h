@@ -70,6 +70,10 @@ class Database {
   // The current instant as the store writes it; take it once per operation.
   std::string now_text() const { return format_rfc3339_utc(clock_->now()); }
 
+  // Closes the connection; the last one to the file merges the write-ahead log into it. Nothing
+  // may use the store afterwards.
+  void close() { conn_ = db::Connection(); }
+
   // Adds one column to `tasks` when no column has exactly that name.
   Status ensure_task_column(std::string_view column, std::string_view sql_type);
 

@@ -8,6 +8,8 @@
 namespace qm {
 
 inline constexpr const char* kDbLockPoisoned = "db lock poisoned";
+// What users of the store find once the application has closed it on its way out.
+inline constexpr const char* kDbClosed = "database closed";
 
 // The one database connection behind one mutex, shared by reference count between the shell's
 // state registry, the API server and the background threads. An exception escaping while the

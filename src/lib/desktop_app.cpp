@@ -1,6 +1,7 @@
 #include "lib/desktop_app.h"
 
 #include "commands/app/quit_app.h"
+#include "db/db_state.h"
 #include "lib/api_startup.h"
 #include "window/desktop_states.h"
 #include "window/panel_layer.h"
@@ -45,6 +46,9 @@ void on_run_event(shell::App& app, shell::RunEvent event) {
   if (event != shell::RunEvent::Exit) return;
   if (auto stop = app.states().get<window::ScreenMonitorStopState>()) stop->request_stop();
   stop_api_server(app);
+  // Background threads may hold the store past the process's end; closed here, every orderly
+  // end merges the write-ahead log into the file, and they find the store closed.
+  if (auto db = app.states().get<DbState>()) db->retire([](Database& store) { store.close(); }, kDbClosed);
 }
 
 }  // namespace qm

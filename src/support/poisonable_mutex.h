@@ -55,6 +55,16 @@ class PoisonableMutex {
     return Result<Guard>(Guard(*this, std::move(held)));
   }
 
+  // Ends the value's use for good: `last` runs on it under the lock, and every later lock fails
+  // with `text`, as after a poisoning.
+  template <class Last>
+  void retire(Last last, std::string text) {
+    std::lock_guard lock(mutex_);
+    last(value_);
+    poisoned_ = true;
+    poisoned_text_ = std::move(text);
+  }
+
   bool is_poisoned() {
     std::lock_guard lock(mutex_);
     return poisoned_;

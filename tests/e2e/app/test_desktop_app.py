@@ -3,6 +3,8 @@ a page call that reaches the real database file, and an orderly end on SIGTERM."
 import json
 import os
 import re
+import shutil
+import signal
 import sqlite3
 import stat
 import subprocess
@@ -107,6 +109,52 @@ class QuitFromThePage(unittest.TestCase):
             self.assertTrue(all(r["focus_started_at"] is None for r in rows), rows)
         finally:
             d.close()
+
+
+class OrderlyEnds(unittest.TestCase):
+    """Quit, SIGTERM and closing the last window each close the store: the database file alone,
+    copied after the end, holds every task (nothing is left in the write-ahead log)."""
+
+    def end_and_check(self, end):
+        d = Desktop(exe_from_argv()[0])
+        try:
+            d.start()
+            d.wait_window("main")
+            d.wait_page("main")
+            d.wait_onboarding_seeded()
+            titles = {f"kept {i}" for i in range(30)}
+            for title in sorted(titles):
+                created = d.invoke("create_task", {"input": {"title": title, "scheduledDate": "2026-03-10"}})
+                self.assertTrue(created["ok"], created)
+            end(d)
+            self.assertEqual(d.app.wait(30), 0)
+            folder = data_dir(d)
+            wal = os.path.join(folder, "quillmere.db-wal")
+            self.assertFalse(os.path.exists(wal) and os.path.getsize(wal) > 0, "the log is merged")
+            copy = os.path.join(d.tmp, "copy.db")
+            shutil.copyfile(os.path.join(folder, "quillmere.db"), copy)
+            rows = query(copy, "SELECT title FROM tasks WHERE title LIKE 'kept %'")
+            self.assertEqual({r["title"] for r in rows}, titles)
+        finally:
+            d.close()
+
+    def test_quit_from_the_page(self):
+        def quit_app(d):
+            try:  # the answer may be lost to the ending process; the exit status tells
+                d.invoke("quit_app", timeout=5)
+            except Exception:  # noqa: BLE001
+                pass
+        self.end_and_check(quit_app)
+
+    def test_sigterm(self):
+        self.end_and_check(lambda d: d.app.send_signal(signal.SIGTERM))
+
+    def test_closing_the_last_window(self):
+        def close_main(d):
+            xid = str(d.windows()["main"]["xid"])
+            d.x("xdotool", "windowactivate", "--sync", xid)
+            d.x("xdotool", "key", "--clearmodifiers", "alt+F4")
+        self.end_and_check(close_main)
 
 
 class BlockedDataFolder(Desktop):

@@ -96,6 +96,24 @@ TEST_F(Startup, ExitEventStopsTheScreenMonitor) {
   EXPECT_TRUE(stop->stopped());
 }
 
+TEST_F(Startup, ExitEventClosesTheStoreSoTheFileAloneHoldsEveryTask) {
+  ASSERT_TRUE(start().ok());
+  for (int i = 0; i < 20; ++i) create_task("task " + std::to_string(i));
+  on_run_event(*h_.app, shell::RunEvent::Exit);
+  // The write-ahead log is merged and gone: a copy of the database file alone has it all.
+  EXPECT_FALSE(fs::exists(data_dir() / "quillmere.db-wal"));
+  const fs::path copy = root_ / "copy" / "quillmere.db";
+  fs::create_directories(copy.parent_path());
+  fs::copy_file(data_dir() / "quillmere.db", copy);
+  Result<Database> copied = Database::open(copy.parent_path());
+  ASSERT_TRUE(copied.ok()) << copied.error();
+  auto listed = copied->list_tasks_filtered({});
+  ASSERT_TRUE(listed.ok()) << listed.error();
+  EXPECT_EQ(listed->size(), 20u);
+  // Whoever comes later (a background thread, a late command) finds the store closed.
+  EXPECT_EQ(refusal("get_snapshot", {{"logicalToday", "2026-03-10"}}), "database closed");
+}
+
 }  // namespace
 }  // namespace qm::testing_support
 
