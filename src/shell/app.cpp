@@ -42,6 +42,8 @@ int App::run(RunEventHandler on_event) {
     Status s = start();
     if (!s) {
       std::fprintf(stderr, "quillmere: %s\n", s.error().c_str());
+      // Started from a menu, nobody reads standard error: the same text in a dialog, then the end.
+      (void)dialogs().message({"Quillmere", s.error(), MessageKind::Error, MessageButtons::Ok, std::nullopt});
       exit(1);
       return;
     }

@@ -163,22 +163,22 @@ class BlockedDataFolder(Desktop):
     def launch(self):
         with open(data_dir(self), "w") as blocker:
             blocker.write("not a folder")
-        self.stderr_path = os.path.join(self.tmp, "app.stderr")
-        self.stderr_file = open(self.stderr_path, "wb")
-        self.app = subprocess.Popen([self.exe], stdin=subprocess.DEVNULL,
-                                    stdout=subprocess.DEVNULL, stderr=self.stderr_file,
-                                    env=dict(self.env), cwd=self.home)
+        super().launch()
 
 
 class UnusableDataFolder(unittest.TestCase):
 
-    def test_start_up_ends_with_the_store_error(self):
+    def test_start_up_shows_the_store_error_then_ends_with_status_one(self):
         d = BlockedDataFolder(exe_from_argv()[0])
         try:
             d.start()
-            status = d.app.wait(60)
+            # Started from a menu, nobody reads standard error: a dialog says it, and the end
+            # waits until it is closed.
+            d.wait_dialog_keyboard("message")
+            self.assertIsNone(d.app.poll())
+            d.x("xdotool", "key", "--clearmodifiers", "Return")
+            self.assertEqual(d.app.wait(60), 1)
             d.stderr_file.close()
-            self.assertNotEqual(status, 0)
             self.assertIn("create app data dir: ", d.stderr())
         finally:
             d.close()

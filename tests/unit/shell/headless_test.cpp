@@ -72,15 +72,21 @@ TEST(HeadlessApp, RunCreatesMainHiddenThenRunsTheHookAndReportsTheExit) {
   EXPECT_EQ(order, (std::vector<std::string>{"hook saw main", "ready", "exit requested", "exit"}));
 }
 
-TEST(HeadlessApp, AFailingSetupHookEndsTheLoopWithStatusOne) {
+TEST(HeadlessApp, AFailingSetupHookIsToldInADialogAndEndsTheLoopWithStatusOne) {
   auto h = headless::make_headless_app();
-  h.app->set_setup_hook([](App&) -> Status { return err("app_data_dir: no home"); });
+  h.app->set_setup_hook([](App&) -> Status { return err("init schema: file is not a database"); });
   ASSERT_TRUE(h.app->build(build_builtin_context(embedded_assets())));
+  h.platform->dialog_twin().answer_message(true);
   testing::internal::CaptureStderr();
   const int status = h.app->run();
   const std::string printed = testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, 1);
-  EXPECT_NE(printed.find("app_data_dir: no home"), std::string::npos);
+  EXPECT_NE(printed.find("init schema: file is not a database"), std::string::npos);
+  const std::vector<headless::ShownDialog> shown = h.platform->dialog_twin().shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].kind, headless::ShownDialog::Kind::Message);
+  EXPECT_EQ(shown[0].message.message, "init schema: file is not a database");
+  EXPECT_EQ(shown[0].message.kind, MessageKind::Error);
 }
 
 TEST(HeadlessTwins, DialogsAnswerFromTheScriptInOrder) {
