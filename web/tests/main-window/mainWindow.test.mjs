@@ -26,7 +26,8 @@ function snapshotOf(todayTasks, { settings = {}, rolloverTasks = [], upcomingTas
 }
 
 // A page in the main window's role, its clock paused at `now` and moved on by the test.
-const openMainWindow = (fixture, { locale = 'zh-CN', now = NOW } = {}) => openPage(session, fixture, { locale, now });
+const openMainWindow = (fixture, { locale = 'zh-CN', now = NOW, storage } = {}) =>
+  openPage(session, fixture, { locale, now, storage });
 
 async function waitForPanel(page) {
   await page.clock.runFor(50);
@@ -648,4 +649,31 @@ describe('native events and reminders', () => {
     assert.deepEqual(modeCalls, []);
     await close();
   });
+});
+
+describe('the click-through lock', () => {
+  const LOCK = 'button[title="鼠标穿透 (Alt + L)"]';
+  // The stored option shows the lock from the first render on; an active click-through shows it
+  // without the option. Either way the panel stays and the lock asks the shell to switch.
+  for (const [name, storage, active] of [
+    ['the stored option', { quillmere_appearance_prefs_v1: JSON.stringify({ enableClickThroughLock: true }) }, false],
+    ['an active click-through', {}, true],
+  ]) {
+    it(`shown by ${name}, it keeps the panel and asks for the opposite state`, async () => {
+      const { page, errors, close } = await openMainWindow({ snapshot: snapshotOf([task('a')]) }, { storage });
+      await waitForPanel(page);
+      if (active) {
+        assert.equal(await page.locator(LOCK).count(), 0, 'hidden while the option is off and click-through is off');
+        await dispatchNative(page, 'click-through-changed', true);
+        await page.clock.runFor(20);
+      }
+      await page.click(LOCK);
+      await page.clock.runFor(20);
+      const [call] = (await recordedCalls(page)).filter((c) => c.cmd === 'set_click_through');
+      assert.deepEqual(call.args, { enabled: !active });
+      assert.equal(await page.locator('[data-task-card="a"]').count(), 1);
+      assert.deepEqual(errors, []);
+      await close();
+    });
+  }
 });

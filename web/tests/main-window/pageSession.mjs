@@ -28,14 +28,21 @@ export function usePageSession() {
 }
 
 // The main window's page against the recording bridge in Asia/Shanghai, its clock paused at `now`
-// and moved on by the test.
-export async function openPage(session, fixture, { locale = 'zh-CN', now, viewport = { width: 420, height: 680 } }) {
+// and moved on by the test; `storage` values are in web storage before the page's scripts run.
+export async function openPage(
+  session,
+  fixture,
+  { locale = 'zh-CN', now, viewport = { width: 420, height: 680 }, storage = {} },
+) {
   const context = await session.browser.newContext({ timezoneId: 'Asia/Shanghai', locale, viewport });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.clock.install({ time: new Date(now.getTime() - 60_000) });
   await page.clock.pauseAt(now);
+  await page.addInitScript((values) => {
+    for (const [k, v] of Object.entries(values)) window.localStorage.setItem(k, v);
+  }, storage);
   await page.addInitScript(installRecordingBridge, fixture);
   await page.goto(`${session.origin}/index.html`);
   return { page, errors, close: () => context.close() };

@@ -1,5 +1,5 @@
 // The panel's header: drag area, title, pet, AI feed, and the row of window and sound controls.
-import { Bell, BellOff, Headphones, Minimize2, Moon, Power, Settings, Sparkles, Sun, Zap } from 'lucide-react';
+import { Bell, BellOff, Headphones, Lock, Minimize2, Moon, Power, Settings, Sparkles, Sun, Zap } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
 import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { backendApi } from '../../api/backendApi.js';
