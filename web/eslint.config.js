@@ -1,5 +1,6 @@
 import js from '@eslint/js';
 import boundaries from 'eslint-plugin-boundaries';
+import react from 'eslint-plugin-react';
 import reactHooks from 'eslint-plugin-react-hooks';
 import globals from 'globals';
 
@@ -44,13 +45,16 @@ export default [
   },
   {
     files: ['src/**/*.{js,jsx}'],
-    plugins: { 'react-hooks': reactHooks, boundaries },
+    plugins: { react, 'react-hooks': reactHooks, boundaries },
     settings: {
       'boundaries/elements': elements,
       'boundaries/include': ['src/**/*'],
       'import/resolver': { node: { extensions: ['.js', '.jsx'] } },
     },
     rules: {
+      // A component name must be declared in the file: a browser global of the same name
+      // (Lock, Image, Option...) would otherwise pass and fail only when rendered.
+      'react/jsx-no-undef': ['error', { allowGlobals: false }],
       'react-hooks/rules-of-hooks': 'error',
       'react-hooks/exhaustive-deps': 'error',
       'react-hooks/refs': 'error',
