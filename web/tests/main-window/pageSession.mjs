@@ -28,7 +28,8 @@ export function usePageSession() {
 }
 
 // The main window's page against the recording bridge in Asia/Shanghai, its clock paused at `now`
-// and moved on by the test; `storage` values are in web storage before the page's scripts run.
+// and moved on by the test (without `now`, on the real clock); `storage` values are in web
+// storage before the page's scripts run.
 export async function openPage(
   session,
   fixture,
@@ -38,8 +39,10 @@ export async function openPage(
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
-  await page.clock.install({ time: new Date(now.getTime() - 60_000) });
-  await page.clock.pauseAt(now);
+  if (now) {
+    await page.clock.install({ time: new Date(now.getTime() - 60_000) });
+    await page.clock.pauseAt(now);
+  }
   await page.addInitScript((values) => {
     for (const [k, v] of Object.entries(values)) window.localStorage.setItem(k, v);
   }, storage);

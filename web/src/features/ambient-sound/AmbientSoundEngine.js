@@ -18,8 +18,11 @@ function rampTo(param, value, ctx, seconds) {
   param.linearRampToValueAtTime(value, now + seconds);
 }
 
+// The window's setTimeout throws when called with any other `this`, as `this.setTimer(...)` would.
+const laterOnPageClock = (fn, ms) => setTimeout(fn, ms);
+
 export class AmbientSoundEngine {
-  constructor({ win = typeof window === 'undefined' ? undefined : window, storage, setTimer = setTimeout } = {}) {
+  constructor({ win = typeof window === 'undefined' ? undefined : window, storage, setTimer = laterOnPageClock } = {}) {
     this.win = win;
     this.storage = storage;
     this.setTimer = setTimer;

@@ -32,9 +32,14 @@ export function exitRitualContent({ hour, completedCount, pendingCount, todayFoc
 }
 
 // The confirmation behind the quit button: silence the ambient sound, pause every running
-// timer (one failure does not stop the others), then ask the native side to quit.
+// timer (one failure does not stop the others), then ask the native side to quit. Only the quit's
+// own failure comes back: nothing before it may keep the application from ending.
 export async function confirmQuit({ focusedTasks, toggleFocus, quitApp, silenceAmbient }) {
-  silenceAmbient?.();
+  try {
+    silenceAmbient?.();
+  } catch (error) {
+    console.error('silencing the ambient sound failed', error);
+  }
   for (const task of focusedTasks) {
     // the native quit pauses whatever is still running
     if (isRunningTask(task)) await runAction(ON_FAILURE.STOP, () => toggleFocus(task.id));

@@ -54,7 +54,15 @@ describe('exitRitualContent', () => {
 });
 
 describe('confirmQuit', () => {
-  it('silences the sound, pauses only running timers despite a failure, then quits', async () => {
+  it.each([
+    ['silenced', () => {}],
+    [
+      'whose silencing throws',
+      () => {
+        throw new TypeError('Illegal invocation');
+      },
+    ],
+  ])('with a sound %s: pauses only running timers despite a failure, then quits', async (_, silence) => {
     const order = [];
     const toggleFocus = vi.fn(async (id) => {
       order.push(`toggle ${id}`);
@@ -68,7 +76,10 @@ describe('confirmQuit', () => {
       ],
       toggleFocus,
       quitApp: async () => order.push('quit'),
-      silenceAmbient: () => order.push('silence'),
+      silenceAmbient: () => {
+        order.push('silence');
+        silence();
+      },
     });
     expect(order).toEqual(['silence', 'toggle a', 'toggle b', 'quit']);
   });
