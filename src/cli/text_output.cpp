@@ -2,6 +2,7 @@
 
 #include "ai_service/json_text.h"
 #include "support/json_generic_form.h"
+#include "support/text.h"
 
 #include <cstdint>
 #include <limits>
@@ -11,10 +12,13 @@ namespace {
 
 using nlohmann::json;
 
+// A member's text for a line on the user's terminal: titles and dates come from agents and
+// imports, and a control character in them would act on the terminal instead of showing.
 std::string text_or(const json& obj, const char* key, std::string fallback) {
   if (!obj.is_object()) return fallback;
   const auto it = obj.find(key);
-  return it != obj.end() && it->is_string() ? it->get<std::string>() : fallback;
+  return it != obj.end() && it->is_string() ? with_visible_controls(it->get_ref<const std::string&>())
+                                            : fallback;
 }
 
 std::optional<std::int64_t> signed_member(const json& obj, const char* key) {

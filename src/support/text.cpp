@@ -1,8 +1,11 @@
 #include "support/text.h"
 
+#include "support/utf8.h"
+
 #include <unicode/ucasemap.h>
 
 #include <cstdint>
+#include <cstdio>
 
 namespace qm {
 
@@ -55,6 +58,25 @@ std::string unicode_lower(std::string_view text) {
 
 bool contains_ignore_case(std::string_view haystack, std::string_view needle) {
   return unicode_lower(haystack).find(unicode_lower(needle)) != std::string::npos;
+}
+
+std::string with_visible_controls(std::string_view text) {
+  const std::string valid = utf8_lossy(text);
+  std::string out;
+  out.reserve(valid.size());
+  std::size_t i = 0;
+  while (i < valid.size()) {
+    const std::size_t start = i;
+    const std::uint32_t cp = utf8::decode(valid, i);
+    if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, cp < 0x80 ? "\\x%02x" : "\\u%04x", static_cast<unsigned>(cp));
+      out += escaped;
+    } else {
+      out.append(valid, start, i - start);
+    }
+  }
+  return out;
 }
 
 }  // namespace qm

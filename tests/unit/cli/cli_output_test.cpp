@@ -26,6 +26,41 @@ TEST(CliTextOutput, TaskLines) {
             "{\n  \"a\": {},\n  \"b\": 1\n}");
 }
 
+// Titles come from agents and imports: what would retitle, clear or move the terminal shows as
+// text, one task per line; JSON mode keeps the exact text.
+TEST(CliTextOutput, ControlCharactersInTextsShowInsteadOfActing) {
+  struct Case {
+    std::string title, shown;
+  };
+  const Case cases[] = {
+      {"\x1b]0;owned\x07Report", "\\x1b]0;owned\\x07Report"},
+      {"\x1b[2J\x1b[H", "\\x1b[2J\\x1b[H"},
+      {"one\r\n[x] [P0] fake", "one\\x0d\\x0a[x] [P0] fake"},
+      {"tab\there\x7f", "tab\\x09here\\x7f"},
+      {"\xc2\x9b"
+       "31m C1 CSI",
+       "\\u009b31m C1 CSI"},
+      {"\x9b"
+       "31m raw byte",
+       "\xEF\xBF\xBD"
+       "31m raw byte"},
+      {"週報 \xE2\x80\x94 ok", "週報 \xE2\x80\x94 ok"},
+  };
+  for (const Case& c : cases) {
+    const json task = {{"status", "pending"},
+                       {"priority", "P1"},
+                       {"title", c.title},
+                       {"scheduledDate", "2025-03-01"},
+                       {"id", "a\x1b"}};
+    EXPECT_EQ(render_text(TextOutput::TaskLines, json::array({task})),
+              "[ ] [P1] " + c.shown + " \xE2\x80\x94 2025-03-01 [a\\x1b]")
+        << c.shown;
+  }
+  const json exact = {{"title", "\x1b]0;owned\x07"}};
+  EXPECT_EQ(success_envelope(json::array({exact})),
+            R"({"data":[{"title":"\u001b]0;owned\u0007"}],"ok":true})");
+}
+
 TEST(CliTextOutput, SummaryAndStatusLines) {
   const json summary = json::parse(R"({"logicalToday":"2025-03-01","totalTasks":3,"pendingTasks":2,
     "completedTasks":1,"rolloverTasks":4,"estimatedTotalMin":90,"dailyCapacityMin":480,
