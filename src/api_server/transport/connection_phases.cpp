@@ -39,7 +39,7 @@ ConnectionPhases::ConnectionPhases(EpollSet& epoll, SharedTally tally,
 void ConnectionPhases::admit(Socket socket) {
   set_no_delay(socket);
   const ConnectionLimits& limits = context_->connection_limits;
-  if (tally_->open.load() >= limits.open) {
+  if (tally_->open.load() >= limits.open && (!make_room() || tally_->open.load() >= limits.open)) {
     refuse(std::move(socket));
     return;
   }
@@ -47,6 +47,7 @@ void ConnectionPhases::admit(Socket socket) {
   LoopConnection& c = connections_[key];
   c.socket = std::move(socket);
   tally_->open.fetch_add(1);
+  reading_heads_.insert(key);
   const auto now = LoopClock::now();
   c.deadline = now + context_->limits.request_deadline;
   c.idle_limit = now + context_->limits.read_timeout;
@@ -67,6 +68,16 @@ void ConnectionPhases::refuse(Socket socket) {
   start_sending(key, c, answer_busy(), true);
 }
 
+// Closes the oldest connection that has not sent its whole request head; false when there is none.
+bool ConnectionPhases::make_room() {
+  if (reading_heads_.empty()) return false;
+  const std::uint64_t oldest = *reading_heads_.begin();
+  auto it = connections_.find(oldest);
+  if (it != connections_.end()) reset_on_close(it->second.socket);
+  close_connection(oldest);
+  return true;
+}
+
 void ConnectionPhases::close_connection(std::uint64_t key) {
   auto it = connections_.find(key);
   if (it == connections_.end()) return;
@@ -78,6 +89,7 @@ void ConnectionPhases::close_connection(std::uint64_t key) {
     tally_->open.fetch_sub(1);
   }
   if (c.in_service) tally_->in_service.fetch_sub(1);
+  reading_heads_.erase(key);
   connections_.erase(it);  // closing the socket takes it out of the epoll set
 }
 
@@ -138,6 +150,7 @@ void ConnectionPhases::read_request(std::uint64_t key, LoopConnection& c) {
     }
     progressed = true;
     auto progress = c.reader.take(std::string_view(piece, static_cast<std::size_t>(n)));
+    if (c.reader.head_complete()) reading_heads_.erase(key);
     if (progress == HttpRequestReader::Progress::done) {
       hand_over(key, c);
       return;
@@ -165,6 +178,7 @@ void ConnectionPhases::hand_over(std::uint64_t key, LoopConnection& c) {
   HttpRequest request = c.reader.take_request();
   if (!better_at_a_worker() && answer_here(key, c, request)) return;
   tally_->in_service.fetch_add(1);
+  reading_heads_.erase(key);
   epoll_.unwatch(c);
   auto job = std::make_shared<WorkerJob>(
       WorkerJob{std::move(c.socket), std::move(request), context_, tally_, returns_});
@@ -221,6 +235,7 @@ void ConnectionPhases::answer_failure(std::uint64_t key, LoopConnection& c, cons
 void ConnectionPhases::start_sending(std::uint64_t key, LoopConnection& c, std::string reply,
                                      bool drain_after_reply) {
   const auto now = LoopClock::now();
+  reading_heads_.erase(key);
   c.phase = ConnectionPhase::sending;
   c.reply = std::move(reply);
   c.sent = 0;

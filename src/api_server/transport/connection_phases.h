@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace qm::api {
@@ -38,6 +39,7 @@ class ConnectionPhases {
 
  private:
   void refuse(Socket socket);
+  bool make_room();
   void time_out(std::uint64_t key, LoopConnection& c, LoopClock::time_point now);
   void read_request(std::uint64_t key, LoopConnection& c);
   void hand_over(std::uint64_t key, LoopConnection& c);
@@ -54,6 +56,9 @@ class ConnectionPhases {
   std::shared_ptr<const ConnectionContext> context_;
   std::shared_ptr<WorkerReturns> returns_;
   std::map<std::uint64_t, LoopConnection> connections_;
+  // The connections still reading their request head, oldest first: at the cap the oldest makes
+  // room, so a flood of idle sockets cannot keep clients out.
+  std::set<std::uint64_t> reading_heads_;
   ConnectionTimers timers_;
   std::uint64_t next_key_ = kFirstConnectionKey;
   std::size_t refusing_ = 0;

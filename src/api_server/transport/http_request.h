@@ -51,6 +51,8 @@ class HttpRequestReader {
   HttpReadFailure read_failed(const std::string& system_text) const;
 
   const HttpReadFailure& failure() const { return failure_; }
+  // True once the blank line after the headers has come.
+  bool head_complete() const { return in_body_; }
   // The complete request, once take() said done.
   HttpRequest take_request() { return std::move(request_); }
 

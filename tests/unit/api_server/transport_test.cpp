@@ -396,8 +396,13 @@ TEST_F(TransportTest, AtEitherCapClientsGet503WithTheEnvelope) {
   EXPECT_EQ(refused.head.substr(0, 34), "HTTP/1.1 503 Service Unavailable\r\n");
   EXPECT_EQ(refused.body, busy);
 
-  // Two silent clients make three open connections: the next one is refused before it is read.
-  int silent[2] = {testing::connect_loopback(port_), testing::connect_loopback(port_)};
+  // Two clients whose bodies are still to come make three open connections, none of them still
+  // in its head: the next one is refused before it is read.
+  int sending[2];
+  for (int& fd : sending) {
+    fd = testing::connect_loopback(port_);
+    testing::send_all(fd, "POST /x HTTP/1.1\r\nContent-Length: 1000\r\n\r\n");
+  }
   ASSERT_TRUE(eventually([&] { return lifecycle_->live_connections() == 3; }));
   auto unread = send_raw(port_, http_request("POST", "/x", kToken, std::string(100000, 'b')));
   EXPECT_EQ(unread.status, 503);
@@ -405,10 +410,31 @@ TEST_F(TransportTest, AtEitherCapClientsGet503WithTheEnvelope) {
 
   open_gate();
   EXPECT_EQ(testing::parse_reply(testing::read_until_close(held)).status, 200);
-  for (int fd : silent) ::close(fd);
+  for (int fd : sending) ::close(fd);
   EXPECT_TRUE(eventually([&] { return lifecycle_->live_connections() == 0; }));
   EXPECT_EQ(send_raw(port_, http_request("GET", "/x", kToken)).status, 200);
   EXPECT_EQ(calls().size(), 2u);  // the refused requests never reached the routes
+}
+
+TEST_F(TransportTest, AtTheOpenCapTheOldestClientStillInItsHeadMakesRoom) {
+  connection_limits_.open = 3;
+  limits_ = HttpReadLimits{60s, 60s};  // only the cap may end the idle clients here
+  restart();
+  std::vector<int> idle;
+  auto open_idle = [&](std::size_t live_after) {
+    idle.push_back(testing::connect_loopback(port_));
+    return eventually([&] { return lifecycle_->live_connections() == live_after; });
+  };
+  for (std::size_t live = 1; live <= 3; ++live) ASSERT_TRUE(open_idle(live));
+  testing::send_all(idle[1], "GET /x HTTP/1.1\r\n");  // a head begun is still a head
+  // Each newcomer is served, and the oldest connection without a whole head is closed for it.
+  for (std::size_t round = 0; round < 2; ++round) {
+    EXPECT_EQ(send_raw(port_, http_request("GET", "/x", kToken)).status, 200) << round;
+    EXPECT_EQ(testing::read_until_close(idle[round]), "") << "closed without an answer";
+    ASSERT_TRUE(open_idle(3));  // the cap is full again
+  }
+  for (int fd : idle) ::close(fd);
+  EXPECT_TRUE(eventually([&] { return lifecycle_->live_connections() == 0; }));
 }
 
 TEST_F(TransportTest, OutOfDescriptorsANewClientStillReads503) {
