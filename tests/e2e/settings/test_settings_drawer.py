@@ -53,6 +53,21 @@ class SettingsDrawer(DesktopCase):
                 "return !!document.querySelector('[data-testid=\"settings-drawer\"]')"), 10, "the drawer")
         self.assertTrue(click_text(self.d, "[role=tab]", tab), f"the {tab} tab")
 
+    def test_a_shortcut_the_window_manager_holds_is_marked_and_not_advertised(self):
+        # Openbox takes Alt+Space for its window menu: the default stays the setting, marked as not working.
+        self.open_drawer_tab("General")
+        mark = wait_for(lambda: self.d.eval(
+            "return document.querySelector('[data-shortcut-refusal=\"quickCapture\"]')?.textContent ?? ''"), 10,
+            "the quick-capture shortcut marked")
+        self.assertTrue(mark.startswith("极速录入 快捷键已被系统或其他应用占用 ("), mark)
+        self.assertEqual(self.d.eval("return document.querySelectorAll('[data-shortcut-refusal]').length"), 1)
+        self.assertEqual(self.d.eval(
+            "return document.querySelector('.qm-keycap[data-slot=\"quickCapture\"]').textContent"), "Alt + Space")
+        # The starter task of the first start does not name it either.
+        titles = [t["title"] for t in self.d.invoke("list_recent_tasks")["value"]]
+        self.assertIn('Open Quick Capture and try typing "Tomorrow 14:00 !must Ship plan"', titles)
+        self.assertFalse([t for t in titles if "Space" in t], titles)
+
     def test_regenerated_token_reaches_the_discovery_file(self):
         before = self.discovery()["token"]
         self.open_drawer_tab("AI")

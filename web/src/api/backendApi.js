@@ -205,6 +205,12 @@ export const backendApi = {
     })),
     (a, b, c) => previewStore().updateShortcuts(a, b, c),
   ),
+  // Per shortcut: null while it is registered, else the native refusal. The preview registers all.
+  getShortcutStatus: either(command('get_shortcut_status'), () => ({
+    quickCapture: null,
+    clickThrough: null,
+    toggleMode: null,
+  })),
   setPresentationDnd: either(
     command('set_presentation_dnd', (enabled) => ({ enabled })),
     () => undefined,

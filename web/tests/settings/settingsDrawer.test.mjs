@@ -129,6 +129,33 @@ describe('settings drawer', () => {
     await close();
   });
 
+  it('marks a shortcut the desktop did not register, and the guide gives it no badge', async () => {
+    const refusal = '极速录入 快捷键已被系统或其他应用占用 (cannot grab the shortcut <Alt>space)';
+    const status = { quickCapture: refusal, clickThrough: null, toggleMode: null };
+    const { page, errors, close } = await openPage({
+      snapshot: snapshotWith(),
+      replies: { get_shortcut_status: status },
+    });
+    await openDrawer(page);
+    await page.getByRole('tab', { name: '通用' }).click();
+    await page.waitForSelector('[data-shortcut-refusal="quickCapture"]');
+    assert.equal(await page.locator('[data-shortcut-refusal="quickCapture"]').textContent(), refusal);
+    assert.equal(await page.locator('[data-shortcut-refusal]').count(), 1);
+    // The setting itself stays the default.
+    assert.equal(await page.locator('.qm-keycap[data-slot="quickCapture"]').textContent(), 'Alt + Space');
+
+    await page.getByRole('button', { name: '30 秒速查卡' }).click();
+    await settle(page, '.qm-guide-card');
+    assert.deepEqual(await page.locator('.qm-guide-badge').allTextContents(), [
+      'Alt + M',
+      '自动续期',
+      '微雨 · 溪流 · 林风',
+      '7天 / 30天',
+    ]);
+    assert.deepEqual(errors, []);
+    await close();
+  });
+
   it('a refused simulated AI item closes the drawer and leaves no page error', async () => {
     const { page, errors, close } = await openPage({
       snapshot: snapshotWith(),

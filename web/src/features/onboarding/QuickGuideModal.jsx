@@ -1,6 +1,7 @@
 // The five-card quick guide with the user's own shortcuts.
 import { BookOpen, Headphones, MonitorOff, Repeat, RotateCcw, Sparkles, Timer, X, Zap } from 'lucide-react';
 import { useEffect, useRef } from 'react';
+import { isShortcutRegistered, useShortcutStatus } from '../../api/useShortcutStatus.js';
 import { formatShortcut } from '../../lib/shortcutText.js';
 import { GUIDE_TEXTS, quickGuideCards } from './quickGuideCards.js';
 import './onboarding.css';
@@ -17,6 +18,7 @@ export default function QuickGuideModal({
   onReplayOnboarding,
 }) {
   const dialogRef = useRef(null);
+  const status = useShortcutStatus();
   useEffect(() => {
     if (!open) return undefined;
     const onKey = (event) => {
@@ -31,9 +33,10 @@ export default function QuickGuideModal({
   if (!open) return null;
 
   const t = locale === 'en' ? GUIDE_TEXTS.en : GUIDE_TEXTS.zh;
+  // A shortcut the desktop did not register gets no badge: it would name keys that do nothing.
   const cards = quickGuideCards(locale === 'en' ? 'en' : 'zh-CN', {
-    capture: formatShortcut(shortcutQuickCapture || 'Alt+Space'),
-    switch: formatShortcut(shortcutToggleMode || 'Alt+M'),
+    capture: isShortcutRegistered(status, 'quickCapture') ? formatShortcut(shortcutQuickCapture || 'Alt+Space') : null,
+    switch: isShortcutRegistered(status, 'toggleMode') ? formatShortcut(shortcutToggleMode || 'Alt+M') : null,
   });
   return (
     <div
@@ -74,7 +77,7 @@ export default function QuickGuideModal({
                     <Icon size={13} aria-hidden="true" />
                   </span>
                   <h3>{card.title}</h3>
-                  <span className="qm-guide-badge">{card.badge}</span>
+                  {card.badge ? <span className="qm-guide-badge">{card.badge}</span> : null}
                 </div>
                 <p>{card.body}</p>
               </article>

@@ -7,6 +7,12 @@ const SHAPES = [
   { priority: 'P3', estimatedMin: 5, recurrence: 'daily' },
 ];
 
+// The quick-capture sample names the shortcut only while it is registered.
+const CAPTURE_WITHOUT_SHORTCUT = {
+  zh: '打开极速录入，试试「明早9点 必做 写周报 工作日」',
+  en: 'Open Quick Capture and try typing "Tomorrow 14:00 !must Ship plan"',
+};
+
 const TEXTS = {
   zh: [
     {
@@ -49,11 +55,12 @@ const TEXTS = {
 };
 
 // Each sample as the create input for `logicalToday`, with its subtask titles.
-export function sampleTasks(locale, logicalToday) {
-  const texts = locale === 'en' ? TEXTS.en : TEXTS.zh;
+export function sampleTasks(locale, logicalToday, { captureShortcutWorks = true } = {}) {
+  const language = locale === 'en' ? 'en' : 'zh';
+  const texts = TEXTS[language];
   return SHAPES.map((shape, i) => ({
     input: {
-      title: texts[i].title,
+      title: i === 1 && !captureShortcutWorks ? CAPTURE_WITHOUT_SHORTCUT[language] : texts[i].title,
       priority: shape.priority,
       estimatedMin: shape.estimatedMin,
       notes: texts[i].notes,

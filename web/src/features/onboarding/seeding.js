@@ -1,6 +1,7 @@
 // First-run seeding and the starter tasks' clear and replay operations.
 import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { STORAGE_KEYS, storageOf } from '../../api/storageKeys.js';
+import { isShortcutRegistered } from '../../api/useShortcutStatus.js';
 import { isOnboardingTask, sampleTasks } from './sampleTasks.js';
 
 const SEEDED_KEY = STORAGE_KEYS.onboardingSeeded;
@@ -24,7 +25,9 @@ export function writeSeededFlag(storage = storageOf()) {
 
 // Creates the samples in order, waiting for each step; a failure stops there.
 export async function createSampleTasks(api, locale, logicalToday) {
-  for (const sample of sampleTasks(locale, logicalToday)) {
+  const status = await Promise.resolve(api.getShortcutStatus?.()).catch(() => null);
+  const captureShortcutWorks = isShortcutRegistered(status, 'quickCapture');
+  for (const sample of sampleTasks(locale, logicalToday, { captureShortcutWorks })) {
     const created = await api.createTask(sample.input);
     for (const title of sample.subtasks) await api.addSubtask(created.id, title);
   }

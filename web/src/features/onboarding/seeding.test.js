@@ -49,6 +49,27 @@ describe('first-run seeding', () => {
     expect(storage.data.get(KEY)).toBe('1');
   });
 
+  // A quick-capture shortcut the desktop holds (Alt+Space under most window managers) is not named.
+  it.each([
+    ['en', 'Open Quick Capture and try typing "Tomorrow 14:00 !must Ship plan"'],
+    ['zh-CN', '打开极速录入，试试「明早9点 必做 写周报 工作日」'],
+  ])('leaves an unregistered quick-capture shortcut out of the sample in %s', async (locale, title) => {
+    const api = {
+      ...recordingApi(),
+      getShortcutStatus: async () => ({ quickCapture: '极速录入 快捷键已被系统或其他应用占用 (x)', toggleMode: null }),
+    };
+    await seedOnboarding({ api, snapshot: emptySnapshot, locale, storage: memoryStorage() });
+    expect(api.createTask.mock.calls[1][0].title).toBe(title);
+  });
+
+  it('names the shortcut while it is registered', async () => {
+    const api = { ...recordingApi(), getShortcutStatus: async () => ({ quickCapture: null }) };
+    await seedOnboarding({ api, snapshot: emptySnapshot, locale: 'zh-CN', storage: memoryStorage() });
+    expect(api.createTask.mock.calls[1][0].title).toBe(
+      '按 ⌥Space / Alt+Space 呼出极速录入，试试「明早9点 必做 写周报 工作日」',
+    );
+  });
+
   it('uses the Chinese texts for any other locale', async () => {
     const api = recordingApi();
     await seedOnboarding({ api, snapshot: emptySnapshot, locale: 'zh-CN', storage: memoryStorage() });

@@ -17,18 +17,27 @@ function ShortcutsSection({ settings, text, recorder }) {
     >
       {SLOTS.map((slot) => {
         const recording = recorder.recording === slot;
+        const refusal = recorder.status?.[slot];
         return (
-          <div className="qm-set-row" key={slot}>
-            <span className="qm-set-label">{text.shortcutLabels[slot]}</span>
-            <button
-              type="button"
-              className={`qm-keycap${recording ? ' is-recording' : ''}`}
-              aria-pressed={recording}
-              data-slot={slot}
-              onClick={() => recorder.toggleRecording(slot)}
-            >
-              {recording ? text.pressShortcutPrompt : formatShortcut(settings[recorder.slotKeys[slot]])}
-            </button>
+          <div key={slot}>
+            <div className="qm-set-row">
+              <span className="qm-set-label">{text.shortcutLabels[slot]}</span>
+              <button
+                type="button"
+                className={`qm-keycap${recording ? ' is-recording' : ''}${refusal ? ' is-unregistered' : ''}`}
+                aria-pressed={recording}
+                data-slot={slot}
+                onClick={() => recorder.toggleRecording(slot)}
+              >
+                {recording ? text.pressShortcutPrompt : formatShortcut(settings[recorder.slotKeys[slot]])}
+              </button>
+            </div>
+            {/* The default stays the setting; the drawer says that it does not work here. */}
+            {refusal ? (
+              <p className="qm-set-message is-error" data-shortcut-refusal={slot}>
+                {refusal}
+              </p>
+            ) : null}
           </div>
         );
       })}

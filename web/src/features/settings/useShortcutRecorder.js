@@ -3,6 +3,7 @@ import { useCallback, useEffect, useState } from 'react';
 import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { backendApi } from '../../api/backendApi.js';
 import { errorText } from '../../api/shell.js';
+import { useShortcutStatus } from '../../api/useShortcutStatus.js';
 import { DEFAULT_SHORTCUTS, formatShortcut, shortcutFromKeyEvent } from '../../lib/shortcutText.js';
 
 const SLOT_KEYS = {
@@ -23,6 +24,7 @@ export function shortcutsWithSlot(settings, slot, shortcut) {
 export function useShortcutRecorder({ settings, text, onSaveSettings }) {
   const [recording, setRecording] = useState(null);
   const [message, setMessage] = useState(null);
+  const status = useShortcutStatus();
 
   const apply = useCallback(
     async (next, successText) => {
@@ -76,5 +78,5 @@ export function useShortcutRecorder({ settings, text, onSaveSettings }) {
     );
   }, [apply, text]);
 
-  return { recording, message, toggleRecording, restoreDefaults, slotKeys: SLOT_KEYS };
+  return { recording, message, status, toggleRecording, restoreDefaults, slotKeys: SLOT_KEYS };
 }
