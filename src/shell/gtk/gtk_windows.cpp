@@ -318,6 +318,11 @@ Status GtkWindows::start_dragging(const std::string& label) {
     GdkSeat* seat = gdk_display_get_default_seat(display);
     GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
     if (pointer == nullptr) return err("start_dragging: no pointer");
+    // A press already released was a click: a move begun now would wait for a release that came
+    // before it, and the window manager would keep the pointer and the keys until another click.
+    GdkModifierType buttons{};
+    gdk_device_get_state(pointer, gtk_widget_get_window(GTK_WIDGET(v.window)), nullptr, &buttons);
+    if ((buttons & GDK_BUTTON1_MASK) == 0) return ok_status();
     int x = 0, y = 0;
     gdk_device_get_position(pointer, nullptr, &x, &y);
     gtk_window_begin_move_drag(v.window, 1, x, y, gtk_get_current_event_time());

@@ -66,9 +66,11 @@ class OnDemandWindows(DesktopCase):
         self.call_ok("show_reminder_popup", {"payload": REMINDER})
         popup = self.d.wait_window("reminder-popup")
         self.d.wait_page("reminder-popup")
+        wait_for(lambda: self.d.eval("return !!document.querySelector('[data-reminder-pill]')",
+                                     window="reminder-popup"), 10, "the pill on the popup's page")
         wait_for(lambda: self.geometry(popup["xid"])[:2] == (1440 - 348 - 20, 48), 10, "the preset")
         self.assertEqual(self.active_window(), main["xid"])
-        # On the margin around the pill: a press on the pill itself would start a drag.
+        # A click, press and release at once: the page takes the press for the start of a drag.
         self.d.x("xdotool", "mousemove", "--window", str(popup["xid"]), "2", "27", "click", "1")
         wait_for(lambda: self.active_window() == popup["xid"], 10, "the popup focused by the click")
         wait_for(lambda: self.d.eval("return document.hasFocus()", window="reminder-popup"), 10,
