@@ -15,8 +15,8 @@ const VIEWPORTS = {
   'capsule-preview': { width: 280, height: 74 },
 };
 
-async function openWindow(view, fixture, { locale = 'zh-CN', now = NOW } = {}) {
-  const context = await session.browser.newContext({ timezoneId: 'Asia/Shanghai', locale, viewport: VIEWPORTS[view] });
+async function openWindow(view, fixture, { locale = 'zh-CN', now = NOW, viewport = VIEWPORTS[view] } = {}) {
+  const context = await session.browser.newContext({ timezoneId: 'Asia/Shanghai', locale, viewport });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
@@ -231,7 +231,11 @@ describe('capsule preview', () => {
     assert.equal(await shape(page), 'strip');
     await page.clock.runFor(700);
     assert.equal((await callsOf(page, 'hide_capsule_preview')).length, 0);
+    // A hidden window comes back with its last frame: the run ends on an empty one, hidden once painted.
     await page.clock.runFor(60);
+    assert.equal(await page.locator('[data-capsule-preview]').count(), 0);
+    assert.equal((await callsOf(page, 'hide_capsule_preview')).length, 0);
+    await page.clock.runFor(40);
     assert.equal((await callsOf(page, 'hide_capsule_preview')).length, 1);
     assert.deepEqual(errors, []);
     await close();
@@ -250,6 +254,31 @@ describe('capsule preview', () => {
     assert.equal((await callsOf(page, 'hide_capsule_preview')).length, 1);
     await close();
   });
+});
+
+describe('the size preview', () => {
+  const SIZES = { compact: [240, 30], standard: [280, 34], large: [340, 40] };
+  for (const locale of ['zh-CN', 'en']) {
+    for (const [capsuleSize, [width, height]] of Object.entries(SIZES)) {
+      it(`${locale} ${capsuleSize}: the label that names the size is whole`, async () => {
+        const payload = { kind: 'size', capsuleSize, dockEdge: 'none', opacity: 0.9, locale, runId: 1 };
+        const { page, close } = await openWindow(
+          'capsule-preview',
+          { replies: { get_capsule_preview: payload } },
+          { viewport: { width, height } },
+        );
+        await settle(page, '.qm-cp-title');
+        // Only the name before the label may give way: the title itself never overflows.
+        const title = await page.locator('.qm-cp-title').evaluate((el) => ({
+          text: el.textContent,
+          overflows: el.scrollWidth > el.clientWidth,
+        }));
+        assert.match(title.text, new RegExp(`${width}×${height}$`));
+        assert.equal(title.overflows, false);
+        await close();
+      });
+    }
+  }
 });
 
 describe('an opaque window (no compositor)', () => {

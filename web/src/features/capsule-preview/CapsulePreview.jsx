@@ -32,7 +32,16 @@ export function CapsulePreview({ payload, phase, exiting }) {
     );
   }
 
-  const title = edgePeek ? text.previewFocusing : `${text.previewCapsulePrefix}${text.previewSizes[size.name]}`;
+  const title = edgePeek ? (
+    text.previewFocusing
+  ) : (
+    <>
+      <span className="qm-cp-title-prefix">{text.previewCapsulePrefix}</span>
+      <span className="qm-cp-title-size" data-preview-size-label="">
+        {text.previewSizes[size.name]}
+      </span>
+    </>
+  );
   const pillStyle = {
     height: size.height,
     padding: `0 ${size.padding}px`,
@@ -48,7 +57,7 @@ export function CapsulePreview({ payload, phase, exiting }) {
         style={pillStyle}
       >
         <EqualiserBars />
-        <span className="qm-cp-title">{title}</span>
+        <span className={`qm-cp-title${edgePeek ? '' : ' is-size'}`}>{title}</span>
         <span className="qm-cp-chip">{text.previewChip}</span>
       </div>
       {edgePeek ? (
