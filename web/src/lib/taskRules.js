@@ -14,10 +14,12 @@ export function hasAgentContext(task, force = false) {
   );
 }
 
+// The starter tasks carry this mark as their source application; it names no window.
+export const ONBOARDING_SOURCE = 'onboarding';
+
 export function hasSourceWindow(task) {
-  return [task.sourceApp, task.sourceBundleId, task.sourceWindowTitle, task.sourcePid].some(
-    (v) => v != null && v !== '',
-  );
+  const app = task.sourceApp === ONBOARDING_SOURCE ? null : task.sourceApp;
+  return [app, task.sourceBundleId, task.sourceWindowTitle, task.sourcePid].some((v) => v != null && v !== '');
 }
 
 const PRIORITY_LABELS = {

@@ -132,6 +132,25 @@ describe('toolbar fitting', () => {
   }
 });
 
+describe('jump to source', () => {
+  const jumps = (page, scope) => page.locator(`${scope} button[title^="切回"]`).count();
+  for (const [what, source, offered] of [
+    ['a starter task, marked as one in its source application', { sourceApp: 'onboarding' }, 0],
+    ['a task reported from a terminal', { sourceApp: 'Terminal', sourcePid: 4242 }, 1],
+  ]) {
+    it(`${what}: offered ${offered ? 'on the pill, its toolbar and its row' : 'nowhere'}`, async () => {
+      const a = running('a', { focusState: 'needs_attention', ...source });
+      const { page, errors, close } = await openCapsule({ snapshot: capsuleSnapshot([a, focused('b')]) });
+      assert.equal(await jumps(page, '[data-capsule-focused]'), offered);
+      await hoverPill(page);
+      assert.equal(await jumps(page, '[data-capsule-toolbar]'), offered);
+      assert.equal(await jumps(page, '[data-capsule-row="a"]'), offered);
+      assert.deepEqual(errors, []);
+      await close();
+    });
+  }
+});
+
 describe('layout requests', () => {
   it('a large capsule with a running task asks for the hint row, then for the pill alone once it hides', async () => {
     const { page, close } = await openCapsule(

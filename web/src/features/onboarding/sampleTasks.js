@@ -1,5 +1,5 @@
 // The three starter tasks that teach the main gestures, in both languages.
-export const ONBOARDING_SOURCE = 'onboarding';
+import { ONBOARDING_SOURCE } from '../../lib/taskRules.js';
 
 const SHAPES = [
   { priority: 'P0', estimatedMin: 15, recurrence: null },
