@@ -1,6 +1,7 @@
 // The browser preview's records in web storage (tasks, settings and the daily focus log), and
 // the booking of a running timer into that log.
 import { splitFocusInterval } from '../lib/focusSplit.js';
+import { isRunningTask } from '../lib/focusTime.js';
 import { defaultSettingsCopy } from './defaults.js';
 import { DOM_EVENTS, STORAGE_KEYS, readJson, writeJson } from './storageKeys.js';
 
@@ -18,10 +19,6 @@ export function randomId() {
   b[8] = (b[8] & 0x3f) | 0x80;
   const hex = [...b].map((x) => x.toString(16).padStart(2, '0')).join('');
   return `${hex.slice(0, 8)}-${hex.slice(8, 12)}-${hex.slice(12, 16)}-${hex.slice(16, 20)}-${hex.slice(20)}`;
-}
-
-function isRunning(task) {
-  return Boolean(task.isFocused && task.focusStartedAt);
 }
 
 export function createPreviewRecords({ storage, clock, win }) {
@@ -72,7 +69,7 @@ export function createPreviewRecords({ storage, clock, win }) {
   }
 
   function stopTimer(task, now, settings) {
-    const booked = isRunning(task) ? splitFocusSeconds(task.focusStartedAt, now, settings.rolloverHour) : 0;
+    const booked = isRunningTask(task) ? splitFocusSeconds(task.focusStartedAt, now, settings.rolloverHour) : 0;
     task.actualSec = (task.actualSec ?? 0) + booked;
     task.focusStartedAt = null;
   }

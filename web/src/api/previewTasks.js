@@ -1,5 +1,6 @@
 // The browser preview's task and focus commands, on the records of previewRecords.js.
 import { addDaysToDate, logicalDate, nextOccurrenceDate, normalizeRecurrence, shiftTimesToDate } from '../lib/dates.js';
+import { isRunningTask } from '../lib/focusTime.js';
 import { PREVIEW_ERRORS, randomId } from './previewRecords.js';
 
 const MAX_FOCUSED = 4;
@@ -225,7 +226,7 @@ export function focusCommands({ stopTimer, mutateTask }) {
   return {
     toggleFocus(id) {
       return mutateTask(id, (task, { now, iso, tasks, settings }) => {
-        if (task.isFocused && task.focusStartedAt) {
+        if (isRunningTask(task)) {
           stopTimer(task, now, settings);
         } else if (task.isFocused) {
           task.focusStartedAt = iso;

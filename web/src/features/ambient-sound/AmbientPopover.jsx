@@ -1,7 +1,8 @@
 // The ambient-sound card opened from the panel header: four kinds, the volume, and the
 // presentation do-not-disturb and quick-guide rows.
 import { BookOpen, CloudRain, MonitorOff, Trees, Volume2, VolumeX, Waves } from 'lucide-react';
-import { useEffect, useRef } from 'react';
+import { useRef } from 'react';
+import { useOutsideClose } from '../../components/useOutsideClose.js';
 import { usePopoverFocus } from '../../components/usePopoverFocus.js';
 import './ambient.css';
 
@@ -26,6 +27,9 @@ export function ambientStatusText(state, locale) {
   return `${Math.round(state.volume * 100)}%`;
 }
 
+// A press on the header's own button toggles the popover; it is not a press outside.
+const onAmbientButton = (event) => Boolean(event.target.closest?.('[data-ambient-button]'));
+
 export function AmbientPopover({
   open,
   locale,
@@ -40,21 +44,7 @@ export function AmbientPopover({
   const card = useRef(null);
   const en = locale === 'en';
 
-  useEffect(() => {
-    if (!open) return undefined;
-    const onDown = (e) => {
-      if (card.current && !card.current.contains(e.target) && !e.target.closest?.('[data-ambient-button]')) onClose?.();
-    };
-    const onKey = (e) => {
-      if (e.key === 'Escape') onClose?.();
-    };
-    document.addEventListener('mousedown', onDown);
-    document.addEventListener('keydown', onKey);
-    return () => {
-      document.removeEventListener('mousedown', onDown);
-      document.removeEventListener('keydown', onKey);
-    };
-  }, [open, onClose]);
+  useOutsideClose(open && Boolean(onClose), card, onClose, onAmbientButton);
   usePopoverFocus(open, card);
 
   if (!open) return null;

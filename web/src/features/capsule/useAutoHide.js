@@ -3,7 +3,7 @@
 import { useEffect } from 'react';
 import { CAPSULE_TIMING as T } from './capsuleTiming.js';
 import { edgePeekIntervalMs } from './capsuleRules.js';
-import { useLatest } from './useTimers.js';
+import { useLatest } from '../../components/useTimers.js';
 
 // busy: anything else that keeps the pill out (hover, a drawer, the celebration, an alert).
 export function useAutoHide({ timers, settings, docked, busy, collapse }) {

@@ -18,7 +18,7 @@ import { useFirstHint } from './useFirstHint.js';
 import { useAutoCarousel, useFocusSelection } from './useFocusCarousel.js';
 import { useExpandToPanel, usePillDrag, useTitleClicks } from './usePillGestures.js';
 import { useSubtasksPopover } from './useSubtasksPopover.js';
-import { useTimers } from './useTimers.js';
+import { useTimers } from '../../components/useTimers.js';
 
 const openLink = (url) => runAction(ON_FAILURE.STOP, () => backendApi.openExternalUrl(url));
 

@@ -3,7 +3,7 @@
 // the view hides the toolbar.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { CAPSULE_TIMING as T } from './capsuleTiming.js';
-import { useLatest } from './useTimers.js';
+import { useLatest } from '../../components/useTimers.js';
 
 // Pointer positions in screen pixels. A leave's are not kept: after a resize the web view gives
 // them against the window's old place.

@@ -5,7 +5,7 @@ import { summarizeAiSquad } from './aiSquadSummary.js';
 import { CAPSULE_TIMING as T } from './capsuleTiming.js';
 import { aiActivityPulses } from './capsuleRules.js';
 import { useAiSquadSessions } from './useAiSquadSessions.js';
-import { useLatest } from './useTimers.js';
+import { useLatest } from '../../components/useTimers.js';
 
 export function useCapsuleSquad(prefs, latestAiActivity, timers) {
   const sessions = useAiSquadSessions(prefs);

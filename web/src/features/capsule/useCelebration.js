@@ -1,7 +1,7 @@
 // The short celebration of a task completed from the capsule, and its undo.
 import { useCallback, useState } from 'react';
 import { CAPSULE_TIMING as T } from './capsuleTiming.js';
-import { useLatest } from './useTimers.js';
+import { useLatest } from '../../components/useTimers.js';
 
 export function useCelebration(timers, closeSubtasks, { onToggleComplete, onUndoComplete }) {
   const [celebration, setCelebration] = useState(null);

@@ -5,7 +5,7 @@ import { backendApi } from '../../api/backendApi.js';
 import { CAPSULE_TIMING as T } from './capsuleTiming.js';
 import { peekMessage } from './capsuleRules.js';
 import { pointerInWindow } from './useCapsuleHover.js';
-import { useLatest } from './useTimers.js';
+import { useLatest } from '../../components/useTimers.js';
 
 export function useDockEdge(settingsEdge) {
   const [dockEdge, setDockEdge] = useState(settingsEdge || 'none');

@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useState } from 'react';
 import { CAPSULE_TIMING as T } from './capsuleTiming.js';
 import { autoCarouselTarget, carouselStep, currentTaskOf, isRunning } from './capsuleRules.js';
-import { useLatest } from './useTimers.js';
+import { useLatest } from '../../components/useTimers.js';
 
 export function useFocusSelection(slots, onToggleFocus) {
   const [selectedId, setSelectedId] = useState(null);

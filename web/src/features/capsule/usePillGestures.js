@@ -4,7 +4,7 @@ import { useCallback, useRef, useState } from 'react';
 import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { backendApi } from '../../api/backendApi.js';
 import { CAPSULE_TIMING as T } from './capsuleTiming.js';
-import { useLatest } from './useTimers.js';
+import { useLatest } from '../../components/useTimers.js';
 
 const NOT_DRAGGED_FROM = 'button, input, textarea, [data-no-drag="true"]';
 

@@ -1,12 +1,13 @@
 // The main window's optimistic task changes: what a focus, completion or subtask action does
 // to the held snapshot at once, and which native calls follow, in order.
+import { isRunningTask } from '../../lib/focusTime.js';
+
 export const MAX_FOCUSED = 4;
 
-const isRunning = (task) => Boolean(task.isFocused && task.focusStartedAt);
 const isPendingFocused = (task) => task.status === 'pending' && task.isFocused;
 
 export function elapsedSecondsAt(task, nowMs) {
-  if (!isRunning(task)) return 0;
+  if (!isRunningTask(task)) return 0;
   const start = Date.parse(task.focusStartedAt);
   return Number.isNaN(start) ? 0 : Math.max(0, Math.floor((nowMs - start) / 1000));
 }
@@ -24,7 +25,7 @@ export function chooseEvictee(candidates) {
   const focused = candidates.filter(isPendingFocused);
   if (focused.length < MAX_FOCUSED) return null;
   return [...focused].sort((a, b) => {
-    const byRunning = Number(isRunning(a)) - Number(isRunning(b));
+    const byRunning = Number(isRunningTask(a)) - Number(isRunningTask(b));
     if (byRunning !== 0) return byRunning;
     return String(a.updatedAt ?? '').localeCompare(String(b.updatedAt ?? ''));
   })[0];
@@ -55,7 +56,7 @@ export function planToggleFocus(snapshot, id, now) {
   const starting = !target || !target.isFocused || !target.focusStartedAt;
   const evictee = !target || !target.isFocused ? chooseEvictee(known.filter((t) => t.id !== id)) : null;
   const toPause = starting
-    ? known.filter((t) => t.id !== id && t.id !== evictee?.id && isPendingFocused(t) && isRunning(t))
+    ? known.filter((t) => t.id !== id && t.id !== evictee?.id && isPendingFocused(t) && isRunningTask(t))
     : [];
   const calls = [
     ...(evictee ? [['stopFocus', evictee.id]] : []),
@@ -71,7 +72,7 @@ export function planToggleFocus(snapshot, id, now) {
       if (task.focusStartedAt) return paused(task, nowMs, nowIso);
       return { ...task, focusState: 'focusing', focusStartedAt: nowIso, updatedAt: nowIso };
     }
-    if (starting && task.isFocused && isRunning(task)) return paused(task, nowMs, nowIso);
+    if (starting && task.isFocused && isRunningTask(task)) return paused(task, nowMs, nowIso);
     return task;
   });
   return { snapshot: next, calls };
@@ -105,13 +106,13 @@ export function planSetFocusState(snapshot, id, state, message, now) {
   const nowIso = now.toISOString();
   const focusing = state === 'focusing';
   const toPause = focusing
-    ? (snapshot?.todayTasks ?? []).filter((t) => t.id !== id && isPendingFocused(t) && isRunning(t))
+    ? (snapshot?.todayTasks ?? []).filter((t) => t.id !== id && isPendingFocused(t) && isRunningTask(t))
     : [];
   const pauseIds = new Set(toPause.map((t) => t.id));
   const next = mapToday(snapshot, (task) => {
     if (pauseIds.has(task.id)) return paused(task, nowMs, nowIso);
     if (task.id !== id) return task;
-    const wasRunning = isRunning(task);
+    const wasRunning = isRunningTask(task);
     return {
       ...task,
       focusState: state,

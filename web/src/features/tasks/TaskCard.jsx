@@ -15,6 +15,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { SparkBurst } from '../../components/SparkBurst.jsx';
 import { useImeGuard } from '../../components/useImeGuard.js';
 import { usePopoverFocus } from '../../components/usePopoverFocus.js';
+import { useTimers } from '../../components/useTimers.js';
 import { uiText } from '../../i18n/uiText.js';
 import { recurrenceLabelWithWeekday } from '../../lib/dates.js';
 import { isOverdue } from '../../lib/ordering.js';
@@ -34,19 +35,6 @@ const MESSAGE_MS = 2_400;
 const RING = 50.265;
 const MENU_ITEMS = ['focus', 'steps', 'rename', 'tomorrow', 'copy', 'delete'];
 
-function useTimers() {
-  const timers = useRef(new Set());
-  useEffect(() => () => timers.current.forEach(clearTimeout), []);
-  return (fn, ms) => {
-    const id = setTimeout(() => {
-      timers.current.delete(id);
-      fn();
-    }, ms);
-    timers.current.add(id);
-    return id;
-  };
-}
-
 export function TaskCard(props) {
   const {
     task,
@@ -62,14 +50,13 @@ export function TaskCard(props) {
     landingHighlighted = false,
   } = props;
   const text = uiText(locale).panel;
-  const later = useTimers();
+  const timers = useTimers();
   const [completing, setCompleting] = useState(false);
   const [collapsing, setCollapsing] = useState(false);
   const [blooming, setBlooming] = useState(false);
   const [popStep, setPopStep] = useState(null);
   const [washStep, setWashStep] = useState(null);
   const [message, setMessage] = useState(null);
-  const messageTimer = useRef(null);
   const [menuOpen, setMenuOpen] = useState(false);
   const menuRef = useRef(null);
   usePopoverFocus(menuOpen, menuRef);
@@ -84,7 +71,6 @@ export function TaskCard(props) {
   useEffect(() => {
     if (!renaming) setRenameText(task.title);
   }, [task.title, renaming]);
-  useEffect(() => () => clearTimeout(messageTimer.current), []);
 
   useEffect(() => {
     if (!menuOpen) return undefined;
@@ -111,21 +97,21 @@ export function TaskCard(props) {
   const runCompletion = () => {
     if (completing) return;
     setCompleting(true);
-    later(() => setCollapsing(true), COLLAPSE_AT_MS);
-    later(() => props.onToggleComplete(task), COMPLETE_AT_MS);
+    timers.set('collapse', () => setCollapsing(true), COLLAPSE_AT_MS);
+    timers.set('complete', () => props.onToggleComplete(task), COMPLETE_AT_MS);
   };
 
   const onStepChecked = (step, all) => {
     const n = all.filter((s) => s.completed).length + 1;
+    // A newer step restarts each mark's time.
     setMessage(text.progress[stepProgressKey(n, all.length)]);
-    clearTimeout(messageTimer.current);
-    messageTimer.current = setTimeout(() => setMessage(null), MESSAGE_MS);
+    timers.set('message', () => setMessage(null), MESSAGE_MS);
     setPopStep(step.id);
-    later(() => setPopStep(null), POP_MS);
+    timers.set('pop', () => setPopStep(null), POP_MS);
     setWashStep(step.id);
-    later(() => setWashStep(null), WASH_MS);
+    timers.set('wash', () => setWashStep(null), WASH_MS);
     setBlooming(true);
-    later(() => setBlooming(false), BLOOM_MS);
+    timers.set('bloom', () => setBlooming(false), BLOOM_MS);
   };
 
   const startRename = () => {

@@ -1,6 +1,7 @@
 // Start-and-end editor: quick ranges, typed or picked dates and times, cross-day ends.
 import { Calendar, ChevronLeft, ChevronRight, Clock, X } from 'lucide-react';
-import { useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { useLayoutEffect, useRef, useState } from 'react';
+import { useOutsideClose } from '../../components/useOutsideClose.js';
 import { usePopoverFocus } from '../../components/usePopoverFocus.js';
 import { uiText } from '../../i18n/uiText.js';
 import { hoursLabel } from '../../lib/timeFormat.js';
@@ -39,24 +40,6 @@ import {
   typeStartTime,
 } from './rangeRules.js';
 import './timeRange.css';
-
-function useOutsideClose(open, ref, onClose) {
-  useEffect(() => {
-    if (!open) return undefined;
-    const onDown = (event) => {
-      if (ref.current && !ref.current.contains(event.target)) onClose();
-    };
-    const onKey = (event) => {
-      if (event.key === 'Escape') onClose();
-    };
-    document.addEventListener('mousedown', onDown);
-    document.addEventListener('keydown', onKey);
-    return () => {
-      document.removeEventListener('mousedown', onDown);
-      document.removeEventListener('keydown', onKey);
-    };
-  }, [open, ref, onClose]);
-}
 
 // Scrolls the chosen slot (or the current half hour) to the middle of its list at once.
 function useCenteredSlot(listRef, value) {

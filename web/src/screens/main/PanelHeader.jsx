@@ -1,6 +1,6 @@
 // The panel's header: drag area, title, pet, AI feed, and the row of window and sound controls.
 import { Bell, BellOff, Headphones, Lock, Minimize2, Moon, Power, Settings, Sparkles, Sun, Zap } from 'lucide-react';
-import { useEffect, useRef, useState } from 'react';
+import { useRef, useState } from 'react';
 import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { backendApi } from '../../api/backendApi.js';
 import { saveAppearancePrefs } from '../../features/appearance/appearance.js';
@@ -10,27 +10,19 @@ import { ambientSoundEngine } from '../../features/ambient-sound/AmbientSoundEng
 import { useAmbientSound } from '../../features/ambient-sound/useAmbientSound.js';
 import { CompanionPet } from '../../features/pet/CompanionPet.jsx';
 import { defaultPetMood } from '../../features/pet/petRules.js';
+import { isRunningTask } from '../../lib/focusTime.js';
 import { clockTimeOf } from '../../lib/timeFormat.js';
 import { muteFields } from '../../features/reminders/reminderRules.js';
+import { useOutsideClose } from '../../components/useOutsideClose.js';
 import { usePopoverFocus } from '../../components/usePopoverFocus.js';
 import { formatShortcut, isMacPlatform } from '../../lib/shortcutText.js';
+
+const onAnchor = (event) => Boolean(event.target.closest?.('[data-popover-anchor]'));
 
 function Popover({ open, onClose, className, children }) {
   const ref = useRef(null);
   usePopoverFocus(open, ref);
-  useEffect(() => {
-    if (!open) return undefined;
-    const onDown = (e) => {
-      if (ref.current && !ref.current.contains(e.target) && !e.target.closest?.('[data-popover-anchor]')) onClose();
-    };
-    const onKey = (e) => e.key === 'Escape' && onClose();
-    document.addEventListener('mousedown', onDown);
-    document.addEventListener('keydown', onKey);
-    return () => {
-      document.removeEventListener('mousedown', onDown);
-      document.removeEventListener('keydown', onKey);
-    };
-  }, [open, onClose]);
+  useOutsideClose(open, ref, onClose, onAnchor);
   if (!open) return null;
   return (
     <div ref={ref} className={`qm-popover ${className}`} data-no-drag="true" tabIndex={-1}>
@@ -44,7 +36,7 @@ function HeaderPet({ p, mirror }) {
   if (mirror.prefs.petMode === 'off' || p.presentationDnd) return null;
   const today = p.snapshot.todayTasks ?? [];
   const pending = today.filter((t) => t.status === 'pending');
-  const focusing = pending.some((t) => t.isFocused && t.focusStartedAt);
+  const focusing = pending.some(isRunningTask);
   const reminder = Boolean(p.activePeriodicReminder || p.activeTaskAlert);
   const allDone = pending.length === 0 && today.some((t) => t.status === 'completed');
   return (
