@@ -14,6 +14,94 @@ import './quickCapture.css';
 const BLOOM_MS = 600;
 const FOCUS_DELAY_MS = 20;
 
+// What the parser read from the line, token by token (an estimate is not shown).
+function CaptureChips({ tokens }) {
+  const chips = tokens.filter((t) => t.kind !== 'duration');
+  if (chips.length === 0) return null;
+  return (
+    <div className="qm-capture-chips">
+      {chips.map((token) => (
+        <span key={token.id} className={`qm-capture-chip is-${token.kind}`} data-token-kind={token.kind}>
+          {token.raw} → {token.label}
+        </span>
+      ))}
+    </div>
+  );
+}
+
+function CaptureHints({ text }) {
+  const stayKey = isMacPlatform() ? '⇧↵' : 'Shift+↵';
+  return (
+    <div className="qm-capture-hints">
+      <span>↵ {text.hintSave}</span>
+      <span>
+        {stayKey} {text.hintStay}
+      </span>
+      <span>Esc {text.hintClose}</span>
+    </div>
+  );
+}
+
+// The row under the line: priority, today or tomorrow, repeat, focus at once, and Add.
+function CaptureControls({
+  text,
+  locale,
+  priority,
+  dayChoice,
+  recurrence,
+  focusImmediately,
+  saveDisabled,
+  onPickPriority,
+  onPickDay,
+  onCycleRecurrence,
+  onToggleFocus,
+  onSave,
+}) {
+  return (
+    <div className="qm-capture-controls">
+      <PriorityButtons locale={locale} effective={priority} onPick={onPickPriority} />
+      <div className="qm-capture-days" role="group">
+        {['today', 'tomorrow'].map((day) => (
+          <button
+            key={day}
+            type="button"
+            className={`qm-capture-toggle ${dayChoice === day ? 'is-on' : ''}`}
+            aria-pressed={dayChoice === day}
+            data-day-choice={day}
+            onClick={() => onPickDay(day)}
+          >
+            {text[day]}
+          </button>
+        ))}
+      </div>
+      <button
+        type="button"
+        className={`qm-capture-toggle ${recurrence ? 'is-amber' : ''}`}
+        title={text.repeatTitle}
+        data-capture-repeat=""
+        onClick={onCycleRecurrence}
+      >
+        <Repeat size={12} />
+        {recurrence ? recurrenceLabel(recurrence, locale) : text.repeat}
+      </button>
+      <button
+        type="button"
+        className={`qm-capture-toggle ${focusImmediately ? 'is-emerald' : ''}`}
+        aria-pressed={focusImmediately}
+        data-capture-focus=""
+        onClick={onToggleFocus}
+      >
+        <Flame size={12} />
+        {text.focusToggle}
+      </button>
+      <button type="button" className="qm-capture-add" disabled={saveDisabled} onClick={onSave}>
+        <CornerDownLeft size={12} />
+        {text.add}
+      </button>
+    </div>
+  );
+}
+
 export default function QuickCaptureModal({
   open,
   exiting = false,
@@ -102,9 +190,7 @@ export default function QuickCaptureModal({
 
   const recurrence = recurrenceOverride ?? parsed.recurrence;
   const effectivePriority = priorityOverride ?? parsed.priority;
-  const chips = parsed.tokens.filter((t) => t.kind !== 'duration');
   const titleBlank = !parsed.title.trim();
-  const stayKey = isMacPlatform() ? '⇧↵' : 'Shift+↵';
 
   return (
     <div
@@ -144,63 +230,22 @@ export default function QuickCaptureModal({
             </kbd>
           ) : null}
         </div>
-        {chips.length > 0 ? (
-          <div className="qm-capture-chips">
-            {chips.map((token) => (
-              <span key={token.id} className={`qm-capture-chip is-${token.kind}`} data-token-kind={token.kind}>
-                {token.raw} → {token.label}
-              </span>
-            ))}
-          </div>
-        ) : null}
-        <div className="qm-capture-controls">
-          <PriorityButtons locale={locale} effective={effectivePriority} onPick={pickPriority} />
-          <div className="qm-capture-days" role="group">
-            {['today', 'tomorrow'].map((day) => (
-              <button
-                key={day}
-                type="button"
-                className={`qm-capture-toggle ${dayChoice === day ? 'is-on' : ''}`}
-                aria-pressed={dayChoice === day}
-                data-day-choice={day}
-                onClick={() => setDayChoice(day)}
-              >
-                {text[day]}
-              </button>
-            ))}
-          </div>
-          <button
-            type="button"
-            className={`qm-capture-toggle ${recurrence ? 'is-amber' : ''}`}
-            title={text.repeatTitle}
-            data-capture-repeat=""
-            onClick={() => setRecurrenceOverride(cycleRecurrence(recurrence))}
-          >
-            <Repeat size={12} />
-            {recurrence ? recurrenceLabel(recurrence, locale) : text.repeat}
-          </button>
-          <button
-            type="button"
-            className={`qm-capture-toggle ${focusImmediately ? 'is-emerald' : ''}`}
-            aria-pressed={focusImmediately}
-            data-capture-focus=""
-            onClick={() => setFocusImmediately((on) => !on)}
-          >
-            <Flame size={12} />
-            {text.focusToggle}
-          </button>
-          <button type="button" className="qm-capture-add" disabled={titleBlank} onClick={() => save(false)}>
-            <CornerDownLeft size={12} />
-            {text.add}
-          </button>
-        </div>
-        <div className="qm-capture-hints">
-          <span>↵ {text.hintSave}</span>
-          <span>
-            {stayKey} {text.hintStay}
-          </span>
-          <span>Esc {text.hintClose}</span>
-        </div>
+        <CaptureChips tokens={parsed.tokens} />
+        <CaptureControls
+          text={text}
+          locale={locale}
+          priority={effectivePriority}
+          dayChoice={dayChoice}
+          recurrence={recurrence}
+          focusImmediately={focusImmediately}
+          saveDisabled={titleBlank}
+          onPickPriority={pickPriority}
+          onPickDay={setDayChoice}
+          onCycleRecurrence={() => setRecurrenceOverride(cycleRecurrence(recurrence))}
+          onToggleFocus={() => setFocusImmediately((on) => !on)}
+          onSave={() => save(false)}
+        />
+        <CaptureHints text={text} />
       </div>
     </div>
   );

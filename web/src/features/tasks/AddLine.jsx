@@ -5,21 +5,51 @@ import { useMemo, useState } from 'react';
 import { useImeGuard } from '../../components/useImeGuard.js';
 import { uiText } from '../../i18n/uiText.js';
 import { parseQuickCapture, replacePriorityTokens, stripTimeTokens } from '../../lib/capture.js';
-import { WEEKDAY_TABLE, nextWeekdayOnOrAfter, recurrenceLabelWithWeekday, weekdayOfDate } from '../../lib/dates.js';
+import { recurrenceLabelWithWeekday } from '../../lib/dates.js';
 import { priorityOptions } from '../../lib/taskRules.js';
 import { hoursLabel } from '../../lib/timeFormat.js';
 import { TimeRangePicker } from '../time-range/TimeRangePicker.jsx';
 import { createInputOf, nextRecurrence, tokenOf } from './addLineRules.js';
 import { badgeStyleOf } from './priorityStyles.js';
+import { RecurrencePanel } from './RecurrencePanel.jsx';
 import './tasks.css';
 
 const BORDER_BY_PRIORITY = { P0: 'var(--qm-rose-border)', P1: 'var(--qm-amber-border)', P2: 'var(--qm-accent-border)' };
 const EMPTY_PICKS = { startDate: '', startTime: '', dueDate: '', dueTime: '' };
 
-// `ref` reaches the text field (React 19 passes it as a prop).
-export function AddLine({ locale, logicalToday, rolloverHour, onCreate, ref: inputRef }) {
-  const text = uiText(locale).panel;
-  const guard = useImeGuard();
+// The schedule button's label: the picked times, else what the text names; empty for neither.
+function scheduleLabelOf(picks, logicalToday, textLabels) {
+  const dayPrefix = (date) => (date && date !== logicalToday ? `${date.slice(5)} ` : '');
+  if (picks.startTime && picks.dueTime) return `${picks.startTime}→${picks.dueTime}`;
+  if (picks.startTime) return `${dayPrefix(picks.startDate)}${picks.startTime}`;
+  if (picks.dueTime) return `${dayPrefix(picks.dueDate)}${picks.dueTime}`;
+  return textLabels.filter(Boolean).join(' ');
+}
+
+// The four priority codes; a press keeps the focus in the text field.
+function AddPriorities({ text, locale, effective, onPick }) {
+  return (
+    <div role="group" aria-label={text.priorityGroup} className="qm-add-priorities">
+      {priorityOptions('code', locale).map((option) => (
+        <button
+          key={option.value}
+          type="button"
+          className="qm-priority-button"
+          title={option.label}
+          data-add-priority={option.value}
+          style={effective === option.value ? badgeStyleOf(option.value) : undefined}
+          onMouseDown={(e) => e.preventDefault()}
+          onClick={() => onPick(option.value)}
+        >
+          {option.short}
+        </button>
+      ))}
+    </div>
+  );
+}
+
+// The add line's text, overrides and picks, and what each control does to them.
+function useAddLine({ locale, logicalToday, rolloverHour, onCreate, inputRef }) {
   const [addText, setAddText] = useState('');
   const [priorityOverride, setPriorityOverride] = useState(null);
   const [recurrenceOverride, setRecurrenceOverride] = useState(null);
@@ -74,14 +104,12 @@ export function AddLine({ locale, logicalToday, rolloverHour, onCreate, ref: inp
     }
   };
 
-  const scheduleLabel = (() => {
-    const dayPrefix = (date) => (date && date !== logicalToday ? `${date.slice(5)} ` : '');
-    if (picks.startTime && picks.dueTime) return `${picks.startTime}→${picks.dueTime}`;
-    if (picks.startTime) return `${dayPrefix(picks.startDate)}${picks.startTime}`;
-    if (picks.dueTime) return `${dayPrefix(picks.dueDate)}${picks.dueTime}`;
-    const fromText = [dateToken?.label, timeToken?.label].filter(Boolean).join(' ');
-    return fromText || text.schedule;
-  })();
+  const pickRange = ({ startDate, startTime, dueDate, dueTime }) => {
+    if ((startTime || dueTime) && timeToken) setAddText(stripTimeTokens(addText));
+    setPicks({ startDate, startTime, dueDate, dueTime });
+  };
+
+  const textLabels = [dateToken?.label, timeToken?.label];
 
   const submit = async () => {
     const again = parseQuickCapture(addText, new Date(), rolloverHour, locale);
@@ -96,13 +124,41 @@ export function AddLine({ locale, logicalToday, rolloverHour, onCreate, ref: inp
     setScheduleOpen(false);
   };
 
-  const weekdayText = text.weekdayButtons;
+  return {
+    addText,
+    parsed,
+    picks,
+    setPicks,
+    scheduleOpen,
+    setScheduleOpen,
+    effectivePriority,
+    recurrence,
+    recurrenceDate,
+    eighteenActive,
+    textLabels,
+    type,
+    pickPriority,
+    toggleEighteen,
+    cycleRepeat,
+    pickRange,
+    submit,
+  };
+}
+
+// `ref` reaches the text field (React 19 passes it as a prop).
+export function AddLine({ locale, logicalToday, rolloverHour, onCreate, ref: inputRef }) {
+  const text = uiText(locale).panel;
+  const guard = useImeGuard();
+  const line = useAddLine({ locale, logicalToday, rolloverHour, onCreate, inputRef });
+  const { addText, picks, recurrence } = line;
+  const scheduleLabel = scheduleLabelOf(picks, logicalToday, line.textLabels) || text.schedule;
+
   return (
     <div
       className="qm-add"
       data-no-drag="true"
       data-add-line=""
-      style={{ borderColor: BORDER_BY_PRIORITY[effectivePriority] ?? 'var(--qm-border-strong)' }}
+      style={{ borderColor: BORDER_BY_PRIORITY[line.effectivePriority] ?? 'var(--qm-border-strong)' }}
     >
       <div className="qm-add-row">
         <input
@@ -112,17 +168,17 @@ export function AddLine({ locale, logicalToday, rolloverHour, onCreate, ref: inp
           placeholder={text.addPlaceholder}
           aria-label={text.addTaskBtn}
           data-add-input=""
-          onChange={(e) => type(e.target.value)}
+          onChange={(e) => line.type(e.target.value)}
           onCompositionStart={guard.onCompositionStart}
           onCompositionEnd={guard.onCompositionEnd}
           onKeyDown={(e) => {
             if (e.key === 'Enter' && !guard.isImeEvent(e)) {
               e.preventDefault();
-              submit();
+              line.submit();
             }
           }}
         />
-        {parsed.estimatedMin ? <span className="qm-add-pill">{hoursLabel(parsed.estimatedMin)}</span> : null}
+        {line.parsed.estimatedMin ? <span className="qm-add-pill">{hoursLabel(line.parsed.estimatedMin)}</span> : null}
         <span className="qm-add-hint">
           <CornerDownLeft size={10} /> {text.addHint}
         </span>
@@ -132,29 +188,14 @@ export function AddLine({ locale, logicalToday, rolloverHour, onCreate, ref: inp
           title={text.addTaskBtn}
           data-add-submit=""
           disabled={!addText.trim()}
-          onClick={submit}
+          onClick={line.submit}
         >
           <Plus size={14} />
         </button>
       </div>
       <div className="qm-add-row is-controls">
-        <div role="group" aria-label={text.priorityGroup} className="qm-add-priorities">
-          {priorityOptions('code', locale).map((option) => (
-            <button
-              key={option.value}
-              type="button"
-              className="qm-priority-button"
-              title={option.label}
-              data-add-priority={option.value}
-              style={effectivePriority === option.value ? badgeStyleOf(option.value) : undefined}
-              onMouseDown={(e) => e.preventDefault()}
-              onClick={() => pickPriority(option.value)}
-            >
-              {option.short}
-            </button>
-          ))}
-        </div>
-        <button type="button" className={`qm-chip ${eighteenActive ? 'is-on' : ''}`} onClick={toggleEighteen}>
+        <AddPriorities text={text} locale={locale} effective={line.effectivePriority} onPick={line.pickPriority} />
+        <button type="button" className={`qm-chip ${line.eighteenActive ? 'is-on' : ''}`} onClick={line.toggleEighteen}>
           18:00
         </button>
         <button
@@ -162,79 +203,44 @@ export function AddLine({ locale, logicalToday, rolloverHour, onCreate, ref: inp
           className={`qm-chip ${recurrence ? 'is-amber' : ''}`}
           title={text.repeatTitle}
           data-add-repeat=""
-          onClick={cycleRepeat}
+          onClick={line.cycleRepeat}
         >
           <Repeat size={10} />
-          {recurrence ? recurrenceLabelWithWeekday(recurrence, recurrenceDate, locale) : text.repeat}
+          {recurrence ? recurrenceLabelWithWeekday(recurrence, line.recurrenceDate, locale) : text.repeat}
         </button>
         <button
           type="button"
-          className={`qm-chip ${scheduleOpen ? 'is-on' : ''}`}
-          onClick={() => setScheduleOpen(!scheduleOpen)}
+          className={`qm-chip ${line.scheduleOpen ? 'is-on' : ''}`}
+          onClick={() => line.setScheduleOpen(!line.scheduleOpen)}
         >
           <CalendarClock size={10} />
           {scheduleLabel}
         </button>
       </div>
       {recurrence ? (
-        <div className="qm-add-recurrence">
-          {recurrence === 'weekly' ? (
-            <div className="qm-add-row">
-              <span className="qm-card-editor-label">{text.weeklyDay}</span>
-              {WEEKDAY_TABLE.map((entry, i) => (
-                <button
-                  key={entry.value}
-                  type="button"
-                  className={`qm-chip ${weekdayOfDate(recurrenceDate) === entry.value ? 'is-amber' : ''}`}
-                  onClick={() => {
-                    const date = nextWeekdayOnOrAfter(logicalToday, entry.value);
-                    setPicks((p) => ({ ...p, startDate: date, ...(p.dueTime ? { dueDate: date } : {}) }));
-                  }}
-                >
-                  {weekdayText[i]}
-                </button>
-              ))}
-            </div>
-          ) : null}
-          <div className="qm-add-row">
-            <span className="qm-card-editor-label">{text.reminderTime}</span>
-            {['09:00', '14:00', '18:00'].map((t) => (
-              <button
-                key={t}
-                type="button"
-                className={`qm-chip ${picks.startTime === t ? 'is-amber' : ''}`}
-                onClick={() => setPicks((p) => ({ ...p, startTime: t, startDate: p.startDate || logicalToday }))}
-              >
-                {t}
-              </button>
-            ))}
-            <input
-              className="qm-time-field"
-              type="time"
-              aria-label={text.reminderTime}
-              value={picks.startTime}
-              onChange={(e) =>
-                setPicks((p) => ({ ...p, startTime: e.target.value, startDate: p.startDate || logicalToday }))
-              }
-            />
-          </div>
-        </div>
+        <RecurrencePanel
+          className="qm-add-recurrence"
+          rowClassName="qm-add-row"
+          recurrence={recurrence}
+          weekdayDate={line.recurrenceDate}
+          startTime={picks.startTime}
+          logicalToday={logicalToday}
+          weekdayLabel={text.weeklyDay}
+          timeLabel={text.reminderTime}
+          weekdayButtons={text.weekdayButtons}
+          onPickDate={(date) =>
+            line.setPicks((p) => ({ ...p, startDate: date, ...(p.dueTime ? { dueDate: date } : {}) }))
+          }
+          onPickTime={(t) => line.setPicks((p) => ({ ...p, startTime: t, startDate: p.startDate || logicalToday }))}
+        />
       ) : null}
-      {scheduleOpen ? (
+      {line.scheduleOpen ? (
         <TimeRangePicker
           logicalToday={logicalToday}
           {...picks}
           estimatedMin={null}
           locale={locale}
-          onChangeRange={(change) => {
-            if ((change.startTime || change.dueTime) && timeToken) setAddText(stripTimeTokens(addText));
-            setPicks({
-              startDate: change.startDate,
-              startTime: change.startTime,
-              dueDate: change.dueDate,
-              dueTime: change.dueTime,
-            });
-          }}
+          onChangeRange={line.pickRange}
         />
       ) : null}
     </div>

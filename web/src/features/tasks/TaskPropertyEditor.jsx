@@ -2,17 +2,12 @@
 import { Check, Copy, ListPlus, Plus } from 'lucide-react';
 import { useImeGuard } from '../../components/useImeGuard.js';
 import { uiText } from '../../i18n/uiText.js';
-import {
-  RECURRENCE_CYCLE,
-  WEEKDAY_TABLE,
-  nextWeekdayOnOrAfter,
-  recurrenceLabel,
-  weekdayOfDate,
-} from '../../lib/dates.js';
+import { RECURRENCE_CYCLE, recurrenceLabel } from '../../lib/dates.js';
 import { priorityOptions } from '../../lib/taskRules.js';
 import { minutesToHoursText } from '../../lib/timeFormat.js';
 import { TimeRangePicker } from '../time-range/TimeRangePicker.jsx';
 import { badgeStyleOf } from './priorityStyles.js';
+import { RecurrencePanel } from './RecurrencePanel.jsx';
 
 export function TaskPropertyEditor({ task, draft, locale, logicalToday, copied, subtaskDraft, on }) {
   const text = uiText(locale).panel;
@@ -97,48 +92,19 @@ export function TaskPropertyEditor({ task, draft, locale, logicalToday, copied, 
         ))}
       </div>
       {draft.recurrence ? (
-        <div className="qm-card-recurrence">
-          {draft.recurrence === 'weekly' ? (
-            <div className="qm-card-editor-row">
-              <span className="qm-card-editor-label">{text.weekdayRow}</span>
-              {WEEKDAY_TABLE.map((entry, i) => (
-                <button
-                  key={entry.value}
-                  type="button"
-                  className={`qm-chip ${weekdayOfDate(weekdayBase) === entry.value ? 'is-amber' : ''}`}
-                  onClick={() => {
-                    const date = nextWeekdayOnOrAfter(logicalToday, entry.value);
-                    set(draft.dueTime ? { startDate: date, dueDate: date } : { startDate: date });
-                  }}
-                >
-                  {text.weekdayButtons[i]}
-                </button>
-              ))}
-            </div>
-          ) : null}
-          <div className="qm-card-editor-row">
-            <span className="qm-card-editor-label">{text.reminderRow}</span>
-            {['09:00', '14:00', '18:00'].map((t) => (
-              <button
-                key={t}
-                type="button"
-                className={`qm-chip ${draft.startTime === t ? 'is-amber' : ''}`}
-                onClick={() => set({ startTime: t, startDate: draft.startDate || task.scheduledDate || logicalToday })}
-              >
-                {t}
-              </button>
-            ))}
-            <input
-              className="qm-time-field"
-              type="time"
-              aria-label={text.reminderRow}
-              value={draft.startTime}
-              onChange={(e) =>
-                set({ startTime: e.target.value, startDate: draft.startDate || task.scheduledDate || logicalToday })
-              }
-            />
-          </div>
-        </div>
+        <RecurrencePanel
+          className="qm-card-recurrence"
+          rowClassName="qm-card-editor-row"
+          recurrence={draft.recurrence}
+          weekdayDate={weekdayBase}
+          startTime={draft.startTime}
+          logicalToday={logicalToday}
+          weekdayLabel={text.weekdayRow}
+          timeLabel={text.reminderRow}
+          weekdayButtons={text.weekdayButtons}
+          onPickDate={(date) => set(draft.dueTime ? { startDate: date, dueDate: date } : { startDate: date })}
+          onPickTime={(t) => set({ startTime: t, startDate: draft.startDate || task.scheduledDate || logicalToday })}
+        />
       ) : null}
       <div className="qm-card-step-line">
         <ListPlus size={12} />

@@ -2,11 +2,7 @@
 import { Suspense, useEffect, useMemo, useState } from 'react';
 import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { useAppearance } from '../../features/appearance/useAppearance.js';
-import { ambientSoundEngine } from '../../features/ambient-sound/AmbientSoundEngine.js';
-import { useExitTransition } from '../../components/motion.js';
 import { useMinuteTick } from '../../components/useMinuteTick.js';
-import { quitForTheDay } from '../../features/exit-ritual/exitRitualContent.js';
-import { isRunningTask } from '../../lib/focusTime.js';
 import { uiText } from '../../i18n/uiText.js';
 import { remindersMutedNow } from '../../features/reminders/reminderRules.js';
 import { panelLists, upcomingGroups, urgentTask } from '../../features/tasks/panelLists.js';
@@ -15,7 +11,8 @@ import { StarterBanner } from '../../features/onboarding/StarterBanner.jsx';
 import { hasPendingOnboardingTask } from '../../features/onboarding/seeding.js';
 import { FocusBoard, FocusBoardToggle } from '../../features/focus/FocusBoard.jsx';
 import { PANEL_SCREENS, preloadPanelChunks } from './lazyScreens.js';
-import { AiRibbon, ModeBanners, PeriodicBanner, TaskAlertBanner } from './PanelBanners.jsx';
+import { ModeBanners, StatusBanners } from './PanelBanners.jsx';
+import { PanelDialogs, usePanelDialogs } from './PanelDialogs.jsx';
 import { PanelHeader } from './PanelHeader.jsx';
 import { PanelTabs } from './PanelTabs.jsx';
 import { calendarTasks, journeyTasks } from './panelTasks.js';
@@ -23,75 +20,144 @@ import { TodayBody } from './TodayBody.jsx';
 import { usePanelHistory } from './usePanelHistory.js';
 import { useTodayPanel } from './useTodayPanel.js';
 
-function useQuickCaptureKey(setOpen) {
-  useEffect(() => {
-    const onKey = (e) => {
-      if ((e.metaKey || e.ctrlKey) && String(e.key).toLowerCase() === 'k') {
-        e.preventDefault();
-        setOpen((open) => !open);
-      }
-    };
-    window.addEventListener('keydown', onKey);
-    return () => window.removeEventListener('keydown', onKey);
-  }, [setOpen]);
+// The calendar and journey tabs, loaded from their chunks, with the lists they are given.
+function OtherTab({ tab, snapshot, locale, history, otherDayTasks, aiActivities, tasks, ops }) {
+  const calendarList = useMemo(
+    () => calendarTasks(otherDayTasks, history, snapshot),
+    [otherDayTasks, history, snapshot],
+  );
+  const journeyList = useMemo(() => journeyTasks(history, snapshot), [history, snapshot]);
+  return (
+    <Suspense fallback={null}>
+      {tab === 'calendar' ? (
+        <PANEL_SCREENS.CalendarView
+          tasks={calendarList}
+          logicalToday={snapshot.logicalToday}
+          locale={locale}
+          onToggleComplete={ops.onToggleCompleteWithUndo}
+          onRestoreTask={tasks.reopenTask}
+          onToggleFocus={ops.onToggleFocus}
+          onQuickAddForDate={tasks.createForDate}
+        />
+      ) : null}
+      {tab === 'trajectory' ? (
+        <PANEL_SCREENS.TrajectoryView
+          tasks={journeyList}
+          logicalToday={snapshot.logicalToday}
+          rolloverHour={snapshot.settings.rolloverHour}
+          locale={locale}
+          aiActivityCount={aiActivities.length}
+          aiActivities={aiActivities}
+        />
+      ) : null}
+    </Suspense>
+  );
 }
 
-export default function MainPanel(p) {
-  const { snapshot, locale } = p;
+// The settings drawer, from its chunk, over everything under the header.
+function SettingsSlot({ snapshot, locale, ops, onClose, onOpenQuickGuide }) {
+  return (
+    <Suspense fallback={null}>
+      <PANEL_SCREENS.SettingsDrawer
+        locale={locale}
+        settings={snapshot.settings}
+        backupStatus={snapshot.backupStatus}
+        logicalToday={snapshot.logicalToday}
+        onSaveSettings={ops.onSaveSettings}
+        onClose={onClose}
+        onImported={ops.onRefresh}
+        onPreviewPeriodic={ops.onPreviewPeriodic}
+        onPreviewTaskAlert={ops.onPreviewTaskAlert}
+        onSimulateAiActivity={ops.onSimulateAiActivity}
+        onOpenQuickGuide={onOpenQuickGuide}
+      />
+    </Suspense>
+  );
+}
+
+// The tab row with the focus board's toggle, and the board under it while open.
+function TabRowAndBoard({
+  text,
+  locale,
+  activeTab,
+  settingsOpen,
+  settings,
+  focusedMinutes,
+  completed,
+  onSelect,
+  onSaveSettings,
+  onRestore,
+}) {
+  const [boardOpen, setBoardOpen] = useState(false);
+  return (
+    <>
+      <PanelTabs
+        text={text}
+        locale={locale}
+        active={activeTab}
+        settingsOpen={settingsOpen}
+        sortMode={settings.sortMode}
+        onSelect={onSelect}
+        onToggleSort={() =>
+          runAction(ON_FAILURE.STOP, () =>
+            onSaveSettings({ ...settings, sortMode: settings.sortMode === 'smart' ? 'manual' : 'smart' }),
+          )
+        }
+      >
+        <FocusBoardToggle
+          text={text}
+          minutes={focusedMinutes}
+          completed={completed}
+          open={boardOpen}
+          onToggle={() => setBoardOpen(!boardOpen)}
+        />
+      </PanelTabs>
+      {boardOpen ? (
+        <FocusBoard text={text} minutes={focusedMinutes} completed={completed} onRestore={onRestore} />
+      ) : null}
+    </>
+  );
+}
+
+// `ops` are the main window controller's operations (the on… callbacks).
+export default function MainPanel({
+  snapshot,
+  locale,
+  todayFocusedSec,
+  clickThrough,
+  presentationDnd,
+  modeSwitchOffered,
+  activePeriodicReminder,
+  activeTaskAlert,
+  aiActivities,
+  activeAiRibbon,
+  aiHighlightedTaskIds,
+  recentDeletedTasks,
+  ...ops
+}) {
   const settings = snapshot.settings;
   const logicalToday = snapshot.logicalToday;
   const text = uiText(locale).panel;
   const mirror = useAppearance();
   // Overdue marks, the urgent banner and the order follow the clock, not only the next reload.
   const now = useMinuteTick();
-  const muted = remindersMutedNow(settings, now);
 
   const [activeTab, setActiveTab] = useState('today');
   const [settingsOpen, setSettingsOpen] = useState(false);
-  const [guideOpen, setGuideOpen] = useState(false);
-  const guide = useExitTransition(guideOpen);
-  const [boardOpen, setBoardOpen] = useState(false);
-  const [captureOpen, setCaptureOpen] = useState(false);
-  const [ritualOpen, setRitualOpen] = useState(false);
-  const captureDialog = useExitTransition(captureOpen);
-  const ritualDialog = useExitTransition(ritualOpen);
+  const dialogs = usePanelDialogs();
+  const openGuide = () => dialogs.guide.setOpen(true);
   const { history, otherDayTasks, rememberOtherDay } = usePanelHistory(activeTab, snapshot);
 
   const lists = useMemo(() => panelLists(snapshot, now), [snapshot, now]);
   const groups = useMemo(() => upcomingGroups(snapshot, text, now), [snapshot, text, now]);
-  const calendarList = useMemo(
-    () => calendarTasks(otherDayTasks, history, snapshot),
-    [otherDayTasks, history, snapshot],
-  );
-  const journeyList = useMemo(() => journeyTasks(history, snapshot), [history, snapshot]);
-  const tasks = useTaskActions({ logicalToday, refresh: p.onRefresh, rememberOtherDay });
-  const today = useTodayPanel(p, { lists, logicalToday, sortMode: settings.sortMode, tasks });
+  const tasks = useTaskActions({ logicalToday, refresh: ops.onRefresh, rememberOtherDay });
+  const today = useTodayPanel(ops, { lists, logicalToday, sortMode: settings.sortMode, tasks });
   const highlighted = useMemo(
-    () => new Set([...p.aiHighlightedTaskIds, ...today.landing]),
-    [p.aiHighlightedTaskIds, today.landing],
+    () => new Set([...aiHighlightedTaskIds, ...today.landing]),
+    [aiHighlightedTaskIds, today.landing],
   );
-  const urgent = p.activeTaskAlert ? null : urgentTask(lists.pending, settings, now);
-  const focusedMinutes = Math.max(0, Math.round(p.todayFocusedSec / 60));
 
-  useQuickCaptureKey(setCaptureOpen);
   useEffect(() => preloadPanelChunks(), []);
-
-  const captureTask = async (capture) => {
-    const created = await tasks.createTask({
-      title: capture.title,
-      priority: capture.priority,
-      estimatedMin: capture.estimatedMin ?? null,
-      startAt: capture.startAt ?? null,
-      dueAt: capture.dueAt ?? null,
-      scheduledDate: capture.scheduledDate,
-      recurrence: capture.recurrence ?? null,
-    });
-    const task = created.value;
-    if (created.ok && capture.focusImmediately && task?.scheduledDate === logicalToday) await p.onToggleFocus(task.id);
-    return created;
-  };
-
-  const quit = () => quitForTheDay(lists.focused, () => ambientSoundEngine.setKind('off'));
 
   return (
     <div className="qm-panel-frame">
@@ -101,164 +167,110 @@ export default function MainPanel(p) {
         data-settings-open={settingsOpen ? 'true' : undefined}
       >
         <PanelHeader
-          p={p}
+          snapshot={snapshot}
+          locale={locale}
           text={text}
           mirror={mirror}
-          muted={muted}
-          onQuickCapture={() => setCaptureOpen(true)}
-          onQuit={() => setRitualOpen(true)}
+          muted={remindersMutedNow(settings, now)}
+          todayFocusedSec={todayFocusedSec}
+          clickThrough={clickThrough}
+          presentationDnd={presentationDnd}
+          modeSwitchOffered={modeSwitchOffered}
+          alertActive={Boolean(activePeriodicReminder || activeTaskAlert)}
+          aiActivities={aiActivities}
+          activeAiRibbon={activeAiRibbon}
+          onUndoAiActivity={ops.onUndoAiActivity}
+          onSaveSettings={ops.onSaveSettings}
+          onCollapseCapsule={ops.onCollapseCapsule}
+          onTogglePresentationDnd={ops.onTogglePresentationDnd}
+          onQuickCapture={() => dialogs.capture.setOpen(true)}
+          onQuit={() => dialogs.ritual.setOpen(true)}
           onOpenSettings={() => setSettingsOpen(true)}
-          onOpenQuickGuide={() => setGuideOpen(true)}
+          onOpenQuickGuide={openGuide}
         />
-        <ModeBanners p={p} text={text} />
+        <ModeBanners
+          text={text}
+          settings={settings}
+          clickThrough={clickThrough}
+          presentationDnd={presentationDnd}
+          onTogglePresentationDnd={ops.onTogglePresentationDnd}
+        />
         {settingsOpen ? (
-          <Suspense fallback={null}>
-            <PANEL_SCREENS.SettingsDrawer
-              locale={locale}
-              settings={settings}
-              backupStatus={snapshot.backupStatus}
-              logicalToday={logicalToday}
-              onSaveSettings={p.onSaveSettings}
-              onClose={() => setSettingsOpen(false)}
-              onImported={p.onRefresh}
-              onPreviewPeriodic={p.onPreviewPeriodic}
-              onPreviewTaskAlert={p.onPreviewTaskAlert}
-              onSimulateAiActivity={p.onSimulateAiActivity}
-              onOpenQuickGuide={() => setGuideOpen(true)}
-            />
-          </Suspense>
+          <SettingsSlot
+            snapshot={snapshot}
+            locale={locale}
+            ops={ops}
+            onClose={() => setSettingsOpen(false)}
+            onOpenQuickGuide={openGuide}
+          />
         ) : null}
-        <PanelTabs
+        <TabRowAndBoard
           text={text}
           locale={locale}
-          active={activeTab}
+          activeTab={activeTab}
           settingsOpen={settingsOpen}
-          sortMode={settings.sortMode}
+          settings={settings}
+          focusedMinutes={Math.max(0, Math.round(todayFocusedSec / 60))}
+          completed={lists.completed}
           onSelect={setActiveTab}
-          onToggleSort={() =>
-            runAction(ON_FAILURE.STOP, () =>
-              p.onSaveSettings({ ...settings, sortMode: settings.sortMode === 'smart' ? 'manual' : 'smart' }),
-            )
-          }
-        >
-          <FocusBoardToggle
-            text={text}
-            minutes={focusedMinutes}
-            completed={lists.completed}
-            open={boardOpen}
-            onToggle={() => setBoardOpen(!boardOpen)}
-          />
-        </PanelTabs>
-        {boardOpen ? (
-          <FocusBoard text={text} minutes={focusedMinutes} completed={lists.completed} onRestore={today.complete} />
-        ) : null}
-        <PeriodicBanner
-          reminder={p.activePeriodicReminder}
-          text={text}
-          onDismiss={p.onDismissPeriodic}
-          onSnooze={p.onSnoozePeriodic}
+          onSaveSettings={ops.onSaveSettings}
+          onRestore={today.complete}
         />
-        <AiRibbon
-          item={p.activeAiRibbon}
+        <StatusBanners
           text={text}
-          onPause={p.onPauseAiRibbon}
-          onUndo={p.onUndoAiActivity}
-          onDismiss={p.onDismissAiRibbon}
-        />
-        <TaskAlertBanner
-          alert={p.activeTaskAlert}
-          text={text}
-          onFocus={p.onFocusAlertTask}
-          onDefer={(taskId) => runAction(ON_FAILURE.STOP, () => p.onDeferAlertTask(taskId))}
-          onDismiss={p.onDismissTaskAlert}
+          periodic={activePeriodicReminder}
+          aiRibbon={activeAiRibbon}
+          taskAlert={activeTaskAlert}
+          ops={ops}
         />
         {activeTab === 'today' && hasPendingOnboardingTask(snapshot.todayTasks) ? (
-          <StarterBanner locale={locale} onOpenGuide={() => setGuideOpen(true)} onClear={p.onClearOnboardingTasks} />
+          <StarterBanner locale={locale} onOpenGuide={openGuide} onClear={ops.onClearOnboardingTasks} />
         ) : null}
         <div key={activeTab} className="qm-tab-body" data-tab-body={activeTab}>
           {activeTab === 'today' ? (
             <TodayBody
-              p={p}
+              snapshot={snapshot}
+              locale={locale}
               text={text}
               now={now}
               lists={lists}
               groups={groups}
-              urgent={urgent}
+              urgent={activeTaskAlert ? null : urgentTask(lists.pending, settings, now)}
               highlighted={highlighted}
+              aiHighlightedTaskIds={aiHighlightedTaskIds}
+              recentDeletedTasks={recentDeletedTasks}
               showFocusStateBadges={mirror.prefs.showFocusStateBadges}
               today={today}
               tasks={tasks}
-              onOpenGuide={() => setGuideOpen(true)}
+              ops={ops}
+              onOpenGuide={openGuide}
               onOpenJourney={() => setActiveTab('trajectory')}
             />
-          ) : null}
-          <Suspense fallback={null}>
-            {activeTab === 'calendar' ? (
-              <PANEL_SCREENS.CalendarView
-                tasks={calendarList}
-                logicalToday={logicalToday}
-                locale={locale}
-                onToggleComplete={p.onToggleCompleteWithUndo}
-                onRestoreTask={tasks.reopenTask}
-                onToggleFocus={p.onToggleFocus}
-                onQuickAddForDate={tasks.createForDate}
-              />
-            ) : null}
-            {activeTab === 'trajectory' ? (
-              <PANEL_SCREENS.TrajectoryView
-                tasks={journeyList}
-                logicalToday={logicalToday}
-                rolloverHour={settings.rolloverHour}
-                locale={locale}
-                aiActivityCount={p.aiActivities.length}
-                aiActivities={p.aiActivities}
-              />
-            ) : null}
-          </Suspense>
+          ) : (
+            <OtherTab
+              tab={activeTab}
+              snapshot={snapshot}
+              locale={locale}
+              history={history}
+              otherDayTasks={otherDayTasks}
+              aiActivities={aiActivities}
+              tasks={tasks}
+              ops={ops}
+            />
+          )}
         </div>
-        <Suspense fallback={null}>
-          {captureDialog.mounted ? (
-            <PANEL_SCREENS.QuickCaptureModal
-              open={captureOpen}
-              exiting={captureDialog.exiting}
-              locale={locale}
-              rolloverHour={settings.rolloverHour}
-              logicalToday={logicalToday}
-              shortcutLabel={settings.shortcutQuickCapture}
-              onClose={() => setCaptureOpen(false)}
-              onCapture={captureTask}
-            />
-          ) : null}
-          {ritualDialog.mounted ? (
-            <PANEL_SCREENS.ExitRitualModal
-              exiting={ritualDialog.exiting}
-              locale={locale}
-              completedCount={lists.completed.length}
-              pendingCount={lists.pending.length}
-              todayFocusedSec={p.todayFocusedSec}
-              hasRunningFocus={lists.focused.some(isRunningTask)}
-              onStay={() => setRitualOpen(false)}
-              onSwitchToCapsule={() => {
-                setRitualOpen(false);
-                p.onCollapseCapsule();
-              }}
-              onConfirmQuit={quit}
-            />
-          ) : null}
-        </Suspense>
-        {guide.mounted ? (
-          <Suspense fallback={null}>
-            <PANEL_SCREENS.QuickGuideModal
-              open
-              exiting={guide.exiting}
-              locale={locale}
-              shortcutQuickCapture={settings.shortcutQuickCapture}
-              shortcutToggleMode={settings.shortcutToggleMode}
-              onClose={() => setGuideOpen(false)}
-              onReplayOnboarding={p.onReplayOnboardingTasks}
-            />
-          </Suspense>
-        ) : null}
+        <PanelDialogs
+          dialogs={dialogs}
+          locale={locale}
+          settings={settings}
+          logicalToday={logicalToday}
+          lists={lists}
+          todayFocusedSec={todayFocusedSec}
+          tasks={tasks}
+          onToggleFocus={ops.onToggleFocus}
+          onCollapseCapsule={ops.onCollapseCapsule}
+          onReplayOnboarding={ops.onReplayOnboardingTasks}
+        />
       </div>
     </div>
   );

@@ -39,72 +39,72 @@ function LoadingScreen({ text, error, onRetry, onRestoreDefaults }) {
 }
 
 // What the capsule receives from the controller: today's focus, the banners and the task actions.
-function capsuleProps(c) {
-  const today = c.snapshot.todayTasks ?? [];
+function capsuleProps(controller) {
+  const today = controller.snapshot.todayTasks ?? [];
   const pending = today.filter((t) => t.status === 'pending');
   return {
     focusedTasks: pending.filter((t) => t.isFocused),
     todayPendingTasks: pending,
     todayCompletedCount: today.filter((t) => t.status === 'completed').length,
-    todayFocusedSec: c.todayFocusedSec,
-    settings: c.snapshot.settings,
-    locale: c.locale,
-    activeTaskAlert: c.activeTaskAlert,
-    activePeriodicReminder: c.activePeriodic,
-    latestAiActivity: c.aiFeed[0] ?? null,
-    errorMessage: c.errorToast,
-    ...c.ops,
+    todayFocusedSec: controller.todayFocusedSec,
+    settings: controller.snapshot.settings,
+    locale: controller.locale,
+    activeTaskAlert: controller.activeTaskAlert,
+    activePeriodicReminder: controller.activePeriodic,
+    latestAiActivity: controller.aiFeed[0] ?? null,
+    errorMessage: controller.errorToast,
+    ...controller.ops,
   };
 }
 
 export default function MainWindowApp() {
-  const c = useMainController();
-  useOnboardingSeeding(c.snapshot, c.locale, c.ops.onRefresh);
-  const text = uiText(c.locale).app;
-  if (!c.snapshot) {
+  const controller = useMainController();
+  useOnboardingSeeding(controller.snapshot, controller.locale, controller.ops.onRefresh);
+  const text = uiText(controller.locale).app;
+  if (!controller.snapshot) {
     return (
       <LoadingScreen
         text={text}
-        error={c.loadError}
-        onRetry={c.retryLoad}
-        onRestoreDefaults={c.restoreDefaultSettings}
+        error={controller.loadError}
+        onRetry={controller.retryLoad}
+        onRestoreDefaults={controller.restoreDefaultSettings}
       />
     );
   }
 
-  const capsule = c.snapshot.settings?.windowMode === 'capsule';
-  const transitionClass = c.modeTransition ? `qm-mode-exit-${c.modeTransition}` : '';
+  const capsule = controller.snapshot.settings?.windowMode === 'capsule';
+  const transitionClass = controller.modeTransition ? `qm-mode-exit-${controller.modeTransition}` : '';
   return (
     <div className={`qm-main-root ${transitionClass}`} data-face={capsule ? 'capsule' : 'panel'}>
       {capsule ? (
-        <CapsuleView {...capsuleProps(c)} />
+        <CapsuleView {...capsuleProps(controller)} />
       ) : (
         <>
           <MainPanel
-            snapshot={c.snapshot}
-            todayFocusedSec={c.todayFocusedSec}
-            locale={c.locale}
-            clickThrough={c.clickThrough}
-            activePeriodicReminder={c.activePeriodic}
-            activeTaskAlert={c.activeTaskAlert}
-            aiActivities={c.aiFeed}
-            activeAiRibbon={c.activeAiRibbon}
-            aiHighlightedTaskIds={c.aiHighlightedTaskIds}
-            presentationDnd={c.presentationDnd}
-            modeSwitchOffered={c.modeSwitchOffered}
-            recentDeletedTasks={c.recentDeleted}
-            {...c.ops}
-            {...onboardingOps(c.snapshot, c.locale, c.ops.onRefresh)}
+            snapshot={controller.snapshot}
+            todayFocusedSec={controller.todayFocusedSec}
+            locale={controller.locale}
+            clickThrough={controller.clickThrough}
+            activePeriodicReminder={controller.activePeriodic}
+            activeTaskAlert={controller.activeTaskAlert}
+            aiActivities={controller.aiFeed}
+            activeAiRibbon={controller.activeAiRibbon}
+            aiHighlightedTaskIds={controller.aiHighlightedTaskIds}
+            presentationDnd={controller.presentationDnd}
+            modeSwitchOffered={controller.modeSwitchOffered}
+            recentDeletedTasks={controller.recentDeleted}
+            {...controller.ops}
+            {...onboardingOps(controller.snapshot, controller.locale, controller.ops.onRefresh)}
           />
-          {c.errorToast ? (
-            <ErrorToast message={c.errorToast} />
-          ) : c.undoToast ? (
+          {controller.errorToast ? (
+            <ErrorToast message={controller.errorToast} />
+          ) : controller.undoToast ? (
             <UndoToast
-              toast={c.undoToast}
-              hovered={c.undoToastHovered}
-              locale={c.locale}
-              onHover={c.hoverUndoToast}
-              onUndo={c.runUndo}
+              toast={controller.undoToast}
+              hovered={controller.undoToastHovered}
+              locale={controller.locale}
+              onHover={controller.hoverUndoToast}
+              onUndo={controller.runUndo}
             />
           ) : null}
         </>

@@ -1,24 +1,24 @@
 // The status banners of the panel, one component per kind.
 import { Coffee, Sparkles, TriangleAlert, X } from 'lucide-react';
+import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { formatShortcut } from '../../lib/shortcutText.js';
 
 // Click-through and presentation banners stay visible over the settings drawer.
-export function ModeBanners({ p, text }) {
-  const settings = p.snapshot.settings;
+export function ModeBanners({ text, settings, clickThrough, presentationDnd, onTogglePresentationDnd }) {
   return (
     <>
-      {p.clickThrough ? (
+      {clickThrough ? (
         <div className="qm-banner is-rose" data-keep-with-settings="">
           {text.clickThroughPrefix}
           <kbd className="qm-kbd">{formatShortcut(settings.shortcutClickThrough)}</kbd>
           {text.clickThroughSuffix}
         </div>
       ) : null}
-      {p.presentationDnd ? (
+      {presentationDnd ? (
         <div className="qm-banner is-amber" data-keep-with-settings="">
           <span className="qm-grow">{text.presentationBanner}</span>
-          {p.onTogglePresentationDnd ? (
-            <button type="button" className="qm-chip" onClick={p.onTogglePresentationDnd}>
+          {onTogglePresentationDnd ? (
+            <button type="button" className="qm-chip" onClick={onTogglePresentationDnd}>
               {text.exit}
             </button>
           ) : null}
@@ -130,5 +130,34 @@ export function RelayBanner({ task, text, onHover, onStart, onDismiss }) {
         <X size={12} />
       </button>
     </div>
+  );
+}
+
+// Under the tab row: the periodic break, the agent ribbon and the task alert. `ops` are the main
+// window controller's operations; a refused defer from the alert ends quietly.
+export function StatusBanners({ text, periodic, aiRibbon, taskAlert, ops }) {
+  return (
+    <>
+      <PeriodicBanner
+        reminder={periodic}
+        text={text}
+        onDismiss={ops.onDismissPeriodic}
+        onSnooze={ops.onSnoozePeriodic}
+      />
+      <AiRibbon
+        item={aiRibbon}
+        text={text}
+        onPause={ops.onPauseAiRibbon}
+        onUndo={ops.onUndoAiActivity}
+        onDismiss={ops.onDismissAiRibbon}
+      />
+      <TaskAlertBanner
+        alert={taskAlert}
+        text={text}
+        onFocus={ops.onFocusAlertTask}
+        onDefer={(taskId) => runAction(ON_FAILURE.STOP, () => ops.onDeferAlertTask(taskId))}
+        onDismiss={ops.onDismissTaskAlert}
+      />
+    </>
   );
 }

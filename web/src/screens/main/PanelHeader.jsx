@@ -32,32 +32,31 @@ function Popover({ open, onClose, className, children }) {
 }
 
 // The header's pet: its mood follows the running timer, the banners and a finished day.
-function HeaderPet({ p, mirror }) {
-  if (mirror.prefs.petMode === 'off' || p.presentationDnd) return null;
-  const today = p.snapshot.todayTasks ?? [];
+function HeaderPet({ snapshot, locale, mirror, presentationDnd, alertActive, todayFocusedSec }) {
+  if (mirror.prefs.petMode === 'off' || presentationDnd) return null;
+  const today = snapshot.todayTasks ?? [];
   const pending = today.filter((t) => t.status === 'pending');
   const focusing = pending.some(isRunningTask);
-  const reminder = Boolean(p.activePeriodicReminder || p.activeTaskAlert);
   const allDone = pending.length === 0 && today.some((t) => t.status === 'completed');
   return (
     <CompanionPet
       variant={mirror.prefs.petVariant}
-      mood={defaultPetMood(focusing, false, reminder, allDone)}
-      locale={p.locale}
+      mood={defaultPetMood(focusing, false, alertActive, allDone)}
+      locale={locale}
       size={24}
       showBubble
       bubbleAlign="left"
-      focusedSec={p.todayFocusedSec}
+      focusedSec={todayFocusedSec}
     />
   );
 }
 
-function AmbientButton({ p, onOpenQuickGuide }) {
+function AmbientButton({ locale, presentationDnd, onTogglePresentationDnd, onOpenQuickGuide }) {
   const [open, setOpen] = useState(false);
   const ambient = useAmbientSound();
-  const texts = ambientButtonTexts(p.locale);
+  const texts = ambientButtonTexts(locale);
   const playing = ambient.kind !== 'off';
-  const tone = p.presentationDnd ? ' is-amber' : open || playing ? ' is-emerald' : '';
+  const tone = presentationDnd ? ' is-amber' : open || playing ? ' is-emerald' : '';
   return (
     <span className="qm-anchor">
       <button
@@ -72,7 +71,7 @@ function AmbientButton({ p, onOpenQuickGuide }) {
         onClick={() => setOpen(!open)}
       >
         <Headphones size={14} />
-        {p.presentationDnd ? (
+        {presentationDnd ? (
           <span className="qm-dot is-amber" />
         ) : playing && !ambient.mutedByDnd ? (
           <span className="qm-dot is-emerald qm-idle-breathe" />
@@ -80,12 +79,12 @@ function AmbientButton({ p, onOpenQuickGuide }) {
       </button>
       <AmbientPopover
         open={open}
-        locale={p.locale}
+        locale={locale}
         state={ambient}
-        presentationDnd={p.presentationDnd}
+        presentationDnd={presentationDnd}
         onSelectKind={(kind) => ambientSoundEngine.setKind(kind)}
         onChangeVolume={(v) => ambientSoundEngine.setVolume(v)}
-        onTogglePresentationDnd={p.onTogglePresentationDnd}
+        onTogglePresentationDnd={onTogglePresentationDnd}
         onOpenQuickGuide={onOpenQuickGuide}
         onClose={() => setOpen(false)}
       />
@@ -93,149 +92,98 @@ function AmbientButton({ p, onOpenQuickGuide }) {
   );
 }
 
-export function PanelHeader({ p, text, mirror, muted, onQuickCapture, onQuit, onOpenSettings, onOpenQuickGuide }) {
-  const [aiOpen, setAiOpen] = useState(false);
-  const [muteOpen, setMuteOpen] = useState(false);
-  const settings = p.snapshot.settings;
-  const mac = isMacPlatform();
-  const quickKey = settings.shortcutQuickCapture
-    ? formatShortcut(settings.shortcutQuickCapture, { compact: true })
-    : mac
-      ? '⌘K'
-      : 'Ctrl+K';
-  const showAi = settings.aiApiEnabled || p.aiActivities.length > 0;
-  const showClickThrough = mirror.prefs.enableClickThroughLock || p.clickThrough;
-
-  const onPointerDown = (e) => {
-    if (e.button !== 0) return;
-    if (e.target.closest('button, input, textarea, select, [data-no-drag="true"]')) return;
-    runAction(ON_FAILURE.STOP, () => backendApi.startWindowDrag());
-  };
-  const mute = (choice) => {
-    setMuteOpen(false);
-    runAction(ON_FAILURE.STOP, () => p.onSaveSettings({ ...settings, ...muteFields(choice, new Date()) }));
-  };
-  const toggleTheme = () => saveAppearancePrefs({ mode: mirror.isDark ? 'light' : 'dark' });
-
+function AiActivityButton({ text, open, lit, aiActivities, onToggle, onClose, onUndoAiActivity }) {
   return (
-    <header
-      className="qm-panel-header"
-      title={text.headerTitleTooltip}
-      onMouseDown={onPointerDown}
-      onDoubleClick={(e) => {
-        if (p.modeSwitchOffered !== false && !e.target.closest('button')) p.onCollapseCapsule();
-      }}
-    >
-      <AppMark size={20} />
-      <span className="qm-panel-title font-display">Quillmere</span>
-      <HeaderPet p={p} mirror={mirror} />
-      {showAi ? (
-        <span className="qm-anchor">
-          <button
-            type="button"
-            data-popover-anchor=""
-            aria-haspopup="dialog"
-            aria-expanded={aiOpen}
-            className={`qm-ai-button ${p.activeAiRibbon ? 'is-lit' : ''}`}
-            title={text.aiTitle}
-            onClick={() => {
-              setMuteOpen(false);
-              setAiOpen(!aiOpen);
-            }}
-          >
-            <Sparkles size={12} />
-            {text.aiLabel}
-          </button>
-          <Popover open={aiOpen} onClose={() => setAiOpen(false)} className="qm-ai-popover">
-            <div className="qm-popover-title">{text.aiPopoverTitle}</div>
-            {p.aiActivities.length === 0 ? <div className="qm-muted">{text.aiPopoverEmpty}</div> : null}
-            {p.aiActivities.slice(0, 5).map((item) => (
-              <div key={item.id} className="qm-ai-item" data-ai-item="">
-                <div className="qm-ai-item-text">{item.detail || item.title}</div>
-                <div className="qm-ai-item-meta">
-                  {clockTimeOf(new Date(item.timestamp).toISOString())}
-                  {item.sourceApp ? ` · ${item.sourceApp}` : ''}
-                </div>
-                {item.taskId && (item.kind === 'created' || item.kind === 'completed') ? (
-                  <button
-                    type="button"
-                    className="qm-chip"
-                    onClick={() => {
-                      setAiOpen(false);
-                      p.onUndoAiActivity(item);
-                    }}
-                  >
-                    {text.undo}
-                  </button>
-                ) : null}
-              </div>
-            ))}
-          </Popover>
-        </span>
-      ) : null}
-      <span className="qm-grow" />
+    <span className="qm-anchor">
       <button
         type="button"
-        className="qm-icon-button"
-        title={text.quickCaptureTitle(quickKey)}
-        aria-label={text.quickCaptureName}
-        onClick={onQuickCapture}
+        data-popover-anchor=""
+        aria-haspopup="dialog"
+        aria-expanded={open}
+        className={`qm-ai-button ${lit ? 'is-lit' : ''}`}
+        title={text.aiTitle}
+        onClick={onToggle}
       >
-        <Zap size={14} />
+        <Sparkles size={12} />
+        {text.aiLabel}
       </button>
-      {showClickThrough ? (
-        <button
-          type="button"
-          className={`qm-icon-button ${p.clickThrough ? 'is-rose' : ''}`}
-          title={text.clickThroughTitle(formatShortcut(settings.shortcutClickThrough))}
-          onClick={() => runAction(ON_FAILURE.STOP, () => backendApi.setClickThrough(!p.clickThrough))}
-        >
-          <Lock size={14} />
-        </button>
-      ) : null}
-      <span className="qm-anchor">
-        <button
-          type="button"
-          data-popover-anchor=""
-          data-mute-button=""
-          aria-haspopup="menu"
-          aria-expanded={muteOpen}
-          className={`qm-icon-button ${muted ? 'is-amber' : ''}`}
-          title={muted ? text.muteTitleMuted : text.muteTitleActive}
-          onClick={() => {
-            setAiOpen(false);
-            setMuteOpen(!muteOpen);
-          }}
-        >
-          {muted ? <BellOff size={14} /> : <Bell size={14} />}
-        </button>
-        <Popover open={muteOpen} onClose={() => setMuteOpen(false)} className="qm-mute-menu">
-          <button type="button" onClick={() => mute('hour')}>
-            {text.mute1h}
+      <Popover open={open} onClose={onClose} className="qm-ai-popover">
+        <div className="qm-popover-title">{text.aiPopoverTitle}</div>
+        {aiActivities.length === 0 ? <div className="qm-muted">{text.aiPopoverEmpty}</div> : null}
+        {aiActivities.slice(0, 5).map((item) => (
+          <div key={item.id} className="qm-ai-item" data-ai-item="">
+            <div className="qm-ai-item-text">{item.detail || item.title}</div>
+            <div className="qm-ai-item-meta">
+              {clockTimeOf(new Date(item.timestamp).toISOString())}
+              {item.sourceApp ? ` · ${item.sourceApp}` : ''}
+            </div>
+            {item.taskId && (item.kind === 'created' || item.kind === 'completed') ? (
+              <button
+                type="button"
+                className="qm-chip"
+                onClick={() => {
+                  onClose();
+                  onUndoAiActivity(item);
+                }}
+              >
+                {text.undo}
+              </button>
+            ) : null}
+          </div>
+        ))}
+      </Popover>
+    </span>
+  );
+}
+
+const MUTE_CHOICES = [
+  ['hour', 'mute1h'],
+  ['twoHours', 'mute2h'],
+  ['today', 'muteToday'],
+  ['indefinitely', 'muteForever'],
+];
+
+function MuteButton({ text, muted, open, onToggle, onClose, onChoose }) {
+  return (
+    <span className="qm-anchor">
+      <button
+        type="button"
+        data-popover-anchor=""
+        data-mute-button=""
+        aria-haspopup="menu"
+        aria-expanded={open}
+        className={`qm-icon-button ${muted ? 'is-amber' : ''}`}
+        title={muted ? text.muteTitleMuted : text.muteTitleActive}
+        onClick={onToggle}
+      >
+        {muted ? <BellOff size={14} /> : <Bell size={14} />}
+      </button>
+      <Popover open={open} onClose={onClose} className="qm-mute-menu">
+        {MUTE_CHOICES.map(([choice, label]) => (
+          <button key={choice} type="button" onClick={() => onChoose(choice)}>
+            {text[label]}
           </button>
-          <button type="button" onClick={() => mute('twoHours')}>
-            {text.mute2h}
+        ))}
+        {muted ? (
+          <button type="button" onClick={() => onChoose('off')}>
+            {text.muteOff}
           </button>
-          <button type="button" onClick={() => mute('today')}>
-            {text.muteToday}
-          </button>
-          <button type="button" onClick={() => mute('indefinitely')}>
-            {text.muteForever}
-          </button>
-          {muted ? (
-            <button type="button" onClick={() => mute('off')}>
-              {text.muteOff}
-            </button>
-          ) : null}
-        </Popover>
-      </span>
-      <AmbientButton p={p} onOpenQuickGuide={onOpenQuickGuide} />
+        ) : null}
+      </Popover>
+    </span>
+  );
+}
+
+// Theme (a right click follows the system), settings, collapse to the capsule, quit.
+function WindowButtons({ text, mirror, canCollapse, onOpenSettings, onCollapseCapsule, onQuit }) {
+  return (
+    <>
       <button
         type="button"
         className="qm-icon-button qm-theme-button"
         title={text.themeTitle}
         aria-label={text.themeName}
-        onClick={toggleTheme}
+        onClick={() => saveAppearancePrefs({ mode: mirror.isDark ? 'light' : 'dark' })}
         onContextMenu={(e) => {
           e.preventDefault();
           saveAppearancePrefs({ mode: 'system' });
@@ -254,13 +202,13 @@ export function PanelHeader({ p, text, mirror, muted, onQuickCapture, onQuit, on
       >
         <Settings size={14} />
       </button>
-      {p.modeSwitchOffered !== false ? (
+      {canCollapse ? (
         <button
           type="button"
           className="qm-collapse-pill"
           title={text.collapseCapsuleTitle}
           data-collapse=""
-          onClick={p.onCollapseCapsule}
+          onClick={onCollapseCapsule}
         >
           <Minimize2 size={12} />
           {text.collapseCapsule}
@@ -276,6 +224,133 @@ export function PanelHeader({ p, text, mirror, muted, onQuickCapture, onQuit, on
       >
         <Power size={14} />
       </button>
+    </>
+  );
+}
+
+export function PanelHeader({
+  snapshot,
+  locale,
+  text,
+  mirror,
+  muted,
+  todayFocusedSec,
+  clickThrough,
+  presentationDnd,
+  modeSwitchOffered,
+  alertActive,
+  aiActivities,
+  activeAiRibbon,
+  onUndoAiActivity,
+  onSaveSettings,
+  onCollapseCapsule,
+  onTogglePresentationDnd,
+  onQuickCapture,
+  onQuit,
+  onOpenSettings,
+  onOpenQuickGuide,
+}) {
+  const [aiOpen, setAiOpen] = useState(false);
+  const [muteOpen, setMuteOpen] = useState(false);
+  const settings = snapshot.settings;
+  const mac = isMacPlatform();
+  const quickKey = settings.shortcutQuickCapture
+    ? formatShortcut(settings.shortcutQuickCapture, { compact: true })
+    : mac
+      ? '⌘K'
+      : 'Ctrl+K';
+  const showAi = settings.aiApiEnabled || aiActivities.length > 0;
+  const showClickThrough = mirror.prefs.enableClickThroughLock || clickThrough;
+  const canCollapse = modeSwitchOffered !== false;
+
+  const onPointerDown = (e) => {
+    if (e.button !== 0) return;
+    if (e.target.closest('button, input, textarea, select, [data-no-drag="true"]')) return;
+    runAction(ON_FAILURE.STOP, () => backendApi.startWindowDrag());
+  };
+  const mute = (choice) => {
+    setMuteOpen(false);
+    runAction(ON_FAILURE.STOP, () => onSaveSettings({ ...settings, ...muteFields(choice, new Date()) }));
+  };
+
+  return (
+    <header
+      className="qm-panel-header"
+      title={text.headerTitleTooltip}
+      onMouseDown={onPointerDown}
+      onDoubleClick={(e) => {
+        if (canCollapse && !e.target.closest('button')) onCollapseCapsule();
+      }}
+    >
+      <AppMark size={20} />
+      <span className="qm-panel-title font-display">Quillmere</span>
+      <HeaderPet
+        snapshot={snapshot}
+        locale={locale}
+        mirror={mirror}
+        presentationDnd={presentationDnd}
+        alertActive={alertActive}
+        todayFocusedSec={todayFocusedSec}
+      />
+      {showAi ? (
+        <AiActivityButton
+          text={text}
+          open={aiOpen}
+          lit={Boolean(activeAiRibbon)}
+          aiActivities={aiActivities}
+          onToggle={() => {
+            setMuteOpen(false);
+            setAiOpen(!aiOpen);
+          }}
+          onClose={() => setAiOpen(false)}
+          onUndoAiActivity={onUndoAiActivity}
+        />
+      ) : null}
+      <span className="qm-grow" />
+      <button
+        type="button"
+        className="qm-icon-button"
+        title={text.quickCaptureTitle(quickKey)}
+        aria-label={text.quickCaptureName}
+        onClick={onQuickCapture}
+      >
+        <Zap size={14} />
+      </button>
+      {showClickThrough ? (
+        <button
+          type="button"
+          className={`qm-icon-button ${clickThrough ? 'is-rose' : ''}`}
+          title={text.clickThroughTitle(formatShortcut(settings.shortcutClickThrough))}
+          onClick={() => runAction(ON_FAILURE.STOP, () => backendApi.setClickThrough(!clickThrough))}
+        >
+          <Lock size={14} />
+        </button>
+      ) : null}
+      <MuteButton
+        text={text}
+        muted={muted}
+        open={muteOpen}
+        onToggle={() => {
+          setAiOpen(false);
+          setMuteOpen(!muteOpen);
+        }}
+        onClose={() => setMuteOpen(false)}
+        onChoose={mute}
+      />
+      <AmbientButton
+        locale={locale}
+        presentationDnd={presentationDnd}
+        onTogglePresentationDnd={onTogglePresentationDnd}
+        onOpenQuickGuide={onOpenQuickGuide}
+      />
+      <WindowButtons
+        text={text}
+        mirror={mirror}
+        canCollapse={canCollapse}
+        onOpenSettings={onOpenSettings}
+        onCollapseCapsule={onCollapseCapsule}
+        onQuit={onQuit}
+      />
     </header>
   );
 }

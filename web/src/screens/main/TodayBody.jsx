@@ -60,21 +60,25 @@ function EmptyStates({ lists, text, locale, addInputRef, onReplayOnboardingTasks
   );
 }
 
+// `ops` are the main window controller's operations, `tasks` the panel's task actions.
 export function TodayBody({
-  p,
+  snapshot,
+  locale,
   text,
   now,
   lists,
   groups,
   urgent,
   highlighted,
+  aiHighlightedTaskIds,
+  recentDeletedTasks,
   showFocusStateBadges,
   today,
   tasks,
+  ops,
   onOpenGuide,
   onOpenJourney,
 }) {
-  const { snapshot, locale } = p;
   const settings = snapshot.settings;
   const logicalToday = snapshot.logicalToday;
   const addInputRef = useRef(null);
@@ -105,11 +109,11 @@ export function TodayBody({
         onToggleComplete={today.complete}
         onStopFocus={(id) => {
           today.addLanding(id);
-          return p.onStopFocus(id);
+          return ops.onStopFocus(id);
         }}
-        onSetFocusState={p.onSetFocusState}
-        onJumpToSource={p.onJumpToSource}
-        onToggleSubtask={p.onToggleSubtask}
+        onSetFocusState={ops.onSetFocusState}
+        onJumpToSource={ops.onJumpToSource}
+        onToggleSubtask={ops.onToggleSubtask}
         onAddSubtask={tasks.addSubtask}
       />
       <RelayBanner
@@ -143,7 +147,7 @@ export function TodayBody({
             isSubtasksExpanded={today.card.expanded.has(task.id)}
             subtaskDraft={today.card.subtaskDrafts[task.id] ?? ''}
             copied={today.card.copiedId === task.id}
-            aiHighlighted={p.aiHighlightedTaskIds.has(task.id)}
+            aiHighlighted={aiHighlightedTaskIds.has(task.id)}
             landingHighlighted={today.landing.has(task.id)}
             {...today.cardCallbacks}
           />
@@ -154,7 +158,7 @@ export function TodayBody({
           text={text}
           locale={locale}
           addInputRef={addInputRef}
-          onReplayOnboardingTasks={p.onReplayOnboardingTasks}
+          onReplayOnboardingTasks={ops.onReplayOnboardingTasks}
           onOpenGuide={onOpenGuide}
           onOpenJourney={onOpenJourney}
         />
@@ -175,12 +179,12 @@ export function TodayBody({
           onRestore={today.complete}
         />
         <DeletedSection
-          entries={p.recentDeletedTasks}
+          entries={recentDeletedTasks}
           text={text}
           open={today.sections.deletedOpen}
           onToggle={today.sections.toggleDeleted}
           onRestore={(entry) =>
-            runAction(ON_FAILURE.STOP, () => p.onRestoreDeletedTask(entry.id).then(() => today.addLanding(entry.id)))
+            runAction(ON_FAILURE.STOP, () => ops.onRestoreDeletedTask(entry.id).then(() => today.addLanding(entry.id)))
           }
         />
       </div>

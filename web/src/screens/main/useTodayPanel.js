@@ -32,8 +32,8 @@ function toggledIn(set, id) {
   return next;
 }
 
-// `tasks` is the panel's `useTaskActions`.
-export function useTodayPanel(p, { lists, logicalToday, sortMode, tasks }) {
+// `ops` are the main window controller's operations, `tasks` the panel's `useTaskActions`.
+export function useTodayPanel(ops, { lists, logicalToday, sortMode, tasks }) {
   const [editingId, setEditingId] = useState(null);
   const [editDraft, setEditDraft] = useState(EMPTY_EDIT_DRAFT);
   const [copiedId, setCopiedId] = useState(null);
@@ -59,7 +59,7 @@ export function useTodayPanel(p, { lists, logicalToday, sortMode, tasks }) {
     let candidate = null;
     if (task.status === 'pending' && task.isFocused && lists.focused.length === 1) candidate = lists.next[0] ?? null;
     if (task.status === 'completed') addLanding(task.id);
-    await p.onToggleCompleteWithUndo(task);
+    await ops.onToggleCompleteWithUndo(task);
     if (candidate) {
       setRelayHovered(false);
       setRelayTask(candidate);
@@ -68,7 +68,7 @@ export function useTodayPanel(p, { lists, logicalToday, sortMode, tasks }) {
   const toggleFocus = (id) => {
     setRelayTask(null);
     addLanding(id);
-    return p.onToggleFocus(id);
+    return ops.onToggleFocus(id);
   };
   const defer1h = tasks.deferOneHour;
 
@@ -90,7 +90,7 @@ export function useTodayPanel(p, { lists, logicalToday, sortMode, tasks }) {
     onToggleFocus: toggleFocus,
     onAddToFocusQueue: (id) => {
       addLanding(id);
-      return p.onAddToFocusQueue(id);
+      return ops.onAddToFocusQueue(id);
     },
     onDefer1h: defer1h,
     onMoveTomorrow: tasks.moveToTomorrow,
@@ -100,7 +100,7 @@ export function useTodayPanel(p, { lists, logicalToday, sortMode, tasks }) {
         setCopiedId(task.id);
         setTimeout(() => setCopiedId((id) => (id === task.id ? null : id)), COPIED_MS);
       }),
-    onSoftDelete: (task) => runAction(ON_FAILURE.STOP, () => p.onSoftDeleteWithUndo(task)),
+    onSoftDelete: (task) => runAction(ON_FAILURE.STOP, () => ops.onSoftDeleteWithUndo(task)),
     onOpenEditor: (task) => {
       if (editingId === task.id) {
         setEditingId(null);
@@ -114,8 +114,8 @@ export function useTodayPanel(p, { lists, logicalToday, sortMode, tasks }) {
     onSaveEdit: (task) => tasks.updateTask(editSaveInput(task, editDraft, logicalToday), () => setEditingId(null)),
     onRenameTitle: tasks.renameTask,
     onToggleSubtaskDrawer: (id) => setExpanded((s) => toggledIn(s, id)),
-    onToggleSubtask: p.onToggleSubtask,
-    onReorderSubtasks: p.onReorderSubtasks,
+    onToggleSubtask: ops.onToggleSubtask,
+    onReorderSubtasks: ops.onReorderSubtasks,
     onDeleteSubtask: tasks.deleteSubtask,
     onChangeSubtaskDraft: (id, value) => setSubtaskDrafts((d) => ({ ...d, [id]: value })),
     onAddSubtask: (id) => {
