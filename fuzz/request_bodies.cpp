@@ -52,7 +52,7 @@ struct Bench {
     const qm::api::RouteRequest request{method, path, query, body, 43117};
     qm::api::ApiResponse response = qm::api::dispatch_route(request, store.shared(), answers, squad);
     fuzz_check(response.status >= 200 && response.status < 600, "an answer has a status");
-    fuzz_check(nlohmann::json::accept(response.body), "an answer's body is JSON");
+    fuzz_check(response.body && nlohmann::json::accept(*response.body), "an answer's body is JSON");
     return response;
   }
 };

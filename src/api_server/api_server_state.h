@@ -39,6 +39,7 @@ class ApiServerState {
   const SharedAiSquad& ai_squad() const { return ai_squad_; }
   // Connection threads alive now (for tests and benchmarks).
   std::size_t live_connections() const { return lifecycle_->live_connections(); }
+  std::size_t waiting_reply_bytes() const { return lifecycle_->waiting_reply_bytes(); }
 
  private:
   ConnectionContext context_for(const std::string& token, std::uint16_t port) const;

@@ -143,10 +143,10 @@ ApiResponse list_under_guard(Result<PoisonableMutex<Database>::Guard> guard, Lis
     }
     if (!kept) listing.emplace(held->list_tasks(filter));
   }
-  if (kept) return ApiResponse{*kept, 200, false, false, HookData()};
+  if (kept) return ApiResponse{std::move(kept), 200, false, false, HookData()};
   if (!*listing) return map_db_error(listing->error());
   ApiResponse response = ok_record(listing->value(), 200, false);
-  if (stamp) answers.keep(key, *stamp, std::make_shared<const std::string>(response.body));
+  if (stamp) answers.keep(key, *stamp, response.body);
   return response;
 }
 

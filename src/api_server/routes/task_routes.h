@@ -61,7 +61,8 @@ ApiResponse ok_record(const T& record, std::uint16_t status, bool notify) {
   w.key("ok");
   w.boolean(true);
   w.end_object();
-  return ApiResponse{std::move(w).take(), status, notify, false, HookData()};
+  return ApiResponse{std::make_shared<const std::string>(std::move(w).take()), status, notify, false,
+                     HookData()};
 }
 
 // The fields of a record that the change hooks read (run_change_hooks): identity, title,

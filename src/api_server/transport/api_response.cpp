@@ -52,12 +52,14 @@ ApiResponse ok_response(const Json& data, std::uint16_t status, bool notify) {
   std::string body;
   body.reserve(data_text.size() + 20);
   body.append("{\"data\":").append(data_text).append(",\"ok\":true}");
-  return ApiResponse{std::move(body), status, notify, false, notify ? hook_data_of(data) : HookData()};
+  return ApiResponse{std::make_shared<const std::string>(std::move(body)), status, notify, false,
+                     notify ? hook_data_of(data) : HookData()};
 }
 
 ApiResponse err_response(std::uint16_t status, std::string_view code, std::string_view message) {
-  return ApiResponse{compact_json(error_envelope({std::string(code), std::string(message)})), status, false,
-                     false, HookData()};
+  return ApiResponse{std::make_shared<const std::string>(
+                         compact_json(error_envelope({std::string(code), std::string(message)}))),
+                     status, false, false, HookData()};
 }
 
 ApiResponse map_db_error(std::string_view store_error) {

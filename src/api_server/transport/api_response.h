@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,9 +27,12 @@ struct HookData {
   bool list = false;
 };
 
+// The bytes of an answer's body, shared by the connections that send it and the kept answers.
+using SharedBytes = std::shared_ptr<const std::string>;
+
 struct ApiResponse {
   // The envelope as it is sent: compact JSON, object keys in ascending byte order at every level.
-  std::string body;
+  SharedBytes body;
   std::uint16_t status = 200;
   // The request changed data: run the change hooks.
   bool notify = false;

@@ -9,7 +9,7 @@
 namespace qm::api {
 namespace {
 
-std::string error_reply(std::uint16_t status, std::string_view code, std::string_view message) {
+HttpReply error_reply(std::uint16_t status, std::string_view code, std::string_view message) {
   return render_json_response(status, err_response(status, code, message).body);
 }
 
@@ -35,8 +35,8 @@ void run_change_hooks(const ConnectionContext& context, std::string_view method,
 namespace {
 
 // The refusal of the guards, or the request as the routes see it.
-std::variant<std::string, RouteRequest> guarded_route(const HttpRequest& request,
-                                                      const ConnectionContext& context) {
+std::variant<HttpReply, RouteRequest> guarded_route(const HttpRequest& request,
+                                                    const ConnectionContext& context) {
   if (is_browser_borne(request.headers, context.port)) {
     return error_reply(403, kForbidden, "Requests from web pages are not accepted; use a local client");
   }
@@ -50,36 +50,36 @@ std::variant<std::string, RouteRequest> guarded_route(const HttpRequest& request
   return route;
 }
 
-std::string finish_answer(const ConnectionContext& context, const RouteRequest& route,
-                          const ApiResponse& response) {
+HttpReply finish_answer(const ConnectionContext& context, const RouteRequest& route,
+                        const ApiResponse& response) {
   run_change_hooks(context, route.method, route.path, response);
   return render_json_response(response.status, response.body);
 }
 
 }  // namespace
 
-std::string answer_request(const HttpRequest& request, const ConnectionContext& context) {
+HttpReply answer_request(const HttpRequest& request, const ConnectionContext& context) {
   auto route = guarded_route(request, context);
-  if (auto* refusal = std::get_if<std::string>(&route)) return std::move(*refusal);
+  if (auto* refusal = std::get_if<HttpReply>(&route)) return std::move(*refusal);
   const RouteRequest& guarded = std::get<RouteRequest>(route);
   return finish_answer(context, guarded, context.dispatch(guarded));
 }
 
-std::optional<std::string> answer_at_once(const HttpRequest& request, const ConnectionContext& context) {
+std::optional<HttpReply> answer_at_once(const HttpRequest& request, const ConnectionContext& context) {
   if (!context.dispatch_at_once) return std::nullopt;
   auto route = guarded_route(request, context);
-  if (auto* refusal = std::get_if<std::string>(&route)) return std::move(*refusal);
+  if (auto* refusal = std::get_if<HttpReply>(&route)) return std::move(*refusal);
   const RouteRequest& guarded = std::get<RouteRequest>(route);
   std::optional<ApiResponse> response = context.dispatch_at_once(guarded);
   if (!response) return std::nullopt;
   return finish_answer(context, guarded, *response);
 }
 
-std::string answer_read_failure(const HttpReadFailure& failure) {
+HttpReply answer_read_failure(const HttpReadFailure& failure) {
   return error_reply(failure.status, kBadRequest, failure.message);
 }
 
-std::string answer_busy() {
+HttpReply answer_busy() {
   return error_reply(503, kServiceUnavailable, "too many connections; try again later");
 }
 

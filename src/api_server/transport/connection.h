@@ -3,6 +3,7 @@
 #include "api_server/transport/api_response.h"
 #include "api_server/transport/handler_slot.h"
 #include "api_server/transport/http_request.h"
+#include "api_server/transport/http_response.h"
 
 #include <chrono>
 #include <cstddef>
@@ -32,6 +33,7 @@ using QuickDispatcher = std::function<std::optional<ApiResponse>(const RouteRequ
 // may wait. Requests read in full wait for a worker and hold their answer until it is sent.
 inline constexpr std::size_t kMaxOpenConnections = 8192;
 inline constexpr std::size_t kMaxRequestsInService = 2048;
+inline constexpr std::size_t kMaxWaitingReplyBytes = std::size_t{256} << 20;
 
 struct ConnectionLimits {
   std::size_t open = kMaxOpenConnections;
@@ -39,6 +41,9 @@ struct ConnectionLimits {
   // Bounds every single write, and the whole answer, so a slow reader cannot hold it for ever.
   std::chrono::milliseconds write_timeout{5000};
   std::chrono::milliseconds answer_deadline{20000};
+  // Bytes of answers waiting for their readers, each counted once however many send it; past
+  // it, new requests are answered 503 until readers take them or go.
+  std::size_t waiting_reply_bytes = kMaxWaitingReplyBytes;
 };
 
 // Everything a server's connections share, copied when it starts.
@@ -56,17 +61,17 @@ struct ConnectionContext {
 
 // The whole reply to one request read in full: the guards, the route, the change hooks (which run
 // before this returns), rendered. A route or hook that throws passes the exception on.
-std::string answer_request(const HttpRequest& request, const ConnectionContext& context);
+HttpReply answer_request(const HttpRequest& request, const ConnectionContext& context);
 
 // The same reply when the guards refuse the request or dispatch_at_once answers it; none when the
 // request must wait for a worker.
-std::optional<std::string> answer_at_once(const HttpRequest& request, const ConnectionContext& context);
+std::optional<HttpReply> answer_at_once(const HttpRequest& request, const ConnectionContext& context);
 
 // The reply to a request that could not be read.
-std::string answer_read_failure(const HttpReadFailure& failure);
+HttpReply answer_read_failure(const HttpReadFailure& failure);
 
 // The reply when the server holds as many connections or requests as it takes.
-std::string answer_busy();
+HttpReply answer_busy();
 
 // The hooks after a changing request, before the reply is written.
 void run_change_hooks(const ConnectionContext& context, std::string_view method, std::string_view path,

@@ -171,7 +171,11 @@ void ConnectionPhases::read_request(std::uint64_t key, LoopConnection& c) {
 
 void ConnectionPhases::hand_over(std::uint64_t key, LoopConnection& c) {
   timers_.disarm(key, c);
-  if (tally_->in_service.load() >= context_->connection_limits.in_service) {
+  const ConnectionLimits& limits = context_->connection_limits;
+  // Past either bound the request waits for nothing: answers that readers leave unread must not
+  // pile up without end.
+  if (tally_->in_service.load() >= limits.in_service ||
+      tally_->waiting->bytes() > limits.waiting_reply_bytes) {
     start_sending(key, c, answer_busy(), false);
     return;
   }
@@ -197,7 +201,7 @@ bool ConnectionPhases::better_at_a_worker() {
 // The answer made and sent from the loop, as a worker would, when it needs no wait; false
 // leaves the request to a worker.
 bool ConnectionPhases::answer_here(std::uint64_t key, LoopConnection& c, const HttpRequest& request) {
-  std::optional<std::string> reply;
+  std::optional<HttpReply> reply;
   try {
     reply = answer_at_once(request, *context_);
   } catch (...) {
@@ -218,6 +222,7 @@ void ConnectionPhases::adopt_unsent_answers() {
     c.in_service = true;
     c.phase = ConnectionPhase::sending;
     c.reply = std::move(answer.reply);
+    c.waiting = std::move(answer.waiting);
     c.sent = answer.sent;
     c.deadline = answer.started + context_->connection_limits.answer_deadline;
     c.idle_limit = now + context_->connection_limits.write_timeout;
@@ -232,12 +237,13 @@ void ConnectionPhases::answer_failure(std::uint64_t key, LoopConnection& c, cons
   start_sending(key, c, answer_read_failure(failure), failure.unread_input);
 }
 
-void ConnectionPhases::start_sending(std::uint64_t key, LoopConnection& c, std::string reply,
+void ConnectionPhases::start_sending(std::uint64_t key, LoopConnection& c, HttpReply reply,
                                      bool drain_after_reply) {
   const auto now = LoopClock::now();
   reading_heads_.erase(key);
   c.phase = ConnectionPhase::sending;
   c.reply = std::move(reply);
+  c.waiting = tally_->waiting->hold(c.reply);
   c.sent = 0;
   c.drain_after_reply = drain_after_reply;
   c.deadline = now + context_->connection_limits.answer_deadline;
@@ -269,7 +275,8 @@ void ConnectionPhases::finish_reply(std::uint64_t key, LoopConnection& c) {
   }
   // The client may still be sending: read and drop it for a while, so it reads our answer
   // instead of a connection reset.
-  std::string().swap(c.reply);
+  c.reply = HttpReply();
+  c.waiting = WaitingReplies::Hold();
   ::shutdown(c.socket.fd(), SHUT_WR);
   const auto now = LoopClock::now();
   c.phase = ConnectionPhase::draining;

@@ -46,7 +46,7 @@ class ConnectionPhases {
   bool better_at_a_worker();
   bool answer_here(std::uint64_t key, LoopConnection& c, const HttpRequest& request);
   void answer_failure(std::uint64_t key, LoopConnection& c, const HttpReadFailure& failure);
-  void start_sending(std::uint64_t key, LoopConnection& c, std::string reply, bool drain_after_reply);
+  void start_sending(std::uint64_t key, LoopConnection& c, HttpReply reply, bool drain_after_reply);
   void send_reply(std::uint64_t key, LoopConnection& c);
   void finish_reply(std::uint64_t key, LoopConnection& c);
   void drain_input(std::uint64_t key, LoopConnection& c);

@@ -27,14 +27,14 @@ std::string_view reason_phrase(std::uint16_t status) {
   }
 }
 
-std::string render_json_response(std::uint16_t status, std::string_view body) {
-  std::string reply = "HTTP/1.1 " + std::to_string(status) + " ";
-  reply += reason_phrase(status);
-  reply += "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: ";
-  reply += std::to_string(body.size());
-  reply += "\r\nConnection: close\r\n\r\n";
-  reply += body;
-  return reply;
+HttpReply render_json_response(std::uint16_t status, SharedBytes body) {
+  if (!body) body = std::make_shared<const std::string>();
+  std::string head = "HTTP/1.1 " + std::to_string(status) + " ";
+  head += reason_phrase(status);
+  head += "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: ";
+  head += std::to_string(body->size());
+  head += "\r\nConnection: close\r\n\r\n";
+  return HttpReply{std::move(head), std::move(body)};
 }
 
 }  // namespace qm::api

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api_server/transport/waiting_replies.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -36,10 +38,12 @@ class StopSignal {
 
 using ShutdownFlag = std::shared_ptr<StopSignal>;
 
-// Connections open and requests in service, across every server a state starts.
+// Connections open, requests in service and the bytes of answers waiting for their readers,
+// across every server a state starts.
 struct ConnectionTally {
   std::atomic<std::size_t> open{0};
   std::atomic<std::size_t> in_service{0};
+  std::shared_ptr<WaitingReplies> waiting = std::make_shared<WaitingReplies>();
 };
 using SharedTally = std::shared_ptr<ConnectionTally>;
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "api_server/transport/http_request.h"
+#include "api_server/transport/http_response.h"
 #include "api_server/transport/socket.h"
+#include "api_server/transport/waiting_replies.h"
 
 #include <chrono>
 #include <cstddef>
@@ -29,7 +31,8 @@ struct LoopConnection {
   std::optional<LoopClock::time_point> expiry;
   std::uint32_t watched_events = 0;
   bool watched = false;
-  std::string reply;
+  HttpReply reply;
+  WaitingReplies::Hold waiting;  // the reply's bytes, counted while they wait for the client
   std::size_t sent = 0;
   bool drain_after_reply = false;
   std::size_t drained = 0;

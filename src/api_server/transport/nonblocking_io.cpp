@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <string>
 #include <sys/socket.h>
+#include <sys/uio.h>
 
 namespace qm::api {
 namespace {
@@ -23,9 +24,24 @@ void discard_waiting_input(const Socket& socket) {
 
 bool would_block(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
-std::optional<std::size_t> send_what_fits(const Socket& socket, std::string_view bytes, std::size_t sent) {
-  while (sent < bytes.size()) {
-    ssize_t n = ::send(socket.fd(), bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+std::optional<std::size_t> send_what_fits(const Socket& socket, const HttpReply& reply, std::size_t sent) {
+  const std::string_view head = reply.head;
+  const std::string_view body = reply.body ? std::string_view(*reply.body) : std::string_view();
+  while (sent < head.size() + body.size()) {
+    // The head and the shared body go out as one stream, without being joined in memory.
+    iovec pieces[2];
+    int count = 0;
+    if (sent < head.size()) {
+      pieces[count++] = iovec{const_cast<char*>(head.data() + sent), head.size() - sent};
+      pieces[count++] = iovec{const_cast<char*>(body.data()), body.size()};
+    } else {
+      const std::size_t from = sent - head.size();
+      pieces[count++] = iovec{const_cast<char*>(body.data() + from), body.size() - from};
+    }
+    msghdr message{};
+    message.msg_iov = pieces;
+    message.msg_iovlen = static_cast<std::size_t>(count);
+    ssize_t n = ::sendmsg(socket.fd(), &message, MSG_NOSIGNAL);
     if (n < 0) {
       if (errno == EINTR) continue;
       if (would_block(errno)) break;
@@ -43,8 +59,7 @@ void reset_on_close(const Socket& socket) {
 
 void refuse_at_once(Socket socket) {
   discard_waiting_input(socket);
-  const std::string reply = answer_busy();
-  (void)!::send(socket.fd(), reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  (void)send_what_fits(socket, answer_busy(), 0);
   ::shutdown(socket.fd(), SHUT_WR);
 }
 

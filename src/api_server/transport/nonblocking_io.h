@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api_server/transport/http_response.h"
 #include "api_server/transport/socket.h"
 
 #include <cstddef>
@@ -10,8 +11,9 @@ namespace qm::api {
 
 bool would_block(int error);
 
-// Sends what the socket takes without waiting; nullopt when the peer failed.
-std::optional<std::size_t> send_what_fits(const Socket& socket, std::string_view bytes, std::size_t sent);
+// Sends what the socket takes of the reply's head and body without waiting, from `sent` bytes
+// on; the bytes sent in all, or nullopt when the peer failed.
+std::optional<std::size_t> send_what_fits(const Socket& socket, const HttpReply& reply, std::size_t sent);
 
 // Closing then resets the connection and drops what is still queued for the peer.
 void reset_on_close(const Socket& socket);

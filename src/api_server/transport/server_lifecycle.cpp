@@ -132,4 +132,6 @@ ApiStatus ServerLifecycle::status() const {
 
 std::size_t ServerLifecycle::live_connections() const { return live_->open.load(); }
 
+std::size_t ServerLifecycle::waiting_reply_bytes() const { return live_->waiting->bytes(); }
+
 }  // namespace qm::api

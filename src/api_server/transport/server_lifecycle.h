@@ -43,6 +43,8 @@ class ServerLifecycle {
 
   // Connections open across every server this object started.
   std::size_t live_connections() const;
+  // Bytes of answers waiting for their readers, each shared body once.
+  std::size_t waiting_reply_bytes() const;
 
  private:
   struct RunningServer {

@@ -35,11 +35,13 @@ void WorkerReturns::wake() {
 void WorkerJob::run() {
   std::optional<UnsentAnswer> unsent;
   try {
-    std::string reply = answer_request(request, *context);
+    HttpReply reply = answer_request(request, *context);
     const auto started = LoopClock::now();
     auto sent = send_what_fits(socket, reply, 0);
-    if (sent && *sent < reply.size())
-      unsent = UnsentAnswer{std::move(socket), std::move(reply), *sent, started};
+    if (sent && *sent < reply.size()) {
+      WaitingReplies::Hold waiting = tally->waiting->hold(reply);
+      unsent = UnsentAnswer{std::move(socket), std::move(reply), *sent, started, std::move(waiting)};
+    }
   } catch (...) {
     // A failing route or hook ends its own request only: closed without a reply.
   }

@@ -18,9 +18,10 @@ namespace qm::api {
 // An answer a worker could not send in full: the loop sends the rest as the client reads.
 struct UnsentAnswer {
   Socket socket;
-  std::string reply;
+  HttpReply reply;
   std::size_t sent = 0;
   LoopClock::time_point started;
+  WaitingReplies::Hold waiting;
 };
 
 // What the workers hand back to the loop, and how many jobs are running; the eventfd wakes it.

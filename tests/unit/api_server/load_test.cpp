@@ -89,6 +89,38 @@ TEST_F(Load, SlowHeaderClientsDoNotHoldUpOthers) {
   EXPECT_TRUE(testing::eventually([&] { return api_->live_connections() == 0; }));
 }
 
+// Clients that never read hold their answers; the same large list is one copy for all of them.
+TEST_F(Load, ClientsThatNeverReadShareOneCopyOfTheSameLargeList) {
+  // Larger than the socket buffers of both ends, so most of each answer waits in the server.
+  for (int round = 0; round < 3; ++round) {
+    std::string batch = "[";
+    for (int i = 0; i < 190; ++i) {
+      batch += std::string(i ? "," : "") + R"({"title":")" +
+               std::string(20000, static_cast<char>('a' + i % 26)) + R"("})";
+    }
+    ASSERT_EQ(call("POST", "/api/v1/tasks/batch", batch + "]").status, 201);
+  }
+  const std::size_t body = call("GET", "/api/v1/tasks").body.size();
+  ASSERT_GT(body, std::size_t{10} << 20);
+
+  std::vector<int> never_read;
+  for (int i = 0; i < 8; ++i) {
+    int fd = testing::connect_loopback(port_);
+    int small = 4096;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    testing::send_all(fd, testing::http_request("GET", "/api/v1/tasks", testing::kFixtureToken));
+    std::string head;
+    char c = 0;
+    while (head.find("\r\n\r\n") == std::string::npos && ::recv(fd, &c, 1, 0) == 1) head += c;
+    ASSERT_EQ(head.substr(0, 15), "HTTP/1.1 200 OK") << i;  // its answer is made and waits
+    never_read.push_back(fd);
+  }
+  EXPECT_GE(api_->waiting_reply_bytes(), body);
+  EXPECT_LT(api_->waiting_reply_bytes(), 2 * body);
+  for (int fd : never_read) ::close(fd);
+  EXPECT_TRUE(testing::eventually([&] { return api_->waiting_reply_bytes() == 0; }));
+}
+
 TEST_F(Load, HealthAnswersWhileEveryWorkerWaitsForTheDatabase) {
   std::vector<int> waiting;
   {

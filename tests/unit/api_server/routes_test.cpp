@@ -151,7 +151,11 @@ TEST(ListAnswers, FindsOnlyTheKeyAtItsStampAndHoldsLittle) {
   answers.keep("a", own_change, body("A2"));  // the answers of the old stamp go
   EXPECT_EQ(*answers.find("a", own_change), "A2");
   EXPECT_FALSE(answers.find("b", first));
-  answers.keep("big", own_change, body(std::string((1u << 20) + 1, 'x')));
+  // A large answer is shared while a connection still sends it, and not held after.
+  ListAnswers::Body sending = body(std::string((1u << 20) + 1, 'x'));
+  answers.keep("big", own_change, sending);
+  EXPECT_EQ(answers.find("big", own_change), sending);
+  sending.reset();
   EXPECT_FALSE(answers.find("big", own_change));
   for (int i = 0; i < 8; ++i) answers.keep(std::to_string(i), own_change, body("n"));
   EXPECT_FALSE(answers.find("a", own_change));  // the oldest made room

@@ -437,6 +437,29 @@ TEST_F(TransportTest, AtTheOpenCapTheOldestClientStillInItsHeadMakesRoom) {
   EXPECT_TRUE(eventually([&] { return lifecycle_->live_connections() == 0; }));
 }
 
+TEST_F(TransportTest, PastTheBoundOfWaitingAnswerBytesNewRequestsGet503) {
+  connection_limits_.waiting_reply_bytes = kBigAnswerBytes + (kBigAnswerBytes / 2);
+  connection_limits_.write_timeout = 60s;  // only closing may end the readers that never read
+  connection_limits_.answer_deadline = 60s;
+  restart();
+  std::vector<int> never_read;
+  for (int i = 0; i < 2; ++i) {
+    never_read.push_back(testing::connect_loopback(port_));
+    int small = 4096;
+    ::setsockopt(never_read.back(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    testing::send_all(never_read.back(), http_request("GET", "/big", kToken));
+    // Each big answer waits, counted whole, until its reader takes it or goes.
+    ASSERT_TRUE(eventually([&] { return lifecycle_->waiting_reply_bytes() > (i + 1) * kBigAnswerBytes; }));
+  }
+  // Two answers wait, past the bound: the next request is refused before it is served.
+  auto refused = send_raw(port_, http_request("GET", "/x", kToken));
+  EXPECT_EQ(refused.status, 503);
+  EXPECT_EQ(calls().size(), 2u);
+  for (int fd : never_read) ::close(fd);
+  EXPECT_TRUE(eventually([&] { return lifecycle_->waiting_reply_bytes() == 0; }));
+  EXPECT_EQ(send_raw(port_, http_request("GET", "/x", kToken)).status, 200);
+}
+
 TEST_F(TransportTest, OutOfDescriptorsANewClientStillReads503) {
   int client = ::socket(AF_INET, SOCK_STREAM, 0);  // made while descriptors are free
   ASSERT_GE(client, 0);
