@@ -1,14 +1,27 @@
 // The two-language dictionary: one section file per screen area, merged here. Section and key
-// names are shared by the screens, so new texts join an existing section.
+// names are shared by the screens, so new texts join an existing section, or a section named
+// after the area they belong to.
 import app from './sections/app.js';
 import calendar from './sections/calendar.js';
 import capsule from './sections/capsule.js';
+import dates from './sections/dates.js';
 import panel from './sections/panel.js';
+import priorities from './sections/priorities.js';
 import quickCapture from './sections/quickCapture.js';
 import settings from './sections/settings.js';
 import timeRange from './sections/timeRange.js';
 
-export const UI_TEXT_SECTIONS = { app, panel, capsule, quickCapture, timeRange, settings, calendar };
+export const UI_TEXT_SECTIONS = {
+  app,
+  panel,
+  capsule,
+  quickCapture,
+  timeRange,
+  settings,
+  calendar,
+  dates,
+  priorities,
+};
 
 function dictionaryFor(language) {
   return Object.fromEntries(Object.entries(UI_TEXT_SECTIONS).map(([name, table]) => [name, table[language]]));

@@ -10,6 +10,7 @@ import {
   recurrenceLabel,
   recurrenceLabelWithWeekday,
 } from './dates.js';
+import { uiText } from '../i18n/uiText.js';
 
 const CJK = '\\u4e00-\\u9fff';
 const WEEKDAY_CHARS = { 日: 0, 天: 0, 一: 1, 二: 2, 三: 3, 四: 4, 五: 5, 六: 6 };
@@ -129,10 +130,9 @@ function localInstant(date, hour, minute, extraDays = 0) {
 }
 
 function datePrefix(offset, targetDate, locale) {
-  const en = locale === 'en';
   if (offset === 0) return '';
-  if (offset === 1) return en ? 'Tomorrow ' : '明天 ';
-  if (offset === 2) return en ? '+2d ' : '后天 ';
+  if (offset === 1) return uiText(locale).dates.tomorrowPrefix;
+  if (offset === 2) return uiText(locale).dates.dayAfterPrefix;
   return `${targetDate.slice(5, 10)} `;
 }
 

@@ -1,18 +1,11 @@
 // Local-time date helpers. Day arithmetic is done at local noon so that daylight-saving
 // shifts never push a date across midnight.
+import { uiText } from '../i18n/uiText.js';
 
 export const RECURRENCE_CYCLE = ['daily', 'weekdays', 'weekly'];
 
-// Monday first; value is the weekday number (0 = Sunday).
-export const WEEKDAY_TABLE = [
-  { value: 1, zh: '一', en: 'Mon' },
-  { value: 2, zh: '二', en: 'Tue' },
-  { value: 3, zh: '三', en: 'Wed' },
-  { value: 4, zh: '四', en: 'Thu' },
-  { value: 5, zh: '五', en: 'Fri' },
-  { value: 6, zh: '六', en: 'Sat' },
-  { value: 0, zh: '日', en: 'Sun' },
-];
+// The weekday numbers (0 = Sunday) in the order a week is shown: Monday first.
+export const MONDAY_FIRST_WEEKDAYS = [1, 2, 3, 4, 5, 6, 0];
 
 const DAY_MS = 86_400_000;
 
@@ -187,42 +180,21 @@ export function shiftTimesToDate(startAt, dueAt, scheduledDate, newDate) {
   return { startAt: shiftInstant(startAt, days), dueAt: shiftInstant(dueAt, days) };
 }
 
-const RECURRENCE_LABELS = {
-  en: { daily: 'Daily', weekdays: 'Weekdays', weekly: 'Weekly' },
-  zh: { daily: '每日', weekdays: '工作日', weekly: '每周' },
-};
-
-function labelsFor(locale) {
-  return locale === 'en' ? RECURRENCE_LABELS.en : RECURRENCE_LABELS.zh;
-}
-
 export function recurrenceLabel(recurrence, locale = 'zh-CN') {
   if (!recurrence) return '';
-  const labels = labelsFor(locale);
+  const labels = uiText(locale).dates.recurrence;
   return labels[recurrence] ?? labels.weekly;
-}
-
-export function weekdayEntry(weekday) {
-  return WEEKDAY_TABLE.find((entry) => entry.value === weekday);
 }
 
 export function recurrenceLabelWithWeekday(recurrence, date, locale = 'zh-CN') {
   if (recurrence === 'weekly' && date) {
-    const entry = weekdayEntry(weekdayOfDate(date));
-    return locale === 'en' ? `Weekly · ${entry.en}` : `每周${entry.zh}`;
+    const text = uiText(locale).dates;
+    return text.weeklyOn(text.weekdays[weekdayOfDate(date)]);
   }
   return recurrenceLabel(recurrence, locale);
 }
 
 export function relativeDayLabel(date, baseDate, locale = 'zh-CN') {
-  const days = daysBetween(baseDate, date);
-  const entry = weekdayEntry(weekdayOfDate(date));
-  const monthDay = date.slice(5, 10);
-  if (locale === 'en') {
-    if (days === 1) return 'tomorrow';
-    return `${entry.en} (${monthDay})`;
-  }
-  if (days === 1) return '明天';
-  if (days === 2) return '后天';
-  return `${monthDay} 周${entry.zh}`;
+  const text = uiText(locale).dates;
+  return text.relativeDay(daysBetween(baseDate, date), date.slice(5, 10), text.weekdays[weekdayOfDate(date)]);
 }

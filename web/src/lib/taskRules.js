@@ -1,4 +1,6 @@
 // Small task rules several screens share.
+import { uiText } from '../i18n/uiText.js';
+
 const FOCUS_STATE_CYCLE = { focusing: 'waiting', waiting: 'needs_attention', needs_attention: 'focusing' };
 
 export function nextFocusState(state) {
@@ -22,14 +24,9 @@ export function hasSourceWindow(task) {
   return [app, task.sourceBundleId, task.sourceWindowTitle, task.sourcePid].some((v) => v != null && v !== '');
 }
 
-const PRIORITY_LABELS = {
-  zh: { P0: 'P0 必做', P1: 'P1 优先', P2: 'P2 常规', P3: 'P3 稍后' },
-  en: { P0: 'P0 Must', P1: 'P1 High', P2: 'P2 Norm', P3: 'P3 Later' },
-};
-
 // The style is always "code": a priority is shown as its code.
 export function priorityOptions(_style, locale) {
-  const labels = locale === 'en' ? PRIORITY_LABELS.en : PRIORITY_LABELS.zh;
+  const labels = uiText(locale).priorities;
   return ['P0', 'P1', 'P2', 'P3'].map((value) => ({ value, label: labels[value], short: value }));
 }
 

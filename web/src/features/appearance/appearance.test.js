@@ -161,7 +161,19 @@ describe('language', () => {
       'timeRange',
       'settings',
       'calendar',
+      'dates',
+      'priorities',
     ]);
+  });
+
+  // A text missing from one language would show as nothing there.
+  it.each(Object.keys(uiText('en')))('section %s has the same keys in both languages', (section) => {
+    // Keys all the way down; a list's length and a null (no text in that language) may differ.
+    const shape = (value) =>
+      value && typeof value === 'object' && !Array.isArray(value)
+        ? Object.fromEntries(Object.entries(value).map(([k, v]) => [k, shape(v)]))
+        : true;
+    expect(shape(uiText('en')[section])).toEqual(shape(uiText('zh-CN')[section]));
   });
 
   // The screens read these names; a rename breaks a screen silently, so both languages must carry each.

@@ -1,6 +1,6 @@
 // The amber panel under a chosen recurrence: for "weekly" the seven weekdays, then the reminder
 // time. A weekday picks its next date on or after the logical date.
-import { WEEKDAY_TABLE, nextWeekdayOnOrAfter, weekdayOfDate } from '../../lib/dates.js';
+import { MONDAY_FIRST_WEEKDAYS, nextWeekdayOnOrAfter, weekdayOfDate } from '../../lib/dates.js';
 
 const REMINDER_TIMES = ['09:00', '14:00', '18:00'];
 
@@ -22,12 +22,12 @@ export function RecurrencePanel({
       {recurrence === 'weekly' ? (
         <div className={rowClassName}>
           <span className="qm-card-editor-label">{weekdayLabel}</span>
-          {WEEKDAY_TABLE.map((entry, i) => (
+          {MONDAY_FIRST_WEEKDAYS.map((weekday, i) => (
             <button
-              key={entry.value}
+              key={weekday}
               type="button"
-              className={`qm-chip ${weekdayOfDate(weekdayDate) === entry.value ? 'is-amber' : ''}`}
-              onClick={() => onPickDate(nextWeekdayOnOrAfter(logicalToday, entry.value))}
+              className={`qm-chip ${weekdayOfDate(weekdayDate) === weekday ? 'is-amber' : ''}`}
+              onClick={() => onPickDate(nextWeekdayOnOrAfter(logicalToday, weekday))}
             >
               {weekdayButtons[i]}
             </button>

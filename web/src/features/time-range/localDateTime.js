@@ -1,4 +1,6 @@
 // Local calendar dates (YYYY-MM-DD) and clock times (HH:MM) behind the time pickers.
+import { uiText } from '../../i18n/uiText.js';
+
 const pad2 = (n) => String(n).padStart(2, '0');
 const DATE_RE = /^(\d{4})-(\d{2})-(\d{2})$/;
 const CLOCK_RE = /^([01]\d|2[0-3]):([0-5]\d)$/;
@@ -77,10 +79,8 @@ export function yearMonthOf(dateText) {
   return { year: now.getFullYear(), month: now.getMonth() + 1 };
 }
 
-const MONTHS_EN = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
-
 export function monthTitle(year, month, locale) {
-  return locale === 'en' ? `${MONTHS_EN[month - 1]} ${year}` : `${year}年${month}月`;
+  return uiText(locale).timeRange.monthTitle(year, month);
 }
 
 export function minutesBetween(dateA, timeA, dateB, timeB) {
@@ -98,16 +98,11 @@ export function addMinutesToDateTime(dateText, timeText, minutes) {
   return { date: localDateText(later), time: localTimeText(later) };
 }
 
-const WEEKDAYS = {
-  zh: ['周日', '周一', '周二', '周三', '周四', '周五', '周六'],
-  en: ['Sun', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat'],
-};
-
 export function weekdayShort(dateText, locale) {
   const date = parseDate(dateText);
   if (!date) return '';
   const day = new Date(date.y, date.m - 1, date.d, 12).getDay();
-  return (locale === 'en' ? WEEKDAYS.en : WEEKDAYS.zh)[day];
+  return uiText(locale).timeRange.weekdayNames[day];
 }
 
 // texts: { today, tomorrow, dayAfter } in the caller's language.

@@ -1,4 +1,6 @@
 // Texts of the time range picker and the time slot picker.
+const MONTHS_EN = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
+
 export default {
   zh: {
     rangeLabel: '时段',
@@ -32,6 +34,8 @@ export default {
     start: '开始',
     end: '结束',
     nowBtn: '此刻',
+    monthTitle: (year, month) => `${year}年${month}月`,
+    weekdayNames: ['周日', '周一', '周二', '周三', '周四', '周五', '周六'],
   },
   en: {
     rangeLabel: 'Range',
@@ -65,5 +69,7 @@ export default {
     start: 'Start',
     end: 'End',
     nowBtn: 'Now',
+    monthTitle: (year, month) => `${MONTHS_EN[month - 1]} ${year}`,
+    weekdayNames: ['Sun', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat'],
   },
 };
