@@ -2,6 +2,7 @@
 // names are shared by the screens, so new texts join an existing section, or a section named
 // after the area they belong to.
 import app from './sections/app.js';
+import appearance from './sections/appearance.js';
 import calendar from './sections/calendar.js';
 import capsule from './sections/capsule.js';
 import dates from './sections/dates.js';
@@ -9,6 +10,7 @@ import panel from './sections/panel.js';
 import priorities from './sections/priorities.js';
 import quickCapture from './sections/quickCapture.js';
 import settings from './sections/settings.js';
+import settingsDrawer from './sections/settingsDrawer.js';
 import timeRange from './sections/timeRange.js';
 
 export const UI_TEXT_SECTIONS = {
@@ -19,8 +21,10 @@ export const UI_TEXT_SECTIONS = {
   timeRange,
   settings,
   calendar,
+  settingsDrawer,
   dates,
   priorities,
+  appearance,
 };
 
 function dictionaryFor(language) {

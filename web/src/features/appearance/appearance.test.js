@@ -161,8 +161,10 @@ describe('language', () => {
       'timeRange',
       'settings',
       'calendar',
+      'settingsDrawer',
       'dates',
       'priorities',
+      'appearance',
     ]);
   });
 

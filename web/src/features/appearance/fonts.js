@@ -7,40 +7,27 @@ const APPLE_DISPLAY =
 export const FONT_PRESETS = [
   {
     id: 'apple',
-    name: { zh: '系统原生 · 双端适配', en: 'System Native' },
-    description: {
-      zh: 'macOS SF Pro 苹方 / Win Segoe UI 雅黑 UI',
-      en: 'SF Pro & PingFang / Segoe UI Variable & YaHei UI',
-    },
     sans: APPLE_SANS,
     display: APPLE_DISPLAY,
   },
   {
     id: 'modern',
-    name: { zh: '现代几何 · 极简', en: 'Modern Geometric' },
-    description: { zh: 'Inter / 鸿蒙黑体 / 思源黑体', en: 'Inter / HarmonyOS Sans / Noto Sans SC' },
     sans: "'Inter', 'Instrument Sans', 'SF Pro Text', 'HarmonyOS Sans SC', 'MiSans', 'Noto Sans SC', 'Source Han Sans SC', 'PingFang SC', 'Microsoft YaHei UI', sans-serif",
     display:
       "'Inter', 'Instrument Sans', 'HarmonyOS Sans SC', 'Noto Sans SC', 'PingFang SC', 'Microsoft YaHei UI', sans-serif",
   },
   {
     id: 'humanist',
-    name: { zh: '温润人文 · 舒缓', en: 'Warm Humanist' },
-    description: { zh: 'Avenir / 霞鹜文楷 / 冬青黑体', en: 'Avenir Next / LXGW WenKai / Hiragino' },
     sans: "'Avenir Next', 'Segoe UI Variable', 'LXGW WenKai', 'Hiragino Sans GB', 'HarmonyOS Sans SC', 'PingFang SC', 'Microsoft YaHei UI', sans-serif",
     display: "'Avenir Next', 'LXGW WenKai', 'Hiragino Sans GB', 'PingFang SC', 'Microsoft YaHei UI', sans-serif",
   },
   {
     id: 'serif',
-    name: { zh: '沉静衬线 · 书卷', en: 'Editorial Serif' },
-    description: { zh: 'New York 宋体 / Georgia 思源宋体', en: 'New York & Songti / Georgia & Source Han Serif' },
     sans: "'New York', 'Iowan Old Style', Georgia, 'Songti SC', 'Source Han Serif SC', 'Noto Serif SC', 'STSong', 'Microsoft YaHei UI', serif",
     display: "'New York', Georgia, 'Songti SC', 'Source Han Serif SC', 'Noto Serif SC', 'Microsoft YaHei UI', serif",
   },
   {
     id: 'mono',
-    name: { zh: '极客等宽 · Mono', en: 'Developer Mono' },
-    description: { zh: 'SF Mono / Cascadia Code / JetBrains', en: 'SF Mono / Cascadia Code / JetBrains Mono' },
     sans: "'SF Mono', 'Cascadia Code', 'JetBrains Mono', 'Fira Code', Consolas, ui-monospace, 'PingFang SC', 'Microsoft YaHei UI', monospace",
     display:
       "'SF Mono', 'Cascadia Code', 'JetBrains Mono', Consolas, ui-monospace, 'PingFang SC', 'Microsoft YaHei UI', monospace",

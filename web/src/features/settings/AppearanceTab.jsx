@@ -3,6 +3,7 @@ import { Check, RefreshCw } from 'lucide-react';
 import { resolveTheme } from '../appearance/appearance.js';
 import { FONT_PRESETS, resolveFontStacks } from '../appearance/fonts.js';
 import { DARK_PALETTES, LIGHT_PALETTES } from '../appearance/palettes.js';
+import { uiText } from '../../i18n/uiText.js';
 import { Section, Segmented } from './controls.jsx';
 import {
   DEFAULT_CAPSULE_OPACITY,
@@ -13,7 +14,7 @@ import {
 } from './settingsRules.js';
 
 function PaletteRow({ title, palettes, selectedId, locale, onPick }) {
-  const lang = locale === 'en' ? 'en' : 'zh';
+  const names = uiText(locale).appearance.palettes;
   return (
     <div className="qm-set-field">
       <span className="qm-set-label">{title}</span>
@@ -26,7 +27,7 @@ function PaletteRow({ title, palettes, selectedId, locale, onPick }) {
               key={p.id}
               type="button"
               className={`qm-swatch${selected ? ' is-selected' : ''}`}
-              title={`${p.name[lang]} · ${p.description[lang]}`}
+              title={`${names[p.id].name} · ${names[p.id].description}`}
               aria-pressed={selected}
               onClick={() => onPick(p.id)}
             >
@@ -44,7 +45,7 @@ function PaletteRow({ title, palettes, selectedId, locale, onPick }) {
                   </span>
                 ) : null}
               </span>
-              <span className="qm-swatch-name">{p.name[lang]}</span>
+              <span className="qm-swatch-name">{names[p.id].name}</span>
             </button>
           );
         })}
@@ -54,7 +55,7 @@ function PaletteRow({ title, palettes, selectedId, locale, onPick }) {
 }
 
 function FontPicker({ prefs, texts, locale, fonts, scanning, onRescan, onSavePrefs }) {
-  const lang = locale === 'en' ? 'en' : 'zh';
+  const names = uiText(locale).appearance.fonts;
   const stacks = resolveFontStacks(prefs);
   const customValue = prefs.fontPreset === 'custom' ? prefs.customSystemFont : '';
   return (
@@ -73,7 +74,7 @@ function FontPicker({ prefs, texts, locale, fonts, scanning, onRescan, onSavePre
               type="button"
               className={`qm-font-preset${prefs.fontPreset === preset.id ? ' is-selected' : ''}`}
               aria-pressed={prefs.fontPreset === preset.id}
-              title={`${preset.name[lang]} — ${preset.description[lang]}`}
+              title={`${names[preset.id].name} — ${names[preset.id].description}`}
               onClick={() => onSavePrefs({ fontPreset: preset.id })}
             >
               <span style={{ fontFamily: preset.sans, fontSize: 14 }}>Aa</span>

@@ -11,7 +11,6 @@ import { muteFields } from '../../lib/mute.js';
 import { AiTab } from './AiTab.jsx';
 import { AppearanceTab } from './AppearanceTab.jsx';
 import { CapsuleAlertsTab } from './CapsuleAlertsTab.jsx';
-import { drawerTexts } from './drawerTexts.js';
 import { GeneralTab } from './GeneralTab.jsx';
 import { APP_VERSION } from './settingsRules.js';
 import { useAiIntegration } from './useAiIntegration.js';
@@ -81,7 +80,7 @@ function TabStrip({ tab, setTab, text }) {
 export default function SettingsDrawer(props) {
   const { settings, backupStatus, logicalToday, locale, onSaveSettings, onClose, onImported } = props;
   const text = useMemo(() => uiText(locale).settings, [locale]);
-  const texts = drawerTexts(locale);
+  const texts = uiText(locale).settingsDrawer;
   const [tab, setTab] = useState('appearance');
   const [notice, setNotice] = useState(null);
   const [sections, setSections] = useState({ developer: false, backup: false, moreCapsule: false, rules: false });

@@ -1,4 +1,5 @@
 // Pure rules of the settings drawer: preview payloads, clamps, the rule editor's edits and badges.
+import { uiText } from '../../i18n/uiText.js';
 import { remindersMutedNow } from '../../lib/mute.js';
 
 export const CAPSULE_SIZE_HINTS = Object.freeze({ compact: '240×30', standard: '280×34', large: '340×40' });
@@ -110,14 +111,14 @@ export function aiAddressOf(info, settings) {
 }
 
 export function pulseEvent(tool, locale) {
-  const en = locale === 'en';
+  const text = uiText(locale).settingsDrawer;
   return {
     sessionId: `pulse-${tool.id}`,
     tool: tool.tool,
     repo: 'Quillmere',
-    stage: en ? `${tool.name} test pulse` : `${tool.name} 连接测试脉冲`,
+    stage: text.pulseStage(tool.name),
     status: 'needs_approval',
-    prompt: en ? 'Test pulse: verify capsule sync' : '测试脉冲：点击胶囊或主面板验证联动',
+    prompt: text.pulsePrompt,
     toolCalls: 3,
   };
 }
