@@ -6,6 +6,7 @@ import appearance from './sections/appearance.js';
 import calendar from './sections/calendar.js';
 import capsule from './sections/capsule.js';
 import dates from './sections/dates.js';
+import onboarding from './sections/onboarding.js';
 import panel from './sections/panel.js';
 import priorities from './sections/priorities.js';
 import quickCapture from './sections/quickCapture.js';
@@ -25,6 +26,7 @@ export const UI_TEXT_SECTIONS = {
   dates,
   priorities,
   appearance,
+  onboarding,
 };
 
 function dictionaryFor(language) {

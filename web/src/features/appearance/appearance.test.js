@@ -165,6 +165,7 @@ describe('language', () => {
       'dates',
       'priorities',
       'appearance',
+      'onboarding',
     ]);
   });
 

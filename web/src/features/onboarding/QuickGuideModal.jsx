@@ -3,7 +3,8 @@ import { BookOpen, Headphones, MonitorOff, Repeat, RotateCcw, Sparkles, Timer, X
 import { useEffect, useRef } from 'react';
 import { isShortcutRegistered, useShortcutStatus } from '../../api/useShortcutStatus.js';
 import { formatShortcut } from '../../lib/shortcutText.js';
-import { GUIDE_TEXTS, quickGuideCards } from './quickGuideCards.js';
+import { uiText } from '../../i18n/uiText.js';
+import { quickGuideCards } from './quickGuideCards.js';
 import './onboarding.css';
 
 const ICONS = { zap: Zap, timer: Timer, repeat: Repeat, headphones: Headphones, sparkles: Sparkles };
@@ -32,9 +33,9 @@ export default function QuickGuideModal({
   }, [open, onClose]);
   if (!open) return null;
 
-  const t = locale === 'en' ? GUIDE_TEXTS.en : GUIDE_TEXTS.zh;
+  const t = uiText(locale).onboarding.guide;
   // A shortcut the desktop did not register gets no badge: it would name keys that do nothing.
-  const cards = quickGuideCards(locale === 'en' ? 'en' : 'zh-CN', {
+  const cards = quickGuideCards(locale, {
     capture: isShortcutRegistered(status, 'quickCapture') ? formatShortcut(shortcutQuickCapture || 'Alt+Space') : null,
     switch: isShortcutRegistered(status, 'toggleMode') ? formatShortcut(shortcutToggleMode || 'Alt+M') : null,
   });

@@ -1,13 +1,9 @@
 // The strip on the today list while a starter task is still open.
 import { Sparkles } from 'lucide-react';
-
-const TEXTS = {
-  zh: { text: '新手体验 · 勾掉示范任务即可熟悉核心玩法', guide: '速查卡', clear: '清空示例' },
-  en: { text: 'Starter guide · Check off the sample tasks to explore', guide: 'Guide', clear: 'Clear' },
-};
+import { uiText } from '../../i18n/uiText.js';
 
 export function StarterBanner({ locale, onOpenGuide, onClear }) {
-  const t = locale === 'en' ? TEXTS.en : TEXTS.zh;
+  const t = uiText(locale).onboarding.starter;
   return (
     <div className="qm-starter-banner" data-testid="starter-banner">
       <Sparkles size={13} aria-hidden="true" />
@@ -24,13 +20,8 @@ export function StarterBanner({ locale, onOpenGuide, onClear }) {
   );
 }
 
-const EMPTY_TEXTS = {
-  zh: { load: '体验 3 条示范任务', guide: '30 秒速查卡' },
-  en: { load: 'Load 3 Starter Tasks', guide: '30s Quick Guide' },
-};
-
 export function EmptyTodayStarter({ locale, onLoad, onOpenGuide }) {
-  const t = locale === 'en' ? EMPTY_TEXTS.en : EMPTY_TEXTS.zh;
+  const t = uiText(locale).onboarding.emptyStarter;
   return (
     <div className="qm-starter-empty">
       {onLoad ? (
