@@ -1,27 +1,10 @@
 // Items of the AI activity feed: what agents changed through the local API.
+import { uiText } from '../../i18n/uiText.js';
+
 export const AI_FEED_LIMIT = 12;
 
-const PHRASES = {
-  zh: {
-    created: (who, t) => `${who} 新增了「${t}」`,
-    completed: (who, t) => `${who} 已完成「${t}」`,
-    subtask_added: (who, t) => `${who} 为「${t}」拆解了步骤`,
-    waiting: (who, t) => `${who} 正在后台处理「${t}」`,
-    needs_attention: (who, t) => `${who} 请确认「${t}」`,
-    other: (who, t) => `${who} 更新了「${t}」`,
-  },
-  en: {
-    created: (who, t) => `${who} added "${t}"`,
-    completed: (who, t) => `${who} completed "${t}"`,
-    subtask_added: (who, t) => `${who} added steps to "${t}"`,
-    waiting: (who, t) => `${who} is working on "${t}"`,
-    needs_attention: (who, t) => `${who} needs your review on "${t}"`,
-    other: (who, t) => `${who} updated "${t}"`,
-  },
-};
-
 export function describeAiActivity(kind, title, sourceApp, locale) {
-  const table = locale === 'en' ? PHRASES.en : PHRASES.zh;
+  const table = uiText(locale).aiActivity.phrases;
   const who = sourceApp ? `AI (${sourceApp})` : 'AI';
   const phrase = Object.hasOwn(table, kind) && kind !== 'other' ? table[kind] : table.other;
   return phrase(who, title);
@@ -58,11 +41,6 @@ export function activityFromEvent(payload) {
     detail: payload.detail ?? null,
   };
 }
-
-export const SIMULATED_AI_TITLES = {
-  en: ['Draft API changelog notes', 'Audit dark mode contrast tokens', 'Prepare next release checklist'],
-  zh: ['整理本周接口变更说明', '复核设计稿暗色对比度', '同步下周版本发布清单'],
-};
 
 // Folds a batch of new items (oldest first) into the feed: newest first, the limit kept.
 export function feedWithItems(feed, items) {

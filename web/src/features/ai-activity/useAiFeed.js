@@ -3,8 +3,9 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { backendApi } from '../../api/backendApi.js';
+import { uiText } from '../../i18n/uiText.js';
 import { readAppearancePrefs, subscribeAppearance } from '../appearance/appearance.js';
-import { SIMULATED_AI_TITLES, feedWithItems, makeAiActivityItem } from './aiActivity.js';
+import { feedWithItems, makeAiActivityItem } from './aiActivity.js';
 
 const RIBBON_MS = 4_200;
 const HIGHLIGHT_MS = 2_500;
@@ -118,7 +119,7 @@ export function useAiFeed({ current, load, locale }) {
   const simulate = useCallback(async () => {
     const snap = current();
     if (!snap) return;
-    const titles = locale === 'en' ? SIMULATED_AI_TITLES.en : SIMULATED_AI_TITLES.zh;
+    const titles = uiText(locale).aiActivity.simulatedTitles;
     const title = titles[(feedLength.current + pending.current.length) % 3];
     await runAction(ON_FAILURE.RETURN, async () => {
       const created = await backendApi.createTask({ title, priority: 'P1', scheduledDate: snap.logicalToday });

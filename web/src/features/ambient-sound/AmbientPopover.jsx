@@ -4,26 +4,20 @@ import { BookOpen, CloudRain, MonitorOff, Trees, Volume2, VolumeX, Waves } from 
 import { useRef } from 'react';
 import { useOutsideClose } from '../../components/useOutsideClose.js';
 import { usePopoverFocus } from '../../components/usePopoverFocus.js';
+import { uiText } from '../../i18n/uiText.js';
 import './ambient.css';
 
 const KINDS = [
-  { kind: 'off', zh: '关闭', en: 'Off', Icon: VolumeX },
-  { kind: 'rain', zh: '微雨', en: 'Rain', Icon: CloudRain },
-  { kind: 'stream', zh: '溪流', en: 'Stream', Icon: Waves },
-  { kind: 'forest', zh: '林风', en: 'Forest', Icon: Trees },
+  { kind: 'off', Icon: VolumeX },
+  { kind: 'rain', Icon: CloudRain },
+  { kind: 'stream', Icon: Waves },
+  { kind: 'forest', Icon: Trees },
 ];
 
-// The panel header's ambient button.
-export function ambientButtonTexts(locale) {
-  return locale === 'en'
-    ? { title: 'Ambient & DND', name: 'Immersion' }
-    : { title: '环境音与免打扰', name: 'Quillmere沉浸' };
-}
-
 export function ambientStatusText(state, locale) {
-  const en = locale === 'en';
-  if (state.mutedByDnd) return en ? 'Paused by DND' : '免打扰静音中';
-  if (state.kind === 'off') return en ? 'Offline Audio' : '离线柔声';
+  const text = uiText(locale).ambient;
+  if (state.mutedByDnd) return text.statusPausedByDnd;
+  if (state.kind === 'off') return text.statusOff;
   return `${Math.round(state.volume * 100)}%`;
 }
 
@@ -42,32 +36,31 @@ export function AmbientPopover({
   onClose,
 }) {
   const card = useRef(null);
-  const en = locale === 'en';
+  const text = uiText(locale).ambient;
 
   useOutsideClose(open && Boolean(onClose), card, onClose, onAmbientButton);
   usePopoverFocus(open, card);
 
   if (!open) return null;
   const off = state.kind === 'off';
-  const volumeLabel = en ? 'Ambient sound volume' : '环境音量';
   return (
     <div
       ref={card}
       className="qm-ambient-popover qm-spring-enter"
       role="dialog"
-      aria-label={en ? 'Quillmere Ambient Sound' : 'Quillmere环境音'}
+      aria-label={text.title}
       data-no-drag="true"
       data-ambient-popover=""
       onMouseDown={(e) => e.stopPropagation()}
     >
       <div className="qm-ambient-head">
-        <span>{en ? 'Quillmere Ambient Sound' : 'Quillmere环境音'}</span>
+        <span>{text.title}</span>
         <span className="qm-ambient-status" data-ambient-status="">
           {ambientStatusText(state, locale)}
         </span>
       </div>
       <div className="qm-ambient-kinds">
-        {KINDS.map(({ kind, zh, en: label, Icon }) => (
+        {KINDS.map(({ kind, Icon }) => (
           <button
             key={kind}
             type="button"
@@ -77,7 +70,7 @@ export function AmbientPopover({
             onClick={() => onSelectKind?.(kind)}
           >
             <Icon size={14} />
-            <span>{en ? label : zh}</span>
+            <span>{text.kinds[kind]}</span>
           </button>
         ))}
       </div>
@@ -90,7 +83,7 @@ export function AmbientPopover({
           max={100}
           value={Math.round(state.volume * 100)}
           disabled={off}
-          aria-label={volumeLabel}
+          aria-label={text.volume}
           data-ambient-volume=""
           onChange={(e) => onChangeVolume?.(Number(e.target.value) / 100)}
         />
@@ -107,9 +100,9 @@ export function AmbientPopover({
           }}
         >
           <MonitorOff size={13} />
-          <span className="qm-grow">{en ? 'Presentation DND' : '投屏免打扰'}</span>
+          <span className="qm-grow">{text.presentationDnd}</span>
           <span className={presentationDnd ? 'qm-ambient-on' : 'qm-muted'}>
-            {presentationDnd ? (en ? 'On' : '已开启') : en ? 'Off' : '隐藏胶囊'}
+            {presentationDnd ? text.presentationOn : text.presentationOff}
           </span>
         </button>
       ) : null}
@@ -123,7 +116,7 @@ export function AmbientPopover({
           }}
         >
           <BookOpen size={13} />
-          <span className="qm-grow">{en ? '30-Second Quick Guide' : '30 秒上手速查卡'}</span>
+          <span className="qm-grow">{text.quickGuide}</span>
         </button>
       ) : null}
     </div>

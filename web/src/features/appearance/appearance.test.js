@@ -164,8 +164,12 @@ describe('language', () => {
       'settingsDrawer',
       'dates',
       'priorities',
+      'reminders',
+      'aiActivity',
+      'ambient',
       'appearance',
       'onboarding',
+      'pet',
     ]);
   });
 

@@ -1,4 +1,5 @@
 // What the focused pill's toolbar shows, chosen from estimated text widths, never by measuring.
+import { uiText } from '../../i18n/uiText.js';
 
 const isCjk = (code) => (code >= 0x3000 && code <= 0x9fff) || (code >= 0xf900 && code <= 0xfaff);
 
@@ -14,13 +15,13 @@ export function estimateTextWidth(text, px) {
 }
 
 export function focusStateShortLabel(state, locale, focusingLabel, compact) {
-  const en = locale === 'en';
-  if (state === 'needs_attention') return en ? 'Review' : '待确认';
-  if (state === 'waiting') return en ? 'Wait' : compact ? '等待' : '等待中';
+  const text = uiText(locale).capsule;
+  if (state === 'needs_attention') return text.stateReviewShort;
+  if (state === 'waiting') return compact ? text.stateWaitingCompact : text.stateWaitingShort;
   return focusingLabel;
 }
 
-export const todayPrefix = (locale) => (locale === 'en' ? 'Today' : '今日');
+export const todayPrefix = (locale) => uiText(locale).capsule.todayPrefix;
 
 export function estimateToolbarWidth(input, flags) {
   const compact = input.size === 'compact';

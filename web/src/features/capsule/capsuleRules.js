@@ -1,5 +1,6 @@
 // The capsule's pure rules: sizes, the current task, the carousel, what the window shows and
 // how much room it asks the native side for.
+import { uiText } from '../../i18n/uiText.js';
 import { isOverdue } from '../../lib/ordering.js';
 
 export const CAPSULE_SIZES = {
@@ -113,15 +114,13 @@ export function edgePeekIntervalMs(minutes) {
 }
 
 export function peekMessage(focusedSec, locale, now = new Date()) {
-  const en = locale === 'en';
+  const text = uiText(locale).capsule;
   const hour = now.getHours();
-  if (hour >= 22 || hour < 5) return en ? 'Getting late — rest your eyes soon' : '夜深啦，注意护眼早点休息哦';
-  if (focusedSec >= 5400) return en ? 'Great streak — stretch & hydrate!' : '专注好久啦，起来伸个懒腰喝口水～';
-  if (focusedSec >= 2100) return en ? 'Nice flow — relax your shoulders' : '专注一阵啦，放松下肩膀慢慢来';
-  if (Math.floor(now.getMinutes() / 5) % 2 === 0) {
-    return en ? 'Just peeking in — pacing right beside you' : '探个头看看你，我在旁边陪着呢';
-  }
-  return en ? 'Take a sip of water, steady pace' : '喝口水润润喉，按自己的节奏来';
+  if (hour >= 22 || hour < 5) return text.peekLate;
+  if (focusedSec >= 5400) return text.peekLongStreak;
+  if (focusedSec >= 2100) return text.peekStreak;
+  if (Math.floor(now.getMinutes() / 5) % 2 === 0) return text.peekCompany;
+  return text.peekWater;
 }
 
 // A new activity pulses when it is fresh, or was already there just before the view mounted.

@@ -1,5 +1,6 @@
 // When the main window raises due, start and periodic break reminders. Pure apart from the
 // fired-key set and the periodic state map the caller owns.
+import { uiText } from '../../i18n/uiText.js';
 
 const MINUTE_MS = 60_000;
 const CLOCK_RE = /^(\d{1,2}):(\d{2})$/;
@@ -123,33 +124,6 @@ function startCandidate(task, t) {
   };
 }
 
-const ALERT_TEXT = {
-  zh: {
-    startTitle: 'Quillmere 开始提醒',
-    urgentTitle: 'Quillmere 紧急提醒',
-    taskTitle: 'Quillmere 任务提醒',
-    startNow: (t) => `「${t}」已到计划开始时间`,
-    startsIn: (t, m) => `「${t}」将在 ${m} 分钟后开始`,
-    pastDue: (t) => `「${t}」已到达或超过截止时间`,
-    dueIn: (t, m) => `「${t}」将在 ${m} 分钟后到期`,
-    batchTitle: (n) => `Quillmere · ${n} 项任务时间提醒`,
-    joiner: '、',
-    more: ' 等',
-  },
-  en: {
-    startTitle: 'Quillmere Start Reminder',
-    urgentTitle: 'Quillmere Urgent Alert',
-    taskTitle: 'Quillmere Task Reminder',
-    startNow: (t) => `"${t}" is scheduled to start now`,
-    startsIn: (t, m) => `"${t}" starts in ${m} min`,
-    pastDue: (t) => `"${t}" is past its deadline`,
-    dueIn: (t, m) => `"${t}" is due in ${m} min`,
-    batchTitle: (n) => `Quillmere · ${n} Task Alerts`,
-    joiner: ', ',
-    more: ' ...',
-  },
-};
-
 function singleAlertTexts(candidate, texts, urgent) {
   const { title } = candidate.task;
   const m = candidate.leadMin;
@@ -178,7 +152,7 @@ export function collectTaskAlerts(tasks, fired, now, locale = 'zh-CN') {
     fired.add(c.kind === 'due' ? `${c.task.id}:${c.leadMin <= 0 ? 'overdue' : 'upcoming'}:${c.minute}` : c.key);
   }
   const isUrgent = candidates.some((c) => c.kind === 'due' && (c.task.priority === 'P0' || c.leadMin <= 0));
-  const texts = locale === 'en' ? ALERT_TEXT.en : ALERT_TEXT.zh;
+  const texts = uiText(locale).reminders;
   if (candidates.length === 1) {
     const [only] = candidates;
     return [

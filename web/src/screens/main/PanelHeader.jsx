@@ -5,11 +5,12 @@ import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { backendApi } from '../../api/backendApi.js';
 import { saveAppearancePrefs } from '../../features/appearance/appearance.js';
 import { AppMark } from '../../components/marks.jsx';
-import { AmbientPopover, ambientButtonTexts } from '../../features/ambient-sound/AmbientPopover.jsx';
+import { AmbientPopover } from '../../features/ambient-sound/AmbientPopover.jsx';
 import { ambientSoundEngine } from '../../features/ambient-sound/AmbientSoundEngine.js';
 import { useAmbientSound } from '../../features/ambient-sound/useAmbientSound.js';
 import { CompanionPet } from '../../features/pet/CompanionPet.jsx';
 import { defaultPetMood } from '../../features/pet/petRules.js';
+import { uiText } from '../../i18n/uiText.js';
 import { isRunningTask } from '../../lib/focusTime.js';
 import { clockTimeOf } from '../../lib/timeFormat.js';
 import { muteFields } from '../../features/reminders/reminderRules.js';
@@ -54,7 +55,7 @@ function HeaderPet({ snapshot, locale, mirror, presentationDnd, alertActive, tod
 function AmbientButton({ locale, presentationDnd, onTogglePresentationDnd, onOpenQuickGuide }) {
   const [open, setOpen] = useState(false);
   const ambient = useAmbientSound();
-  const texts = ambientButtonTexts(locale);
+  const texts = uiText(locale).ambient;
   const playing = ambient.kind !== 'off';
   const tone = presentationDnd ? ' is-amber' : open || playing ? ' is-emerald' : '';
   return (
@@ -64,8 +65,8 @@ function AmbientButton({ locale, presentationDnd, onTogglePresentationDnd, onOpe
         data-popover-anchor=""
         data-ambient-button=""
         className={`qm-icon-button${tone}`}
-        title={texts.title}
-        aria-label={texts.name}
+        title={texts.buttonTitle}
+        aria-label={texts.buttonName}
         aria-expanded={open}
         aria-haspopup="dialog"
         onClick={() => setOpen(!open)}
