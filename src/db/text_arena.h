@@ -16,8 +16,10 @@ class TextArena {
   // Room for `size` bytes that stays where it is.
   char* room(std::size_t size) {
     if (blocks_.empty() || size > block_size_ - used_) {
-      // Small listings stay small; large ones soon take whole 64 KiB blocks.
-      block_size_ = std::max(std::min(kLargestBlock, kFirstBlock << blocks_.size()), size);
+      // Small listings stay small; large ones soon take whole 64 KiB blocks (and the shift stays
+      // short of the word's width however many blocks there are).
+      const std::size_t doublings = std::min(blocks_.size(), kDoublings);
+      block_size_ = std::max(kFirstBlock << doublings, size);
       blocks_.push_back(std::make_unique_for_overwrite<char[]>(block_size_));
       used_ = 0;
     }
@@ -40,7 +42,7 @@ class TextArena {
 
  private:
   static constexpr std::size_t kFirstBlock = std::size_t{4} << 10;
-  static constexpr std::size_t kLargestBlock = std::size_t{64} << 10;
+  static constexpr std::size_t kDoublings = 4;  // 4 KiB to 64 KiB
   std::vector<std::unique_ptr<char[]>> blocks_;
   std::size_t block_size_ = 0;
   std::size_t used_ = 0;  // bytes taken in the last block
