@@ -1,5 +1,6 @@
 #include "api_server/transport/acceptor.h"
 
+#include "api_server/transport/connection.h"
 #include "api_server/transport/nonblocking_io.h"
 
 #include <cerrno>
@@ -21,7 +22,10 @@ Socket open_spare_descriptor() { return Socket(::open("/dev/null", O_RDONLY | O_
 }  // namespace
 
 Acceptor::Acceptor(EpollSet& epoll, Socket listening)
-    : epoll_(epoll), listening_(std::move(listening)), spare_(open_spare_descriptor()) {}
+    : epoll_(epoll),
+      listening_(std::move(listening)),
+      spare_(open_spare_descriptor()),
+      busy_(answer_busy()) {}
 
 void Acceptor::accept_waiting(const std::function<void(Socket)>& admit) {
   for (int i = 0; i < kAcceptsPerTurn && listening_.valid(); ++i) {
@@ -63,7 +67,7 @@ void Acceptor::refuse_with_spare_descriptor() {
   if (spare_.valid()) {
     spare_.close();
     int fd = ::accept4(listening_.fd(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd >= 0) refuse_at_once(Socket(fd));
+    if (fd >= 0) refuse_at_once(Socket(fd), busy_);
     spare_ = open_spare_descriptor();
   }
   // Until descriptors are free again, new connections wait in the backlog.

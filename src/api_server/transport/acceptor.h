@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api_server/transport/epoll_set.h"
+#include "api_server/transport/http_response.h"
 #include "api_server/transport/loop_connection.h"
 #include "api_server/transport/socket.h"
 
@@ -29,6 +30,9 @@ class Acceptor {
   EpollSet& epoll_;
   Socket listening_;
   Socket spare_;  // given up when descriptors run out, to accept and refuse one connection
+  // Made while descriptors are free: without one, the refusal only accepts, writes and closes
+  // (building an answer then may itself need a descriptor, as a sanitizer's checks do).
+  const HttpReply busy_;
   std::optional<LoopClock::time_point> resumes_;
 };
 

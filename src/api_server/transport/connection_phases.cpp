@@ -57,7 +57,7 @@ void ConnectionPhases::admit(Socket socket) {
 
 void ConnectionPhases::refuse(Socket socket) {
   if (refusing_ >= kMaxRefusing) {
-    refuse_at_once(std::move(socket));
+    refuse_at_once(std::move(socket), answer_busy());
     return;
   }
   const std::uint64_t key = next_key_++;

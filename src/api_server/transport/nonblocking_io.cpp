@@ -57,9 +57,9 @@ void reset_on_close(const Socket& socket) {
   ::setsockopt(socket.fd(), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
 }
 
-void refuse_at_once(Socket socket) {
+void refuse_at_once(Socket socket, const HttpReply& busy) {
   discard_waiting_input(socket);
-  (void)send_what_fits(socket, answer_busy(), 0);
+  (void)send_what_fits(socket, busy, 0);
   ::shutdown(socket.fd(), SHUT_WR);
 }
 

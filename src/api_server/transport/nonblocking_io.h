@@ -19,6 +19,6 @@ std::optional<std::size_t> send_what_fits(const Socket& socket, const HttpReply&
 void reset_on_close(const Socket& socket);
 
 // The busy answer sent as far as it fits, then the write side shut, without keeping the socket.
-void refuse_at_once(Socket socket);
+void refuse_at_once(Socket socket, const HttpReply& busy);
 
 }  // namespace qm::api
