@@ -118,6 +118,17 @@ class WireGolden : public DesktopFixture {
     EXPECT_EQ(marked, read_file(path)) << name;
   }
 
+  // Every event since the last clear as the pages receive it, one a line: the window it went to
+  // ("*" for every window), its name and its payload's text.
+  std::string page_events() const {
+    std::string out;
+    for (const shell::headless::EmittedEvent& e : h_.platform->event_twin().emitted()) {
+      out += e.target.value_or("*") + " " + e.name + " " +
+             e.payload.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+    }
+    return out;
+  }
+
   std::uint16_t port_ = 0;
 };
 
@@ -127,6 +138,47 @@ TEST_F(WireGolden, AnswersStayByteForByteTheSame) {
   expect_golden("page_settings.txt", page_reply("get_settings"));
   expect_golden("page_snapshot.txt", page_reply("get_snapshot", {{"logicalToday", "2026-03-10"}}));
   expect_golden("page_agent_sessions.txt", page_reply("list_ai_squad_sessions"));
+}
+
+// One event of each kind a page hears, records and generic values alike.
+TEST_F(WireGolden, EventsStayByteForByteTheSame) {
+  h_.platform->event_twin().clear();
+  json settings = ok("get_settings");
+  settings["opacity"] = 0.85;
+  settings["language"] = "zh-CN";
+  ok("save_settings", {{"settings", settings}});
+  ok("upsert_ai_squad_event", {{"event",
+                                {{"sessionId", "s-2"},
+                                 {"tool", "claude"},
+                                 {"status", "needs_approval"},
+                                 {"prompt", "may I \"run\" it?"},
+                                 {"sourceApp", "Terminal"}}}});
+  ok("dismiss_ai_squad_session", {{"sessionId", "s-2"}});
+  ok("show_reminder_popup", {{"payload",
+                              {{"kind", "task"},
+                               {"id", "r1"},
+                               {"title", "写报告"},
+                               {"subtitle", "due 18:00"},
+                               {"taskId", nullptr},
+                               {"isPreview", false}}}});
+  ok("handle_reminder_popup_action", {{"action", "dismiss"},
+                                      {"kind", "task"},
+                                      {"id", "r1"},
+                                      {"taskId", nullptr},
+                                      {"isPreview", false},
+                                      {"logicalToday", "2026-03-10"}});
+  ok("show_capsule_preview", {{"payload",
+                               {{"kind", "size"},
+                                {"capsuleSize", "large"},
+                                {"dockEdge", "left"},
+                                {"opacity", 0.9},
+                                {"locale", nullptr},
+                                {"runId", 7}}}});
+  ok("set_window_mode", {{"mode", "capsule"}});
+  ASSERT_EQ(
+      http("POST", "/api/v1/focus/notify", R"({"title":"Write the report","message":"Approve?"})").status,
+      200);
+  expect_golden("page_events.txt", page_events());
 }
 
 }  // namespace
