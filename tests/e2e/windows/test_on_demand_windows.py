@@ -10,7 +10,24 @@ from quillmere_harness import Desktop, DesktopCase, exe_from_argv, read_png, run
 REMINDER = {"kind": "task", "id": "r1", "title": "Write the report", "subtitle": "due 18:00",
             "taskId": None, "isPreview": False}
 
-
+# Counts the page's drag requests that have been answered (installed once per page).
+COUNT_ANSWERED_DRAGS = """
+if (window.__qmDragsAnswered === undefined) {
+  window.__qmDragsAnswered = 0;
+  const proto = Object.getPrototypeOf(window.webkit.messageHandlers.quillmere);
+  const post = proto.postMessage;
+  proto.postMessage = function (message) {
+    const answer = post.call(this, message);
+    if (message && message.cmd === 'shell:start_dragging') {
+      const count = () => { window.__qmDragsAnswered += 1; };
+      answer.then(count, count);
+    }
+    return answer;
+  };
+}
+window.__qmDragsAnswered = 0;
+return null
+"""
 
 
 class OnDemandWindows(DesktopCase):
@@ -60,24 +77,81 @@ class OnDemandWindows(DesktopCase):
         self.assertEqual(shown["dockEdge"], None)
         self.assertFalse(self.d.eval("return document.hasFocus()", window="reminder-popup"))
 
-    def test_a_click_gives_a_real_reminder_the_keyboard_and_escape_closes_it(self):
+    def show_real_reminder_drawn(self):
+        """Shows a real reminder over the active main window and waits until its pill is drawn."""
         main = self.d.windows()["main"]
         self.activate(main["xid"])
         self.call_ok("show_reminder_popup", {"payload": REMINDER})
         popup = self.d.wait_window("reminder-popup")
         self.d.wait_page("reminder-popup")
-        wait_for(lambda: self.d.eval("return !!document.querySelector('[data-reminder-pill]')",
-                                     window="reminder-popup"), 10, "the pill on the popup's page")
         wait_for(lambda: self.geometry(popup["xid"])[:2] == (1440 - 348 - 20, 48), 10, "the preset")
         self.assertEqual(self.active_window(), main["xid"])
-        # A click, press and release at once: the page takes the press for the start of a drag.
-        self.d.x("xdotool", "mousemove", "--window", str(popup["xid"]), "2", "27", "click", "1")
-        wait_for(lambda: self.active_window() == popup["xid"], 10, "the popup focused by the click")
-        wait_for(lambda: self.d.eval("return document.hasFocus()", window="reminder-popup"), 10,
-                 "the popup's page with the keyboard")
+        wait_for(lambda: self.d.eval("return !!document.querySelector('[data-reminder-pill]')",
+                                     window="reminder-popup"), 10, "the pill drawn")
+        return popup
+
+    def popup_has_keyboard(self):
+        return self.d.eval("return document.hasFocus()", window="reminder-popup")
+
+    def drag_pill_and_bring_it_back(self, xid):
+        """A press on the pill held until the window manager moves the popup with the pointer,
+        brought back to its place and released. The move holds the keyboard, so a key sent before
+        its end would go to the window manager."""
+        start = self.geometry(xid)[:2]
+        self.d.eval(COUNT_ANSWERED_DRAGS, window="reminder-popup")
+        self.d.x("xdotool", "mousemove", "--window", str(xid), "100", "27", "mousedown", "1")
+        try:
+            wait_for(lambda: self.d.eval("return window.__qmDragsAnswered", window="reminder-popup"), 10,
+                     "the page's drag request answered")
+
+            def moved():
+                self.d.x("xdotool", "mousemove_relative", "--", "1", "0")
+                return self.geometry(xid)[:2] != start
+            wait_for(moved, 10, "the popup moving with the pointer")
+            wait_for(lambda: not self.popup_has_keyboard(), 10, "the keyboard held by the move")
+
+            def back():
+                x, y = self.geometry(xid)[:2]
+                if (x, y) != start:
+                    self.d.x("xdotool", "mousemove_relative", "--", str(start[0] - x), str(start[1] - y))
+                return (x, y) == start
+            wait_for(back, 10, "the popup back at its place")
+        finally:
+            self.d.x("xdotool", "mouseup", "1")
+
+    def escape_closes_the_focused_popup(self, popup):
+        wait_for(lambda: self.active_window() == popup["xid"], 10, "the popup focused")
+        wait_for(self.popup_has_keyboard, 10, "the popup's page with the keyboard")
         self.d.x("xdotool", "key", "Escape")
         self.d.wait_window("reminder-popup", visible=False)
         self.assertIsNone(self.call_ok("get_reminder_popup"))
+
+    def test_a_click_gives_a_real_reminder_the_keyboard_and_escape_closes_it(self):
+        popup = self.show_real_reminder_drawn()
+        # A click, press and release at once: the page takes the press for the start of a drag.
+        self.d.x("xdotool", "mousemove", "--window", str(popup["xid"]), "2", "27", "click", "1")
+        self.escape_closes_the_focused_popup(popup)
+
+    def test_after_a_drag_of_the_pill_the_popup_has_the_keyboard_and_escape_closes_it(self):
+        popup = self.show_real_reminder_drawn()
+        # A move paused on the way may have been saved as the popup's own place.
+        self.addCleanup(lambda: self.call_ok("save_settings", {
+            "settings": dict(self.call_ok("get_settings"), reminderPosition="top-right")}))
+        self.drag_pill_and_bring_it_back(popup["xid"])
+        self.escape_closes_the_focused_popup(popup)
+
+    def test_a_drag_asked_for_after_the_press_was_released_starts_no_move(self):
+        # A quick click's release can come before the page's drag request reaches the window.
+        popup = self.show_real_reminder_drawn()
+        self.activate(popup["xid"])
+        wait_for(self.popup_has_keyboard, 10, "the popup's page with the keyboard")
+        self.assertTrue(self.d.invoke("shell:start_dragging", window="reminder-popup")["ok"])
+        start = self.geometry(popup["xid"])
+        self.d.x("xdotool", "mousemove", "700", "500")
+        self.stays(lambda: self.geometry(popup["xid"]) == start and self.popup_has_keyboard(),
+                   "the popup left in its place, with the keyboard")
+        self.d.x("xdotool", "key", "Escape")
+        self.d.wait_window("reminder-popup", visible=False)
 
     def test_a_moved_real_reminder_remembers_its_place(self):
         self.call_ok("show_reminder_popup", {"payload": REMINDER})
