@@ -2,6 +2,7 @@
 
 #include "api_server/api_server_state.h"
 #include "commands/events.h"
+#include "support/json_generic.h"
 
 #include <atomic>
 #include <cstdio>
@@ -28,10 +29,10 @@ void start_api_server(shell::App& app, const std::filesystem::path& data_dir, st
     if (gate->open) emit_tasks_updated(*shell_app);
   });
   api->set_attention_handler([gate, shell_app](const nlohmann::json& pulse) {
-    if (gate->open) (void)shell_app->events().emit(kFocusAttentionPulse, pulse);
+    if (gate->open) (void)shell_app->events().emit(kFocusAttentionPulse, json::generic_text(pulse));
   });
   api->set_activity_handler([gate, shell_app](const nlohmann::json& item) {
-    if (gate->open) (void)shell_app->events().emit(kAiActivity, item);
+    if (gate->open) (void)shell_app->events().emit(kAiActivity, json::generic_text(item));
   });
   if (Status started = api->sync(settings); !started) {
     std::fprintf(stderr, "AI API server startup warning: %s\n", started.error().c_str());

@@ -1,12 +1,12 @@
 #include "shell/page_bootstrap.h"
 
+#include "support/json_generic.h"
+
 namespace qm::shell {
 
 namespace {
-// Page script text of a JSON value; bytes that are not UTF-8 become U+FFFD instead of throwing.
-std::string js_literal(const nlohmann::json& value) {
-  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
+// Page script text of a string; bytes that are not UTF-8 become U+FFFD instead of throwing.
+std::string js_literal(const std::string& text) { return json::generic_text(text).value; }
 }  // namespace
 
 std::string page_bootstrap_script(const std::string& window_label) {
@@ -39,9 +39,9 @@ std::string page_bootstrap_script(const std::string& window_label) {
          "})();\n";
 }
 
-std::string event_dispatch_script(const std::string& event, const nlohmann::json& payload) {
-  return "window.__quillmere && window.__quillmere.dispatch(" + js_literal(event) + ", " +
-         js_literal(payload) + ");";
+std::string event_dispatch_script(const std::string& event, const json::Text& payload) {
+  return "window.__quillmere && window.__quillmere.dispatch(" + js_literal(event) + ", " + payload.value +
+         ");";
 }
 
 }  // namespace qm::shell

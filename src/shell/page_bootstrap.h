@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "support/json_text.h"
 
 #include <string>
 
@@ -10,7 +10,7 @@ namespace qm::shell {
 // the window and queues events until the page installs its own dispatcher.
 std::string page_bootstrap_script(const std::string& window_label);
 
-// The script that hands one event to a page's dispatcher.
-std::string event_dispatch_script(const std::string& event, const nlohmann::json& payload);
+// The script that hands one event to a page's dispatcher, its payload's text placed as it is.
+std::string event_dispatch_script(const std::string& event, const json::Text& payload);
 
 }  // namespace qm::shell

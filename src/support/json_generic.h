@@ -12,11 +12,17 @@
 
 namespace qm::json {
 
+// A generic value's compact text (its object keys ascending); bytes that are not UTF-8 become
+// U+FFFD instead of throwing.
+inline Text generic_text(const nlohmann::json& value) {
+  return Text{value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)};
+}
+
 // Reads one value of type T from an already parsed value (keys are unique there); the error
 // text has no position.
 template <class T>
 Result<T> read_value(const nlohmann::json& value) {
-  std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  const std::string text = generic_text(value).value;
   T out{};
   if (auto failure = read_text_into(std::string_view(text), out)) return err(failure->text);
   return out;

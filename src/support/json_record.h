@@ -20,6 +20,7 @@
 
 #include "support/json_reader.h"
 #include "support/json_record_fwd.h"
+#include "support/json_text.h"
 #include "support/json_writer.h"
 #include "support/result.h"
 #include "support/three_state.h"
@@ -418,6 +419,12 @@ std::string write_text(const T& value, Layout layout = Layout::Compact,
   JsonWriter w(layout, 0, key_order);
   Codec<T>::write(w, value);
   return std::move(w).take();
+}
+
+// The compact text, to be handed on as it stands (an event's payload).
+template <class T>
+Text record_text(const T& value) {
+  return Text{write_text(value)};
 }
 
 }  // namespace qm::json

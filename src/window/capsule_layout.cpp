@@ -1,5 +1,6 @@
 #include "window/capsule_layout.h"
 
+#include "support/json_generic.h"
 #include "window/geometry.h"
 #include "window/panel_layer.h"
 #include "window/window_modes.h"
@@ -122,7 +123,7 @@ Result<bool> collapse(shell::App& app, Database& db, Settings s, bool was_collap
     s.capsule_dock_edge = edge;
     Result<Settings> saved = db.save_settings(std::move(s));
     if (!saved) return std::move(saved).take_error();
-    (void)app.events().emit("capsule-dock-changed", edge);
+    (void)app.events().emit("capsule-dock-changed", json::generic_text(edge));
     announce_settings(app, *saved);
   } else {
     (void)db.save_settings(std::move(s));
@@ -136,7 +137,7 @@ Result<bool> collapse(shell::App& app, Database& db, Settings s, bool was_collap
       !laid) {
     return std::move(laid).take_error();
   }
-  (void)app.events().emit("capsule-collapsed-changed", true);
+  (void)app.events().emit("capsule-collapsed-changed", json::generic_text(true));
   return true;
 }
 
@@ -155,7 +156,7 @@ Result<bool> restore(shell::App& app, const Settings& s, bool peek, const Logica
       !laid) {
     return std::move(laid).take_error();
   }
-  (void)app.events().emit("capsule-collapsed-changed", false);
+  (void)app.events().emit("capsule-collapsed-changed", json::generic_text(false));
   return false;
 }
 

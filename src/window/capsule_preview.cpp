@@ -1,6 +1,6 @@
 #include "window/capsule_preview.h"
 
-#include "support/json_generic.h"
+#include "support/json_record.h"
 #include "window/floating_panel_window.h"
 #include "window/on_demand_placement.h"
 #include "window/panel_layer.h"
@@ -50,7 +50,7 @@ Result<CapsulePreviewPayload> show_capsule_preview_window(shell::App& app, const
   (void)windows.set_behaviour(kCapsulePreviewLabel, floating_passive);
   show_placed_panel(app, kCapsulePreviewLabel, settings.capsule_show_over_fullscreen, placed.width,
                     placed.height, placed.position, true);
-  emit_twice(app, kCapsulePreviewData, json::to_generic(payload));
+  emit_twice(app, kCapsulePreviewData, json::record_text(payload));
   return payload;
 }
 

@@ -37,7 +37,7 @@ void show_placed_panel(shell::App& app, const std::string& label, bool over_full
   refresh_window_frame(app, label, std::nullopt, width, height, at.x, at.y);
 }
 
-void emit_twice(shell::App& app, const std::string& event, const nlohmann::json& payload) {
+void emit_twice(shell::App& app, const std::string& event, const json::Text& payload) {
   (void)app.events().emit(event, payload);
   (void)app.events().emit(event, payload);
 }

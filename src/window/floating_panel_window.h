@@ -4,9 +4,8 @@
 // share: how they are built and the order in which a show settles them.
 
 #include "shell/app.h"
+#include "support/json_text.h"
 #include "window/geometry.h"
-
-#include <nlohmann/json.hpp>
 
 #include <string>
 
@@ -24,6 +23,6 @@ void show_placed_panel(shell::App& app, const std::string& label, bool over_full
                        double height, LogicalPoint at, bool non_activating);
 
 // A payload event goes out twice: a page whose listener was not ready for the first still gets it.
-void emit_twice(shell::App& app, const std::string& event, const nlohmann::json& payload);
+void emit_twice(shell::App& app, const std::string& event, const json::Text& payload);
 
 }  // namespace qm::window

@@ -1,5 +1,6 @@
 #include "window/presentation_dnd.h"
 
+#include "support/json_generic.h"
 #include "window/capsule_preview.h"
 #include "window/desktop_states.h"
 #include "window/panel_layer.h"
@@ -18,7 +19,7 @@ void hide_windows_for_dnd(shell::App& app) {
 }
 
 void announce_presentation_dnd(shell::App& app, bool enabled) {
-  (void)app.events().emit(kPresentationDndChanged, enabled);
+  (void)app.events().emit(kPresentationDndChanged, json::generic_text(enabled));
 }
 
 void set_presentation_dnd(shell::App& app, bool enabled) {

@@ -71,7 +71,7 @@ Status toggle_quick_capture_window(shell::App& app) {
   (void)windows.present(label, shell::WindowPresence::shown);
   (void)windows.present(label, shell::WindowPresence::focused);
   apply_fullscreen_overlay_mode(app, label, over_fullscreen, false);
-  (void)app.events().emit("quick-capture-opened", nullptr);
+  (void)app.events().emit("quick-capture-opened", json::null_text());
   return ok_status();
 }
 

@@ -1,12 +1,13 @@
 #include "window/reminder_popup.h"
 
 #include "db/db_state.h"
-#include "support/json_generic.h"
+#include "support/json_record.h"
 #include "window/floating_panel_window.h"
 #include "window/geometry.h"
 #include "window/move_settle.h"
 #include "window/on_demand_placement.h"
 #include "window/panel_layer.h"
+#include "window/window_modes.h"
 #include "window/window_states.h"
 
 #include <cmath>
@@ -89,7 +90,7 @@ Status show_reminder_popup_window(shell::App& app, const Settings& settings, Rem
   (void)windows.set_behaviour(label, behaviour);
   show_placed_panel(app, label, settings.capsule_show_over_fullscreen, kReminderPopupWidth,
                     kReminderPopupHeight, at, preview);
-  emit_twice(app, kReminderPopupData, json::to_generic(payload));
+  emit_twice(app, kReminderPopupData, json::record_text(payload));
   return ok_status();
 }
 
@@ -118,7 +119,7 @@ Result<Settings> save_reminder_popup_position_window(shell::App& app, Database& 
   settings.reminder_y = y;
   Result<Settings> saved = db.save_settings(settings);
   if (!saved) return saved;
-  (void)app.events().emit("settings-updated", json::to_generic(*saved));
+  announce_settings(app, *saved);
   return saved;
 }
 

@@ -24,7 +24,7 @@ void pause_and_hold(shell::App& app, DbState& db, Instant at, std::vector<std::s
   Result<std::vector<std::string>> paused = (*guard)->pause_running_focus_at(at);
   if (!paused || paused->empty()) return;
   held = std::move(paused).value();
-  (void)app.events().emit(kTasksUpdated, nullptr);
+  (void)app.events().emit(kTasksUpdated, json::null_text());
 }
 
 void resume_held(shell::App& app, DbState& db, std::vector<std::string>& held) {
@@ -33,7 +33,7 @@ void resume_held(shell::App& app, DbState& db, std::vector<std::string>& held) {
   auto guard = db.lock();
   if (!guard) return;
   Result<std::vector<std::string>> resumed = (*guard)->resume_focus_after_screen_unlock(ids);
-  if (resumed && !resumed->empty()) (void)app.events().emit(kTasksUpdated, nullptr);
+  if (resumed && !resumed->empty()) (void)app.events().emit(kTasksUpdated, json::null_text());
 }
 
 void pause_then_resume(shell::App& app, DbState& db, Instant at) {
@@ -42,7 +42,7 @@ void pause_then_resume(shell::App& app, DbState& db, Instant at) {
   Result<std::vector<std::string>> paused = (*guard)->pause_running_focus_at(at);
   if (!paused || paused->empty()) return;
   (void)(*guard)->resume_focus_after_screen_unlock(*paused);
-  (void)app.events().emit(kTasksUpdated, nullptr);
+  (void)app.events().emit(kTasksUpdated, json::null_text());
 }
 
 std::chrono::milliseconds read_clock(clockid_t id) {

@@ -1,5 +1,6 @@
 #include "window/window_modes.h"
 
+#include "db/change_events.h"
 #include "support/json_generic.h"
 #include "window/panel_layer.h"
 #include "window/window_states.h"
@@ -86,7 +87,7 @@ bool store_capsule_geometry(shell::App& app, Settings& s, const WindowGeometrySn
     mark_programmatic_move(app, kLayoutMoveMs);
     (void)move_main_window(app, {dock.x, dock.y - snap.top_extra});
   }
-  if (edge_changed) (void)app.events().emit("capsule-dock-changed", dock.edge);
+  if (edge_changed) (void)app.events().emit("capsule-dock-changed", json::generic_text(dock.edge));
   return edge_changed;
 }
 
@@ -111,7 +112,7 @@ Status show_main_window_as(shell::App& app, const Settings& s, bool capsule) {
 }  // namespace
 
 void announce_settings(shell::App& app, const Settings& stored) {
-  (void)app.events().emit("settings-updated", json::to_generic(stored));
+  (void)app.events().emit(kSettingsUpdated, json::record_text(stored));
 }
 
 void apply_passive_peek_window_mode(shell::App& app, bool peek) {
@@ -143,7 +144,7 @@ Result<std::string> apply_window_mode(shell::App& app, Database& db, const std::
   Result<Settings> saved = db.save_settings(std::move(settings));
   if (!saved) return std::move(saved).take_error();
   if (Status shown = show_main_window_as(app, *saved, capsule); !shown) return std::move(shown).take_error();
-  (void)app.events().emit("window-mode-changed", applied);
+  (void)app.events().emit("window-mode-changed", json::generic_text(applied));
   return applied;
 }
 
@@ -230,7 +231,7 @@ Result<bool> set_click_through_mode(shell::App& app, bool enabled) {
     return err("set_ignore_cursor_events: " + s.error());
   }
   write_state(app.states().get<ClickThroughState>(), enabled);
-  (void)app.events().emit("click-through-changed", enabled);
+  (void)app.events().emit("click-through-changed", json::generic_text(enabled));
   return enabled;
 }
 

@@ -13,7 +13,7 @@ Result<AiSquadSession> upsert_ai_squad_event(const ApiServerState& api, const Ai
     if (!guard) return std::move(guard).take_error();
     session = (*guard)->upsert_event(event);
   }
-  if (emit) emit(kAiSquadUpdated, json::to_generic(session));
+  if (emit) emit(kAiSquadUpdated, json::record_text(session));
   return session;
 }
 
@@ -31,7 +31,7 @@ Result<bool> dismiss_ai_squad_session(const ApiServerState& api, const std::stri
     if (!guard) return std::move(guard).take_error();
     removed = (*guard)->remove(session_id);
   }
-  if (removed && emit) emit(kAiSquadUpdated, nlohmann::json{{"dismissed", session_id}});
+  if (removed && emit) emit(kAiSquadUpdated, json::generic_text(nlohmann::json{{"dismissed", session_id}}));
   return removed;
 }
 

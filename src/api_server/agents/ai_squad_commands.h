@@ -1,9 +1,8 @@
 #pragma once
 
 #include "api_server/agents/ai_squad.h"
+#include "support/json_text.h"
 #include "support/result.h"
-
-#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <optional>
@@ -17,7 +16,7 @@ class ApiServerState;
 inline constexpr const char* kAiSquadUpdated = "ai-squad-updated";
 
 // Hands one named event with its payload to every window; failures are the emitter's to drop.
-using EventEmitter = std::function<void(std::string_view name, const nlohmann::json& payload)>;
+using EventEmitter = std::function<void(std::string_view name, json::Text payload)>;
 
 // The bodies of the three bridge commands over the agent sessions. Each holds the session
 // store's lock for its one operation and emits after releasing it.

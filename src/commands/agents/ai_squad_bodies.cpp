@@ -9,8 +9,8 @@ namespace qm::commands {
 namespace {
 
 api::EventEmitter emitter_of(shell::App& app) {
-  return [&app](std::string_view name, const nlohmann::json& payload) {
-    (void)app.events().emit(std::string(name), payload);
+  return [&app](std::string_view name, json::Text payload) {
+    (void)app.events().emit(std::string(name), std::move(payload));
   };
 }
 

@@ -2,7 +2,7 @@
 
 #include "commands/command_reply.h"
 #include "commands/events.h"
-#include "support/json_generic.h"
+#include "support/json_record.h"
 #include "window/payload_records.h"
 #include "window/reminder_popup.h"
 
@@ -39,7 +39,7 @@ Result<json::Text> handle_reminder_popup_action(shell::App& app, const std::shar
   }
   const window::ReminderPopupActionEvent chosen{std::move(action), std::move(kind), std::move(id),
                                                 std::move(task_id), is_preview};
-  (void)app.events().emit("reminder-popup-action", json::to_generic(chosen));
+  (void)app.events().emit("reminder-popup-action", json::record_text(chosen));
   return reply_value(nullptr);
 }
 

@@ -358,7 +358,7 @@ void GtkWindows::on_window_event(const std::string& label, WindowEventHandler ha
   }
 }
 
-Status GtkWindows::emit(const std::string& event, const nlohmann::json& payload) {
+Status GtkWindows::emit(const std::string& event, json::Text payload) {
   std::string script = event_dispatch_script(event, payload);
   main_.post([this, script = std::move(script)] {
     for (auto& [label, view] : views_) {
@@ -369,8 +369,7 @@ Status GtkWindows::emit(const std::string& event, const nlohmann::json& payload)
   return ok_status();
 }
 
-Status GtkWindows::emit_to(const std::string& label, const std::string& event,
-                           const nlohmann::json& payload) {
+Status GtkWindows::emit_to(const std::string& label, const std::string& event, json::Text payload) {
   if (!exists(label)) return not_found(label);
   std::string script = event_dispatch_script(event, payload);
   main_.post([this, label, script = std::move(script)] {

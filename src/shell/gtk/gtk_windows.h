@@ -44,8 +44,8 @@ class GtkWindows final : public WindowHost, public EventSink {
   Result<std::optional<Monitor>> primary_monitor() override;
   void on_window_event(const std::string& label, WindowEventHandler handler) override;
 
-  Status emit(const std::string& event, const nlohmann::json& payload) override;
-  Status emit_to(const std::string& label, const std::string& event, const nlohmann::json& payload) override;
+  Status emit(const std::string& event, json::Text payload) override;
+  Status emit_to(const std::string& label, const std::string& event, json::Text payload) override;
 
   // Main thread only: the view of a label, or null.
   View* find(const std::string& label);

@@ -19,6 +19,7 @@
 #include "shell/gtk/gtk_plugins.h"
 #include "shell/gtk/gtk_windows.h"
 #include "shell/gtk/painted_script.h"
+#include "support/json_generic.h"
 
 #include <gdk/gdkx.h>
 // Xlib defines Status as a macro; ours is a type.
@@ -128,7 +129,8 @@ void handle(App& app, GtkWindows& windows, GtkDialogs& dialogs, const json& req)
   const std::string label = req.value("window", "main");
   if (op == "windows") return answer_ok(id, describe_windows(windows));
   if (op == "emit") {
-    Status s = app.events().emit(req.value("event", ""), req.value("payload", json(nullptr)));
+    Status s = app.events().emit(req.value("event", ""),
+                                 qm::json::generic_text(req.value("payload", json(nullptr))));
     return s ? answer_ok(id, nullptr) : answer_error(id, s.error());
   }
   if (op == "dialog") {

@@ -104,13 +104,14 @@ class HeadlessWindowHost final : public WindowHost {
 struct EmittedEvent {
   std::optional<std::string> target;  // none: every window
   std::string name;
-  nlohmann::json payload;
+  std::string text;        // the payload exactly as the pages receive it
+  nlohmann::json payload;  // that text read back (discarded when it is not JSON)
 };
 
 class RecordingEvents final : public EventSink {
  public:
-  Status emit(const std::string& event, const nlohmann::json& payload) override;
-  Status emit_to(const std::string& label, const std::string& event, const nlohmann::json& payload) override;
+  Status emit(const std::string& event, json::Text payload) override;
+  Status emit_to(const std::string& label, const std::string& event, json::Text payload) override;
   std::vector<EmittedEvent> emitted() const;
   std::vector<EmittedEvent> named(const std::string& name) const;
   void clear();

@@ -6,16 +6,24 @@ namespace qm::shell::headless {
 
 // ---- events
 
-Status RecordingEvents::emit(const std::string& event, const nlohmann::json& payload) {
+namespace {
+EmittedEvent recorded(std::optional<std::string> target, const std::string& event, json::Text payload) {
+  nlohmann::json value = nlohmann::json::parse(payload.value, nullptr, false);
+  return {std::move(target), event, std::move(payload.value), std::move(value)};
+}
+}  // namespace
+
+Status RecordingEvents::emit(const std::string& event, json::Text payload) {
+  EmittedEvent e = recorded(std::nullopt, event, std::move(payload));
   std::lock_guard lock(mutex_);
-  events_.push_back({std::nullopt, event, payload});
+  events_.push_back(std::move(e));
   return ok_status();
 }
 
-Status RecordingEvents::emit_to(const std::string& label, const std::string& event,
-                                const nlohmann::json& payload) {
+Status RecordingEvents::emit_to(const std::string& label, const std::string& event, json::Text payload) {
+  EmittedEvent e = recorded(label, event, std::move(payload));
   std::lock_guard lock(mutex_);
-  events_.push_back({label, event, payload});
+  events_.push_back(std::move(e));
   return ok_status();
 }
 

@@ -10,7 +10,7 @@ import stat
 import subprocess
 import unittest
 
-from quillmere_harness import Desktop, DesktopCase, exe_from_argv, run_cases
+from quillmere_harness import Desktop, DesktopCase, exe_from_argv, run_cases, wait_for
 
 APP_ID = "com.quillmere.desktop"
 
@@ -57,6 +57,20 @@ class FirstStart(DesktopCase):
         rows = query(db, "SELECT id, title, scheduled_date FROM tasks")
         self.assertIn({"id": created["value"]["id"], "title": "e2e task",
                        "scheduled_date": "2026-03-10"}, rows)
+
+    def test_the_settings_event_reaches_the_page_in_the_records_key_order(self):
+        self.d.eval("const q = window.__quillmere; const dispatch = q.dispatch; window.__keys = null;"
+                    "q.dispatch = function (name, payload) {"
+                    "  if (name === 'settings-updated') window.__keys = Object.keys(payload);"
+                    "  return dispatch.apply(this, arguments); }; return null")
+        # The keys as the pages read a reply (the hook's own answers come back with sorted keys).
+        answered = self.d.eval("const text = await window.webkit.messageHandlers.quillmereJson.postMessage("
+                               "{cmd: 'get_settings', args: {}}); return Object.keys(JSON.parse(text))")
+        settings = self.d.invoke("get_settings")["value"]
+        self.assertTrue(self.d.invoke("save_settings", {"settings": settings})["ok"])
+        keys = wait_for(lambda: self.d.eval("return window.__keys"), 10, "the settings event")
+        self.assertEqual(keys, answered)
+        self.assertEqual(keys[0], "opacity")
 
     def test_bridge_refusals_reach_the_page_as_text(self):
         missing = self.d.invoke("create_task", {})

@@ -5,6 +5,7 @@
 #include "shell/command_table.h"
 #include "shell/embedded_assets.h"
 #include "shell/gtk/gtk_platform.h"
+#include "support/json_generic.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -113,29 +114,30 @@ int main() {
                                   {"monitor", monitor}};
                     }));
   commands.add_sync("emit", generic([](const Call& c, const json& args) -> Result<json> {
-                      Status s =
-                          c.app->events().emit(args.value("event", "ping"), args.value("payload", json()));
+                      Status s = c.app->events().emit(args.value("event", "ping"),
+                                                      qm::json::generic_text(args.value("payload", json())));
                       if (!s) return qm::err(s.error());
                       return json(nullptr);
                     }));
-  commands.add_sync(
-      "hotkey", generic([](const Call& c, const json& args) -> Result<json> {
-        App& a = *c.app;
-        static bool initialised = false;
-        if (!initialised) {
-          Status s = a.hotkeys().init([&a](const Hotkey& h, HotkeyState) {
-            (void)a.events().emit("hotkey", {{"key", h.key}, {"ctrl", h.ctrl}, {"shift", h.shift}});
-          });
-          if (!s) return qm::err(s.error());
-          initialised = true;
-        }
-        Hotkey h{args.value("ctrl", false), args.value("alt", false), args.value("shift", false), false,
-                 args.value("key", "")};
-        Status s = args.value("unregister", false) ? a.hotkeys().unregister_hotkey(h)
-                                                   : a.hotkeys().register_hotkey(h);
-        if (!s) return qm::err(s.error());
-        return json(nullptr);
-      }));
+  commands.add_sync("hotkey", generic([](const Call& c, const json& args) -> Result<json> {
+                      App& a = *c.app;
+                      static bool initialised = false;
+                      if (!initialised) {
+                        Status s = a.hotkeys().init([&a](const Hotkey& h, HotkeyState) {
+                          (void)a.events().emit(
+                              "hotkey",
+                              qm::json::generic_text({{"key", h.key}, {"ctrl", h.ctrl}, {"shift", h.shift}}));
+                        });
+                        if (!s) return qm::err(s.error());
+                        initialised = true;
+                      }
+                      Hotkey h{args.value("ctrl", false), args.value("alt", false),
+                               args.value("shift", false), false, args.value("key", "")};
+                      Status s = args.value("unregister", false) ? a.hotkeys().unregister_hotkey(h)
+                                                                 : a.hotkeys().register_hotkey(h);
+                      if (!s) return qm::err(s.error());
+                      return json(nullptr);
+                    }));
   commands.add_async("tray", generic([](const Call& c, const json&) -> Result<json> {
                        App& a = *c.app;
                        std::vector<TrayItem> items = {
@@ -144,9 +146,10 @@ int main() {
                            {"sep", "", TrayItem::Kind::Separator, false, true},
                            {"quit", "Quit", TrayItem::Kind::Normal, false, true},
                        };
-                       Status s = a.tray().create(
-                           "main-tray", "Quillmere", items,
-                           [&a](const std::string& id) { (void)a.events().emit("tray-click", id); });
+                       Status s =
+                           a.tray().create("main-tray", "Quillmere", items, [&a](const std::string& id) {
+                             (void)a.events().emit("tray-click", qm::json::generic_text(id));
+                           });
                        if (!s) return qm::err(s.error());
                        if (Status l = a.tray().set_label("primary_window_action", "Hide"); !l)
                          return qm::err(l.error());

@@ -44,9 +44,9 @@ TEST(IntegrationInfo, BoundPortAndEscapedPath) {
 
 class AgentCommands : public testing::ApiFixture {
  protected:
-  std::vector<std::pair<std::string, Json>> emitted_;
+  std::vector<std::pair<std::string, std::string>> emitted_;
   EventEmitter emitter() {
-    return [this](std::string_view name, const Json& payload) { emitted_.emplace_back(name, payload); };
+    return [this](std::string_view name, json::Text payload) { emitted_.emplace_back(name, payload.value); };
   }
 };
 
@@ -60,7 +60,8 @@ TEST_F(AgentCommands, CommandsAndRoutesShareTheStore) {
   EXPECT_EQ(session->tool, "claude");
   ASSERT_EQ(emitted_.size(), 1u);
   EXPECT_EQ(emitted_[0].first, "ai-squad-updated");
-  EXPECT_EQ(emitted_[0].second["sessionId"], "s1");
+  // The session as the command answers it: its keys in declared order.
+  EXPECT_EQ(emitted_[0].second, json::write_text(*session));
 
   auto listed = list_ai_squad_sessions(*api_, std::nullopt);
   ASSERT_TRUE(listed.ok());
@@ -71,7 +72,7 @@ TEST_F(AgentCommands, CommandsAndRoutesShareTheStore) {
   EXPECT_EQ(dismiss_ai_squad_session(*api_, " s1", emitter()).value(), false);
   EXPECT_EQ(emitted_.size(), 1u);
   EXPECT_EQ(dismiss_ai_squad_session(*api_, "s1", emitter()).value(), true);
-  EXPECT_EQ(emitted_.back().second, (Json{{"dismissed", "s1"}}));
+  EXPECT_EQ(emitted_.back().second, R"({"dismissed":"s1"})");
   EXPECT_EQ(data_of("GET", "/api/v1/agents?quiet=0")["totalTracked"], 0);
 }
 

@@ -35,8 +35,9 @@ TEST_F(SettingsCommands, BlankTokenKeepsTheStoredOneAndOneEventCarriesTheStoredR
   EXPECT_EQ(stored["opacity"], 0.35);
   const auto events = h_.platform->event_twin().named("settings-updated");
   ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].payload, ok("get_settings"));
   EXPECT_EQ(events[0].payload, stored);
+  // Byte for byte the stored row as the settings command answers it: keys in declared order.
+  EXPECT_EQ(events[0].text, call("get_settings").text);
   EXPECT_EQ(events_named("tasks-updated"), 0u);
 }
 

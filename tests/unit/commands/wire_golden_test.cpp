@@ -123,8 +123,7 @@ class WireGolden : public DesktopFixture {
   std::string page_events() const {
     std::string out;
     for (const shell::headless::EmittedEvent& e : h_.platform->event_twin().emitted()) {
-      out += e.target.value_or("*") + " " + e.name + " " +
-             e.payload.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+      out += e.target.value_or("*") + " " + e.name + " " + e.text + "\n";
     }
     return out;
   }

@@ -127,7 +127,7 @@ TEST(HeadlessTwins, WindowsEventsAndProcessesAreRecorded) {
   EXPECT_EQ(seen, (std::vector<WindowEventKind>{WindowEventKind::Moved, WindowEventKind::CloseRequested}));
   EXPECT_EQ(h.platform->window_twin().window("main")->position, (Position{50, 25}));
 
-  ASSERT_TRUE(h.app->events().emit("tasks-updated", nullptr));
+  ASSERT_TRUE(h.app->events().emit("tasks-updated", qm::json::null_text()));
   ASSERT_EQ(h.platform->event_twin().named("tasks-updated").size(), 1u);
 
   auto& p = h.platform->process_twin();

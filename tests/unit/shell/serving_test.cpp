@@ -4,6 +4,7 @@
 #include "shell/page_bootstrap.h"
 #include "shell/posix_process_runner.h"
 #include "shell/xdg_autostart.h"
+#include "support/json_generic.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -51,13 +52,18 @@ TEST(AssetServer, EntryPageCarriesThePolicyAndEveryResponseItsType) {
 TEST(PageBootstrap, LabelsAndPayloadsCannotBreakOutOfTheScript) {
   const std::string s = page_bootstrap_script("main\"); alert(1); (\"");
   EXPECT_NE(s.find(R"(windowLabel: "main\"); alert(1); (\"")"), std::string::npos);
-  const std::string e = event_dispatch_script("tasks-updated", {{"title", "</script>\"x"}});
+  const std::string e =
+      event_dispatch_script("tasks-updated", json::generic_text({{"title", "</script>\"x"}}));
   EXPECT_EQ(e, R"(window.__quillmere && window.__quillmere.dispatch("tasks-updated", )"
                R"({"title":"</script>\"x"});)");
+  // A record's text goes in as written, its keys in their declared order.
+  EXPECT_EQ(
+      event_dispatch_script("settings-updated", json::Text{R"({"opacity":0.9,"aiApiPort":0})"}),
+      R"(window.__quillmere && window.__quillmere.dispatch("settings-updated", {"opacity":0.9,"aiApiPort":0});)");
   // Bytes that are not UTF-8 are replaced, not thrown.
-  EXPECT_NO_THROW(event_dispatch_script("x", std::string("\xff\xfe")));
-  EXPECT_EQ(event_dispatch_script("x", nullptr),
-            "window.__quillmere && window.__quillmere.dispatch(\"x\", null);");
+  EXPECT_EQ(json::generic_text(std::string("a\xff")).value, "\"a\xef\xbf\xbd\"");
+  EXPECT_EQ(event_dispatch_script("x\xfe", json::null_text()),
+            "window.__quillmere && window.__quillmere.dispatch(\"x\xef\xbf\xbd\", null);");
 }
 
 class AutostartTest : public ::testing::Test {
