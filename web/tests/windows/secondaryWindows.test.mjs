@@ -39,6 +39,23 @@ const READY_CALL = {
 
 const callsOf = async (page, cmd) => (await recordedCalls(page)).filter((c) => c.cmd === cmd);
 
+// A run's times count from its own start on the page's clock, which a wait for the page may
+// already have moved on: the native event starts the run, and the clock is moved to a point of it.
+const startRun = (page, name, payload) =>
+  page.evaluate(
+    ([n, p]) => {
+      window.__quillmere.dispatch(n, p);
+      return Date.now();
+    },
+    [name, payload],
+  );
+
+async function runTo(page, started, ms) {
+  const left = started + ms - (await page.evaluate(() => Date.now()));
+  assert.ok(left >= 0, `the page's clock is already past ${ms} ms of the run`);
+  await page.clock.runFor(left);
+}
+
 describe('quick-capture window', () => {
   const LINE = '[data-capture-line]';
 
@@ -166,21 +183,21 @@ const popupPayload = (over) => ({
 describe('reminder popup', () => {
   it('two copies 10 ms apart give one pill and one hide after the preview delay', async () => {
     const { page, errors, close } = await openWindow('reminder-popup', {});
+    const started = await startRun(page, 'reminder-popup-data', popupPayload());
+    await runTo(page, started, 10);
     await dispatchNative(page, 'reminder-popup-data', popupPayload());
-    await page.clock.runFor(10);
-    await dispatchNative(page, 'reminder-popup-data', popupPayload());
-    await settle(page, '[data-reminder-pill="periodic"]');
+    await page.locator('[data-reminder-pill="periodic"]').waitFor();
     assert.equal(await page.locator('[data-reminder-pill]').count(), 1);
     assert.equal(await page.locator('[data-pill-rail]').count(), 1);
     assert.equal(
       await page.evaluate(() => getComputedStyle(document.querySelector('[data-reminder-pill]')).pointerEvents),
       'none',
     );
-    await page.clock.runFor(5_100);
+    await runTo(page, started, 5_110);
     assert.equal((await callsOf(page, 'hide_reminder_popup')).length, 0, 'the exit plays first');
-    await page.clock.runFor(200);
+    await runTo(page, started, 5_310);
     assert.equal((await callsOf(page, 'hide_reminder_popup')).length, 1);
-    await page.clock.runFor(6_000);
+    await runTo(page, started, 11_310);
     assert.equal((await callsOf(page, 'hide_reminder_popup')).length, 1, 'one hide, not one per copy');
     assert.deepEqual(errors, []);
     await close();
@@ -217,25 +234,26 @@ describe('capsule preview', () => {
   const shape = (page) => page.getAttribute('[data-capsule-preview]', 'data-capsule-preview');
 
   it('an edge peek docks, peeks, retracts and hides at 6.25 s and not before', async () => {
-    const { page, errors, close } = await openWindow('capsule-preview', { replies: { get_capsule_preview: peek } });
-    await settle(page, '[data-capsule-preview]');
+    const { page, errors, close } = await openWindow('capsule-preview', {});
+    const started = await startRun(page, 'capsule-preview-data', peek);
+    await page.locator('[data-capsule-preview]').waitFor();
     assert.equal(await shape(page), 'strip');
-    await page.clock.runFor(500);
+    await runTo(page, started, 500);
     assert.equal(await shape(page), 'peek');
     assert.match(await page.textContent('[data-capsule-preview]'), /Focusing current task.*Preview.*Just peeking in/);
     assert.equal(
       await page.evaluate(() => getComputedStyle(document.querySelector('[data-capsule-preview]')).pointerEvents),
       'none',
     );
-    await page.clock.runFor(5_000);
+    await runTo(page, started, 5_500);
     assert.equal(await shape(page), 'strip');
-    await page.clock.runFor(700);
+    await runTo(page, started, 6_200);
     assert.equal((await callsOf(page, 'hide_capsule_preview')).length, 0);
     // A hidden window comes back with its last frame: the run ends on an empty one, hidden once painted.
-    await page.clock.runFor(60);
+    await runTo(page, started, 6_260);
     assert.equal(await page.locator('[data-capsule-preview]').count(), 0);
     assert.equal((await callsOf(page, 'hide_capsule_preview')).length, 0);
-    await page.clock.runFor(40);
+    await runTo(page, started, 6_300);
     assert.equal((await callsOf(page, 'hide_capsule_preview')).length, 1);
     assert.deepEqual(errors, []);
     await close();
