@@ -1,6 +1,7 @@
 """The reminder popup, the capsule preview, the quick-capture window and a secondary window in
 the real application on a 1440 x 900 screen with openbox: their sizes and places, who takes the
 keyboard, clicks through a preview, and how they look with and without a compositing manager."""
+import itertools
 import os
 import subprocess
 import time
@@ -328,19 +329,28 @@ class OnScreen(DesktopCase):
             self.d.wait_window(label, visible=False)
 
     def wait_drawn(self, name):
-        """Waits for a screenshot in which every window is drawn as its page was told: filling its
-        square when opaque, a card on a clear ground when translucent."""
-        faults = {}
+        """Waits until every window has been seen drawn as its page was told: filling its square
+        when opaque, a card on a clear ground when translucent. The size preview hides itself when
+        its run ends, so one not yet seen drawn by then is shown for another run."""
         surfaces = self.surfaces()
+        faults = {label: "not shot" for label, _ in ON_SCREEN}
+        runs = itertools.count(SIZE_PREVIEW["runId"] + 1)
 
         def drawn():
+            if "capsule-preview" in faults and not self.d.windows()["capsule-preview"]["visible"]:
+                again = dict(SIZE_PREVIEW, runId=next(runs))
+                self.assertTrue(self.d.invoke("show_capsule_preview", {"payload": again})["ok"])
+                self.d.wait_window("capsule-preview")
             rows = self.shoot(name)
-            faults.clear()
             for label, rect in ON_SCREEN:
+                if label not in faults:
+                    continue
                 fault_of = translucent_fault if surfaces[label] == "translucent" else opaque_fault
                 fault = fault_of(rows, *rect)
                 if fault:
                     faults[label] = f"{surfaces[label]}: {fault}"
+                else:
+                    del faults[label]
             return not faults
         try:
             wait_for(drawn, 20, f"{name}: every window drawn")
