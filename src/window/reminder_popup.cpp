@@ -106,7 +106,8 @@ Result<Settings> save_reminder_popup_position_window(shell::App& app, Database& 
   const double scale = reading && reading->scale_factor > 0 ? reading->scale_factor : 1.0;
   const LogicalPoint preset =
       resolve_reminder_popup_position(settings, primary_logical_bounds(windows, kReminderPopupLabel));
-  if (!reading) return settings;
+  // Off screen a window reports where it is shown next, not where the user left it.
+  if (!reading || !reading->mapped) return settings;
   const std::int32_t x = round_to_i32(reading->outer_position.x / scale);
   const std::int32_t y = round_to_i32(reading->outer_position.y / scale);
 

@@ -36,6 +36,8 @@ struct View {
   bool veiled = false;
   bool focus_pending = false;
   Size size;  // logical, as last asked for
+  // Logical: where it goes when shown again; the window manager would place it anew.
+  std::optional<Position> place;
   Position last_position{-1e9, -1e9};
   Size last_size{-1, -1};
   std::vector<WindowEventHandler> handlers;

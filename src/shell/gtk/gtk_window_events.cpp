@@ -1,6 +1,7 @@
 #include "shell/gtk/gtk_window_events.h"
 
 #include "shell/gtk/gtk_surface.h"
+#include "shell/gtk/gtk_window_presence.h"
 #include "shell/gtk/gtk_windows.h"
 
 #include <gdk/gdkx.h>
@@ -53,6 +54,7 @@ gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer data) {
   const Size sz{w * s, h * s};
   if (!(p == v->last_position)) {
     v->last_position = p;
+    note_place(*v);
     fire_window_event(*v, {WindowEventKind::Moved, v->label, p, sz});
   }
   if (!(sz == v->last_size)) {

@@ -1,5 +1,7 @@
 #include "shell/gtk/gtk_window_readings.h"
 
+#include "shell/gtk/gtk_window_presence.h"
+
 #include <string>
 
 namespace qm::shell::gtk {
@@ -85,11 +87,17 @@ std::optional<Monitor> monitor_of(View& v) {
 WindowReading read_window(View& v) {
   WindowReading r;
   r.scale_factor = static_cast<double>(gtk_widget_get_scale_factor(GTK_WIDGET(v.window)));
-  r.outer_position = outer_position_of(v);
-  r.inner_position = inner_position_of(v);
+  const Position place = believed_place(v);
+  r.outer_position = {place.x * r.scale_factor, place.y * r.scale_factor};
+  // The client's origin lies as far from its place as it does from the frame's.
+  const Position frame = outer_position_of(v), inner = inner_position_of(v);
+  r.inner_position = {r.outer_position.x + inner.x - frame.x, r.outer_position.y + inner.y - frame.y};
   r.outer_size = outer_size_of(v);
   r.inner_size = inner_size_of(v);
   r.visible = gtk_widget_get_visible(GTK_WIDGET(v.window));
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(v.window));
+  r.mapped = gtk_widget_get_mapped(GTK_WIDGET(v.window)) && gdk != nullptr &&
+             (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_ICONIFIED) == 0;
   r.monitor = monitor_of(v);
   return r;
 }

@@ -6,6 +6,7 @@
 #include "shell/gtk/gtk_surface.h"
 #include "shell/gtk/gtk_web_view.h"
 #include "shell/gtk/gtk_window_events.h"
+#include "shell/gtk/gtk_window_presence.h"
 #include "shell/gtk/gtk_window_readings.h"
 #include "shell/page_bootstrap.h"
 #include "support/language.h"
@@ -46,45 +47,6 @@ void apply_focus_rules(View& view) {
   const bool takes_focus = view.focusable && !view.non_activating;
   gtk_window_set_accept_focus(view.window, takes_focus);
   gtk_window_set_focus_on_map(view.window, takes_focus);
-}
-
-// ---- presence
-
-void show_window(View& v) {
-  if (!v.drawn) {
-    show_veiled(v, gtk_window_get_focus_on_map(v.window));
-    return;
-  }
-  gtk_widget_show(GTK_WIDGET(v.window));
-}
-
-void hide_window(View& v) {
-  v.focus_pending = false;
-  gtk_widget_hide(GTK_WIDGET(v.window));
-}
-
-void focus_window(View& v) {
-  if (!v.drawn) {
-    // The keyboard goes to it once it can be seen.
-    show_veiled(v, false);
-    v.focus_pending = true;
-    return;
-  }
-  gtk_window_present_with_time(v.window, gtk_get_current_event_time());
-}
-
-void raise_without_focus(View& v) {
-  auto* widget = GTK_WIDGET(v.window);
-  if (!v.drawn) {
-    show_veiled(v, false);
-  } else if (!gtk_widget_get_visible(widget)) {
-    // Mapping it must not move the focus to it.
-    const bool focus_on_map = gtk_window_get_focus_on_map(v.window);
-    gtk_window_set_focus_on_map(v.window, FALSE);
-    gtk_widget_show(widget);
-    gtk_window_set_focus_on_map(v.window, focus_on_map);
-  }
-  if (GdkWindow* gdk = gtk_widget_get_window(widget)) gdk_window_raise(gdk);
 }
 
 // ---- behaviour
@@ -201,6 +163,7 @@ Status GtkWindows::create_on_main(const WindowConfig& config) {
   gtk_window_set_focus_on_map(w, config.focus && config.focusable);
   if (config.position) {
     gtk_window_move(w, static_cast<int>(config.position->x), static_cast<int>(config.position->y));
+    view->place = config.position;
   }
   view->transparent = config.transparent;
   const auto& icon = app_->context().default_window_icon;
@@ -281,6 +244,7 @@ Status GtkWindows::set_frame(const std::string& label, const FrameRequest& frame
     }
     if (frame.position) {
       gtk_window_move(v.window, static_cast<int>(frame.position->x), static_cast<int>(frame.position->y));
+      v.place = *frame.position;
     }
     return ok_status();
   });

@@ -140,6 +140,7 @@ Result<WindowReading> HeadlessWindowHost::read(const std::string& label) {
   r.inner_size = {w.size.width * scale_, w.size.height * scale_};
   r.outer_size = r.inner_size;
   r.visible = w.visible;
+  r.mapped = w.visible;
   r.monitor = monitor_;
   return r;
 }

@@ -69,7 +69,8 @@ enum class WindowPresence {
   focused,
 };
 
-// What the window system says of a window now.
+// What the window system says of a window now; a window not on screen reports the place it is
+// shown at next.
 struct WindowReading {
   double scale_factor = 1.0;
   Position outer_position;  // physical
@@ -77,6 +78,7 @@ struct WindowReading {
   Size outer_size;          // physical
   Size inner_size;          // physical
   bool visible = false;
+  bool mapped = false;             // on screen: shown, and not minimised
   std::optional<Monitor> monitor;  // the one it is on
 };
 
