@@ -25,6 +25,8 @@ WindowConfig main_window_config() {
   w.skip_taskbar = false;
   w.resizable = true;
   w.file_drop = false;
+  // The application ends by Quit alone, which books the running timers first.
+  w.hide_on_close = true;
   return w;
 }
 

@@ -26,6 +26,7 @@ struct WindowConfig {
   bool skip_taskbar = false;  // also keeps it off pagers
   bool resizable = true;
   bool file_drop = false;
+  bool hide_on_close = false;  // closing it hides it, and the application goes on
 };
 
 }  // namespace qm::shell

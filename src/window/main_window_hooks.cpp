@@ -3,6 +3,7 @@
 #include "db/db_state.h"
 #include "window/move_settle.h"
 #include "window/panel_layer.h"
+#include "window/tray_menu.h"
 #include "window/window_modes.h"
 
 #include <memory>
@@ -56,6 +57,10 @@ void on_main_window_event(shell::App& app, const shell::WindowEvent& event) {
       return;
     }
     case shell::WindowEventKind::CloseRequested:
+      save_main_window_geometry_now(app);
+      // The window hides once the handlers have run: the menu then offers to open it.
+      app.main_thread().post([&app] { sync_tray_menu_state(app, std::nullopt, std::nullopt, std::nullopt); });
+      return;
     case shell::WindowEventKind::Unfocused:
       save_main_window_geometry_now(app);
       return;

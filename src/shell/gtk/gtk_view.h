@@ -38,6 +38,7 @@ struct View {
   Size size;  // logical, as last asked for
   // Logical: where it goes when shown again; the window manager would place it anew.
   std::optional<Position> place;
+  bool hide_on_close = false;
   Position last_position{-1e9, -1e9};
   Size last_size{-1, -1};
   std::vector<WindowEventHandler> handlers;

@@ -79,7 +79,9 @@ gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer data) {
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
   auto* v = static_cast<View*>(data);
   fire_window_event(*v, {WindowEventKind::CloseRequested, v->label, {}, {}});
-  return FALSE;  // the close goes ahead
+  if (!v->hide_on_close) return FALSE;  // the close goes ahead
+  hide_window(*v);
+  return TRUE;
 }
 
 gboolean on_map(GtkWidget*, GdkEvent*, gpointer data) {

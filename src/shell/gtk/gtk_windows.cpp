@@ -159,6 +159,7 @@ Status GtkWindows::create_on_main(const WindowConfig& config) {
   gtk_window_set_skip_taskbar_hint(w, config.skip_taskbar);
   gtk_window_set_skip_pager_hint(w, config.skip_taskbar);
   view->focusable = config.focusable;
+  view->hide_on_close = config.hide_on_close;
   gtk_window_set_accept_focus(w, config.focusable);
   gtk_window_set_focus_on_map(w, config.focus && config.focusable);
   if (config.position) {

@@ -4,7 +4,10 @@
 
 namespace qm::shell::headless {
 
-Status HeadlessPlatform::attach(App&) { return ok_status(); }
+Status HeadlessPlatform::attach(App& app) {
+  windows_.on_last_window_gone([&app] { app.exit(0); });
+  return ok_status();
+}
 
 int HeadlessPlatform::run_loop(const std::function<void()>& on_ready) { return main_.run_loop(on_ready); }
 

@@ -86,6 +86,11 @@ class HeadlessWindowHost final : public WindowHost {
   void fail_next(const std::string& operation, std::string error);  // e.g. "create", "set_frame"
   // Delivers a window event to the handlers of its label, as the window system would.
   void fire(const WindowEvent& event);
+  // The user closes the window through the window manager (Alt+F4, a dock, a window list): the
+  // handlers see the request, then a window that hides on close hides; any other is destroyed,
+  // and the last one gone ends the application, as on the desktop.
+  void close(const std::string& label);
+  void on_last_window_gone(std::function<void()> handler);
 
  private:
   Status fail_if_scripted(const std::string& operation);
@@ -97,6 +102,7 @@ class HeadlessWindowHost final : public WindowHost {
   std::vector<std::string> order_;
   std::map<std::string, std::vector<WindowEventHandler>> handlers_;
   std::map<std::string, std::string> scripted_failures_;
+  std::function<void()> last_window_gone_;
   double scale_ = 1.0;
   Monitor monitor_{"headless-0", {{0, 0}, {1920, 1080}}, {{0, 0}, {1920, 1050}}, 1.0};
 };

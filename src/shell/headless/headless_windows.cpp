@@ -205,4 +205,36 @@ void HeadlessWindowHost::fire(const WindowEvent& event) {
   for (auto& handler : handlers) handler(event);
 }
 
+void HeadlessWindowHost::close(const std::string& label) {
+  if (!exists(label)) return;
+  fire({WindowEventKind::CloseRequested, label, {}, {}});
+  bool last = false;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = windows_.find(label);
+    if (it == windows_.end()) return;
+    if (it->second.config.hide_on_close) {
+      it->second.visible = false;
+      it->second.focused = false;
+      return;
+    }
+    windows_.erase(it);
+    order_.erase(std::remove(order_.begin(), order_.end(), label), order_.end());
+    last = windows_.empty();
+  }
+  fire({WindowEventKind::Destroyed, label, {}, {}});
+  std::function<void()> gone;
+  {
+    std::lock_guard lock(mutex_);
+    handlers_.erase(label);
+    if (last) gone = last_window_gone_;
+  }
+  if (gone) gone();
+}
+
+void HeadlessWindowHost::on_last_window_gone(std::function<void()> handler) {
+  std::lock_guard lock(mutex_);
+  last_window_gone_ = std::move(handler);
+}
+
 }  // namespace qm::shell::headless

@@ -126,8 +126,9 @@ class QuitFromThePage(unittest.TestCase):
 
 
 class OrderlyEnds(unittest.TestCase):
-    """Quit, SIGTERM and closing the last window each close the store: the database file alone,
-    copied after the end, holds every task (nothing is left in the write-ahead log)."""
+    """Quit (also once the main window is closed, which ends nothing) and SIGTERM each close the
+    store: the database file alone, copied after the end, holds every task (nothing is left in
+    the write-ahead log)."""
 
     def end_and_check(self, end):
         d = Desktop(exe_from_argv()[0])
@@ -153,22 +154,27 @@ class OrderlyEnds(unittest.TestCase):
             d.close()
 
     def test_quit_from_the_page(self):
-        def quit_app(d):
-            try:  # the answer may be lost to the ending process; the exit status tells
-                d.invoke("quit_app", timeout=5)
-            except Exception:  # noqa: BLE001
-                pass
-        self.end_and_check(quit_app)
+        self.end_and_check(quit_from_the_page)
 
     def test_sigterm(self):
         self.end_and_check(lambda d: d.app.send_signal(signal.SIGTERM))
 
-    def test_closing_the_last_window(self):
-        def close_main(d):
+    def test_quit_after_closing_the_main_window(self):
+        def close_then_quit(d):
             xid = str(d.windows()["main"]["xid"])
             d.x("xdotool", "windowactivate", "--sync", xid)
             d.x("xdotool", "key", "--clearmodifiers", "alt+F4")
-        self.end_and_check(close_main)
+            wait_for(lambda: not d.windows()["main"]["visible"], 10, "the main window hidden")
+            self.assertIsNone(d.app.poll(), "closing the window ends nothing")
+            quit_from_the_page(d)
+        self.end_and_check(close_then_quit)
+
+
+def quit_from_the_page(d):
+    try:  # the answer may be lost to the ending process; the exit status tells
+        d.invoke("quit_app", timeout=5)
+    except Exception:  # noqa: BLE001
+        pass
 
 
 class BlockedDataFolder(Desktop):

@@ -1,5 +1,6 @@
 """The main window comes back where it was under openbox on a 1440 x 900 screen, with and
-without a compositor: do-not-disturb and a second start show it at its own place and store
+without a compositor: closing it only hides it (its timer runs on; a second start or the mode
+shortcut brings it back), do-not-disturb and a second start show it at its own place and store
 nothing the window manager chose, also with the manager stopped for a moment, a minimised window
 is brought back, and the reminder popup keeps the place it was dragged to once hidden."""
 import os
@@ -11,6 +12,7 @@ import time
 from quillmere_harness import DesktopCase, exe_from_argv, read_png, run_cases, wait_for
 
 EXE = exe_from_argv()[0]
+APP_ID = "com.quillmere.desktop"
 REMINDER = {"kind": "task", "id": "r1", "title": "Write the report", "subtitle": "due 18:00",
             "taskId": None, "isPreview": False}
 PANEL = (1440 - 460 - 24, 52, 460, 680)
@@ -102,6 +104,30 @@ class ComingBack(DesktopCase):
     def settled(self):
         # A move taken for the user's is saved 220 ms after it.
         time.sleep(0.6)
+
+    def close_with_alt_f4(self):
+        self.d.x("xdotool", "windowactivate", "--sync", str(self.xid))
+        self.d.x("xdotool", "key", "--clearmodifiers", "alt+F4")
+        self.off_screen("the main window hidden by the close")
+
+    def test_closing_hides_the_window_until_a_second_start_or_the_mode_shortcut(self):
+        task = self.ok("create_task", {"input": {"title": "timer", "scheduledDate": "2026-03-10"}})
+        self.ok("toggle_focus", {"id": task["id"]})
+        discovery = os.path.join(self.d.env["XDG_DATA_HOME"], APP_ID, "api.json")
+        ways = (("a second start", self.second_start, PANEL),
+                ("the mode shortcut", lambda: self.d.x("xdotool", "key", "--clearmodifiers", "alt+m"),
+                 CAPSULE))
+        for way, bring_back, place in ways:
+            with self.subTest(way):
+                self.close_with_alt_f4()
+                self.assertIsNone(self.d.app.poll(), "the application goes on")
+                self.assertTrue(os.path.exists(discovery), "the local API still runs")
+                mine = [t for t in self.ok("list_recent_tasks") if t["id"] == task["id"]][0]
+                self.assertIsNotNone(mine["focusStartedAt"], "its timer still runs")
+                bring_back()
+                self.on_screen_at(place, f"back by {way}")
+                self.drawn_at(place, f"back by {way}")
+        self.ok("toggle_focus", {"id": task["id"]})
 
     def test_do_not_disturb_and_a_second_start_show_the_window_at_its_own_place(self):
         # The panel after a mode switch, then the capsule at its default place.

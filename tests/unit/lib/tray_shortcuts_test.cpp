@@ -145,6 +145,35 @@ TEST_F(DesktopShell, TheDndCommandShowsTheMainWindowWithoutFocusWhenTurnedOff) {
   EXPECT_TRUE(tray().item("presentation_dnd")->checked);
 }
 
+// Closing the main window through the window manager only hides it: the application ends by
+// Quit alone, which books the running timers first. Each way back shows it again.
+TEST_F(DesktopShell, ClosingTheMainWindowHidesItUntilAWayBackShowsIt) {
+  ASSERT_TRUE(start_with([](Settings&) {}).ok());
+  json task = create_task("focus");
+  ok("toggle_focus", {{"id", task["id"]}});
+  struct Case {
+    const char* way;
+    std::function<void()> bring_back;
+  };
+  const std::vector<Case> cases = {
+      {"the menu's primary item", [&] { tray().click("primary_window_action"); }},
+      {"the toggle-mode shortcut", [&] { h_.platform->hotkey_twin().press(alt("m")); }},
+      {"a second start", [&] { h_.app->request_from_outside(shell::OutsideRequest::Raise); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    h_.platform->window_twin().close("main");
+    h_.platform->main_twin().drain();
+    EXPECT_EQ(h_.platform->exit_status(), std::nullopt);
+    ASSERT_TRUE(h_.platform->window_twin().exists("main"));
+    EXPECT_FALSE(window("main").visible);
+    EXPECT_EQ(label("primary_window_action"), "打开Quillmere主面板");
+    c.bring_back();
+    EXPECT_TRUE(window("main").visible);
+  }
+  EXPECT_FALSE(ok("list_recent_tasks")[0]["focusStartedAt"].is_null()) << "the timer runs on";
+}
+
 TEST_F(DesktopShell, QuitFromTheMenuPausesTimersAndExits) {
   ASSERT_TRUE(start_with([](Settings&) {}).ok());
   json task = create_task("focus");
