@@ -89,6 +89,45 @@ describe('quick-capture dialog', () => {
     assert.equal(await page.locator(DIALOG).count(), 0);
     await close();
   });
+
+  // After a click on a toggle the toggle has the focus; the keys the hints name still act.
+  for (const toggle of ['[data-day-choice="tomorrow"]', '[data-capture-repeat]', '[data-capture-focus]']) {
+    it(`after a click on ${toggle}, Enter saves once and closes, Escape closes`, async () => {
+      const { page, errors, close } = await openPanel({ snapshot: snapshotOf() });
+      await openDialog(page);
+      await page.locator(DIALOG_LINE).pressSequentially('写周报');
+      await page.click(toggle);
+      await page.keyboard.press('Enter');
+      await page.clock.runFor(300);
+      assert.equal(await page.locator(DIALOG).count(), 0, 'Enter closes the dialog');
+      assert.deepEqual(
+        (await creates(page)).map((c) => c.title),
+        ['写周报'],
+      );
+      await openDialog(page);
+      await page.click(toggle);
+      await page.keyboard.press('Escape');
+      await page.clock.runFor(300);
+      assert.equal(await page.locator(DIALOG).count(), 0, 'Escape closes the dialog');
+      assert.deepEqual(errors, []);
+      await close();
+    });
+  }
+
+  it('a second Enter while the save is on its way creates one task', async () => {
+    const { page, close } = await openPanel({ snapshot: snapshotOf(), delays: { create_task: 400 } });
+    await openDialog(page);
+    await page.locator(DIALOG_LINE).pressSequentially('复盘');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Shift+Enter');
+    await page.clock.runFor(600);
+    assert.deepEqual(
+      (await creates(page)).map((c) => c.title),
+      ['复盘'],
+    );
+    await close();
+  });
 });
 
 const RITUAL = '[data-exit-ritual]';

@@ -122,6 +122,8 @@ export default function QuickCaptureModal({
   const [focusImmediately, setFocusImmediately] = useState(false);
   const [added, setAdded] = useState(0);
   const [bloom, setBloom] = useState(false);
+  // A second Enter while the first save is still on its way would create the task twice.
+  const saving = useRef(false);
   const parsed = useMemo(() => parseQuickCapture(line, new Date(), rolloverHour, locale), [line, rolloverHour, locale]);
 
   useEffect(() => {
@@ -153,9 +155,16 @@ export default function QuickCaptureModal({
       focusImmediately,
       logicalToday,
     });
-    if (!record) return;
+    if (!record || saving.current) return;
+    saving.current = true;
+    let outcome;
+    try {
+      outcome = await onCapture(record);
+    } finally {
+      saving.current = false;
+    }
     // A failed capture keeps the line and the choices for another try.
-    if ((await onCapture(record))?.ok === false) return;
+    if (outcome?.ok === false) return;
     setLine('');
     setPriorityOverride(null);
     setRecurrenceOverride(null);
@@ -170,6 +179,8 @@ export default function QuickCaptureModal({
     onClose();
   };
 
+  // On the whole dialog (which takes the focus of a click on its ground), so that the keys the
+  // hints name also act after a click on a toggle, which would take Enter as a press of its own.
   const onKeyDown = (event) => {
     if (guard.isImeEvent(event)) return;
     if (event.key === 'Escape') {
@@ -204,7 +215,9 @@ export default function QuickCaptureModal({
         aria-modal="true"
         aria-label={text.dialogPlaceholder}
         data-quick-capture-dialog=""
+        tabIndex={-1}
         onClick={(event) => event.stopPropagation()}
+        onKeyDown={onKeyDown}
       >
         <div className="qm-capture-row">
           <Sparkles size={15} className="qm-capture-spark" />
@@ -215,7 +228,6 @@ export default function QuickCaptureModal({
             placeholder={text.dialogPlaceholder}
             aria-label={text.dialogPlaceholder}
             onChange={(event) => type(event.target.value)}
-            onKeyDown={onKeyDown}
             onCompositionStart={guard.onCompositionStart}
             onCompositionEnd={guard.onCompositionEnd}
           />
