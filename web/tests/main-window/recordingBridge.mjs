@@ -11,6 +11,16 @@ export function installRecordingBridge(fixture) {
   const state = { snapshot: structuredClone(fixture.snapshot) };
   const replies = fixture.replies ?? {};
 
+  // The store trims a break rule's title (a blank one gets its own name) and clamps its interval.
+  function storedSettings(settings) {
+    const stored = structuredClone(settings);
+    for (const rule of stored.periodicReminders ?? []) {
+      rule.title = String(rule.title ?? '').trim() || '定期休息提醒';
+      rule.intervalMin = Math.min(480, Math.max(5, rule.intervalMin));
+    }
+    return stored;
+  }
+
   function answer(cmd, args) {
     if (Object.hasOwn(replies, cmd)) return structuredClone(replies[cmd]);
     switch (cmd) {
@@ -23,10 +33,11 @@ export function installRecordingBridge(fixture) {
       case 'list_recent_tasks':
         return [];
       case 'save_settings':
-        // With persistSettings the saved record comes back in the next snapshot.
+        // With persistSettings the saved record comes back in the next snapshot, normalised as
+        // the store does it.
         if (!fixture.persistSettings) return null;
-        state.snapshot.settings = structuredClone(args.settings);
-        return args.settings;
+        state.snapshot.settings = storedSettings(args.settings);
+        return structuredClone(state.snapshot.settings);
       default:
         return null;
     }

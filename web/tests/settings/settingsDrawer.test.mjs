@@ -74,20 +74,57 @@ describe('settings drawer', () => {
     await close();
   });
 
-  it('reads a typed interval with its fallbacks and bounds', async () => {
+  // Typed key by key as a hand types: a rule's field saves once, when it is left or Enter is
+  // pressed, and a blank or unreadable value takes its fallback in the drawer's language.
+  it('a rule title and interval typed key by key are saved whole, with their fallbacks', async () => {
+    const { page, errors, close } = await openPage({ snapshot: snapshotWith() }, { locale: 'en' });
+    await openDrawer(page, 'Settings');
+    await page.getByRole('tab', { name: 'Capsule & Alerts' }).click();
+    const title = page.getByRole('textbox', { name: 'Periodic Break Rules' }).first();
+    const interval = page.getByRole('textbox', { name: 'Every min' }).first();
+    const cases = [
+      [title, 'Drink water now', 'Tab', 'title', 'Drink water now'],
+      [title, '  Stretch  ', 'Enter', 'title', 'Stretch'],
+      [title, '', 'Enter', 'title', 'Stand up and hydrate'],
+      [interval, '45', 'Enter', 'intervalMin', 45],
+      [interval, '120', 'Tab', 'intervalMin', 120],
+      [interval, 'abc', 'Enter', 'intervalMin', 60],
+      [interval, '3', 'Tab', 'intervalMin', 5],
+      [interval, '999', 'Enter', 'intervalMin', 480],
+    ];
+    for (const [field, typed, leave, key, stored] of cases) {
+      await field.click();
+      await page.keyboard.press('Control+A');
+      await page.keyboard.press('Backspace');
+      await clearCalls(page);
+      await page.keyboard.type(typed, { delay: 15 });
+      await page.keyboard.press(leave);
+      await page.clock.runFor(20);
+      const saves = await callsOf(page, 'save_settings');
+      assert.deepEqual(
+        saves.map((c) => c.args.settings.periodicReminders[0][key]),
+        [stored],
+        `${JSON.stringify(typed)} then ${leave}`,
+      );
+      assert.equal(await field.inputValue(), String(stored));
+    }
+    assert.deepEqual(errors, []);
+    await close();
+  });
+
+  it('a title left by a click on the same rule keeps both changes', async () => {
     const { page, close } = await openPage({ snapshot: snapshotWith() });
     await openDrawer(page);
     await page.getByRole('tab', { name: '胶囊与提醒' }).click();
-    const field = page.getByRole('textbox', { name: '每 分' }).first();
-    const saved = [];
-    for (const typed of ['abc', '3', '999']) {
-      await clearCalls(page);
-      await field.fill(typed);
-      await page.clock.runFor(10);
-      const calls = await callsOf(page, 'save_settings');
-      saved.push(calls.at(-1).args.settings.periodicReminders[0].intervalMin);
-    }
-    assert.deepEqual(saved, [60, 5, 480]);
+    const title = page.getByRole('textbox', { name: '定期休息提醒' }).first();
+    await title.click();
+    await page.keyboard.press('Control+A');
+    await page.keyboard.type('喝口水', { delay: 15 });
+    await page.getByRole('checkbox', { name: '工作日' }).first().click();
+    await page.clock.runFor(20);
+    const [rule] = (await callsOf(page, 'save_settings')).at(-1).args.settings.periodicReminders;
+    assert.equal(rule.title, '喝口水');
+    assert.equal(rule.weekdaysOnly, false);
     await close();
   });
 

@@ -1,7 +1,8 @@
 // The break-rule cards; every edit saves the whole list.
 import { Minus, Plus, Trash2, X } from 'lucide-react';
+import { useLayoutEffect, useRef } from 'react';
 import { TimeSlotPicker } from '../time-range/TimeRangePicker.jsx';
-import { Section } from './controls.jsx';
+import { DraftInput, Section } from './controls.jsx';
 import {
   intervalFromText,
   newPeriodicRule,
@@ -62,12 +63,13 @@ function RuleCard({ rule, text, texts, onEdit, onDelete }) {
           aria-label={rule.title}
           onChange={(e) => onEdit({ enabled: e.target.checked })}
         />
-        <input
+        <DraftInput
           type="text"
           className="qm-set-input qm-rule-title"
           value={rule.title ?? ''}
           aria-label={text.periodicSectionTitle}
-          onChange={(e) => onEdit({ title: e.target.value })}
+          normalise={(typed) => typed.trim() || text.defaultRuleTitle}
+          onCommit={(title) => onEdit({ title })}
         />
         <button
           type="button"
@@ -89,13 +91,14 @@ function RuleCard({ rule, text, texts, onEdit, onDelete }) {
         >
           <Minus size={11} aria-hidden="true" />
         </button>
-        <input
+        <DraftInput
           type="text"
           inputMode="numeric"
           className="qm-set-input qm-rule-interval"
           value={interval}
           aria-label={`${text.everyPrefix} ${text.minSuffix}`}
-          onChange={(e) => onEdit({ intervalMin: intervalFromText(e.target.value) })}
+          normalise={intervalFromText}
+          onCommit={(intervalMin) => onEdit({ intervalMin })}
         />
         <button
           type="button"
@@ -127,6 +130,16 @@ function RuleCard({ rule, text, texts, onEdit, onDelete }) {
 }
 
 export function PeriodicRulesEditor({ rules, text, texts, onChange }) {
+  // Edits build on the list last sent, not on the last one received: a title saved on blur and the
+  // click that caused the blur are sent before the first reload comes back.
+  const latest = useRef(rules);
+  useLayoutEffect(() => {
+    latest.current = rules;
+  }, [rules]);
+  const change = (next) => {
+    latest.current = next;
+    return onChange(next);
+  };
   return (
     <Section
       title={text.periodicSectionTitle}
@@ -134,7 +147,7 @@ export function PeriodicRulesEditor({ rules, text, texts, onChange }) {
         <button
           type="button"
           className="qm-set-btn"
-          onClick={() => onChange([...rules, newPeriodicRule(Date.now(), text.defaultRuleTitle)])}
+          onClick={() => change([...latest.current, newPeriodicRule(Date.now(), text.defaultRuleTitle)])}
         >
           <Plus size={11} aria-hidden="true" /> {text.addRuleBtn}
         </button>
@@ -147,8 +160,8 @@ export function PeriodicRulesEditor({ rules, text, texts, onChange }) {
           rule={rule}
           text={text}
           texts={texts}
-          onEdit={(fields) => onChange(replaceRule(rules, rule.id, fields))}
-          onDelete={() => onChange(removeRule(rules, rule.id))}
+          onEdit={(fields) => change(replaceRule(latest.current, rule.id, fields))}
+          onDelete={() => change(removeRule(latest.current, rule.id))}
         />
       ))}
     </Section>

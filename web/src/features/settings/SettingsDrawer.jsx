@@ -91,9 +91,7 @@ export default function SettingsDrawer(props) {
   const recorder = useShortcutRecorder({ settings, text, onSaveSettings });
 
   const saveFields = useCallback(
-    (fields) => {
-      runAction(ON_FAILURE.STOP, () => onSaveSettings({ ...settings, ...fields }));
-    },
+    (fields) => runAction(ON_FAILURE.STOP, () => onSaveSettings({ ...settings, ...fields })),
     [settings, onSaveSettings],
   );
 

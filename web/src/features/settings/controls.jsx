@@ -1,5 +1,8 @@
-// Small building blocks of the drawer: switches, segmented buttons, rows and collapsible sections.
+// Small building blocks of the drawer: switches, segmented buttons, rows, collapsible sections
+// and text fields that save when left.
 import { ChevronDown } from 'lucide-react';
+import { useState } from 'react';
+import { useImeGuard } from '../../components/useImeGuard.js';
 
 export function Switch({ checked, onChange, label, disabled = false, small = false }) {
   return (
@@ -83,5 +86,44 @@ export function Message({ ok, children }) {
     <p className={`qm-set-message ${ok ? 'is-ok' : 'is-error'}`} role="status">
       {children}
     </p>
+  );
+}
+
+// Keeps what is typed to itself while it has the focus and hands the value on once, normalised,
+// on blur or Enter: a save per keystroke sends a half-typed value that the store trims or clamps,
+// and the reload writes that back into the field under the caret.
+export function DraftInput({ value, normalise, onCommit, ...field }) {
+  const guard = useImeGuard();
+  const [draft, setDraft] = useState(null);
+  const commit = async () => {
+    if (draft === null) return;
+    const next = normalise(draft);
+    if (next === value) {
+      setDraft(null);
+      return;
+    }
+    const sent = String(next);
+    setDraft(sent);
+    try {
+      await onCommit(next);
+    } finally {
+      // What was typed after Enter stays in the field.
+      setDraft((current) => (current === sent ? null : current));
+    }
+  };
+  return (
+    <input
+      {...field}
+      value={draft ?? String(value ?? '')}
+      onChange={(e) => setDraft(e.target.value)}
+      onBlur={commit}
+      onKeyDown={(e) => {
+        if (e.key !== 'Enter' || guard.isImeEvent(e)) return;
+        e.preventDefault();
+        commit();
+      }}
+      onCompositionStart={guard.onCompositionStart}
+      onCompositionEnd={guard.onCompositionEnd}
+    />
   );
 }
