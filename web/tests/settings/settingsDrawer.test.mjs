@@ -261,6 +261,57 @@ describe('settings drawer', () => {
   });
 });
 
+describe('data actions', () => {
+  const openBackup = async (page, locale) => {
+    await openDrawer(page, locale === 'en' ? 'Settings' : '设置');
+    await page.getByRole('tab', { name: locale === 'en' ? 'General' : '通用' }).click();
+    await page.getByRole('button', { name: locale === 'en' ? /Backup & Data/ : /数据备份与迁移/ }).click();
+  };
+
+  // The command's own text shows in rose; a cancelled dialog shows nothing.
+  for (const [button, cmd, refusal, cancelled] of [
+    ['导出 JSON', 'export_to_file', 'write export file: Permission denied', null],
+    ['Markdown', 'export_to_file', 'db lock poisoned', null],
+    ['导入 JSON', 'import_from_file', 'read import file: stream did not contain valid UTF-8', 0],
+  ]) {
+    it(`${button}: a refusal shows its text, a cancel shows nothing`, async () => {
+      const fixture = { snapshot: snapshotWith(), failures: { [cmd]: [refusal] }, replies: { [cmd]: cancelled } };
+      const { page, errors, close } = await openPage(fixture);
+      await openBackup(page);
+      await page.getByRole('button', { name: button, exact: true }).click();
+      await page.waitForSelector(`.qm-set-message.is-error >> text=${refusal}`);
+      await page.getByRole('button', { name: button, exact: true }).click();
+      await page.clock.runFor(20);
+      assert.equal((await callsOf(page, cmd)).length, 2);
+      assert.equal(await page.locator('.qm-set-message').count(), 0, 'the cancel cleared nothing and said nothing');
+      assert.deepEqual(errors, []);
+      await close();
+    });
+  }
+
+  it('a refused panel-size reset shows its text', async () => {
+    const refusal = 'main window not found';
+    const { page, close } = await openPage({ snapshot: snapshotWith(), failures: { reset_panel_size: [refusal] } });
+    await openDrawer(page);
+    await page.getByRole('button', { name: '恢复 460×680' }).click();
+    await page.waitForSelector(`.qm-set-message.is-error >> text=${refusal}`);
+    assert.equal((await callsOf(page, 'save_settings')).length, 0);
+    await close();
+  });
+
+  it('an import that switches the language to Chinese says so in Chinese', async () => {
+    const fixture = { snapshot: snapshotWith({ settings: { language: 'en' } }), replies: { import_from_file: 50 } };
+    const { page, close } = await openPage(fixture, { locale: 'en' });
+    await openBackup(page, 'en');
+    await page.evaluate(() => {
+      window.__qmBridge.state.snapshot.settings.language = 'zh-CN';
+    });
+    await page.getByRole('button', { name: 'Import JSON', exact: true }).click();
+    await page.waitForSelector('.qm-set-message.is-ok >> text=已导入 50 条任务');
+    await close();
+  });
+});
+
 describe('first-run seeding', () => {
   it('seeds an empty database once, then never again', async () => {
     const fixture = { snapshot: snapshotWith({ todayTasks: [] }) };

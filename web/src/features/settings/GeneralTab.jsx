@@ -67,7 +67,7 @@ function BackupSection({ backupStatus, text, open, onToggle, notice, actions }) 
           {text.importJsonBtn}
         </button>
       </div>
-      {notice ? <p className="qm-set-notice">{notice}</p> : null}
+      {notice}
     </Collapsible>
   );
 }

@@ -3,6 +3,7 @@ import { ArrowLeft, BookOpen } from 'lucide-react';
 import { useCallback, useMemo, useState } from 'react';
 import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { backendApi } from '../../api/backendApi.js';
+import { errorText } from '../../api/shell.js';
 import { saveAppearancePrefs } from '../appearance/appearance.js';
 import { useAppearance } from '../appearance/useAppearance.js';
 import { listSystemFonts, probeInstalledFonts } from '../appearance/fonts.js';
@@ -11,6 +12,7 @@ import { muteFields } from '../../lib/mute.js';
 import { AiTab } from './AiTab.jsx';
 import { AppearanceTab } from './AppearanceTab.jsx';
 import { CapsuleAlertsTab } from './CapsuleAlertsTab.jsx';
+import { Message } from './controls.jsx';
 import { GeneralTab } from './GeneralTab.jsx';
 import { APP_VERSION } from './settingsRules.js';
 import { useAiIntegration } from './useAiIntegration.js';
@@ -82,6 +84,7 @@ export default function SettingsDrawer(props) {
   const text = useMemo(() => uiText(locale).settings, [locale]);
   const texts = uiText(locale).settingsDrawer;
   const [tab, setTab] = useState('appearance');
+  // The data notice keeps how to say it, not the words: an import can switch the language.
   const [notice, setNotice] = useState(null);
   const [sections, setSections] = useState({ developer: false, backup: false, moreCapsule: false, rules: false });
   const { prefs } = useAppearance();
@@ -94,6 +97,18 @@ export default function SettingsDrawer(props) {
     (fields) => runAction(ON_FAILURE.STOP, () => onSaveSettings({ ...settings, ...fields })),
     [settings, onSaveSettings],
   );
+
+  // A failed export, import or reset says the native text; a cancelled dialog says nothing.
+  const dataAction = async (work) => {
+    setNotice(null);
+    const done = await runAction(ON_FAILURE.STOP, work);
+    if (!done.ok) setNotice({ ok: false, say: () => errorText(done.error) });
+  };
+  const noticeLine = notice ? (
+    <Message ok={notice.ok} className="qm-set-notice">
+      {notice.say(text)}
+    </Message>
+  ) : null;
 
   const actions = {
     savePrefs: saveAppearancePrefs,
@@ -108,20 +123,20 @@ export default function SettingsDrawer(props) {
     },
     previewReminder: previews.previewReminder,
     resetPanelSize: () =>
-      runAction(ON_FAILURE.STOP, async () => {
+      dataAction(async () => {
         await onSaveSettings(await backendApi.resetPanelSize());
-        setNotice(text.resetSizeNotice);
+        setNotice({ ok: true, say: (t) => t.resetSizeNotice });
       }),
     exportData: (format) =>
-      runAction(ON_FAILURE.STOP, async () => {
+      dataAction(async () => {
         const path = await backendApi.exportToFile(format, logicalToday);
-        if (path) setNotice(text.exportedNotice(path));
+        if (path) setNotice({ ok: true, say: (t) => t.exportedNotice(path) });
       }),
     importData: () =>
-      runAction(ON_FAILURE.STOP, async () => {
+      dataAction(async () => {
         const count = await backendApi.importFromFile();
         if (count > 0) {
-          setNotice(text.importedNotice(count));
+          setNotice({ ok: true, say: (t) => t.importedNotice(count) });
           onImported?.();
         }
       }),
@@ -149,7 +164,7 @@ export default function SettingsDrawer(props) {
         {tab === 'appearance' ? (
           <>
             <AppearanceTab {...shared} fonts={fonts.fonts} scanning={fonts.scanning} />
-            {notice ? <p className="qm-set-notice">{notice}</p> : null}
+            {noticeLine}
           </>
         ) : null}
         {tab === 'capsule' ? (
@@ -164,7 +179,13 @@ export default function SettingsDrawer(props) {
         ) : null}
         {tab === 'ai' ? <AiTab {...shared} ai={ai} sections={sections} /> : null}
         {tab === 'general' ? (
-          <GeneralTab {...shared} backupStatus={backupStatus} recorder={recorder} sections={sections} notice={notice} />
+          <GeneralTab
+            {...shared}
+            backupStatus={backupStatus}
+            recorder={recorder}
+            sections={sections}
+            notice={noticeLine}
+          />
         ) : null}
       </div>
     </div>

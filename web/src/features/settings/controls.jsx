@@ -80,10 +80,10 @@ export function Collapsible({ title, summary, open, onToggle, children }) {
   );
 }
 
-export function Message({ ok, children }) {
+export function Message({ ok, className = '', children }) {
   if (!children) return null;
   return (
-    <p className={`qm-set-message ${ok ? 'is-ok' : 'is-error'}`} role="status">
+    <p className={`qm-set-message ${ok ? 'is-ok' : 'is-error'} ${className}`.trim()} role="status">
       {children}
     </p>
   );
