@@ -36,6 +36,25 @@ std::string page_bootstrap_script(const std::string& window_label) {
          "    wrapped.__quillmere = true;\n"
          "    proto.postMessage = wrapped;\n"
          "  }\n"
+         // Set before any page script runs: an uncaught error or rejection of the page reaches
+         // the application's log, however early it happens.
+         "  var report = function (where, reason) {\n"
+         "    var text = reason && typeof reason.message === 'string'\n"
+         "      ? reason.name + ': ' + reason.message + (reason.stack ? '\\n' + reason.stack : '')\n"
+         "      : String(reason);\n"
+         "    try {\n"
+         "      bridge.postMessage({cmd: 'report_page_error', args: {where: where, message: text}})\n"
+         "        .catch(function () {});\n"
+         "    } catch (e) {}\n"
+         "  };\n"
+         "  if (bridge) {\n"
+         "    window.addEventListener('error', function (e) {\n"
+         "      report('uncaught', e.error || (e.message + ' at ' + e.filename + ':' + e.lineno));\n"
+         "    });\n"
+         "    window.addEventListener('unhandledrejection', function (e) {\n"
+         "      report('unhandled rejection', e.reason);\n"
+         "    });\n"
+         "  }\n"
          "})();\n";
 }
 

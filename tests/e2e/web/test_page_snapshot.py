@@ -1,6 +1,6 @@
 """The pages inside the real window: the main window's day comes from the real store through
-backendApi.getSnapshot, a task stored through the bridge appears after "tasks-updated", and a
-title with markup shows as text."""
+backendApi.getSnapshot, a task stored through the bridge appears after "tasks-updated", a
+title with markup shows as text, and the page's uncaught faults reach the application's log."""
 import datetime
 import json
 import time
@@ -41,6 +41,22 @@ class PageOnRealStore(DesktopCase):
         self.wait_for_text(MARKUP_TITLE)
         images = self.d.eval("return [...document.images].filter((i) => i.getAttribute('src') === 'x').length;")
         self.assertEqual(images, 0)
+
+    def test_an_uncaught_error_and_an_unhandled_rejection_reach_the_log(self):
+        self.d.eval("setTimeout(() => { throw new TypeError('thrown by the test'); });"
+                    "Promise.reject(new RangeError('rejected by the test')); return null")
+        deadline = time.monotonic() + 15
+        while time.monotonic() < deadline:
+            log = self.d.stderr()
+            if "rejected by the test" in log and "thrown by the test" in log:
+                break
+            time.sleep(0.1)
+        lines = [line for line in self.d.stderr().splitlines() if "by the test" in line]
+        self.assertEqual(len(lines), 2, self.d.stderr())
+        self.assertTrue(any(line.startswith("quillmere: page error in main (uncaught): TypeError: thrown by the test")
+                            for line in lines), lines)
+        self.assertTrue(any(line.startswith("quillmere: page error in main (unhandled rejection): "
+                                            "RangeError: rejected by the test") for line in lines), lines)
 
 
 if __name__ == "__main__":

@@ -1,4 +1,5 @@
 import { Suspense, useEffect, useState } from 'react';
+import { ErrorBoundary } from '../components/ErrorBoundary.jsx';
 import { subscribeAppearance } from '../features/appearance/appearance.js';
 import MainWindowApp from '../screens/main/MainWindowApp.jsx';
 import { LAZY_SCREENS, screenKeyOf, viewFromSearch } from './screens.js';
@@ -9,11 +10,16 @@ export default function ViewRouter() {
   // Applied before the screen's chunk arrives, so every window follows the theme at once.
   useEffect(() => subscribeAppearance(() => {}), []);
 
-  if (screenKey === 'main') return <MainWindowApp />;
   const Screen = LAZY_SCREENS[screenKey];
   return (
-    <Suspense fallback={null}>
-      <Screen />
-    </Suspense>
+    <ErrorBoundary where={screenKey}>
+      {screenKey === 'main' ? (
+        <MainWindowApp />
+      ) : (
+        <Suspense fallback={null}>
+          <Screen />
+        </Suspense>
+      )}
+    </ErrorBoundary>
   );
 }

@@ -677,3 +677,35 @@ describe('the click-through lock', () => {
     });
   }
 });
+
+describe('error boundaries', () => {
+  // A title the page cannot draw stands for any render fault of one part of the window.
+  it('a part that fails shows a small card and reports it; the rest goes on, and Reload draws it again', async () => {
+    const snapshot = snapshotOf([task('a', { title: { unreadable: true } }), task('b')]);
+    const { page, errors, close } = await openMainWindow({ snapshot });
+    await waitForPanel(page);
+    await page.waitForSelector('[data-screen-failure="today"]');
+    assert.equal(await page.locator('[data-screen-failure]').count(), 1, 'only the failed part');
+    const [report] = (await recordedCalls(page)).filter((c) => c.cmd === 'report_page_error');
+    assert.equal(report.args.where, 'today');
+    assert.match(report.args.message, /^Error: /);
+
+    await page.click('[data-panel-tab="calendar"]');
+    await page.clock.runFor(50);
+    assert.equal(await page.locator('[data-screen-failure]').count(), 0, 'the calendar draws');
+    await page.click('[data-panel-tab="today"]');
+    await page.clock.runFor(50);
+    await page.waitForSelector('[data-screen-failure="today"]');
+
+    await page.evaluate(() => {
+      window.__qmBridge.state.snapshot.todayTasks[0].title = 'Readable again';
+    });
+    await dispatchNative(page, 'tasks-updated', null);
+    await page.clock.runFor(50);
+    await page.click('[data-screen-failure="today"] button');
+    await page.clock.runFor(50);
+    assert.equal(await page.textContent('[data-task-card="a"] .qm-card-title'), 'Readable again');
+    assert.deepEqual(errors, []);
+    await close();
+  });
+});

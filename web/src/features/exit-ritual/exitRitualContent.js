@@ -1,5 +1,6 @@
 import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { backendApi } from '../../api/backendApi.js';
+import { reportPageFault } from '../../api/pageLog.js';
 import { uiText } from '../../i18n/uiText.js';
 import { isRunningTask } from '../../lib/focusTime.js';
 
@@ -38,7 +39,7 @@ export async function confirmQuit({ focusedTasks, toggleFocus, quitApp, silenceA
   try {
     silenceAmbient?.();
   } catch (error) {
-    console.error('silencing the ambient sound failed', error);
+    reportPageFault('exit-ritual', error);
   }
   for (const task of focusedTasks) {
     // the native quit pauses whatever is still running

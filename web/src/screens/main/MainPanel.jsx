@@ -1,6 +1,7 @@
 // The expanded face of the main window: header, banners, tab row, focus board and the active tab.
 import { Suspense, useEffect, useMemo, useState } from 'react';
 import { ON_FAILURE, runAction } from '../../api/actions.js';
+import { ErrorBoundary } from '../../components/ErrorBoundary.jsx';
 import { useAppearance } from '../../features/appearance/useAppearance.js';
 import { useMinuteTick } from '../../components/useMinuteTick.js';
 import { uiText } from '../../i18n/uiText.js';
@@ -166,98 +167,110 @@ export default function MainPanel({
         className="glass-surface qm-panel-card"
         data-settings-open={settingsOpen ? 'true' : undefined}
       >
-        <PanelHeader
-          snapshot={snapshot}
-          locale={locale}
-          text={text}
-          mirror={mirror}
-          muted={remindersMutedNow(settings, now)}
-          todayFocusedSec={todayFocusedSec}
-          clickThrough={clickThrough}
-          presentationDnd={presentationDnd}
-          modeSwitchOffered={modeSwitchOffered}
-          alertActive={Boolean(activePeriodicReminder || activeTaskAlert)}
-          aiActivities={aiActivities}
-          activeAiRibbon={activeAiRibbon}
-          onUndoAiActivity={ops.onUndoAiActivity}
-          onSaveSettings={ops.onSaveSettings}
-          onCollapseCapsule={ops.onCollapseCapsule}
-          onTogglePresentationDnd={ops.onTogglePresentationDnd}
-          onQuickCapture={() => dialogs.capture.setOpen(true)}
-          onQuit={() => dialogs.ritual.setOpen(true)}
-          onOpenSettings={() => setSettingsOpen(true)}
-          onOpenQuickGuide={openGuide}
-        />
-        <ModeBanners
-          text={text}
-          settings={settings}
-          clickThrough={clickThrough}
-          presentationDnd={presentationDnd}
-          onTogglePresentationDnd={ops.onTogglePresentationDnd}
-        />
-        {settingsOpen ? (
-          <SettingsSlot
+        <ErrorBoundary where="header" locale={locale}>
+          <PanelHeader
             snapshot={snapshot}
             locale={locale}
-            ops={ops}
-            onClose={() => setSettingsOpen(false)}
+            text={text}
+            mirror={mirror}
+            muted={remindersMutedNow(settings, now)}
+            todayFocusedSec={todayFocusedSec}
+            clickThrough={clickThrough}
+            presentationDnd={presentationDnd}
+            modeSwitchOffered={modeSwitchOffered}
+            alertActive={Boolean(activePeriodicReminder || activeTaskAlert)}
+            aiActivities={aiActivities}
+            activeAiRibbon={activeAiRibbon}
+            onUndoAiActivity={ops.onUndoAiActivity}
+            onSaveSettings={ops.onSaveSettings}
+            onCollapseCapsule={ops.onCollapseCapsule}
+            onTogglePresentationDnd={ops.onTogglePresentationDnd}
+            onQuickCapture={() => dialogs.capture.setOpen(true)}
+            onQuit={() => dialogs.ritual.setOpen(true)}
+            onOpenSettings={() => setSettingsOpen(true)}
             onOpenQuickGuide={openGuide}
           />
+        </ErrorBoundary>
+        <ErrorBoundary where="mode-banners" locale={locale}>
+          <ModeBanners
+            text={text}
+            settings={settings}
+            clickThrough={clickThrough}
+            presentationDnd={presentationDnd}
+            onTogglePresentationDnd={ops.onTogglePresentationDnd}
+          />
+        </ErrorBoundary>
+        {settingsOpen ? (
+          <ErrorBoundary where="settings" locale={locale}>
+            <SettingsSlot
+              snapshot={snapshot}
+              locale={locale}
+              ops={ops}
+              onClose={() => setSettingsOpen(false)}
+              onOpenQuickGuide={openGuide}
+            />
+          </ErrorBoundary>
         ) : null}
-        <TabRowAndBoard
-          text={text}
-          locale={locale}
-          activeTab={activeTab}
-          settingsOpen={settingsOpen}
-          settings={settings}
-          focusedMinutes={Math.max(0, Math.round(todayFocusedSec / 60))}
-          completed={lists.completed}
-          onSelect={setActiveTab}
-          onSaveSettings={ops.onSaveSettings}
-          onRestore={today.complete}
-        />
-        <StatusBanners
-          text={text}
-          periodic={activePeriodicReminder}
-          aiRibbon={activeAiRibbon}
-          taskAlert={activeTaskAlert}
-          ops={ops}
-        />
-        {activeTab === 'today' && hasPendingOnboardingTask(snapshot.todayTasks) ? (
-          <StarterBanner locale={locale} onOpenGuide={openGuide} onClear={ops.onClearOnboardingTasks} />
-        ) : null}
+        <ErrorBoundary where="tab-row" locale={locale}>
+          <TabRowAndBoard
+            text={text}
+            locale={locale}
+            activeTab={activeTab}
+            settingsOpen={settingsOpen}
+            settings={settings}
+            focusedMinutes={Math.max(0, Math.round(todayFocusedSec / 60))}
+            completed={lists.completed}
+            onSelect={setActiveTab}
+            onSaveSettings={ops.onSaveSettings}
+            onRestore={today.complete}
+          />
+        </ErrorBoundary>
+        <ErrorBoundary where="banners" locale={locale}>
+          <StatusBanners
+            text={text}
+            periodic={activePeriodicReminder}
+            aiRibbon={activeAiRibbon}
+            taskAlert={activeTaskAlert}
+            ops={ops}
+          />
+          {activeTab === 'today' && hasPendingOnboardingTask(snapshot.todayTasks) ? (
+            <StarterBanner locale={locale} onOpenGuide={openGuide} onClear={ops.onClearOnboardingTasks} />
+          ) : null}
+        </ErrorBoundary>
         <div key={activeTab} className="qm-tab-body" data-tab-body={activeTab}>
-          {activeTab === 'today' ? (
-            <TodayBody
-              snapshot={snapshot}
-              locale={locale}
-              text={text}
-              now={now}
-              lists={lists}
-              groups={groups}
-              urgent={activeTaskAlert ? null : urgentTask(lists.pending, settings, now)}
-              highlighted={highlighted}
-              aiHighlightedTaskIds={aiHighlightedTaskIds}
-              recentDeletedTasks={recentDeletedTasks}
-              showFocusStateBadges={mirror.prefs.showFocusStateBadges}
-              today={today}
-              tasks={tasks}
-              ops={ops}
-              onOpenGuide={openGuide}
-              onOpenJourney={() => setActiveTab('trajectory')}
-            />
-          ) : (
-            <OtherTab
-              tab={activeTab}
-              snapshot={snapshot}
-              locale={locale}
-              history={history}
-              otherDayTasks={otherDayTasks}
-              aiActivities={aiActivities}
-              tasks={tasks}
-              ops={ops}
-            />
-          )}
+          <ErrorBoundary where={activeTab} locale={locale}>
+            {activeTab === 'today' ? (
+              <TodayBody
+                snapshot={snapshot}
+                locale={locale}
+                text={text}
+                now={now}
+                lists={lists}
+                groups={groups}
+                urgent={activeTaskAlert ? null : urgentTask(lists.pending, settings, now)}
+                highlighted={highlighted}
+                aiHighlightedTaskIds={aiHighlightedTaskIds}
+                recentDeletedTasks={recentDeletedTasks}
+                showFocusStateBadges={mirror.prefs.showFocusStateBadges}
+                today={today}
+                tasks={tasks}
+                ops={ops}
+                onOpenGuide={openGuide}
+                onOpenJourney={() => setActiveTab('trajectory')}
+              />
+            ) : (
+              <OtherTab
+                tab={activeTab}
+                snapshot={snapshot}
+                locale={locale}
+                history={history}
+                otherDayTasks={otherDayTasks}
+                aiActivities={aiActivities}
+                tasks={tasks}
+                ops={ops}
+              />
+            )}
+          </ErrorBoundary>
         </div>
         <PanelDialogs
           dialogs={dialogs}

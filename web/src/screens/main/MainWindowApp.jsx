@@ -1,5 +1,6 @@
 // The main window: loading and failure screens, the face chosen by the window mode, the toasts.
 import { RotateCcw, TriangleAlert } from 'lucide-react';
+import { ErrorBoundary } from '../../components/ErrorBoundary.jsx';
 import CapsuleView from '../../features/capsule/CapsuleView.jsx';
 import { isUnreadableSettingsError } from '../../features/day-snapshot/useDaySnapshot.js';
 import { uiText } from '../../i18n/uiText.js';
@@ -77,25 +78,29 @@ export default function MainWindowApp() {
   return (
     <div className={`qm-main-root ${transitionClass}`} data-face={capsule ? 'capsule' : 'panel'}>
       {capsule ? (
-        <CapsuleView {...capsuleProps(controller)} />
+        <ErrorBoundary where="capsule" locale={controller.locale}>
+          <CapsuleView {...capsuleProps(controller)} />
+        </ErrorBoundary>
       ) : (
         <>
-          <MainPanel
-            snapshot={controller.snapshot}
-            todayFocusedSec={controller.todayFocusedSec}
-            locale={controller.locale}
-            clickThrough={controller.clickThrough}
-            activePeriodicReminder={controller.activePeriodic}
-            activeTaskAlert={controller.activeTaskAlert}
-            aiActivities={controller.aiFeed}
-            activeAiRibbon={controller.activeAiRibbon}
-            aiHighlightedTaskIds={controller.aiHighlightedTaskIds}
-            presentationDnd={controller.presentationDnd}
-            modeSwitchOffered={controller.modeSwitchOffered}
-            recentDeletedTasks={controller.recentDeleted}
-            {...controller.ops}
-            {...onboardingOps(controller.snapshot, controller.locale, controller.ops.onRefresh)}
-          />
+          <ErrorBoundary where="panel" locale={controller.locale}>
+            <MainPanel
+              snapshot={controller.snapshot}
+              todayFocusedSec={controller.todayFocusedSec}
+              locale={controller.locale}
+              clickThrough={controller.clickThrough}
+              activePeriodicReminder={controller.activePeriodic}
+              activeTaskAlert={controller.activeTaskAlert}
+              aiActivities={controller.aiFeed}
+              activeAiRibbon={controller.activeAiRibbon}
+              aiHighlightedTaskIds={controller.aiHighlightedTaskIds}
+              presentationDnd={controller.presentationDnd}
+              modeSwitchOffered={controller.modeSwitchOffered}
+              recentDeletedTasks={controller.recentDeleted}
+              {...controller.ops}
+              {...onboardingOps(controller.snapshot, controller.locale, controller.ops.onRefresh)}
+            />
+          </ErrorBoundary>
           {controller.errorToast ? (
             <ErrorToast message={controller.errorToast} />
           ) : controller.undoToast ? (

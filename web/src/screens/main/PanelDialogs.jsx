@@ -1,6 +1,7 @@
 // The panel's three dialogs, quick capture, exit ritual and quick guide: their open flags and exit
 // transitions, Command/Control+K, and the dialogs themselves from their chunks.
 import { Suspense, useEffect, useState } from 'react';
+import { ErrorBoundary } from '../../components/ErrorBoundary.jsx';
 import { useExitTransition } from '../../components/motion.js';
 import { ambientSoundEngine } from '../../features/ambient-sound/AmbientSoundEngine.js';
 import { quitForTheDay } from '../../features/exit-ritual/exitRitualContent.js';
@@ -70,46 +71,52 @@ export function PanelDialogs({
     <>
       <Suspense fallback={null}>
         {capture.mounted ? (
-          <PANEL_SCREENS.QuickCaptureModal
-            open={capture.open}
-            exiting={capture.exiting}
-            locale={locale}
-            rolloverHour={settings.rolloverHour}
-            logicalToday={logicalToday}
-            shortcutLabel={settings.shortcutQuickCapture}
-            onClose={() => capture.setOpen(false)}
-            onCapture={captureWithFocus(tasks, logicalToday, onToggleFocus)}
-          />
+          <ErrorBoundary where="quick-capture-dialog" locale={locale}>
+            <PANEL_SCREENS.QuickCaptureModal
+              open={capture.open}
+              exiting={capture.exiting}
+              locale={locale}
+              rolloverHour={settings.rolloverHour}
+              logicalToday={logicalToday}
+              shortcutLabel={settings.shortcutQuickCapture}
+              onClose={() => capture.setOpen(false)}
+              onCapture={captureWithFocus(tasks, logicalToday, onToggleFocus)}
+            />
+          </ErrorBoundary>
         ) : null}
         {ritual.mounted ? (
-          <PANEL_SCREENS.ExitRitualModal
-            exiting={ritual.exiting}
-            locale={locale}
-            completedCount={lists.completed.length}
-            pendingCount={lists.pending.length}
-            todayFocusedSec={todayFocusedSec}
-            hasRunningFocus={lists.focused.some(isRunningTask)}
-            onStay={() => ritual.setOpen(false)}
-            onSwitchToCapsule={() => {
-              ritual.setOpen(false);
-              onCollapseCapsule();
-            }}
-            onConfirmQuit={() => quitForTheDay(lists.focused, () => ambientSoundEngine.setKind('off'))}
-          />
+          <ErrorBoundary where="exit-ritual" locale={locale}>
+            <PANEL_SCREENS.ExitRitualModal
+              exiting={ritual.exiting}
+              locale={locale}
+              completedCount={lists.completed.length}
+              pendingCount={lists.pending.length}
+              todayFocusedSec={todayFocusedSec}
+              hasRunningFocus={lists.focused.some(isRunningTask)}
+              onStay={() => ritual.setOpen(false)}
+              onSwitchToCapsule={() => {
+                ritual.setOpen(false);
+                onCollapseCapsule();
+              }}
+              onConfirmQuit={() => quitForTheDay(lists.focused, () => ambientSoundEngine.setKind('off'))}
+            />
+          </ErrorBoundary>
         ) : null}
       </Suspense>
       {guide.mounted ? (
-        <Suspense fallback={null}>
-          <PANEL_SCREENS.QuickGuideModal
-            open
-            exiting={guide.exiting}
-            locale={locale}
-            shortcutQuickCapture={settings.shortcutQuickCapture}
-            shortcutToggleMode={settings.shortcutToggleMode}
-            onClose={() => guide.setOpen(false)}
-            onReplayOnboarding={onReplayOnboarding}
-          />
-        </Suspense>
+        <ErrorBoundary where="quick-guide" locale={locale}>
+          <Suspense fallback={null}>
+            <PANEL_SCREENS.QuickGuideModal
+              open
+              exiting={guide.exiting}
+              locale={locale}
+              shortcutQuickCapture={settings.shortcutQuickCapture}
+              shortcutToggleMode={settings.shortcutToggleMode}
+              onClose={() => guide.setOpen(false)}
+              onReplayOnboarding={onReplayOnboarding}
+            />
+          </Suspense>
+        </ErrorBoundary>
       ) : null}
     </>
   );
