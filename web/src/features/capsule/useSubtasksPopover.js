@@ -1,10 +1,10 @@
 // The subtasks popover of the focused pill: open for one task, its animated close, and the add
 // line's draft.
 import { useCallback, useEffect, useState } from 'react';
-import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { CAPSULE_TIMING as T } from './capsuleTiming.js';
 
 // currentId: the task the pill shows; the popover is open only while it is the one it opened for.
+// onAddSubtask(taskId, title) resolves the task action's `{ ok }`.
 export function useSubtasksPopover(timers, currentId, onAddSubtask) {
   const [openFor, setOpenFor] = useState(null);
   const open = openFor !== null && openFor === currentId;
@@ -47,7 +47,7 @@ export function useSubtasksPopover(timers, currentId, onAddSubtask) {
       const title = draft.trim();
       if (!title || adding) return false;
       setAdding(true);
-      const { ok } = await runAction(ON_FAILURE.STOP, () => onAddSubtask?.(taskId, title));
+      const { ok } = await onAddSubtask(taskId, title);
       if (ok) setDraft('');
       setAdding(false);
       return ok;

@@ -61,9 +61,17 @@ function useTimedFlag() {
   return [value, flash];
 }
 
+// The typed step stays in the field until the store has it; a failed add keeps it for another try.
 function SubtaskAdder({ taskId, locale, onAddSubtask }) {
   const [text, setText] = useState('');
+  const [adding, setAdding] = useState(false);
   const guard = useImeGuard();
+  const add = async (title) => {
+    setAdding(true);
+    const { ok } = await onAddSubtask(taskId, title);
+    setAdding(false);
+    if (ok) setText('');
+  };
   return (
     <label style={{ display: 'flex', alignItems: 'center', gap: 6, color: 'var(--qm-text-3)', padding: '2px 0' }}>
       <Plus size={12} />
@@ -78,9 +86,7 @@ function SubtaskAdder({ taskId, locale, onAddSubtask }) {
           if (e.key !== 'Enter' || guard.isImeEvent(e)) return;
           e.preventDefault();
           const title = text.trim();
-          if (!title) return;
-          setText('');
-          onAddSubtask(taskId, title);
+          if (title && !adding) add(title);
         }}
         style={{
           flex: 1,

@@ -100,6 +100,42 @@ describe('FocusStrip', () => {
     expect(calls).toEqual([['subtask', 's2']]);
   });
 
+  describe('the add-a-step line of an expanded row', () => {
+    const expandedRow = (onAddSubtask) => {
+      render([focused('p')], { onAddSubtask });
+      click(title('p'), 'dblclick');
+      act(() => vi.advanceTimersByTime(500));
+      return container.querySelector('[data-focus-row="p"] input');
+    };
+    const type = (input, value) =>
+      act(() => {
+        Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, value);
+        input.dispatchEvent(new Event('input', { bubbles: true }));
+      });
+    const enter = (input) =>
+      act(() => input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true })));
+
+    it.each([
+      ['clears the field once the store has the step', { ok: true }, ''],
+      ['keeps the typed step when the add fails', { ok: false, error: new Error('database is locked') }, '  Call Ana '],
+    ])('%s', async (_name, outcome, left) => {
+      let answer;
+      const adds = [];
+      const input = expandedRow((...args) => {
+        adds.push(args);
+        return new Promise((resolve) => (answer = resolve));
+      });
+      type(input, '  Call Ana ');
+      enter(input);
+      // A second Enter before the answer adds nothing more.
+      enter(input);
+      expect(adds).toEqual([['p', 'Call Ana']]);
+      expect(input.value).toBe('  Call Ana ');
+      await act(async () => answer(outcome));
+      expect(input.value).toBe(left);
+    });
+  });
+
   it('shows the state badge only with agent context and steps through the states', () => {
     render([focused('plain'), focused('agent', { focusState: 'waiting', sourceApp: 'Terminal' })]);
     expect(container.querySelector('[data-focus-row="plain"] [data-state-badge]')).toBeNull();

@@ -1,5 +1,5 @@
 // The optimistic task actions of the main window: focus rules, subtasks, estimates, completion
-// with undo, and the capsule's quick create-and-focus.
+// with undo, and the capsule's quick create-and-focus. Adding a step is a task action (useTaskActions).
 import { useCallback, useEffect, useRef } from 'react';
 import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { backendApi } from '../../api/backendApi.js';
@@ -176,15 +176,6 @@ export function useFocusActions({
     [current, load, locale],
   );
 
-  const onAddSubtask = useCallback(
-    (taskId, title) =>
-      runAction(ON_FAILURE.RETURN, async () => {
-        await backendApi.addSubtask(taskId, title);
-        await load();
-      }),
-    [load],
-  );
-
   return {
     onToggleFocus,
     onAddToFocusQueue,
@@ -197,6 +188,5 @@ export function useFocusActions({
     onToggleCompleteWithUndo,
     onToggleComplete: onToggleCompleteById,
     onQuickCreateAndFocus,
-    onAddSubtask,
   };
 }

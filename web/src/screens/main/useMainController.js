@@ -99,7 +99,7 @@ export function useMainController() {
     [dismissTaskAlert, onToggleFocus],
   );
 
-  // The capsule's task commands; its undo of its own completion shows no failure.
+  // The capsule's task commands; its undo of its own completion and a failed step add show no failure.
   const taskActions = useTaskActions({ logicalToday: snapshot?.logicalToday, refresh: load });
 
   const todayFocusedSec = useMemo(() => (snapshot ? todayFocusedSeconds(snapshot, clock) : 0), [snapshot, clock]);
@@ -141,6 +141,7 @@ export function useMainController() {
       onDismissTaskAlert: dismissTaskAlert,
       onFocusAlertTask,
       onUndoComplete: taskActions.undoComplete,
+      onAddSubtask: taskActions.addSubtask,
       onDeferAlertTask: reminders.deferAlertTask,
       onPreviewPeriodic: reminders.previewPeriodic,
       onPreviewTaskAlert: reminders.previewTaskAlert,
