@@ -1,28 +1,25 @@
 // Which global shortcuts the desktop registered: per shortcut null while it works, else the
 // native refusal (another program or the desktop holds it). Read again on every settings change,
-// since updating the shortcuts and importing a file both announce one. Null until it is known.
+// since updating the shortcuts and importing a file both announce one. Null until it is known;
+// a failed read keeps what was known.
 import { useEffect, useState } from 'react';
+import { ON_FAILURE, runAction } from './actions.js';
 import { backendApi } from './backendApi.js';
-import { listen } from './events.js';
+import { listenWhileMounted } from './events.js';
 
 export function useShortcutStatus() {
   const [status, setStatus] = useState(null);
   useEffect(() => {
     let live = true;
-    let stop = null;
-    const load = () =>
-      backendApi.getShortcutStatus().then(
-        (next) => live && setStatus(next),
-        () => {},
-      );
+    const load = async () => {
+      const read = await runAction(ON_FAILURE.STOP, () => backendApi.getShortcutStatus());
+      if (live && read.ok) setStatus(read.value);
+    };
     load();
-    listen('settings-updated', load).then((unlisten) => {
-      if (live) stop = unlisten;
-      else unlisten();
-    });
+    const stop = listenWhileMounted('settings-updated', load);
     return () => {
       live = false;
-      stop?.();
+      stop();
     };
   }, []);
   return status;

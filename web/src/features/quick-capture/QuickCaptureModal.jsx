@@ -1,6 +1,7 @@
 // The capture line over the main panel: Enter saves and closes, Shift+Enter saves and stays.
 import { CornerDownLeft, Flame, Repeat, Sparkles } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState } from 'react';
+import { isShortcutRegistered, useShortcutStatus } from '../../api/useShortcutStatus.js';
 import { SproutMark } from '../../components/marks.jsx';
 import { useImeGuard } from '../../components/useImeGuard.js';
 import { uiText } from '../../i18n/uiText.js';
@@ -114,6 +115,7 @@ export default function QuickCaptureModal({
 }) {
   const text = uiText(locale).quickCapture;
   const guard = useImeGuard();
+  const shortcutStatus = useShortcutStatus();
   const inputRef = useRef(null);
   const [line, setLine] = useState('');
   const [priorityOverride, setPriorityOverride] = useState(null);
@@ -236,7 +238,7 @@ export default function QuickCaptureModal({
               <SproutMark size={13} />+{added}
             </span>
           ) : null}
-          {shortcutLabel ? (
+          {shortcutLabel && isShortcutRegistered(shortcutStatus, 'quickCapture') ? (
             <kbd className="qm-capture-kbd" title={text.shortcutTitle}>
               {formatShortcut(shortcutLabel)}
             </kbd>

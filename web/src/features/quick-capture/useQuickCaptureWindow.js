@@ -2,6 +2,7 @@
 import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { useEffect, useEffectEvent, useMemo, useRef, useState } from 'react';
 import { backendApi } from '../../api/backendApi.js';
+import { isShortcutRegistered } from '../../api/useShortcutStatus.js';
 import { listenWhileMounted } from '../../api/events.js';
 import { isInsideShell } from '../../api/shell.js';
 import { useImeGuard } from '../../components/useImeGuard.js';
@@ -86,16 +87,20 @@ export function useQuickCaptureWindow() {
   };
 
   const loadSettings = async () => {
-    // a failed load keeps the previous values
-    const loaded = await runAction(ON_FAILURE.STOP, () => backendApi.getSnapshot(backendApi.getDefaultLogicalToday()));
+    // a failed load keeps the previous values; a shortcut the desktop did not register is not named
+    const [loaded, status] = await Promise.all([
+      runAction(ON_FAILURE.STOP, () => backendApi.getSnapshot(backendApi.getDefaultLogicalToday())),
+      runAction(ON_FAILURE.STOP, () => backendApi.getShortcutStatus()),
+    ]);
     if (loaded.ok) {
       const settings = loaded.value.settings;
       const rolloverHour = settings.rolloverHour ?? 4;
+      const registered = isShortcutRegistered(status.ok ? status.value : null, 'quickCapture');
       setConfig({
         today: logicalDate(new Date(), rolloverHour),
         rolloverHour,
         locale: resolveLocale(settings.language),
-        shortcut: settings.shortcutQuickCapture ?? '',
+        shortcut: registered ? (settings.shortcutQuickCapture ?? '') : '',
       });
       if (settings.opacity != null)
         document.documentElement.style.setProperty('--panel-opacity', String(settings.opacity));

@@ -3,6 +3,7 @@ import { Bell, BellOff, Headphones, Lock, Minimize2, Moon, Power, Settings, Spar
 import { useRef, useState } from 'react';
 import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { backendApi } from '../../api/backendApi.js';
+import { isShortcutRegistered, useShortcutStatus } from '../../api/useShortcutStatus.js';
 import { saveAppearancePrefs } from '../../features/appearance/appearance.js';
 import { AppMark } from '../../components/marks.jsx';
 import { AmbientPopover } from '../../features/ambient-sound/AmbientPopover.jsx';
@@ -254,12 +255,17 @@ export function PanelHeader({
   const [aiOpen, setAiOpen] = useState(false);
   const [muteOpen, setMuteOpen] = useState(false);
   const settings = snapshot.settings;
-  const mac = isMacPlatform();
-  const quickKey = settings.shortcutQuickCapture
-    ? formatShortcut(settings.shortcutQuickCapture, { compact: true })
-    : mac
-      ? '⌘K'
-      : 'Ctrl+K';
+  const shortcutStatus = useShortcutStatus();
+  // A global shortcut the desktop did not register is not named: the window's own key is.
+  const quickKey =
+    settings.shortcutQuickCapture && isShortcutRegistered(shortcutStatus, 'quickCapture')
+      ? formatShortcut(settings.shortcutQuickCapture, { compact: true })
+      : isMacPlatform()
+        ? '⌘K'
+        : 'Ctrl+K';
+  const clickThroughTitle = isShortcutRegistered(shortcutStatus, 'clickThrough')
+    ? text.clickThroughTitle(formatShortcut(settings.shortcutClickThrough))
+    : text.clickThroughName;
   const showAi = settings.aiApiEnabled || aiActivities.length > 0;
   const showClickThrough = mirror.prefs.enableClickThroughLock || clickThrough;
   const canCollapse = modeSwitchOffered !== false;
@@ -321,7 +327,7 @@ export function PanelHeader({
         <button
           type="button"
           className={`qm-icon-button ${clickThrough ? 'is-rose' : ''}`}
-          title={text.clickThroughTitle(formatShortcut(settings.shortcutClickThrough))}
+          title={clickThroughTitle}
           onClick={() => runAction(ON_FAILURE.STOP, () => backendApi.setClickThrough(!clickThrough))}
         >
           <Lock size={14} />
