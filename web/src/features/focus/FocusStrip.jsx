@@ -1,11 +1,12 @@
 // The main panel's block of focused tasks: one row per task, at most one row expanded.
-import { Check, ChevronDown, ChevronRight, CornerDownLeft, ExternalLink, Pause, Play, Plus } from 'lucide-react';
+import { Check, ChevronDown, ChevronRight, CornerDownLeft, ExternalLink, Pause, Play } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
 import { uiText } from '../../i18n/uiText.js';
 import { isRunningTask } from '../../lib/focusTime.js';
 import { hasAgentContext, hasSourceWindow, nextFocusState } from '../../lib/taskRules.js';
 import { FocusStateIcon } from '../../components/FocusStateIcon.jsx';
-import { useImeGuard } from '../../components/useImeGuard.js';
+import { NextStepLine, StepList } from './FocusSteps.jsx';
+import { iconButton } from './focusRowStyles.js';
 
 const SINGLE_CLICK_DELAY_MS = 190;
 const CHECK_POP_MS = 400;
@@ -37,18 +38,6 @@ function rowLook(task, running) {
   };
 }
 
-const iconButton = {
-  display: 'inline-flex',
-  alignItems: 'center',
-  justifyContent: 'center',
-  border: 'none',
-  background: 'transparent',
-  color: 'var(--qm-text-2)',
-  padding: 2,
-  borderRadius: 6,
-  cursor: 'pointer',
-};
-
 function useTimedFlag() {
   const [value, setValue] = useState(null);
   const timer = useRef(null);
@@ -61,44 +50,133 @@ function useTimedFlag() {
   return [value, flash];
 }
 
-// The typed step stays in the field until the store has it; a failed add keeps it for another try.
-function SubtaskAdder({ taskId, locale, onAddSubtask }) {
-  const [text, setText] = useState('');
-  const [adding, setAdding] = useState(false);
-  const guard = useImeGuard();
-  const add = async (title) => {
-    setAdding(true);
-    const { ok } = await onAddSubtask(taskId, title);
-    setAdding(false);
-    if (ok) setText('');
-  };
+function RowTitle({ task, running, expanded, locale, handlers }) {
+  const titleHint = running ? uiText(locale).panel.primaryTitle : uiText(locale).panel.makePrimaryTitle;
   return (
-    <label style={{ display: 'flex', alignItems: 'center', gap: 6, color: 'var(--qm-text-3)', padding: '2px 0' }}>
-      <Plus size={12} />
-      <input
-        value={text}
-        placeholder={uiText(locale).panel.addStepPlaceholder}
-        aria-label={uiText(locale).panel.addStepPlaceholder}
-        onChange={(e) => setText(e.target.value)}
-        onCompositionStart={guard.onCompositionStart}
-        onCompositionEnd={guard.onCompositionEnd}
-        onKeyDown={(e) => {
-          if (e.key !== 'Enter' || guard.isImeEvent(e)) return;
-          e.preventDefault();
-          const title = text.trim();
-          if (title && !adding) add(title);
-        }}
+    <button
+      type="button"
+      data-focus-title=""
+      title={`${task.title}\n${titleHint}`}
+      onClick={() => handlers.onTitleClick(task.id)}
+      onDoubleClick={() => handlers.onTitleDoubleClick(task.id)}
+      style={{
+        ...iconButton,
+        flex: 1,
+        minWidth: 0,
+        justifyContent: 'flex-start',
+        gap: 5,
+        color: 'var(--qm-text)',
+        textAlign: 'left',
+      }}
+    >
+      <FocusStateIcon focusState={task.focusState} running={running} size="sm" />
+      <span
+        style={
+          expanded
+            ? { whiteSpace: 'normal', overflowWrap: 'anywhere' }
+            : { whiteSpace: 'nowrap', overflow: 'hidden', textOverflow: 'ellipsis' }
+        }
+      >
+        {task.title}
+      </span>
+      {task.attentionMessage ? (
+        <span
+          style={{
+            fontSize: 10,
+            color: 'var(--qm-emerald)',
+            maxWidth: 110,
+            overflow: 'hidden',
+            textOverflow: 'ellipsis',
+            whiteSpace: 'nowrap',
+          }}
+        >
+          · {task.attentionMessage}
+        </span>
+      ) : null}
+    </button>
+  );
+}
+
+// The row's line: complete, the title, the step count, the agent state, the source, pause and return.
+function RowHead({ task, running, expanded, hovered, locale, showFocusStateBadges, handlers }) {
+  const subtasks = task.subtasks ?? [];
+  const done = subtasks.filter((s) => s.completed).length;
+  const badge = badgeOf(task, running, locale);
+  return (
+    <div style={{ display: 'flex', alignItems: 'center', gap: 6 }}>
+      <button
+        type="button"
+        title={uiText(locale).panel.completeFocusTitle}
+        onClick={() => handlers.onToggleComplete(task)}
         style={{
-          flex: 1,
-          minWidth: 0,
-          border: 'none',
-          outline: 'none',
-          background: 'transparent',
-          color: 'var(--qm-text)',
-          fontSize: 11,
+          ...iconButton,
+          width: 16,
+          height: 16,
+          padding: 0,
+          borderRadius: '50%',
+          border: '1.5px solid var(--qm-border-strong)',
         }}
-      />
-    </label>
+      >
+        {hovered ? <Check size={10} /> : null}
+      </button>
+      <RowTitle task={task} running={running} expanded={expanded} locale={locale} handlers={handlers} />
+      {subtasks.length > 0 ? (
+        <button
+          type="button"
+          title={uiText(locale).panel.toggleStepsTitle}
+          onClick={() => handlers.onToggleExpanded(task.id)}
+          style={{ ...iconButton, fontSize: 10, fontFamily: 'var(--qm-font-mono)' }}
+        >
+          {done}/{subtasks.length}
+        </button>
+      ) : null}
+      {hasAgentContext(task, showFocusStateBadges) ? (
+        <button
+          type="button"
+          data-state-badge=""
+          title={uiText(locale).panel.focusStateTitle}
+          onClick={() => handlers.onSetFocusState(task.id, nextFocusState(task.focusState ?? 'focusing'))}
+          style={{
+            ...iconButton,
+            fontSize: 10,
+            padding: '1px 6px',
+            borderRadius: 999,
+            color: badge.color,
+            background: badge.background,
+          }}
+        >
+          {badge.text}
+        </button>
+      ) : null}
+      {hasSourceWindow(task) ? (
+        <button
+          type="button"
+          title={uiText(locale).panel.jumpSourceTitle(task.sourceApp)}
+          onClick={() => handlers.onJumpToSource(task.id)}
+          style={iconButton}
+        >
+          <ExternalLink size={12} />
+        </button>
+      ) : null}
+      <button
+        type="button"
+        title={running ? uiText(locale).panel.pauseFocusTitle : uiText(locale).panel.resumeFocusTitle}
+        onClick={() => handlers.onToggleFocus(task.id)}
+        style={iconButton}
+      >
+        {running ? <Pause size={12} /> : <Play size={12} />}
+      </button>
+      {hovered ? (
+        <button
+          type="button"
+          title={uiText(locale).panel.returnToQueueTitle}
+          onClick={() => handlers.onStopFocus(task.id)}
+          style={iconButton}
+        >
+          <CornerDownLeft size={12} />
+        </button>
+      ) : null}
+    </div>
   );
 }
 
@@ -107,11 +185,7 @@ function FocusRow({ task, locale, expanded, highlighted, showFocusStateBadges, h
   const [hovered, setHovered] = useState(false);
   const [popping, flashPop] = useTimedFlag();
   const [washing, flashWash] = useTimedFlag();
-  const subtasks = task.subtasks ?? [];
-  const done = subtasks.filter((s) => s.completed).length;
-  const nextStep = running && !expanded ? subtasks.find((s) => !s.completed) : null;
-  const badge = badgeOf(task, running, locale);
-  const titleHint = running ? uiText(locale).panel.primaryTitle : uiText(locale).panel.makePrimaryTitle;
+  const nextStep = running && !expanded ? (task.subtasks ?? []).find((s) => !s.completed) : null;
 
   const tickSubtask = (subtask) => {
     if (!subtask.completed) {
@@ -132,194 +206,33 @@ function FocusRow({ task, locale, expanded, highlighted, showFocusStateBadges, h
       onBlur={() => setHovered(false)}
       style={{ borderRadius: 12, fontSize: 11.5, padding: '5px 7px', ...rowLook(task, running) }}
     >
-      <div style={{ display: 'flex', alignItems: 'center', gap: 6 }}>
-        <button
-          type="button"
-          title={uiText(locale).panel.completeFocusTitle}
-          onClick={() => handlers.onToggleComplete(task)}
-          style={{
-            ...iconButton,
-            width: 16,
-            height: 16,
-            padding: 0,
-            borderRadius: '50%',
-            border: '1.5px solid var(--qm-border-strong)',
-          }}
-        >
-          {hovered ? <Check size={10} /> : null}
-        </button>
-        <button
-          type="button"
-          data-focus-title=""
-          title={`${task.title}\n${titleHint}`}
-          onClick={() => handlers.onTitleClick(task.id)}
-          onDoubleClick={() => handlers.onTitleDoubleClick(task.id)}
-          style={{
-            ...iconButton,
-            flex: 1,
-            minWidth: 0,
-            justifyContent: 'flex-start',
-            gap: 5,
-            color: 'var(--qm-text)',
-            textAlign: 'left',
-          }}
-        >
-          <FocusStateIcon focusState={task.focusState} running={running} size="sm" />
-          <span
-            style={
-              expanded
-                ? { whiteSpace: 'normal', overflowWrap: 'anywhere' }
-                : { whiteSpace: 'nowrap', overflow: 'hidden', textOverflow: 'ellipsis' }
-            }
-          >
-            {task.title}
-          </span>
-          {task.attentionMessage ? (
-            <span
-              style={{
-                fontSize: 10,
-                color: 'var(--qm-emerald)',
-                maxWidth: 110,
-                overflow: 'hidden',
-                textOverflow: 'ellipsis',
-                whiteSpace: 'nowrap',
-              }}
-            >
-              · {task.attentionMessage}
-            </span>
-          ) : null}
-        </button>
-        {subtasks.length > 0 ? (
-          <button
-            type="button"
-            title={uiText(locale).panel.toggleStepsTitle}
-            onClick={() => handlers.onToggleExpanded(task.id)}
-            style={{ ...iconButton, fontSize: 10, fontFamily: 'var(--qm-font-mono)' }}
-          >
-            {done}/{subtasks.length}
-          </button>
-        ) : null}
-        {hasAgentContext(task, showFocusStateBadges) ? (
-          <button
-            type="button"
-            data-state-badge=""
-            title={uiText(locale).panel.focusStateTitle}
-            onClick={() => handlers.onSetFocusState(task.id, nextFocusState(task.focusState ?? 'focusing'))}
-            style={{
-              ...iconButton,
-              fontSize: 10,
-              padding: '1px 6px',
-              borderRadius: 999,
-              color: badge.color,
-              background: badge.background,
-            }}
-          >
-            {badge.text}
-          </button>
-        ) : null}
-        {hasSourceWindow(task) ? (
-          <button
-            type="button"
-            title={uiText(locale).panel.jumpSourceTitle(task.sourceApp)}
-            onClick={() => handlers.onJumpToSource(task.id)}
-            style={iconButton}
-          >
-            <ExternalLink size={12} />
-          </button>
-        ) : null}
-        <button
-          type="button"
-          title={running ? uiText(locale).panel.pauseFocusTitle : uiText(locale).panel.resumeFocusTitle}
-          onClick={() => handlers.onToggleFocus(task.id)}
-          style={iconButton}
-        >
-          {running ? <Pause size={12} /> : <Play size={12} />}
-        </button>
-        {hovered ? (
-          <button
-            type="button"
-            title={uiText(locale).panel.returnToQueueTitle}
-            onClick={() => handlers.onStopFocus(task.id)}
-            style={iconButton}
-          >
-            <CornerDownLeft size={12} />
-          </button>
-        ) : null}
-      </div>
+      <RowHead
+        task={task}
+        running={running}
+        expanded={expanded}
+        hovered={hovered}
+        locale={locale}
+        showFocusStateBadges={showFocusStateBadges}
+        handlers={handlers}
+      />
       {nextStep ? (
-        <div
-          style={{
-            display: 'flex',
-            alignItems: 'center',
-            gap: 6,
-            marginTop: 3,
-            paddingLeft: 22,
-            color: 'var(--qm-text-2)',
-            fontSize: 10.5,
-          }}
-        >
-          <button
-            type="button"
-            className={popping === nextStep.id ? 'qm-check-pop' : undefined}
-            title={uiText(locale).panel.completeNextStepTitle}
-            onClick={() => tickSubtask(nextStep)}
-            style={{
-              ...iconButton,
-              width: 12,
-              height: 12,
-              padding: 0,
-              borderRadius: 3,
-              border: '1px solid var(--qm-border-strong)',
-            }}
-          />
-          <button
-            type="button"
-            title={uiText(locale).panel.viewAllStepsTitle}
-            onClick={() => handlers.onExpand(task.id)}
-            style={{ ...iconButton, gap: 4, fontSize: 10.5, minWidth: 0 }}
-          >
-            <span>{uiText(locale).panel.nextStepPrefix}</span>
-            <span style={{ overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' }}>{nextStep.title}</span>
-          </button>
-        </div>
+        <NextStepLine
+          step={nextStep}
+          locale={locale}
+          popping={popping}
+          onTick={tickSubtask}
+          onExpand={() => handlers.onExpand(task.id)}
+        />
       ) : null}
       {expanded ? (
-        <div style={{ borderTop: '1px solid var(--qm-border)', marginTop: 5, paddingTop: 4, display: 'grid', gap: 2 }}>
-          {subtasks.map((subtask) => (
-            <button
-              key={subtask.id}
-              type="button"
-              data-subtask={subtask.id}
-              className={washing === subtask.id ? 'qm-subtask-done-wash' : undefined}
-              onClick={() => tickSubtask(subtask)}
-              style={{ ...iconButton, justifyContent: 'flex-start', gap: 6, color: 'var(--qm-text)', fontSize: 11 }}
-            >
-              <span
-                className={popping === subtask.id ? 'qm-check-pop' : undefined}
-                style={{
-                  width: 14,
-                  height: 14,
-                  borderRadius: 5,
-                  flexShrink: 0,
-                  display: 'inline-flex',
-                  alignItems: 'center',
-                  justifyContent: 'center',
-                  ...(subtask.completed
-                    ? { background: 'linear-gradient(135deg, var(--qm-emerald), #34D399)' }
-                    : { background: 'var(--qm-card)', border: '1px solid var(--qm-border-strong)' }),
-                }}
-              >
-                {subtask.completed ? <Check size={10} color="#FFFFFF" /> : null}
-              </span>
-              <span style={subtask.completed ? { textDecoration: 'line-through', opacity: 0.5 } : undefined}>
-                {subtask.title}
-              </span>
-            </button>
-          ))}
-          {handlers.onAddSubtask ? (
-            <SubtaskAdder taskId={task.id} locale={locale} onAddSubtask={handlers.onAddSubtask} />
-          ) : null}
-        </div>
+        <StepList
+          task={task}
+          locale={locale}
+          popping={popping}
+          washing={washing}
+          onTick={tickSubtask}
+          onAddSubtask={handlers.onAddSubtask}
+        />
       ) : null}
     </div>
   );
