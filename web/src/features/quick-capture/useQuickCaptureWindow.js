@@ -44,48 +44,9 @@ async function focusOnly(taskId, today) {
   await backendApi.toggleFocus(taskId);
 }
 
-export function useQuickCaptureWindow() {
-  const inputRef = useRef(null);
-  const guard = useImeGuard();
-  const lastSubmission = useRef(null);
+// The window's settings: its logical day, rollover hour, language, and the shortcut it names.
+function useCaptureConfig() {
   const [config, setConfig] = useState(initialConfig);
-  const [line, setLine] = useState('');
-  const [chosenPriority, setChosenPriority] = useState(null);
-  const [tomorrowTaken, setTomorrowTaken] = useState(false);
-  const [focusAfter, setFocusAfter] = useState(false);
-  const [expanded, setExpanded] = useState(false);
-  const [range, setRange] = useState(EMPTY_MANUAL_RANGE);
-  const [cancelled, setCancelled] = useState(() => new Set());
-  const [suggestion, setSuggestion] = useState(null);
-  const [note, setNote] = useState(null);
-  const [notice, setNotice] = useState('');
-  const [savedInRow, setSavedInRow] = useState(0);
-  const [bloom, setBloom] = useState(false);
-  const text = uiText(config.locale).quickCapture;
-
-  const parsed = useMemo(
-    () => parseQuickCapture(line, new Date(), config.rolloverHour, config.locale, cancelled),
-    [line, config.rolloverHour, config.locale, cancelled],
-  );
-
-  const focusLine = () => inputRef.current?.focus();
-
-  const reset = (keepRun) => {
-    setLine('');
-    setChosenPriority(null);
-    setTomorrowTaken(false);
-    setExpanded(false);
-    setRange(EMPTY_MANUAL_RANGE);
-    setNotice('');
-    setCancelled(new Set());
-    setSuggestion(null);
-    setNote(null);
-    if (!keepRun) {
-      setSavedInRow(0);
-      setFocusAfter(false);
-    }
-  };
-
   const loadSettings = async () => {
     // a failed load keeps the previous values; a shortcut the desktop did not register is not named
     const [loaded, status] = await Promise.all([
@@ -106,10 +67,149 @@ export function useQuickCaptureWindow() {
         document.documentElement.style.setProperty('--panel-opacity', String(settings.opacity));
     }
   };
+  return [config, loadSettings];
+}
 
+// The typed line, what it parses to, and the choices made beside it: priority, tomorrow, range,
+// cancelled tokens, and the notice under it.
+function useCaptureLine(config, focusLine) {
+  const [line, setLine] = useState('');
+  const [chosenPriority, setChosenPriority] = useState(null);
+  const [tomorrowTaken, setTomorrowTaken] = useState(false);
+  const [range, setRange] = useState(EMPTY_MANUAL_RANGE);
+  const [cancelled, setCancelled] = useState(() => new Set());
+  const [notice, setNotice] = useState('');
+
+  const parsed = useMemo(
+    () => parseQuickCapture(line, new Date(), config.rolloverHour, config.locale, cancelled),
+    [line, config.rolloverHour, config.locale, cancelled],
+  );
+
+  const clear = () => {
+    setLine('');
+    setChosenPriority(null);
+    setTomorrowTaken(false);
+    setRange(EMPTY_MANUAL_RANGE);
+    setNotice('');
+    setCancelled(new Set());
+  };
+
+  const type = (value) => {
+    const next = parseQuickCapture(value, new Date(), config.rolloverHour, config.locale, cancelled);
+    if (!keepsPriorityOverride(value, next, parsed)) setChosenPriority(null);
+    const newTime = tokenOfKind(next, 'timeRange');
+    if (newTime && newTime.id !== tokenOfKind(parsed, 'timeRange')?.id) {
+      setRange((r) => ({ ...r, startTime: '', dueTime: '' }));
+    }
+    setTomorrowTaken(false);
+    setNotice('');
+    setLine(value);
+  };
+
+  const pickPriority = (code) => {
+    const picked = pickPriorityFor(line, code);
+    setLine(picked.line);
+    setChosenPriority(picked.override);
+    focusLine();
+  };
+
+  const pressEighteen = () => {
+    const next = toggleEighteen(line, range, tokenOfKind(parsed, 'timeRange'));
+    setLine(next.line);
+    setRange(next.range);
+  };
+
+  const changeRange = (change) =>
+    setRange({
+      startDate: change.startDate ?? '',
+      startTime: change.startTime ?? '',
+      dueDate: change.dueDate ?? '',
+      dueTime: change.dueTime ?? '',
+    });
+
+  return {
+    line,
+    parsed,
+    chosenPriority,
+    tomorrowTaken,
+    range,
+    notice,
+    setNotice,
+    clear,
+    type,
+    pickPriority,
+    pressEighteen,
+    changeRange,
+    cancelToken: (id) => setCancelled((set) => new Set([...set, id])),
+    takeTomorrow: () => setTomorrowTaken(true),
+  };
+}
+
+// The "+n" of captures saved in a row, and the bloom each one plays.
+function useSavedInRow() {
+  const [savedInRow, setSavedInRow] = useState(0);
+  const [bloom, setBloom] = useState(false);
+  useEffect(() => {
+    if (!bloom) return undefined;
+    const timer = setTimeout(() => setBloom(false), BLOOM_MS);
+    return () => clearTimeout(timer);
+  }, [bloom]);
+  const countOne = () => {
+    setSavedInRow((n) => n + 1);
+    setBloom(true);
+  };
+  return { savedInRow, bloom, countOne, restart: () => setSavedInRow(0) };
+}
+
+// The clipboard's text offered as a note (Tab attaches it), and the note attached.
+function useClipboardNote() {
+  const [suggestion, setSuggestion] = useState(null);
+  const [note, setNote] = useState(null);
   const readClipboard = async () => {
     const read = await runAction(ON_FAILURE.STOP, () => backendApi.readClipboardText());
     setSuggestion(read.ok ? classifyClipboardText(read.value) : null);
+  };
+  return {
+    suggestion,
+    note,
+    readClipboard,
+    attach: () => suggestion && setNote(suggestion.content),
+    remove: () => setNote(null),
+    clear: () => {
+      setSuggestion(null);
+      setNote(null);
+    },
+  };
+}
+
+function hideWindow() {
+  runAction(ON_FAILURE.STOP, () => backendApi.setQuickCaptureExpanded(false));
+  runAction(ON_FAILURE.STOP, () => backendApi.hideQuickCapture());
+}
+
+export function useQuickCaptureWindow() {
+  const inputRef = useRef(null);
+  const guard = useImeGuard();
+  const lastSubmission = useRef(null);
+  const focusLine = () => inputRef.current?.focus();
+  const [config, loadSettings] = useCaptureConfig();
+  const typed = useCaptureLine(config, focusLine);
+  const { line, parsed, range, setNotice } = typed;
+  const run = useSavedInRow();
+  const [focusAfter, setFocusAfter] = useState(false);
+  const [expanded, setExpanded] = useState(false);
+  const clip = useClipboardNote();
+  const { suggestion, note, readClipboard } = clip;
+  const text = uiText(config.locale).quickCapture;
+
+  const reset = (keepRun) => {
+    typed.clear();
+    setExpanded(false);
+    clip.clear();
+    if (!keepRun) {
+      run.restart();
+      setFocusAfter(false);
+    }
   };
 
   const onOpened = useEffectEvent(() => {
@@ -136,35 +236,12 @@ export function useQuickCaptureWindow() {
     return () => stops.forEach((stop) => stop());
   }, []);
 
-  useEffect(() => {
-    if (!bloom) return undefined;
-    const timer = setTimeout(() => setBloom(false), BLOOM_MS);
-    return () => clearTimeout(timer);
-  }, [bloom]);
-
-  const hide = () => {
-    runAction(ON_FAILURE.STOP, () => backendApi.setQuickCaptureExpanded(false));
-    runAction(ON_FAILURE.STOP, () => backendApi.hideQuickCapture());
-  };
-
-  const type = (value) => {
-    const next = parseQuickCapture(value, new Date(), config.rolloverHour, config.locale, cancelled);
-    if (!keepsPriorityOverride(value, next, parsed)) setChosenPriority(null);
-    const newTime = tokenOfKind(next, 'timeRange');
-    if (newTime && newTime.id !== tokenOfKind(parsed, 'timeRange')?.id) {
-      setRange((r) => ({ ...r, startTime: '', dueTime: '' }));
-    }
-    setTomorrowTaken(false);
-    setNotice('');
-    setLine(value);
-  };
-
   const save = async (withFocus, stay) => {
     const input = captureInputOf(parsed, {
       range,
       today: config.today,
-      tomorrowTaken,
-      chosenPriority,
+      tomorrowTaken: typed.tomorrowTaken,
+      chosenPriority: typed.chosenPriority,
       attachedNote: note,
     });
     if (!input) return;
@@ -190,38 +267,35 @@ export function useQuickCaptureWindow() {
       }
     }
     if (stay) {
-      setSavedInRow((n) => n + 1);
-      setBloom(true);
+      run.countOne();
       reset(true);
       focusLine();
       return;
     }
     reset(false);
-    hide();
+    hideWindow();
   };
-
-  const cancelToken = (id) => setCancelled((set) => new Set([...set, id]));
 
   const onKeyDown = (event) => {
     if (guard.isImeEvent(event)) return;
     if (event.key === 'Escape') {
       event.preventDefault();
       reset(false);
-      hide();
+      hideWindow();
       return;
     }
     if (event.target !== inputRef.current) return;
     if (event.key === 'Tab') {
       if (suggestion && note === null) {
         event.preventDefault();
-        setNote(suggestion.content);
+        clip.attach();
       }
     } else if (event.key === 'Backspace') {
       const caret = { start: event.target.selectionStart, end: event.target.selectionEnd };
       const token = tokenToCancel(line, parsed.tokens, caret);
       if (token) {
         event.preventDefault();
-        cancelToken(token.id);
+        typed.cancelToken(token.id);
       }
     } else if (event.key === 'Enter') {
       event.preventDefault();
@@ -231,32 +305,11 @@ export function useQuickCaptureWindow() {
     }
   };
 
-  const pickPriority = (code) => {
-    const picked = pickPriorityFor(line, code);
-    setLine(picked.line);
-    setChosenPriority(picked.override);
-    focusLine();
-  };
-
-  const pressEighteen = () => {
-    const next = toggleEighteen(line, range, tokenOfKind(parsed, 'timeRange'));
-    setLine(next.line);
-    setRange(next.range);
-  };
-
   const toggleExpanded = () => {
     const next = !expanded;
     setExpanded(next);
     runAction(ON_FAILURE.STOP, () => backendApi.setQuickCaptureExpanded(next));
   };
-
-  const changeRange = (change) =>
-    setRange({
-      startDate: change.startDate ?? '',
-      startTime: change.startTime ?? '',
-      dueDate: change.dueDate ?? '',
-      dueTime: change.dueTime ?? '',
-    });
 
   return {
     inputRef,
@@ -266,28 +319,28 @@ export function useQuickCaptureWindow() {
       text,
       line,
       parsed,
-      effectivePriority: chosenPriority ?? parsed.priority,
-      tomorrowTaken,
+      effectivePriority: typed.chosenPriority ?? parsed.priority,
+      tomorrowTaken: typed.tomorrowTaken,
       focusAfter,
       expanded,
       range,
       hasManualRange: manualInstants(range, config.today).exists,
       suggestion,
       note,
-      notice,
-      savedInRow,
-      bloom,
-      type,
+      notice: typed.notice,
+      savedInRow: run.savedInRow,
+      bloom: run.bloom,
+      type: typed.type,
       save,
       onKeyDown,
-      cancelToken,
-      attachNote: () => suggestion && setNote(suggestion.content),
-      removeNote: () => setNote(null),
-      pickPriority,
-      pressEighteen,
+      cancelToken: typed.cancelToken,
+      attachNote: clip.attach,
+      removeNote: clip.remove,
+      pickPriority: typed.pickPriority,
+      pressEighteen: typed.pressEighteen,
       toggleExpanded,
-      changeRange,
-      takeTomorrow: () => setTomorrowTaken(true),
+      changeRange: typed.changeRange,
+      takeTomorrow: typed.takeTomorrow,
       toggleFocusAfter: () => setFocusAfter((on) => !on),
     },
   };
