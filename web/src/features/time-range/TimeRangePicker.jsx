@@ -189,6 +189,177 @@ function TimePopover({ field, value, startTime, dueTime, duration, locale, onSwi
   );
 }
 
+function rangeBadge(text, span, duration) {
+  if (span <= 1 && !duration) return null;
+  const parts = [];
+  if (span > 1) parts.push(text.spanBadge(span));
+  if (duration) parts.push(hoursLabel(duration));
+  return parts.join(' · ');
+}
+
+// The row of quick ranges: now plus an hour, the fixed parts of the day, tomorrow.
+function QuickRangeRow({ text, value, logicalToday, estimatedMin, onQuick }) {
+  const chosen = chosenQuickRange(value, logicalToday);
+  const quickChip = (name, label, change, title) => (
+    <button
+      type="button"
+      className={`qm-tr-chip ${chosen === name ? 'is-chosen' : ''}`}
+      title={title}
+      onClick={() => onQuick(change())}
+    >
+      {label}
+    </button>
+  );
+  return (
+    <div className="qm-tr-row">
+      <span className="qm-tr-label">{text.rangeLabel}</span>
+      {quickChip('now', text.now1h, () => quickNowPlusHour(estimatedMin), undefined)}
+      {Object.entries(FIXED_RANGES).map(([name, range]) =>
+        quickChip(name, text[name], () => quickFixedRange(name, logicalToday), `${range.startTime} - ${range.dueTime}`),
+      )}
+      {quickChip('tomorrow', text.tomorrow, () => quickTomorrow(value, logicalToday), addDays(logicalToday, 1))}
+    </div>
+  );
+}
+
+// The start and end fields (a date button and a typed time each), the span badge and Clear.
+function RangeFields({ text, value, logicalToday, estimatedMin, popover, setPopover, badge, report, onQuick }) {
+  const { startDate, startTime, dueDate, dueTime } = value;
+  const crossDay = isCrossDayDisplay(value, logicalToday);
+  const dayTexts = { today: text.today, tomorrow: text.dayTomorrow, dayAfter: text.dayAfter };
+  const dueStandsOut = effectiveDueDate(value, logicalToday) !== effectiveStartDate(value, logicalToday);
+  return (
+    <div className="qm-tr-row">
+      <div className={`qm-tr-box ${popover ? 'is-open' : ''}`}>
+        <button
+          type="button"
+          className="qm-tr-date"
+          title={text.pickStartDateTitle}
+          aria-haspopup="dialog"
+          aria-expanded={popover === 'start-date'}
+          onClick={() => setPopover(popover === 'start-date' ? null : 'start-date')}
+        >
+          <Calendar size={11} />
+          <span>{pickerDayLabel(startDate, logicalToday, dayTexts)}</span>
+        </button>
+        <input
+          className="qm-tr-time"
+          inputMode="numeric"
+          placeholder={text.startPlaceholder}
+          aria-label={text.startPlaceholder}
+          value={startTime}
+          onFocus={() => setPopover('start-time')}
+          onClick={() => setPopover('start-time')}
+          onChange={(e) => report(typeStartTime(value, e.target.value, logicalToday, estimatedMin))}
+        />
+        <span className="qm-tr-arrow">→</span>
+        {crossDay || !dueTime ? (
+          <button
+            type="button"
+            className={`qm-tr-date ${popover === 'due-date' || dueStandsOut ? 'is-accent' : ''}`}
+            title={text.pickEndDateTitle}
+            aria-haspopup="dialog"
+            aria-expanded={popover === 'due-date'}
+            onClick={() => setPopover(popover === 'due-date' ? null : 'due-date')}
+          >
+            <Calendar size={11} />
+            <span>{pickerDayLabel(dueDate || startDate, logicalToday, dayTexts)}</span>
+          </button>
+        ) : null}
+        <input
+          className="qm-tr-time"
+          inputMode="numeric"
+          placeholder={text.endPlaceholder}
+          aria-label={text.endPlaceholder}
+          value={dueTime}
+          onFocus={() => setPopover('due-time')}
+          onClick={() => setPopover('due-time')}
+          onChange={(e) => report(typeDueTime(value, e.target.value, logicalToday))}
+        />
+        {!crossDay && dueTime ? (
+          <button
+            type="button"
+            className="qm-tr-chip"
+            title={text.crossDayTitle}
+            onClick={() => setPopover('due-date')}
+          >
+            {text.crossDayBtn}
+          </button>
+        ) : null}
+      </div>
+      {badge ? (
+        <span className="qm-tr-badge" data-range-badge="">
+          {badge}
+        </span>
+      ) : null}
+      {startTime || dueTime ? (
+        <button type="button" className="qm-tr-clear" title={text.clearTitle} onClick={() => onQuick(clearRange())}>
+          <X size={11} />
+          <span>{text.clear}</span>
+        </button>
+      ) : null}
+    </div>
+  );
+}
+
+// The open popover: a start or end date, or a time with its durations. A start time picked moves
+// on to the end time.
+function RangePopover({ popover, text, value, logicalToday, estimatedMin, duration, locale, setPopover, report }) {
+  const { startDate, startTime, dueDate, dueTime } = value;
+  const close = () => setPopover(null);
+  const effStart = effectiveStartDate(value, logicalToday);
+  const effDue = effectiveDueDate(value, logicalToday);
+  const pickTime = (field, t) => {
+    if (field === 'start') {
+      report(pickStartTime(value, t, logicalToday, estimatedMin));
+      setPopover('due-time');
+    } else {
+      report(pickDueTime(value, t, logicalToday));
+      close();
+    }
+  };
+
+  if (popover === 'start-date' || popover === 'due-date') {
+    const start = popover === 'start-date';
+    // Keyed by the end it picks: each opens on its own month.
+    return (
+      <DatePopover
+        key={popover}
+        title={start ? text.startDateHeader : text.endDateHeader}
+        value={start ? startDate || logicalToday : dueDate || startDate || logicalToday}
+        logicalToday={logicalToday}
+        rangeStart={effStart}
+        rangeEnd={effDue}
+        minDate={start ? undefined : minimumDueDate(value, logicalToday)}
+        locale={locale}
+        onPick={(d) => {
+          report((start ? pickStartDate : pickDueDate)(value, d, logicalToday, estimatedMin));
+          close();
+        }}
+      />
+    );
+  }
+  if (popover !== 'start-time' && popover !== 'due-time') return null;
+  const field = popover === 'start-time' ? 'start' : 'due';
+  return (
+    <TimePopover
+      field={field}
+      value={field === 'start' ? startTime : dueTime}
+      startTime={startTime}
+      dueTime={dueTime}
+      duration={duration}
+      locale={locale}
+      onSwitch={(next) => setPopover(`${next}-time`)}
+      onPick={(t) => pickTime(field, t)}
+      onNow={() => pickTime(field, localTimeText(new Date()))}
+      onDuration={(minutes) => {
+        report(pickDuration(value, minutes, logicalToday));
+        close();
+      }}
+    />
+  );
+}
+
 export function TimeRangePicker({
   logicalToday,
   startDate,
@@ -203,186 +374,38 @@ export function TimeRangePicker({
   const text = uiText(locale).timeRange;
   const [popover, setPopover] = useState(null);
   const rootRef = useRef(null);
-  const close = () => setPopover(null);
-  useOutsideClose(popover !== null, rootRef, close);
+  useOutsideClose(popover !== null, rootRef, () => setPopover(null));
 
   const value = { startDate, startTime, dueDate, dueTime };
   const report = (change) => {
     if (change) onChangeRange(change);
   };
   const quick = (change) => {
-    close();
+    setPopover(null);
     report(change);
   };
-  const chosen = chosenQuickRange(value, logicalToday);
   const duration = rangeDuration(value, logicalToday);
-  const span = spanDays(value);
-  const crossDay = isCrossDayDisplay(value, logicalToday);
-  const dayTexts = { today: text.today, tomorrow: text.dayTomorrow, dayAfter: text.dayAfter };
-  const effStart = effectiveStartDate(value, logicalToday);
-  const effDue = effectiveDueDate(value, logicalToday);
-  const anyTime = Boolean(startTime || dueTime);
-
-  const pickTime = (field, t) => {
-    if (field === 'start') {
-      report(pickStartTime(value, t, logicalToday, estimatedMin));
-      setPopover('due-time');
-    } else {
-      report(pickDueTime(value, t, logicalToday));
-      close();
-    }
-  };
-
-  let badge = null;
-  if (span > 1 || duration) {
-    const parts = [];
-    if (span > 1) parts.push(text.spanBadge(span));
-    if (duration) parts.push(hoursLabel(duration));
-    badge = parts.join(' · ');
-  }
-
-  const quickChip = (name, label, change, title) => (
-    <button
-      type="button"
-      className={`qm-tr-chip ${chosen === name ? 'is-chosen' : ''}`}
-      title={title}
-      onClick={() => quick(change())}
-    >
-      {label}
-    </button>
-  );
+  const shared = { text, value, logicalToday, estimatedMin };
 
   return (
     <div ref={rootRef} className={`qm-tr ${compact ? 'is-compact' : ''}`} data-no-drag="true" data-time-range-picker="">
-      <div className="qm-tr-row">
-        <span className="qm-tr-label">{text.rangeLabel}</span>
-        {quickChip('now', text.now1h, () => quickNowPlusHour(estimatedMin), undefined)}
-        {Object.entries(FIXED_RANGES).map(([name, range]) =>
-          quickChip(
-            name,
-            text[name],
-            () => quickFixedRange(name, logicalToday),
-            `${range.startTime} - ${range.dueTime}`,
-          ),
-        )}
-        {quickChip('tomorrow', text.tomorrow, () => quickTomorrow(value, logicalToday), addDays(logicalToday, 1))}
-      </div>
-      <div className="qm-tr-row">
-        <div className={`qm-tr-box ${popover ? 'is-open' : ''}`}>
-          <button
-            type="button"
-            className="qm-tr-date"
-            title={text.pickStartDateTitle}
-            aria-haspopup="dialog"
-            aria-expanded={popover === 'start-date'}
-            onClick={() => setPopover(popover === 'start-date' ? null : 'start-date')}
-          >
-            <Calendar size={11} />
-            <span>{pickerDayLabel(startDate, logicalToday, dayTexts)}</span>
-          </button>
-          <input
-            className="qm-tr-time"
-            inputMode="numeric"
-            placeholder={text.startPlaceholder}
-            aria-label={text.startPlaceholder}
-            value={startTime}
-            onFocus={() => setPopover('start-time')}
-            onClick={() => setPopover('start-time')}
-            onChange={(e) => report(typeStartTime(value, e.target.value, logicalToday, estimatedMin))}
-          />
-          <span className="qm-tr-arrow">→</span>
-          {crossDay || !dueTime ? (
-            <button
-              type="button"
-              className={`qm-tr-date ${popover === 'due-date' || effDue !== effStart ? 'is-accent' : ''}`}
-              title={text.pickEndDateTitle}
-              aria-haspopup="dialog"
-              aria-expanded={popover === 'due-date'}
-              onClick={() => setPopover(popover === 'due-date' ? null : 'due-date')}
-            >
-              <Calendar size={11} />
-              <span>{pickerDayLabel(dueDate || startDate, logicalToday, dayTexts)}</span>
-            </button>
-          ) : null}
-          <input
-            className="qm-tr-time"
-            inputMode="numeric"
-            placeholder={text.endPlaceholder}
-            aria-label={text.endPlaceholder}
-            value={dueTime}
-            onFocus={() => setPopover('due-time')}
-            onClick={() => setPopover('due-time')}
-            onChange={(e) => report(typeDueTime(value, e.target.value, logicalToday))}
-          />
-          {!crossDay && dueTime ? (
-            <button
-              type="button"
-              className="qm-tr-chip"
-              title={text.crossDayTitle}
-              onClick={() => setPopover('due-date')}
-            >
-              {text.crossDayBtn}
-            </button>
-          ) : null}
-        </div>
-        {badge ? (
-          <span className="qm-tr-badge" data-range-badge="">
-            {badge}
-          </span>
-        ) : null}
-        {anyTime ? (
-          <button type="button" className="qm-tr-clear" title={text.clearTitle} onClick={() => quick(clearRange())}>
-            <X size={11} />
-            <span>{text.clear}</span>
-          </button>
-        ) : null}
-      </div>
-      {popover === 'start-date' ? (
-        <DatePopover
-          title={text.startDateHeader}
-          value={startDate || logicalToday}
-          logicalToday={logicalToday}
-          rangeStart={effStart}
-          rangeEnd={effDue}
-          locale={locale}
-          onPick={(d) => {
-            report(pickStartDate(value, d, logicalToday, estimatedMin));
-            close();
-          }}
-        />
-      ) : null}
-      {popover === 'due-date' ? (
-        <DatePopover
-          title={text.endDateHeader}
-          value={dueDate || startDate || logicalToday}
-          logicalToday={logicalToday}
-          rangeStart={effStart}
-          rangeEnd={effDue}
-          minDate={minimumDueDate(value, logicalToday)}
-          locale={locale}
-          onPick={(d) => {
-            report(pickDueDate(value, d, logicalToday, estimatedMin));
-            close();
-          }}
-        />
-      ) : null}
-      {popover === 'start-time' || popover === 'due-time' ? (
-        <TimePopover
-          field={popover === 'start-time' ? 'start' : 'due'}
-          value={popover === 'start-time' ? startTime : dueTime}
-          startTime={startTime}
-          dueTime={dueTime}
-          duration={duration}
-          locale={locale}
-          onSwitch={(field) => setPopover(`${field}-time`)}
-          onPick={(t) => pickTime(popover === 'start-time' ? 'start' : 'due', t)}
-          onNow={() => pickTime(popover === 'start-time' ? 'start' : 'due', localTimeText(new Date()))}
-          onDuration={(minutes) => {
-            report(pickDuration(value, minutes, logicalToday));
-            close();
-          }}
-        />
-      ) : null}
+      <QuickRangeRow {...shared} onQuick={quick} />
+      <RangeFields
+        {...shared}
+        popover={popover}
+        setPopover={setPopover}
+        badge={rangeBadge(text, spanDays(value), duration)}
+        report={report}
+        onQuick={quick}
+      />
+      <RangePopover
+        {...shared}
+        popover={popover}
+        duration={duration}
+        locale={locale}
+        setPopover={setPopover}
+        report={report}
+      />
     </div>
   );
 }
