@@ -1,6 +1,6 @@
 // The reminder banners of the main window: the 30-second tick that raises task and periodic
 // reminders, their buttons, the previews, and the popup window's actions.
-import { useCallback, useEffect, useEffectEvent, useRef, useState } from 'react';
+import { useCallback, useEffect, useEffectEvent, useMemo, useRef, useState } from 'react';
 import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { backendApi } from '../../api/backendApi.js';
 import { isInsideShell } from '../../api/shell.js';
@@ -13,19 +13,17 @@ import { collectTaskAlerts, nextPeriodicReminder, remindersMutedNow, resetPeriod
 const TICK_MS = 30_000;
 const PREVIEW_BANNER_MS = 6_000;
 
-export function useReminders({ snapshot, current, load, locale, presentationDnd, showErrorToast }) {
-  const [activePeriodic, setActivePeriodicState] = useState(null);
-  const [activeTaskAlert, setActiveTaskAlert] = useState(null);
-  const shownPeriodic = useRef(null);
-  const firedAlertKeys = useRef(new Set());
-  const periodicStates = useRef(new Map());
+// The previews the settings screen asks for: the popup window inside the shell; outside it, or
+// when the popup fails, the in-window banner for a few seconds.
+function useReminderPreviews({
+  current,
+  locale,
+  showErrorToast,
+  shownPeriodic,
+  setActivePeriodic,
+  setActiveTaskAlert,
+}) {
   const previewTimers = useRef({ periodic: null, task: null });
-
-  const setActivePeriodic = useCallback((rule) => {
-    shownPeriodic.current = rule;
-    setActivePeriodicState(rule);
-  }, []);
-
   useEffect(() => {
     const t = previewTimers.current;
     return () => {
@@ -34,72 +32,6 @@ export function useReminders({ snapshot, current, load, locale, presentationDnd,
     };
   }, []);
 
-  const tick = useEffectEvent(() => {
-    const now = new Date();
-    const snap = current();
-    const s = snap?.settings ?? {};
-    if (logicalDate(now, s.rolloverHour ?? 4) !== snap.logicalToday) {
-      load();
-      return;
-    }
-    if (presentationDnd || remindersMutedNow(s, now)) return;
-    const alerts = collectTaskAlerts(snap.todayTasks ?? [], firedAlertKeys.current, now, locale);
-    if (alerts.length > 0) {
-      if (s.soundEnabled) playChime();
-      for (const alert of alerts) {
-        showOsNotification(alert.title, alert.body);
-        setActiveTaskAlert({
-          id: alert.key,
-          taskId: alert.taskIds[0] ?? null,
-          title: alert.body,
-          subtitle: alert.title,
-          isPreview: false,
-        });
-      }
-    }
-    if (!shownPeriodic.current) {
-      const rule = nextPeriodicReminder(s.periodicReminders, periodicStates.current, now);
-      if (rule) {
-        setActivePeriodic(rule);
-        if (s.soundEnabled) playChime();
-      }
-    }
-  });
-
-  // Runs at once on every change of the snapshot, the periodic banner or the locale, then every 30 s.
-  useEffect(() => {
-    if (!snapshot) return undefined;
-    tick();
-    const timer = setInterval(() => tick(), TICK_MS);
-    return () => clearInterval(timer);
-  }, [snapshot, activePeriodic, locale]);
-
-  const dismissPeriodic = useCallback(
-    (snooze = false) => {
-      clearTimeout(previewTimers.current.periodic);
-      const shown = shownPeriodic.current;
-      if (shown) resetPeriodicState(periodicStates.current, shown.id, new Date(), snooze);
-      setActivePeriodic(null);
-    },
-    [setActivePeriodic],
-  );
-
-  const dismissTaskAlert = useCallback(() => setActiveTaskAlert(null), []);
-
-  const deferAlertTask = useCallback(
-    async (taskId) => {
-      setActiveTaskAlert(null);
-      const snap = current();
-      if (!snap) return;
-      await runAction(ON_FAILURE.RETURN, async () => {
-        await backendApi.deferTask(taskId, '+1h', snap.logicalToday);
-        await load();
-      });
-    },
-    [current, load],
-  );
-
-  // Inside the shell the popup window previews; outside, or when it fails, the in-window banner.
   const preview = useCallback(
     async (payload, showInWindow, timerName) => {
       if (current()?.settings?.soundEnabled) playChime();
@@ -147,7 +79,7 @@ export function useReminders({ snapshot, current, load, locale, presentationDnd,
       },
       'periodic',
     );
-  }, [current, locale, preview, setActivePeriodic]);
+  }, [current, locale, preview, setActivePeriodic, shownPeriodic]);
 
   const previewTaskAlert = useCallback(() => {
     const text = uiText(locale).app;
@@ -165,7 +97,99 @@ export function useReminders({ snapshot, current, load, locale, presentationDnd,
       (clear) => setActiveTaskAlert((shown) => (clear ? (shown === banner ? null : shown) : banner)),
       'task',
     );
-  }, [current, locale, preview]);
+  }, [current, locale, preview, setActiveTaskAlert]);
+
+  const cancelPeriodicPreview = useCallback(() => clearTimeout(previewTimers.current.periodic), []);
+  return useMemo(
+    () => ({ previewPeriodic, previewTaskAlert, cancelPeriodicPreview }),
+    [previewPeriodic, previewTaskAlert, cancelPeriodicPreview],
+  );
+}
+
+export function useReminders({ snapshot, current, load, locale, presentationDnd, showErrorToast }) {
+  const [activePeriodic, setActivePeriodicState] = useState(null);
+  const [activeTaskAlert, setActiveTaskAlert] = useState(null);
+  const shownPeriodic = useRef(null);
+  const firedAlertKeys = useRef(new Set());
+  const periodicStates = useRef(new Map());
+
+  const setActivePeriodic = useCallback((rule) => {
+    shownPeriodic.current = rule;
+    setActivePeriodicState(rule);
+  }, []);
+  const previews = useReminderPreviews({
+    current,
+    locale,
+    showErrorToast,
+    shownPeriodic,
+    setActivePeriodic,
+    setActiveTaskAlert,
+  });
+
+  const tick = useEffectEvent(() => {
+    const now = new Date();
+    const snap = current();
+    const s = snap?.settings ?? {};
+    if (logicalDate(now, s.rolloverHour ?? 4) !== snap.logicalToday) {
+      load();
+      return;
+    }
+    if (presentationDnd || remindersMutedNow(s, now)) return;
+    const alerts = collectTaskAlerts(snap.todayTasks ?? [], firedAlertKeys.current, now, locale);
+    if (alerts.length > 0) {
+      if (s.soundEnabled) playChime();
+      for (const alert of alerts) {
+        showOsNotification(alert.title, alert.body);
+        setActiveTaskAlert({
+          id: alert.key,
+          taskId: alert.taskIds[0] ?? null,
+          title: alert.body,
+          subtitle: alert.title,
+          isPreview: false,
+        });
+      }
+    }
+    if (!shownPeriodic.current) {
+      const rule = nextPeriodicReminder(s.periodicReminders, periodicStates.current, now);
+      if (rule) {
+        setActivePeriodic(rule);
+        if (s.soundEnabled) playChime();
+      }
+    }
+  });
+
+  // Runs at once on every change of the snapshot, the periodic banner or the locale, then every 30 s.
+  useEffect(() => {
+    if (!snapshot) return undefined;
+    tick();
+    const timer = setInterval(() => tick(), TICK_MS);
+    return () => clearInterval(timer);
+  }, [snapshot, activePeriodic, locale]);
+
+  const dismissPeriodic = useCallback(
+    (snooze = false) => {
+      previews.cancelPeriodicPreview();
+      const shown = shownPeriodic.current;
+      if (shown) resetPeriodicState(periodicStates.current, shown.id, new Date(), snooze);
+      setActivePeriodic(null);
+    },
+    [previews, setActivePeriodic],
+  );
+
+  const dismissTaskAlert = useCallback(() => setActiveTaskAlert(null), []);
+
+  const deferAlertTask = useCallback(
+    async (taskId) => {
+      setActiveTaskAlert(null);
+      const snap = current();
+      if (!snap) return;
+      await runAction(ON_FAILURE.RETURN, async () => {
+        await backendApi.deferTask(taskId, '+1h', snap.logicalToday);
+        await load();
+      });
+    },
+    [current, load],
+  );
 
   // A button pressed in the reminder popup window.
   const onPopupAction = useCallback(
@@ -188,8 +212,8 @@ export function useReminders({ snapshot, current, load, locale, presentationDnd,
     dismissPeriodic,
     dismissTaskAlert,
     deferAlertTask,
-    previewPeriodic,
-    previewTaskAlert,
+    previewPeriodic: previews.previewPeriodic,
+    previewTaskAlert: previews.previewTaskAlert,
     onPopupAction,
   };
 }
