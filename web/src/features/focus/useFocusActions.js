@@ -20,6 +20,66 @@ import {
 
 const ESTIMATE_DEBOUNCE_MS = 300;
 
+// An estimate shows at once and is stored once the edits of one task pause for a moment.
+function useEstimateEdit({ current, commit, load, showErrorToast }) {
+  const estimateTimers = useRef(new Map());
+  useEffect(() => {
+    const timers = estimateTimers.current;
+    return () => timers.forEach(clearTimeout);
+  }, []);
+
+  return useCallback(
+    (id, minutes) => {
+      commit(planUpdateEstimate(current(), id, minutes, new Date()));
+      const timers = estimateTimers.current;
+      clearTimeout(timers.get(id));
+      timers.set(
+        id,
+        setTimeout(async () => {
+          timers.delete(id);
+          await runAction(ON_FAILURE.TOAST, () => backendApi.updateTask({ id, estimatedMin: minutes }), {
+            showError: showErrorToast,
+          });
+          await load();
+        }, ESTIMATE_DEBOUNCE_MS),
+      );
+    },
+    [commit, current, load, showErrorToast],
+  );
+}
+
+// The capsule's one-line add that focuses the new task alone.
+function useQuickCreateAndFocus({ current, load, locale }) {
+  // Errors go back to the capsule; no task is evicted, so a fifth focus is the store's refusal.
+  return useCallback(
+    async (text) => {
+      const snap = current();
+      if (!snap) return null;
+      const parsed = parseQuickCapture(text, new Date(), snap.settings?.rolloverHour ?? 4, locale);
+      if (!parsed.title.trim()) return null;
+      const { value } = await runAction(ON_FAILURE.RETURN, async () => {
+        const created = await backendApi.createTask({
+          title: parsed.title,
+          priority: parsed.priority,
+          estimatedMin: parsed.estimatedMin,
+          startAt: parsed.startAt,
+          dueAt: parsed.dueAt,
+          recurrence: parsed.recurrence,
+          scheduledDate: parsed.scheduledDate || snap.logicalToday,
+        });
+        for (const t of snap.todayTasks ?? []) {
+          if (t.status === 'pending' && isRunningTask(t)) await backendApi.toggleFocus(t.id);
+        }
+        await backendApi.toggleFocus(created.id);
+        await load();
+        return created;
+      });
+      return value;
+    },
+    [current, load, locale],
+  );
+}
+
 export function useFocusActions({
   current,
   commit,
@@ -30,11 +90,8 @@ export function useFocusActions({
   showErrorToast,
   showUndoToast,
 }) {
-  const estimateTimers = useRef(new Map());
-  useEffect(() => {
-    const timers = estimateTimers.current;
-    return () => timers.forEach(clearTimeout);
-  }, []);
+  const onUpdateEstimate = useEstimateEdit({ current, commit, load, showErrorToast });
+  const onQuickCreateAndFocus = useQuickCreateAndFocus({ current, load, locale });
 
   const onToggleFocus = useCallback(
     (id) => {
@@ -98,25 +155,6 @@ export function useFocusActions({
     [current, runPlan],
   );
 
-  const onUpdateEstimate = useCallback(
-    (id, minutes) => {
-      commit(planUpdateEstimate(current(), id, minutes, new Date()));
-      const timers = estimateTimers.current;
-      clearTimeout(timers.get(id));
-      timers.set(
-        id,
-        setTimeout(async () => {
-          timers.delete(id);
-          await runAction(ON_FAILURE.TOAST, () => backendApi.updateTask({ id, estimatedMin: minutes }), {
-            showError: showErrorToast,
-          });
-          await load();
-        }, ESTIMATE_DEBOUNCE_MS),
-      );
-    },
-    [commit, current, load, showErrorToast],
-  );
-
   const onToggleCompleteWithUndo = useCallback(
     async (task) => {
       const plan = planToggleComplete(current(), task, new Date());
@@ -145,35 +183,6 @@ export function useFocusActions({
       return task ? onToggleCompleteWithUndo(task) : undefined;
     },
     [current, onToggleCompleteWithUndo],
-  );
-
-  // Errors go back to the capsule; no task is evicted, so a fifth focus is the store's refusal.
-  const onQuickCreateAndFocus = useCallback(
-    async (text) => {
-      const snap = current();
-      if (!snap) return null;
-      const parsed = parseQuickCapture(text, new Date(), snap.settings?.rolloverHour ?? 4, locale);
-      if (!parsed.title.trim()) return null;
-      const { value } = await runAction(ON_FAILURE.RETURN, async () => {
-        const created = await backendApi.createTask({
-          title: parsed.title,
-          priority: parsed.priority,
-          estimatedMin: parsed.estimatedMin,
-          startAt: parsed.startAt,
-          dueAt: parsed.dueAt,
-          recurrence: parsed.recurrence,
-          scheduledDate: parsed.scheduledDate || snap.logicalToday,
-        });
-        for (const t of snap.todayTasks ?? []) {
-          if (t.status === 'pending' && isRunningTask(t)) await backendApi.toggleFocus(t.id);
-        }
-        await backendApi.toggleFocus(created.id);
-        await load();
-        return created;
-      });
-      return value;
-    },
-    [current, load, locale],
   );
 
   return {
