@@ -2,69 +2,9 @@
 // rhythm card, the highlights (or the private card) and the footer, in either format.
 import { formatFocusMinutes } from '../../lib/timeFormat.js';
 import { POSTER_FORMATS, posterCopy, posterFigures } from './posterContent.js';
-import { POSTER_FONTS, posterTheme } from './posterThemes.js';
-import { wrapText } from './wrapText.js';
-
-const font = (weight, size, stack) => `${weight} ${size}px ${POSTER_FONTS[stack]}`;
-const round = (x) => Math.floor(x + 0.5);
-
-function roundedRect(ctx, x, y, w, h, r) {
-  const radius = Math.min(r, w / 2, h / 2);
-  ctx.beginPath();
-  ctx.moveTo(x + radius, y);
-  ctx.arcTo(x + w, y, x + w, y + h, radius);
-  ctx.arcTo(x + w, y + h, x, y + h, radius);
-  ctx.arcTo(x, y + h, x, y, radius);
-  ctx.arcTo(x, y, x + w, y, radius);
-  ctx.closePath();
-}
-
-function withAlpha(ctx, alpha, draw) {
-  ctx.save();
-  ctx.globalAlpha = alpha;
-  draw();
-  ctx.restore();
-}
-
-function fillText(ctx, text, x, y, { style, color, align = 'left', baseline = 'top', maxWidth } = {}) {
-  ctx.font = style;
-  ctx.fillStyle = color;
-  ctx.textAlign = align;
-  ctx.textBaseline = baseline;
-  if (maxWidth === undefined) ctx.fillText(text, x, y);
-  else ctx.fillText(text, x, y, maxWidth);
-}
-
-function hairline(ctx, theme, x1, y1, x2, y2) {
-  ctx.save();
-  ctx.strokeStyle = theme.hairline;
-  ctx.lineWidth = 1;
-  ctx.beginPath();
-  ctx.moveTo(x1, y1);
-  ctx.lineTo(x2, y2);
-  ctx.stroke();
-  ctx.restore();
-}
-
-function disc(ctx, x, y, r, color) {
-  ctx.fillStyle = color;
-  ctx.beginPath();
-  ctx.arc(x, y, r, 0, Math.PI * 2);
-  ctx.fill();
-}
-
-function ring(ctx, x, y, r, color, width) {
-  ctx.strokeStyle = color;
-  ctx.lineWidth = width;
-  ctx.beginPath();
-  ctx.arc(x, y, r, 0, Math.PI * 2);
-  ctx.stroke();
-}
-
-function lines(ctx, text, style, width, limit) {
-  ctx.font = style;
-  return wrapText(text, width, limit, (t) => ctx.measureText(t).width);
-}
+import { posterTheme } from './posterThemes.js';
+import { drawRhythmCard } from './posterRhythm.js';
+import { disc, fillText, font, hairline, lines, pill, ring, round, roundedRect, withAlpha } from './posterShapes.js';
 
 function drawBackground(ctx, W, H, theme) {
   const base = ctx.createLinearGradient(0, 0, W, H);
@@ -126,15 +66,6 @@ function drawMark(ctx, x, y, s, theme, { halo = false } = {}) {
   });
   withAlpha(ctx, 0.72, () => disc(ctx, x - 0.26 * 0.18 * s, y - 0.04 * s, 0.038 * s, '#FFFFFF'));
   ctx.restore();
-}
-
-function pill(ctx, x, y, w, h, r, fill, stroke) {
-  roundedRect(ctx, x, y, w, h, r);
-  ctx.fillStyle = fill;
-  ctx.fill();
-  ctx.strokeStyle = stroke;
-  ctx.lineWidth = 1.1;
-  ctx.stroke();
 }
 
 function drawHeader(ctx, { x, y, W, data, texts, theme }) {
@@ -207,127 +138,6 @@ function drawFigures(ctx, { x, y, w, valueSize, figures, theme }) {
     fillText(ctx, sub, left, y + 30 + round(1.24 * valueSize), { style: subStyle, color: theme.textSecondary });
   });
   return height;
-}
-
-function todayIndexOf(buckets, logicalToday) {
-  const found = buckets.findIndex((b) => b.dateStr === logicalToday);
-  return found >= 0 ? found : buckets.length - 1;
-}
-
-function drawOrb(ctx, cx, cy, R, intensity, isToday, theme) {
-  if (intensity <= 0 && !isToday) {
-    disc(ctx, cx, cy, 0.32 * R, theme.emptyOrb);
-    ring(ctx, cx, cy, 0.52 * R, theme.emptyOrb, 1.1);
-    return;
-  }
-  const color = isToday ? theme.emerald : theme.accent;
-  const c = Math.max(isToday ? 0.75 : 0.28, intensity);
-  const d = R * (0.6 + 0.4 * c);
-  const glow = ctx.createRadialGradient(cx, cy, 0.15 * d, cx, cy, 1.15 * d);
-  glow.addColorStop(0, color);
-  glow.addColorStop(0.68, color);
-  glow.addColorStop(1, 'rgba(0, 0, 0, 0)');
-  withAlpha(ctx, isToday ? 0.24 : 0.1 + 0.12 * c, () => disc(ctx, cx, cy, 1.12 * d, glow));
-  [d, 0.72 * d, 0.45 * d].forEach((r, k) => {
-    withAlpha(ctx, isToday ? 0.14 + 0.12 * k : 0.08 + k * (0.07 + 0.06 * c), () => disc(ctx, cx, cy, r, color));
-    withAlpha(ctx, isToday ? 0.42 - 0.06 * k : 0.24 + 0.14 * c, () =>
-      ring(ctx, cx, cy, r, color, isToday ? 1.5 : 1.05),
-    );
-  });
-  const dot = Math.max(6, d * (isToday ? 0.28 : 0.22));
-  withAlpha(ctx, isToday ? 0.96 : 0.48 + 0.42 * c, () => disc(ctx, cx, cy, dot, color));
-  if (isToday) withAlpha(ctx, 0.88, () => ring(ctx, cx, cy, dot + 2.5, theme.dark ? '#ECF8F6' : '#FFFFFF', 2));
-}
-
-function weekRow(data, texts) {
-  const newest = data.buckets.slice(-7);
-  const padding = Array.from({ length: 7 - newest.length }, (_, i) => ({
-    dateStr: null,
-    weekdayLabel: texts.paddingWeekdays[i],
-    intensity: 0,
-  }));
-  return [...padding, ...newest];
-}
-
-function drawWeekRhythm(ctx, { x, y, w, h, data, texts, theme }) {
-  const column = (w - 60) / 7;
-  const axis = y + round(0.56 * h);
-  const R = Math.min(40, round(0.36 * column));
-  ctx.save();
-  ctx.strokeStyle = theme.rhythmAxis;
-  ctx.lineWidth = 1.2;
-  ctx.setLineDash([4, 5]);
-  ctx.beginPath();
-  ctx.moveTo(x + 42, axis);
-  ctx.lineTo(x + w - 42, axis);
-  ctx.stroke();
-  ctx.restore();
-  const row = weekRow(data, texts);
-  const today = todayIndexOf(row, data.logicalToday);
-  row.forEach((bucket, i) => {
-    const cx = x + 30 + column * (i + 0.5);
-    const isToday = i === today;
-    ctx.save();
-    drawOrb(ctx, cx, axis, R, bucket.intensity, isToday, theme);
-    ctx.restore();
-    fillText(ctx, isToday ? texts.rhythmNow : texts.rhythmWeekday(bucket.weekdayLabel), cx, axis + R + 14, {
-      style: font(isToday ? 600 : 500, 14.5, 'sans'),
-      color: isToday ? theme.emerald : theme.textMuted,
-      align: 'center',
-    });
-  });
-}
-
-function drawMonthRhythm(ctx, { x, y, h, data, theme, w }) {
-  const cells = data.buckets.slice(-30);
-  const cellW = (w - 150) / 10;
-  const cellH = Math.min(34, Math.floor((h - 108) / 3));
-  const spare = Math.max(0, Math.floor((h - 88 - (3 * cellH + 20)) / 2));
-  const top = y + 66 + spare;
-  const today = todayIndexOf(cells, data.logicalToday);
-  cells.forEach((bucket, i) => {
-    const cx = x + 30 + (i % 10) * (cellW + 10);
-    const cy = top + Math.floor(i / 10) * (cellH + 10);
-    const isToday = i === today;
-    roundedRect(ctx, cx, cy, cellW, cellH, 9);
-    if (bucket.intensity <= 0 && !isToday) {
-      ctx.fillStyle = theme.emptyOrb;
-      ctx.fill();
-    } else {
-      withAlpha(ctx, 0.24 + 0.72 * bucket.intensity, () => {
-        ctx.fillStyle = isToday ? theme.emerald : theme.accent;
-        ctx.fill();
-      });
-    }
-    if (isToday) {
-      withAlpha(ctx, 0.9, () => {
-        ctx.strokeStyle = theme.emerald;
-        ctx.lineWidth = 1.6;
-        ctx.stroke();
-      });
-    }
-  });
-}
-
-function drawRhythmCard(ctx, box) {
-  const { x, y, w, h, data, texts, theme } = box;
-  roundedRect(ctx, x, y, w, h, 24);
-  ctx.fillStyle = theme.cardBg;
-  ctx.fill();
-  ctx.strokeStyle = theme.cardBorder;
-  ctx.lineWidth = 1.25;
-  ctx.stroke();
-  const titleStyle = font(600, 19, 'sans');
-  fillText(ctx, texts.rhythmTitle, x + 30, y + 24, { style: titleStyle, color: theme.textPrimary });
-  const titleWidth = ctx.measureText(texts.rhythmTitle).width;
-  fillText(ctx, texts.rhythmSubtitle, x + w - 30, y + 27, {
-    style: font(400, 14.5, 'sans'),
-    color: theme.textMuted,
-    align: 'right',
-    maxWidth: Math.max(120, w - 60 - titleWidth - 20),
-  });
-  if (data.rangeDays === 30) drawMonthRhythm(ctx, box);
-  else drawWeekRhythm(ctx, box);
 }
 
 function drawSprout(ctx, x, y, size, color) {
