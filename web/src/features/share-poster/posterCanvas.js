@@ -4,7 +4,7 @@ import { formatFocusMinutes } from '../../lib/timeFormat.js';
 import { POSTER_FORMATS, posterCopy, posterFigures } from './posterContent.js';
 import { posterTheme } from './posterThemes.js';
 import { drawRhythmCard } from './posterRhythm.js';
-import { disc, fillText, font, hairline, lines, pill, ring, round, roundedRect, withAlpha } from './posterShapes.js';
+import { disc, fillText, font, hairline, lines, outlinedBox, ring, round, withAlpha } from './posterShapes.js';
 
 function drawBackground(ctx, W, H, theme) {
   const base = ctx.createLinearGradient(0, 0, W, H);
@@ -79,7 +79,7 @@ function drawHeader(ctx, { x, y, W, data, texts, theme }) {
   ctx.font = font(500, 15.5, 'mono');
   const width = ctx.measureText(chip).width + 32;
   const left = W - x - width;
-  pill(ctx, left, y + 1, width, 36, 18, theme.cardBg, theme.accentBorder);
+  outlinedBox(ctx, left, y + 1, width, 36, 18, theme.cardBg, theme.accentBorder);
   fillText(ctx, chip, left + width / 2, y + 19, {
     style: font(500, 15.5, 'mono'),
     color: theme.textSecondary,
@@ -93,7 +93,7 @@ function drawHeader(ctx, { x, y, W, data, texts, theme }) {
 function drawCopy(ctx, { x, y, w, headSize, noteSize, headLimit, noteLimit, copy, theme }) {
   const badge = `✦  ${copy.badge}`;
   ctx.font = font(600, 16, 'sans');
-  pill(ctx, x, y, ctx.measureText(badge).width + 30, 34, 17, theme.accentSoft, theme.accentBorder);
+  outlinedBox(ctx, x, y, ctx.measureText(badge).width + 30, 34, 17, theme.accentSoft, theme.accentBorder);
   fillText(ctx, badge, x + 15, y + 17, { style: font(600, 16, 'sans'), color: theme.accent, baseline: 'middle' });
 
   const headStyle = font(700, headSize, 'serif');
@@ -161,12 +161,7 @@ function drawSprout(ctx, x, y, size, color) {
 
 function drawQuietCard(ctx, { x, y, w, h, data, texts, theme, privacy }) {
   const height = Math.max(106, Math.min(148, h - 42));
-  roundedRect(ctx, x, y, w, height, 18);
-  ctx.fillStyle = theme.cardBg;
-  ctx.fill();
-  ctx.strokeStyle = theme.cardBorder;
-  ctx.lineWidth = 1.1;
-  ctx.stroke();
+  outlinedBox(ctx, x, y, w, height, 18, theme.cardBg, theme.cardBorder);
   const style = font(500, 17.5, 'sans');
   const shown = lines(ctx, privacy ? texts.highlightsPrivateText : texts.highlightsEmptyText, style, w - 52, 2);
   let top = y + Math.max(22, Math.floor((height - 28 * shown.length - 28) / 2));

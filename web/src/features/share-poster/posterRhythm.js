@@ -1,5 +1,5 @@
 // The poster's rhythm card: a week of orbs on an axis, or a month of cells.
-import { disc, fillText, font, ring, round, roundedRect, withAlpha } from './posterShapes.js';
+import { disc, fillText, font, outlinedBox, ring, round, roundedRect, withAlpha } from './posterShapes.js';
 
 function todayIndexOf(buckets, logicalToday) {
   const found = buckets.findIndex((b) => b.dateStr === logicalToday);
@@ -103,12 +103,7 @@ function drawMonthRhythm(ctx, { x, y, h, data, theme, w }) {
 
 export function drawRhythmCard(ctx, box) {
   const { x, y, w, h, data, texts, theme } = box;
-  roundedRect(ctx, x, y, w, h, 24);
-  ctx.fillStyle = theme.cardBg;
-  ctx.fill();
-  ctx.strokeStyle = theme.cardBorder;
-  ctx.lineWidth = 1.25;
-  ctx.stroke();
+  outlinedBox(ctx, x, y, w, h, 24, theme.cardBg, theme.cardBorder, 1.25);
   const titleStyle = font(600, 19, 'sans');
   fillText(ctx, texts.rhythmTitle, x + 30, y + 24, { style: titleStyle, color: theme.textPrimary });
   const titleWidth = ctx.measureText(texts.rhythmTitle).width;

@@ -63,11 +63,12 @@ export function lines(ctx, text, style, width, limit) {
   return wrapText(text, width, limit, (t) => ctx.measureText(t).width);
 }
 
-export function pill(ctx, x, y, w, h, r, fill, stroke) {
+// A rounded box, filled, then outlined.
+export function outlinedBox(ctx, x, y, w, h, r, fill, stroke, lineWidth = 1.1) {
   roundedRect(ctx, x, y, w, h, r);
   ctx.fillStyle = fill;
   ctx.fill();
   ctx.strokeStyle = stroke;
-  ctx.lineWidth = 1.1;
+  ctx.lineWidth = lineWidth;
   ctx.stroke();
 }
