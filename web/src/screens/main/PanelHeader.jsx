@@ -207,7 +207,7 @@ function WindowButtons({ text, mirror, canCollapse, onOpenSettings, onCollapseCa
       {canCollapse ? (
         <button
           type="button"
-          className="qm-collapse-pill"
+          className="qm-chip qm-collapse-pill"
           title={text.collapseCapsuleTitle}
           data-collapse=""
           onClick={onCollapseCapsule}
