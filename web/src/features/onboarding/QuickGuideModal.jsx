@@ -1,6 +1,7 @@
 // The five-card quick guide with the user's own shortcuts.
 import { BookOpen, Headphones, MonitorOff, Repeat, RotateCcw, Sparkles, Timer, X, Zap } from 'lucide-react';
-import { useEffect, useRef } from 'react';
+import { useRef } from 'react';
+import { useDialogEscape } from '../../components/useDialogEscape.js';
 import { isShortcutRegistered, useShortcutStatus } from '../../api/useShortcutStatus.js';
 import { formatShortcut } from '../../lib/shortcutText.js';
 import { uiText } from '../../i18n/uiText.js';
@@ -20,17 +21,7 @@ export default function QuickGuideModal({
 }) {
   const dialogRef = useRef(null);
   const status = useShortcutStatus();
-  useEffect(() => {
-    if (!open) return undefined;
-    const onKey = (event) => {
-      if (event.key !== 'Escape') return;
-      event.preventDefault();
-      onClose();
-    };
-    window.addEventListener('keydown', onKey);
-    dialogRef.current?.focus();
-    return () => window.removeEventListener('keydown', onKey);
-  }, [open, onClose]);
+  useDialogEscape(open, dialogRef, onClose);
   if (!open) return null;
 
   const t = uiText(locale).onboarding.guide;

@@ -2,6 +2,7 @@
 // native save dialog, and the caption to copy.
 import { Check, CircleAlert, Copy, Download, EyeOff, Monitor, Share2, Smartphone, X } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
+import { useDialogEscape } from '../../components/useDialogEscape.js';
 import { runAction, ON_FAILURE } from '../../api/actions.js';
 import { backendApi } from '../../api/backendApi.js';
 import { uiText } from '../../i18n/uiText.js';
@@ -145,16 +146,7 @@ export default function ShareDialog({ data, exiting = false, onClose, covering =
   const { saving, saveFlash, save } = useSave(options);
   const dialogRef = useRef(null);
 
-  useEffect(() => {
-    const onKey = (event) => {
-      if (event.key !== 'Escape') return;
-      event.preventDefault();
-      onClose();
-    };
-    window.addEventListener('keydown', onKey);
-    dialogRef.current?.focus();
-    return () => window.removeEventListener('keydown', onKey);
-  }, [onClose]);
+  useDialogEscape(true, dialogRef, onClose);
 
   const format = POSTER_FORMATS[formatId];
   return (
