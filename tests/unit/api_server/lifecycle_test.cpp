@@ -211,13 +211,27 @@ std::int64_t wake_ups_of_threads_but(const std::set<std::string>& left_out) {
   return total;
 }
 
+// Whether every thread of this process but those left out is asleep in a wait.
+bool threads_asleep_but(const std::set<std::string>& left_out) {
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    if (left_out.contains(task.path().filename())) continue;
+    std::ifstream stat(task.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t name_end = line.rfind(')');  // the state follows the name, which may hold anything
+    if (name_end == std::string::npos || line.compare(name_end, 3, ") S") != 0) return false;
+  }
+  return true;
+}
+
 TEST_F(LifecycleTest, AnIdleListenerSleepsUntilAConnectionOrTheStop) {
   // A thread sanitizer starts a thread of its own, which wakes often, with the first thread
   // the process starts: start one here so that it is counted out with this one.
   std::thread([] {}).join();
   const std::set<std::string> before_start = thread_ids();
   ASSERT_TRUE(server_->sync({true, 0, kTokenA}).ok());
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let the listener reach its wait
+  // The listener has reached its wait.
+  ASSERT_TRUE(testing::eventually([&] { return threads_asleep_but(before_start); }));
   const std::int64_t before = wake_ups_of_threads_but(before_start);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   // Polling every 25 ms would wake about 20 times here.
