@@ -23,9 +23,9 @@ ApiServerState::ApiServerState(std::filesystem::path data_dir, SharedDb db, Chan
 
 ApiServerState::~ApiServerState() { lifecycle_.reset(); }
 
-void ApiServerState::set_attention_handler(JsonCallback callback) { attention_->set(std::move(callback)); }
+void ApiServerState::set_attention_handler(PayloadCallback callback) { attention_->set(std::move(callback)); }
 
-void ApiServerState::set_activity_handler(JsonCallback callback) { activity_->set(std::move(callback)); }
+void ApiServerState::set_activity_handler(PayloadCallback callback) { activity_->set(std::move(callback)); }
 
 Status ApiServerState::sync(const Settings& settings) {
   return lifecycle_->sync({settings.ai_api_enabled, settings.ai_api_port, settings.ai_api_token});

@@ -28,8 +28,8 @@ class ApiServerState {
   ApiServerState(const ApiServerState&) = delete;
   ApiServerState& operator=(const ApiServerState&) = delete;
 
-  void set_attention_handler(JsonCallback callback);
-  void set_activity_handler(JsonCallback callback);
+  void set_attention_handler(PayloadCallback callback);
+  void set_activity_handler(PayloadCallback callback);
 
   // Reads aiApiEnabled, aiApiPort and aiApiToken.
   Status sync(const Settings& settings);

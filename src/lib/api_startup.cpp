@@ -2,7 +2,7 @@
 
 #include "api_server/api_server_state.h"
 #include "commands/events.h"
-#include "support/json_generic.h"
+#include "support/json_text.h"
 
 #include <atomic>
 #include <cstdio>
@@ -28,11 +28,11 @@ void start_api_server(shell::App& app, const std::filesystem::path& data_dir, st
   auto api = std::make_shared<api::ApiServerState>(data_dir, std::move(db), [gate, shell_app] {
     if (gate->open) emit_tasks_updated(*shell_app);
   });
-  api->set_attention_handler([gate, shell_app](const nlohmann::json& pulse) {
-    if (gate->open) (void)shell_app->events().emit(kFocusAttentionPulse, json::generic_text(pulse));
+  api->set_attention_handler([gate, shell_app](const json::Text& pulse) {
+    if (gate->open) (void)shell_app->events().emit(kFocusAttentionPulse, pulse);
   });
-  api->set_activity_handler([gate, shell_app](const nlohmann::json& item) {
-    if (gate->open) (void)shell_app->events().emit(kAiActivity, json::generic_text(item));
+  api->set_activity_handler([gate, shell_app](const json::Text& item) {
+    if (gate->open) (void)shell_app->events().emit(kAiActivity, item);
   });
   if (Status started = api->sync(settings); !started) {
     std::fprintf(stderr, "AI API server startup warning: %s\n", started.error().c_str());

@@ -23,12 +23,13 @@ void run_change_hooks(const ConnectionContext& context, std::string_view method,
 
   const HookData& data = response.hook_data;
   if (context.activity) {
-    context.activity->with_callback([&](const JsonCallback& callback) {
-      for (const Json& item : activity_items(method, path, data)) callback(item);
+    context.activity->with_callback([&](const PayloadCallback& callback) {
+      for (const json::Text& item : activity_items(method, path, data)) callback(item);
     });
   }
   if (context.attention && wants_attention_pulse(path, data)) {
-    context.attention->with_callback([&](const JsonCallback& callback) { callback(attention_pulse(data)); });
+    context.attention->with_callback(
+        [&](const PayloadCallback& callback) { callback(attention_pulse(data)); });
   }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "support/json_text.h"
 
 #include <functional>
 #include <memory>
@@ -8,17 +8,18 @@
 
 namespace qm::api {
 
-using JsonCallback = std::function<void(const nlohmann::json&)>;
+// Given an event payload as finished JSON text, its keys in the declared order.
+using PayloadCallback = std::function<void(const json::Text&)>;
 using ChangeCallback = std::function<void()>;
 
 // A replaceable callback behind its own mutex. A callback that throws while it runs poisons the
 // slot: from then on the slot is skipped and refuses new callbacks.
 class HandlerSlot {
  public:
-  void set(JsonCallback callback) {
+  void set(PayloadCallback callback) {
     std::lock_guard lock(mutex_);
     if (poisoned_) return;
-    callback_ = std::make_shared<JsonCallback>(std::move(callback));
+    callback_ = std::make_shared<PayloadCallback>(std::move(callback));
   }
 
   // Runs `use(callback)` with the slot's lock held; false when the slot is empty or poisoned.
@@ -42,7 +43,7 @@ class HandlerSlot {
 
  private:
   mutable std::mutex mutex_;
-  std::shared_ptr<JsonCallback> callback_;
+  std::shared_ptr<PayloadCallback> callback_;
   bool poisoned_ = false;
 };
 

@@ -25,9 +25,9 @@ class ApiFixture : public ::testing::Test {
     ASSERT_TRUE(opened.ok()) << opened.error();
     db_ = std::make_shared<PoisonableMutex<Database>>(std::move(opened.value()), "db lock poisoned");
     api_ = std::make_unique<ApiServerState>(dir_, db_, [this] { record("tasks-updated"); });
-    api_->set_activity_handler([this](const Json& item) { record("ai-activity " + item.dump()); });
+    api_->set_activity_handler([this](const json::Text& item) { record("ai-activity " + item.value); });
     api_->set_attention_handler(
-        [this](const Json& pulse) { record("focus-attention-pulse " + pulse.dump()); });
+        [this](const json::Text& pulse) { record("focus-attention-pulse " + pulse.value); });
     Settings settings;
     settings.ai_api_port = 0;
     settings.ai_api_token = kFixtureToken;

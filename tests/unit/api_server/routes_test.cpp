@@ -53,8 +53,8 @@ TEST_F(Routes, CreateTrimsTitleAndDateAndAnnounces) {
   auto events = take_events();
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0], "tasks-updated");
-  EXPECT_EQ(events[1], R"(ai-activity {"detail":null,"kind":"created","sourceApp":null,"taskId":")" +
-                           task["id"].get<std::string>() + R"(","title":"Write"})");
+  EXPECT_EQ(events[1], R"(ai-activity {"kind":"created","taskId":")" + task["id"].get<std::string>() +
+                           R"(","title":"Write","sourceApp":null,"detail":null})");
 
   for (const char* blank_date : {R"({"title":"t","scheduledDate":""})",
                                  R"({"title":"t","scheduledDate":"   "})", R"({"title":"t"})"}) {
@@ -205,8 +205,8 @@ TEST_F(Routes, SubtasksAndEscapedIdentifiers) {
   EXPECT_EQ(sub["taskId"], id);
   auto events = take_events();
   ASSERT_EQ(events.size(), 2u);
-  EXPECT_EQ(events[1], R"(ai-activity {"detail":null,"kind":"subtask_added","sourceApp":null,"taskId":")" +
-                           id + R"(","title":")" + sub["title"].get<std::string>() + R"("})");
+  EXPECT_EQ(events[1], R"(ai-activity {"kind":"subtask_added","taskId":")" + id + R"(","title":")" +
+                           sub["title"].get<std::string>() + R"(","sourceApp":null,"detail":null})");
   EXPECT_EQ(error_of("POST", "/api/v1/tasks/" + id + "/subtasks", R"({"title":" "})"),
             "400 BAD_REQUEST 子任务标题不能为空");
   std::string sid = sub["id"].get<std::string>();
@@ -286,9 +286,9 @@ TEST_F(Routes, NotifyWithAndWithoutFocusedTask) {
   EXPECT_EQ(flagged["sourceApp"], "Terminal");
   auto events = take_events();
   ASSERT_EQ(events.size(), 3u);
-  EXPECT_EQ(events[2], R"(focus-attention-pulse {"focusState":"needs_attention","message":")" +
-                           flagged["attentionMessage"].get<std::string>() +
-                           R"(","sourceApp":"Terminal","taskId":")" + id + R"(","title":"Review PR"})");
+  EXPECT_EQ(events[2], R"(focus-attention-pulse {"taskId":")" + id +
+                           R"(","title":"Review PR","focusState":"needs_attention","message":")" +
+                           flagged["attentionMessage"].get<std::string>() + R"(","sourceApp":"Terminal"})");
 
   // Without body: the focused task updated last; "waiting" sends no pulse.
   Json waiting = data_of("POST", "/api/v1/focus/notify", R"({"state":" Waiting "})");

@@ -45,8 +45,8 @@ struct Recorded {
 class TransportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    attention_->set([this](const Json& j) { record_event("attention " + j.dump()); });
-    activity_->set([this](const Json& j) { record_event("activity " + j.dump()); });
+    attention_->set([this](const json::Text& j) { record_event("attention " + j.value); });
+    activity_->set([this](const json::Text& j) { record_event("activity " + j.value); });
     lifecycle_ =
         std::make_unique<ServerLifecycle>(dir_, [this](const std::string& token, std::uint16_t port) {
           ConnectionContext context;
@@ -306,8 +306,8 @@ TEST_F(TransportTest, HooksRunBeforeTheReplyInOrder) {
   EXPECT_EQ(
       events(),
       (std::vector<std::string>{
-          "changed", R"(activity {"detail":null,"kind":"created","sourceApp":null,"taskId":"a","title":"A"})",
-          R"(activity {"detail":null,"kind":"created","sourceApp":null,"taskId":"b","title":"B"})"}));
+          "changed", R"(activity {"kind":"created","taskId":"a","title":"A","sourceApp":null,"detail":null})",
+          R"(activity {"kind":"created","taskId":"b","title":"B","sourceApp":null,"detail":null})"}));
   recorded_.events.clear();
 
   send_raw(port_, http_request("POST", "/notify", kToken));
@@ -315,8 +315,8 @@ TEST_F(TransportTest, HooksRunBeforeTheReplyInOrder) {
       events(),
       (std::vector<std::string>{
           "changed",
-          R"(activity {"detail":null,"kind":"needs_attention","sourceApp":null,"taskId":"t1","title":"T"})",
-          R"(attention {"focusState":"needs_attention","message":null,"sourceApp":null,"taskId":"t1","title":"T"})"}));
+          R"(activity {"kind":"needs_attention","taskId":"t1","title":"T","sourceApp":null,"detail":null})",
+          R"(attention {"taskId":"t1","title":"T","focusState":"needs_attention","message":null,"sourceApp":null})"}));
   recorded_.events.clear();
 
   // A read-only answer runs no hook; a failure that stored something still announces it.
@@ -328,7 +328,7 @@ TEST_F(TransportTest, HooksRunBeforeTheReplyInOrder) {
 }
 
 TEST_F(TransportTest, ThrowingCallbacksAndRoutesDoNotStopTheServer) {
-  activity_->set([](const Json&) { throw std::runtime_error("bad handler"); });
+  activity_->set([](const json::Text&) { throw std::runtime_error("bad handler"); });
   send_raw(port_, http_request("POST", "/notify", kToken));  // thread ends, slot poisoned
   EXPECT_TRUE(activity_->poisoned());
   auto after = send_raw(port_, http_request("POST", "/notify", kToken));
