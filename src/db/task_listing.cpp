@@ -78,7 +78,13 @@ Result<TaskListing> TaskListing::read(db::Connection& conn, const TaskFilter& fi
                               [&](const TaskColumns& t) { return title_matches(t.title, keep.query_lower); });
   if (!listed) return std::move(listed).take_error();
   listing.order_ = std::move(listed).value();
-  if (Status read = listing.rows_.add_checklists(conn, condition.where, condition.params); !read)
+  // Without a column filter the listing holds nearly every task: one pass over the subtasks table
+  // costs less than finding each task's checklist by its index.
+  const bool nearly_all = !keep.date && !keep.status && !keep.priority;
+  if (Status read = listing.rows_.add_checklists(
+          conn, condition.where, condition.params,
+          nearly_all ? TaskRowSet::Checklists::WholeTable : TaskRowSet::Checklists::OfSelected);
+      !read)
     return std::move(read).take_error();
   return listing;
 }

@@ -193,15 +193,16 @@ Result<std::vector<std::size_t>> TaskRowSet::add_tasks(const db::Connection& con
 }
 
 Status TaskRowSet::add_checklists(const db::Connection& conn, const std::string& condition,
-                                  const std::vector<std::string>& params) {
+                                  const std::vector<std::string>& params, Checklists from) {
   if (entries_.empty()) return ok_status();
+  const std::string columns =
+      "SELECT s.id, s.task_id, s.title, s.completed, s.sort_order, s.created_at, s.rowid ";
   auto stmt = db::Statement::prepare(
-      conn,
-      "SELECT s.id, s.task_id, s.title, s.completed, s.sort_order, s.created_at, s.rowid FROM tasks JOIN "
-      "subtasks s ON s.task_id = tasks.id WHERE " +
-          condition);
+      conn, from == Checklists::WholeTable
+                ? columns + "FROM subtasks s"
+                : columns + "FROM tasks JOIN subtasks s ON s.task_id = tasks.id WHERE " + condition);
   if (!stmt) return with_context("prepare subtasks", stmt.error());
-  stmt->bind_all(params);
+  if (from == Checklists::OfSelected) stmt->bind_all(params);
   std::unordered_map<std::string_view, std::size_t> position;
   position.reserve(entries_.size());
   for (std::size_t i = 0; i < entries_.size(); ++i) position.emplace(entries_[i].task.id, i);
@@ -223,19 +224,33 @@ Status TaskRowSet::add_checklists(const db::Connection& conn, const std::string&
     kept.task_id = entries_[found->second].task.id;
     for (std::string_view* text : {&kept.id, &kept.title, &kept.created_at}) *text = texts_.keep(*text);
     items.push_back({kept, found->second, *rowid});
+    ++entries_[found->second].subtask_count;
     return ok_status();
   });
   if (!read) return read;
-  auto order = positions_sorted_by(items.size(), [&](std::size_t i, std::size_t j) {
-    return std::tie(items[i].task, items[i].subtask.sort_order, items[i].subtask.created_at, items[i].rowid) <
-           std::tie(items[j].task, items[j].subtask.sort_order, items[j].subtask.created_at, items[j].rowid);
-  });
-  subtasks_.reserve(items.size());
-  for (std::size_t i : order) {
-    Entry& entry = entries_[items[i].task];
-    if (entry.subtask_count++ == 0) entry.first_subtask = subtasks_.size();
-    subtasks_.push_back(items[i].subtask);
+  // Each entry's items get a range of their own, in entry order; then each short range is sorted.
+  const std::size_t base = subtasks_.size();
+  std::size_t next = base;
+  for (Entry& entry : entries_) {
+    entry.first_subtask = next;
+    next += entry.subtask_count;
   }
+  std::vector<std::size_t> slot(items.size());
+  std::vector<std::size_t> filled(entries_.size(), 0);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::size_t task = items[i].task;
+    slot[entries_[task].first_subtask - base + filled[task]++] = i;
+  }
+  const auto before = [&](std::size_t i, std::size_t j) {
+    return std::tie(items[i].subtask.sort_order, items[i].subtask.created_at, items[i].rowid) <
+           std::tie(items[j].subtask.sort_order, items[j].subtask.created_at, items[j].rowid);
+  };
+  for (const Entry& entry : entries_) {
+    const auto first = slot.begin() + static_cast<std::ptrdiff_t>(entry.first_subtask - base);
+    std::sort(first, first + static_cast<std::ptrdiff_t>(entry.subtask_count), before);
+  }
+  subtasks_.reserve(base + items.size());
+  for (std::size_t i : slot) subtasks_.push_back(items[i].subtask);
   return ok_status();
 }
 

@@ -45,10 +45,14 @@ class TaskRowSet {
                                              const QueryTexts& texts,
                                              const std::function<bool(const TaskColumns&)>& keep = {});
 
+  // Where the checklists are read from: joined to the tasks a condition selects, or the whole
+  // subtasks table in one pass, the cheaper way when the set holds nearly every task.
+  enum class Checklists { OfSelected, WholeTable };
+
   // Gives every entry its checklist, by sort_order, then created_at, then the order stored, in one
-  // statement over the tasks `condition` selects (their columns unqualified).
+  // statement over the tasks `condition` selects (their columns unqualified) or over every subtask.
   Status add_checklists(const db::Connection& conn, const std::string& condition,
-                        const std::vector<std::string>& params);
+                        const std::vector<std::string>& params, Checklists from = Checklists::OfSelected);
 
   const Entry& entry(std::size_t i) const { return entries_[i]; }
   std::size_t size() const { return entries_.size(); }

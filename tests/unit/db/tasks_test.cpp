@@ -342,13 +342,16 @@ TEST_F(Tasks, ListingBreaksTiesByStoredOrder) {
   }
   ASSERT_TRUE(db().conn().exec("UPDATE tasks SET manual_order = 3").ok());
   ASSERT_TRUE(db().conn().exec("UPDATE subtasks SET sort_order = 1").ok());
-  auto listed = db().list_tasks_filtered({.date = "2026-03-02"});
-  ASSERT_TRUE(listed.ok()) << listed.error();
-  EXPECT_EQ(titles(*listed), (std::vector<std::string>{"first", "second", "third"}));
-  for (const Task& task : *listed) {
-    std::vector<std::string> items;
-    for (const Subtask& sub : task.subtasks) items.push_back(sub.title);
-    EXPECT_EQ(items, (std::vector<std::string>{"a", "b", "c"})) << task.title;
+  // A day's listing finds the checklists through its tasks, the unfiltered one reads them all.
+  for (const TaskFilter& filter : {TaskFilter{.date = "2026-03-02"}, TaskFilter{}}) {
+    auto listed = db().list_tasks_filtered(filter);
+    ASSERT_TRUE(listed.ok()) << listed.error();
+    EXPECT_EQ(titles(*listed), (std::vector<std::string>{"first", "second", "third"}));
+    for (const Task& task : *listed) {
+      std::vector<std::string> items;
+      for (const Subtask& sub : task.subtasks) items.push_back(sub.title);
+      EXPECT_EQ(items, (std::vector<std::string>{"a", "b", "c"})) << task.title;
+    }
   }
 }
 
@@ -519,6 +522,10 @@ TEST_F(Tasks, SubtasksAddOrderDeleteAndReorder) {
   EXPECT_EQ(read->subtasks[0].id, s6->id);
   EXPECT_EQ(read->subtasks[1].sort_order, 1);
   EXPECT_EQ(db().get_task_by_id(other.id)->subtasks[0].sort_order, 0);
+  // The unfiltered listing reads the whole subtasks table and orders each checklist the same.
+  auto listed = db().list_tasks_filtered({});
+  ASSERT_TRUE(listed.ok()) << listed.error();
+  for (const Task& task : *listed) EXPECT_EQ(task.subtasks, db().get_task_by_id(task.id)->subtasks);
 
   // Equal sort orders read back by creation instant.
   clock_.advance(1s);
