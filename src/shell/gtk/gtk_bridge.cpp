@@ -1,6 +1,7 @@
 #include "shell/gtk/gtk_bridge.h"
 
 #include "shell/app.h"
+#include "support/json_ascii.h"
 
 #include <jsc/jsc.h>
 
@@ -23,7 +24,12 @@ struct PendingReply {
 };
 
 JSCValue* reply_value(const PendingReply& pending, const std::string& text) {
-  if (pending.as_text) return jsc_value_new_string(pending.js, text.c_str());
+  if (pending.as_text) {
+    // A long answer with a few characters beyond Latin-1 (a dash in a note) would otherwise be
+    // held, copied to the page and parsed there in two bytes a character.
+    const std::optional<std::string> ascii = json::smaller_ascii_form(text);
+    return jsc_value_new_string(pending.js, ascii ? ascii->c_str() : text.c_str());
+  }
   JSCValue* value = jsc_value_new_from_json(pending.js, text.c_str());
   return value != nullptr ? value : jsc_value_new_null(pending.js);
 }

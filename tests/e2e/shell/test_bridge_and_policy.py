@@ -1,4 +1,5 @@
 """Page calls and events through the real web views, and what the pages may not do."""
+import json
 import time
 
 from quillmere_harness import DesktopCase, descendants, process_name, run_cases
@@ -16,6 +17,16 @@ class BridgeAndPolicy(DesktopCase):
         for cmd, args, expected in cases:
             with self.subTest(cmd=cmd):
                 self.assertEqual(self.d.invoke(cmd, args), expected)
+
+    def test_text_answers_with_characters_beyond_latin1_parse_to_the_same_value(self):
+        # Mostly ASCII, as records are: the answer crosses in its escaped ASCII form.
+        value = {"title": "整理 — 报告 🚀 café 𝄞", "notes": "see https://tracker.example/issues/1 " * 4}
+        got = self.d.eval(
+            "const text = await window.webkit.messageHandlers.quillmereJson.postMessage("
+            "{cmd: 'echo', args: VALUE});"
+            "return {ascii: /^[\\x00-\\x7f]*$/.test(text), value: JSON.parse(text)};".replace(
+                "VALUE", json.dumps(value)))
+        self.assertEqual(got, {"ascii": True, "value": value})
 
     def test_calls_in_flight_answer_each_once_in_any_order(self):
         got = self.d.eval(
