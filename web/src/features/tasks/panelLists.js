@@ -1,5 +1,5 @@
 // The panel's derived lists: pending, focused and next tasks, and the upcoming seven days.
-import { projectRecurringTasks } from '../../lib/dates.js';
+import { projectRecurringTasksOn } from '../../lib/dates.js';
 import { isDueWithin, isOverdue, sortTasks } from '../../lib/ordering.js';
 import { remindersMutedNow } from '../../lib/mute.js';
 
@@ -30,10 +30,15 @@ export function upcomingGroups(snapshot, texts, now) {
   const [y, m, d] = parts;
   const upcoming = snapshot.upcomingTasks ?? [];
   const pool = [...(snapshot.todayTasks ?? []), ...(snapshot.rolloverTasks ?? []), ...upcoming];
+  const days = [];
+  for (let k = 1; k <= 7; k += 1) days.push(new Date(y, m - 1, d + k, 12));
+  const dateOf = (day) => `${day.getFullYear()}-${pad2(day.getMonth() + 1)}-${pad2(day.getDate())}`;
+  // The seven days' projections in one pass over the pool, which holds every rollover task.
+  const projections = projectRecurringTasksOn(pool, days.map(dateOf));
   const groups = [];
-  for (let k = 1; k <= 7; k += 1) {
-    const day = new Date(y, m - 1, d + k, 12);
-    const date = `${day.getFullYear()}-${pad2(day.getMonth() + 1)}-${pad2(day.getDate())}`;
+  for (const [i, day] of days.entries()) {
+    const k = i + 1;
+    const date = dateOf(day);
     let word = texts.weekdays[day.getDay()];
     if (k === 1) word = texts.dayTomorrow;
     else if (k === 2 && texts.dayAfter) word = texts.dayAfter;
@@ -42,7 +47,7 @@ export function upcomingGroups(snapshot, texts, now) {
       snapshot.settings?.sortMode,
       now,
     );
-    const projected = projectRecurringTasks(pool, date);
+    const projected = projections.get(date);
     if (real.length || projected.length) groups.push({ date, label: `${word} ${date.slice(5)}`, real, projected });
   }
   return groups;

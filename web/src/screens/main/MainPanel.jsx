@@ -23,11 +23,15 @@ import { useTodayPanel } from './useTodayPanel.js';
 
 // The calendar and journey tabs, loaded from their chunks, with the lists they are given.
 function OtherTab({ tab, snapshot, locale, history, otherDayTasks, aiActivities, tasks, ops }) {
+  // Only the shown tab's list: each is a pass over the whole history.
   const calendarList = useMemo(
-    () => calendarTasks(otherDayTasks, history, snapshot),
-    [otherDayTasks, history, snapshot],
+    () => (tab === 'calendar' ? calendarTasks(otherDayTasks, history, snapshot) : []),
+    [tab, otherDayTasks, history, snapshot],
   );
-  const journeyList = useMemo(() => journeyTasks(history, snapshot), [history, snapshot]);
+  const journeyList = useMemo(
+    () => (tab === 'trajectory' ? journeyTasks(history, snapshot) : []),
+    [tab, history, snapshot],
+  );
   return (
     <Suspense fallback={null}>
       {tab === 'calendar' ? (
