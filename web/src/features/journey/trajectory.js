@@ -69,6 +69,21 @@ function trajectoryDateOf(task, rolloverHour) {
   return date;
 }
 
+// A completion instant's text begins with a calendar date, and the logical date it counts on lies
+// within three days of that date whatever its offset, the zone and the rollover hour. A task whose
+// text and scheduled dates both lie outside the range (widened by three days for the text's) cannot
+// count in it, and is passed over without reading its instant.
+const INSTANT_DATE = /^\d{4}-\d{2}-\d{2}T/;
+
+function surelyOutside(task, byDate, widened) {
+  if (byDate.has(task.scheduledDate)) return false;
+  if (task.status !== 'completed') return true;
+  const text = task.completedAt;
+  if (typeof text !== 'string' || !INSTANT_DATE.test(text)) return false;
+  const date = text.slice(0, 10);
+  return date < widened.first || date > widened.last;
+}
+
 const completedSubtasks = (task) => (task.subtasks ?? []).filter((s) => s.completed).length;
 
 export function dayScore(bucket) {
@@ -134,8 +149,14 @@ export function summarizeTrajectory({
   const windowCounts = new Map();
   const completed = [];
 
+  const widened = buckets.length > 0 && {
+    first: addDaysToDate(buckets[0].dateStr, -3),
+    last: addDaysToDate(buckets[buckets.length - 1].dateStr, 3),
+  };
+
   for (const task of tasks ?? []) {
     if (task.deletedAt != null || task.status === 'abandoned') continue;
+    if (widened && surelyOutside(task, byDate, widened)) continue;
     const date = trajectoryDateOf(task, rolloverHour);
     const bucket = byDate.get(date);
     if (!bucket) continue;

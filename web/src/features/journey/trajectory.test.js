@@ -125,6 +125,29 @@ describe('day buckets', () => {
     expect([s.totalFocusedSec, s.totalCompleted, s.totalSubtasksDone, s.highPriorityDone]).toEqual([1080, 1, 2, 1]);
     expect(s.activeDays).toBe(1);
   });
+
+  it('counts a completion on its logical date when its text, written with a far offset, names another', () => {
+    // The same instant written at another offset: its text's date is a day off the local one.
+    const atOffset = (iso, minutes) => {
+      const shifted = new Date(Date.parse(iso) + minutes * 60_000).toISOString().slice(0, 19);
+      const sign = minutes < 0 ? '-' : '+';
+      const hh = String(Math.floor(Math.abs(minutes) / 60)).padStart(2, '0');
+      return `${shifted}${sign}${hh}:00`;
+    };
+    const s = summary([
+      done('late', TODAY, 20, { completedAt: atOffset(at(TODAY, 20), 14 * 60), scheduledDate: '2026-02-01' }),
+      done('early', '2026-03-05', 6, {
+        completedAt: atOffset(at('2026-03-05', 6), -12 * 60),
+        scheduledDate: '2026-02-01',
+      }),
+      done('unreadable', '2026-03-07', 9, { completedAt: '2026-01-01T99:99:99Z' }),
+      done('before', '2026-03-04', 12, { scheduledDate: '2026-02-01' }),
+    ]);
+    expect(bucketOf(s, TODAY).completedTasks.map((t) => t.id)).toEqual(['late']);
+    expect(bucketOf(s, '2026-03-05').completedTasks.map((t) => t.id)).toEqual(['early']);
+    expect(bucketOf(s, '2026-03-07').completedTasks.map((t) => t.id)).toEqual(['unreadable']);
+    expect(s.totalCompleted).toBe(3);
+  });
 });
 
 describe('intensity', () => {

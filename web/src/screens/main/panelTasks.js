@@ -22,6 +22,7 @@ export function withOtherDayTask(list, task, logicalToday) {
 }
 
 export function withoutHistoryTasks(list, history) {
+  if (list.length === 0) return list;
   const ids = new Set(history.map((t) => t.id));
   const kept = list.filter((t) => !ids.has(t.id));
   return kept.length === list.length ? list : kept;
