@@ -1,5 +1,5 @@
 // The calendar's pure rules: the month grid, the day index, the dots and the selected day's lists.
-import { anchorOfTask, projectRecurringTasksOn, taskAnchorDate } from '../../lib/dates.js';
+import { addDaysToDate, anchorOfTask, projectRecurringTasksOn, taskAnchorDate } from '../../lib/dates.js';
 
 const pad2 = (n) => String(n).padStart(2, '0');
 
@@ -52,29 +52,71 @@ function datesOf(task) {
   return dates;
 }
 
-// Date → {start, due, completed, abandoned}; trashed tasks are left out.
-export function buildDayIndex(tasks) {
-  const index = new Map();
-  const add = (date, list, task) => {
-    if (!date) return;
-    if (!index.has(date)) index.set(date, emptyDay());
-    index.get(date)[list].push(task);
-  };
-  for (const task of tasks) {
-    if (task.deletedAt) continue;
-    const dates = datesOf(task);
-    if (task.status === 'completed') add(dates.completed, 'completed', task);
-    else if (task.status === 'abandoned') add(dates.anchor, 'abandoned', task);
-    else {
-      add(dates.anchor, 'start', task);
-      add(dates.due, 'due', task);
-    }
-  }
-  return index;
+// Where a task may be filed, known without reading its instants. An instant's text that begins
+// with a date files the task within two days of that date, whatever its offset and the zone (an
+// unreadable one by that date itself); a task with another text could go anywhere.
+const DATED_TEXT = /^\d{4}-\d{2}-\d{2}T/;
+const NEAR_DAYS = 2;
+const ANYWHERE = 'anywhere';
+
+function roughDate(text, fallback) {
+  if (text == null || text === '') return fallback();
+  if (typeof text === 'string' && DATED_TEXT.test(text)) return text.slice(0, 10);
+  return ANYWHERE;
 }
 
+function roughDates(task) {
+  const anchor = () => roughDate(task.startAt, () => task.scheduledDate ?? null);
+  if (task.status === 'completed') return [roughDate(task.completedAt, anchor)];
+  if (task.status === 'abandoned') return [anchor()];
+  return [anchor(), task.dueAt ? roughDate(task.dueAt, () => null) : null];
+}
+
+// The calendar's day index over the tasks; trashed tasks are left out. A day's entry is filed when
+// first asked for, from the tasks that may lie on it: a month shown reads the instants of the
+// tasks near it, not of the whole history.
+export function buildDayIndex(tasks) {
+  const live = [];
+  const near = new Map();
+  for (const task of tasks) {
+    if (task.deletedAt) continue;
+    const position = live.length;
+    live.push(task);
+    for (const date of new Set(roughDates(task))) {
+      if (!date) continue;
+      if (!near.has(date)) near.set(date, []);
+      near.get(date).push(position);
+    }
+  }
+  return { live, near, days: new Map() };
+}
+
+function fileDay(index, date) {
+  const positions = new Set(index.near.get(ANYWHERE) ?? []);
+  for (let k = -NEAR_DAYS; k <= NEAR_DAYS; k += 1) {
+    for (const p of index.near.get(addDaysToDate(date, k)) ?? []) positions.add(p);
+  }
+  const entry = emptyDay();
+  for (const position of [...positions].sort((a, b) => a - b)) {
+    const task = index.live[position];
+    const dates = datesOf(task);
+    if (task.status === 'completed') {
+      if (dates.completed === date) entry.completed.push(task);
+    } else if (task.status === 'abandoned') {
+      if (dates.anchor === date) entry.abandoned.push(task);
+    } else {
+      if (dates.anchor === date) entry.start.push(task);
+      if (dates.due === date) entry.due.push(task);
+    }
+  }
+  return entry;
+}
+
+// Date → {start, due, completed, abandoned}, in the tasks' order.
 export function dayEntry(index, date) {
-  return index.get(date) ?? emptyDay();
+  if (!date) return emptyDay();
+  if (!index.days.has(date)) index.days.set(date, fileDay(index, date));
+  return index.days.get(date);
 }
 
 // Projections for each day of the month, and for a selected day outside it.

@@ -9,9 +9,12 @@ import {
   shiftMonth,
   unfinishedTasks,
 } from './calendarRules.js';
+import { addDaysToDate } from '../../lib/dates.js';
 
 // Local wall-clock instants, so the filing holds in every zone the suite runs in.
 const at = (date, hh = '10:00') => new Date(`${date}T${hh}:00`).toISOString();
+const atOffset = (iso, hours) =>
+  `${new Date(Date.parse(iso) + hours * 3_600_000).toISOString().slice(0, 19)}+${String(hours).padStart(2, '0')}:00`;
 const task = (id, over = {}) => ({
   id,
   title: id,
@@ -59,6 +62,15 @@ describe('month grid', () => {
   });
 });
 
+// The days from `first` to `last` on which the index files any task.
+function filedOn(index, first, last) {
+  const days = [];
+  for (let date = first; date <= last; date = addDaysToDate(date, 1)) {
+    if (Object.values(dayEntry(index, date)).some((list) => list.length > 0)) days.push(date);
+  }
+  return days;
+}
+
 describe('filing tasks by day', () => {
   it.each([
     ['completedAt first', { completedAt: at('2026-03-09'), startAt: at('2026-03-05') }, '2026-03-09'],
@@ -67,9 +79,12 @@ describe('filing tasks by day', () => {
     ['an unreadable instant by its first ten characters', { completedAt: '2026-03-02 late' }, '2026-03-02'],
     // 23:30 local on the 8th is the 8th here even where UTC has moved on.
     ['by the local date of the instant', { completedAt: at('2026-03-08', '23:30') }, '2026-03-08'],
+    // The same instant written at +14:00: its text begins with the 9th.
+    ['whatever offset it is written at', { completedAt: atOffset(at('2026-03-08', '20:00'), 14) }, '2026-03-08'],
+    ['an instant in another form', { completedAt: 'March 7, 2026 10:00:00' }, '2026-03-07'],
   ])('a completed task is filed by %s', (_, over, date) => {
     const index = buildDayIndex([task('c', { status: 'completed', scheduledDate: '2026-03-01', ...over })]);
-    expect([...index.keys()]).toEqual([date]);
+    expect(filedOn(index, '2026-02-26', '2026-03-12')).toEqual([date]);
     expect(ids(dayEntry(index, date).completed)).toEqual(['c']);
   });
 
@@ -87,7 +102,7 @@ describe('filing tasks by day', () => {
       abandoned: [expect.objectContaining({ id: 'a' })],
     });
     expect(ids(dayEntry(index, '2026-03-05').due)).toEqual(['p']);
-    expect(index.has('2026-03-06')).toBe(false);
+    expect(filedOn(index, '2026-03-01', '2026-03-08')).toEqual(['2026-03-03', '2026-03-05']);
   });
 
   it('a past day lists each unfinished task once: start, due, then abandoned', () => {
