@@ -1,5 +1,5 @@
 """The main window comes back where it was under openbox on a 1440 x 900 screen, with and
-without a compositor: closing it only hides it (its timer runs on; a second start or the mode
+without a compositor, on a 1024 x 768 one and on a screen scaled by 2: closing it only hides it (its timer runs on; a second start or the mode
 shortcut brings it back), do-not-disturb and a second start show it at its own place and store
 nothing the window manager chose, also with the manager stopped for a moment, a minimised window
 is brought back, and the reminder popup keeps the place it was dragged to once hidden."""
@@ -15,10 +15,6 @@ EXE = exe_from_argv()[0]
 APP_ID = "com.quillmere.desktop"
 REMINDER = {"kind": "task", "id": "r1", "title": "Write the report", "subtitle": "due 18:00",
             "taskId": None, "isPreview": False}
-PANEL = (1440 - 460 - 24, 52, 460, 680)
-CAPSULE = (48, 900 - 34 - 36, 280, 34)
-# Where openbox puts a window mapped without a place of its own: the middle of the screen.
-CENTRED = {PANEL: (490, 110), CAPSULE: (580, 433)}
 
 
 def xwininfo(d, xid):
@@ -34,11 +30,17 @@ def window_manager(d):
 
 
 class ComingBack(DesktopCase):
-    DESKTOP_OPTIONS = {"screen": "1440x900x24"}
+    """Places are physical pixels on the X server: the logical points times the scale."""
+    WIDTH, HEIGHT, SCALE = 1440, 900, 1
     COMPOSITOR = False
 
     @classmethod
     def setUpClass(cls):
+        s = cls.SCALE
+        cls.DESKTOP_OPTIONS = {"screen": f"{cls.WIDTH * s}x{cls.HEIGHT * s}x24",
+                               "extra_env": {"GDK_SCALE": str(s)} if s != 1 else None}
+        cls.PANEL = (s * (cls.WIDTH - 460 - 24), s * 52, s * 460, s * 680)
+        cls.CAPSULE = (s * 48, s * (cls.HEIGHT - 34 - 36), s * 280, s * 34)
         super().setUpClass()
         cls.d.x("xsetroot", "-solid", "#3070c0")
         if cls.COMPOSITOR:
@@ -50,7 +52,7 @@ class ComingBack(DesktopCase):
     def setUp(self):
         self.ok("set_presentation_dnd", {"enabled": False})
         self.ok("set_window_mode", {"mode": "panel"})
-        self.on_screen_at(PANEL, "the panel")
+        self.on_screen_at(self.PANEL, "the panel")
 
     def ok(self, command, args=None):
         got = self.d.invoke(command, args)
@@ -80,10 +82,11 @@ class ComingBack(DesktopCase):
 
     def drawn_at(self, want, what):
         """The screen itself: the window's pixels at its place, the bare ground (as a corner free
-        of windows shows it; a compositor paints its own) where openbox would have put it."""
+        of windows shows it; a compositor paints its own) in the middle of the screen, where
+        openbox puts a window mapped without a place of its own."""
         x, y, w, h = want
         inside = (x + w // 2, y + h // 2)
-        elsewhere = (CENTRED[want][0] + w // 2, CENTRED[want][1] + h // 2)
+        elsewhere = (self.WIDTH * self.SCALE // 2, self.HEIGHT * self.SCALE // 2)
         shot = os.path.join(self.d.tmp, "screen.png")
 
         def seen():
@@ -114,9 +117,9 @@ class ComingBack(DesktopCase):
         task = self.ok("create_task", {"input": {"title": "timer", "scheduledDate": "2026-03-10"}})
         self.ok("toggle_focus", {"id": task["id"]})
         discovery = os.path.join(self.d.env["XDG_DATA_HOME"], APP_ID, "api.json")
-        ways = (("a second start", self.second_start, PANEL),
+        ways = (("a second start", self.second_start, self.PANEL),
                 ("the mode shortcut", lambda: self.d.x("xdotool", "key", "--clearmodifiers", "alt+m"),
-                 CAPSULE))
+                 self.CAPSULE))
         for way, bring_back, place in ways:
             with self.subTest(way):
                 self.close_with_alt_f4()
@@ -131,7 +134,7 @@ class ComingBack(DesktopCase):
 
     def test_do_not_disturb_and_a_second_start_show_the_window_at_its_own_place(self):
         # The panel after a mode switch, then the capsule at its default place.
-        for mode, place in (("capsule", CAPSULE), ("panel", PANEL)):
+        for mode, place in (("capsule", self.CAPSULE), ("panel", self.PANEL)):
             with self.subTest(mode):
                 self.ok("set_window_mode", {"mode": mode})
                 self.on_screen_at(place, f"the {mode}")
@@ -153,7 +156,7 @@ class ComingBack(DesktopCase):
 
     def test_shown_again_while_the_window_manager_is_stopped(self):
         self.ok("set_window_mode", {"mode": "capsule"})
-        self.on_screen_at(CAPSULE, "the capsule")
+        self.on_screen_at(self.CAPSULE, "the capsule")
         self.settled()
         before = self.stored("capsuleX", "capsuleY", "capsuleDockEdge")
         wm = window_manager(self.d)
@@ -167,12 +170,12 @@ class ComingBack(DesktopCase):
                     time.sleep(stop_ms / 1000)
                 finally:
                     wm.send_signal(signal.SIGCONT)
-                self.on_screen_at(CAPSULE, "the capsule back once the manager goes on")
+                self.on_screen_at(self.CAPSULE, "the capsule back once the manager goes on")
                 self.settled()
                 self.assertEqual(self.stored("capsuleX", "capsuleY", "capsuleDockEdge"), before)
 
     def test_a_second_start_brings_a_minimised_window_back(self):
-        for mode, place in (("panel", PANEL), ("capsule", CAPSULE)):
+        for mode, place in (("panel", self.PANEL), ("capsule", self.CAPSULE)):
             with self.subTest(mode):
                 self.ok("set_window_mode", {"mode": mode})
                 self.on_screen_at(place, f"the {mode}")
@@ -187,10 +190,11 @@ class ComingBack(DesktopCase):
                                                "reminderX": None, "reminderY": None}})
         self.ok("show_reminder_popup", {"payload": REMINDER})
         popup = self.d.wait_window("reminder-popup")
-        wait_for(lambda: xwininfo(self.d, popup["xid"])[0][:2] == (20, 900 - 54 - 24), 10,
-                 "the popup at its preset")
+        s = self.SCALE
+        wait_for(lambda: xwininfo(self.d, popup["xid"])[0][:2] == (s * 20, s * (self.HEIGHT - 54 - 24)),
+                 10, "the popup at its preset")
         self.settled()
-        self.d.x("xdotool", "windowmove", self.d.frame_of(popup["xid"]), "320", "422")
+        self.d.x("xdotool", "windowmove", self.d.frame_of(popup["xid"]), str(s * 320), str(s * 422))
         wait_for(lambda: self.stored("reminderX", "reminderY") == (320, 422), 10,
                  "the dragged place")
         self.ok("hide_reminder_popup")
@@ -202,6 +206,14 @@ class ComingBack(DesktopCase):
 
 class ComingBackComposited(ComingBack):
     COMPOSITOR = True
+
+
+class ComingBackOnASmallScreen(ComingBack):
+    WIDTH, HEIGHT = 1024, 768
+
+
+class ComingBackScaled(ComingBack):
+    SCALE = 2
 
 
 if __name__ == "__main__":
