@@ -1,6 +1,7 @@
 #include "window/screen_state.h"
 
 #include "db/change_events.h"
+#include "support/json_generic.h"
 
 #include <optional>
 #include <time.h>
@@ -106,7 +107,10 @@ void run_screen_state_monitor(shell::App& app, const std::atomic<bool>& stop, st
     if (!ticks.wait()) return;
     std::lock_guard gate(tick_gate);
     if (stop.load()) return;
+    const bool was_locked = tracker->locked();
     const ScreenStep step = tracker->next(ticks.sample());
+    if (tracker->locked() != was_locked)
+      (void)app.events().emit(kScreenLockChanged, json::generic_text(tracker->locked()));
     switch (step.action) {
       case ScreenAction::None:
         break;

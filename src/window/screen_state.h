@@ -18,6 +18,9 @@
 
 namespace qm::window {
 
+// Told to the pages with the new state (true: locked), so they stop drawing behind the lock.
+inline constexpr const char* kScreenLockChanged = "screen-lock-changed";
+
 // One look at the screen. Sleep is the growth of the boot-time clock beyond the monotonic
 // clock (only the former counts suspended time), so a step of the wall clock is never sleep.
 struct ScreenSample {

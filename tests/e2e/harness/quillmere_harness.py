@@ -167,6 +167,13 @@ class Desktop:
             raise RuntimeError("Xvfb did not start")
         return f":{number.strip().decode()}"
 
+    def gtk_settings(self, **values):
+        """Writes GTK settings (dashes as underscores) for the next launch, as a user's settings.ini."""
+        folder = os.path.join(self.env["XDG_CONFIG_HOME"], "gtk-3.0")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "settings.ini"), "w") as f:
+            f.write("[Settings]\n" + "".join(f"{k.replace('_', '-')}={v}\n" for k, v in values.items()))
+
     def launch(self):
         env = dict(self.env)
         env.update(self.extra_env)

@@ -217,6 +217,30 @@ TEST_F(ScreenMonitor, APoisonedLockSkipsThePauseAndLeavesNothingToResume) {
   EXPECT_EQ(task_events(), 0u);
 }
 
+TEST_F(ScreenMonitor, ThePagesHearEachChangeOfTheLockAndNothingElse) {
+  struct Case {
+    const char* name;
+    std::deque<ScreenSample> script;
+    std::vector<bool> heard;
+  };
+  const std::vector<Case> cases = {
+      {"lock and unlock", {at(0, false), at(2, true), at(4, true), at(6, false)}, {true, false}},
+      {"a locked start", {at(0, true), at(2, true), at(4, false)}, {false}},
+      {"sleep without a lock", {at(0, false), at(2, false), at(606, false, 600)}, {}},
+      {"twice",
+       {at(0, false), at(2, true), at(4, false), at(6, true), at(8, false)},
+       {true, false, true, false}},
+  };
+  for (const Case& c : cases) {
+    h_.platform->event_twin().clear();
+    play(c.script);
+    std::vector<bool> heard;
+    for (const auto& e : h_.platform->event_twin().named(kScreenLockChanged))
+      heard.push_back(e.payload.get<bool>());
+    EXPECT_EQ(heard, c.heard) << c.name;
+  }
+}
+
 TEST_F(ScreenMonitor, AStopSetBeforeStartRunsNoTick) {
   std::atomic<bool> stop{true};
   std::mutex gate;

@@ -1,5 +1,7 @@
 // Start-up steps that run before the first render.
+import { listen } from '../api/events.js';
 import { isInsideShell } from '../api/shell.js';
+import { markUnseen } from '../components/motion.js';
 
 // Inside the desktop shell the pages run in WebKitGTK; the style sheet only tests "browser".
 export const SHELL_RUNTIME = 'webkitgtk';
@@ -53,4 +55,15 @@ export function swallowReloadKeys(win = window) {
     },
     true,
   );
+}
+
+// A hidden window draws nothing, nor does one behind the lock screen (the shell says when).
+export function followWhetherSeen(win = window) {
+  const doc = win.document;
+  const mark = () => markUnseen('hidden', doc.visibilityState === 'hidden', doc.documentElement);
+  mark();
+  doc.addEventListener('visibilitychange', mark);
+  if (isInsideShell()) {
+    listen('screen-lock-changed', ({ payload }) => markUnseen('locked', Boolean(payload), doc.documentElement));
+  }
 }

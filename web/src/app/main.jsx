@@ -1,7 +1,7 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import '../styles/controls.css';
-import { setDocumentAttributes, suppressContextMenu, swallowReloadKeys } from './boot.js';
+import { followWhetherSeen, setDocumentAttributes, suppressContextMenu, swallowReloadKeys } from './boot.js';
 import ViewRouter from './ViewRouter.jsx';
 import { installEventDispatcher } from '../api/events.js';
 import '../styles/global.css';
@@ -9,6 +9,8 @@ import '../styles/global.css';
 setDocumentAttributes();
 suppressContextMenu();
 swallowReloadKeys();
+// Before the dispatcher, which hands on what the shell sent before the page was up.
+followWhetherSeen();
 installEventDispatcher();
 
 createRoot(document.getElementById('root')).render(

@@ -1,5 +1,28 @@
-// Reduced-motion test and the exit-transition hook used by overlays.
+// Reduced-motion test, the exit-transition hook used by overlays, and the marks that stop the
+// page's loops while nobody can see them.
 import { useEffect, useRef, useState } from 'react';
+
+// Each reason is a root attribute of its own (animations.css reads them), so the parts of the page
+// that know one reason never undo another's.
+const UNSEEN_ATTRIBUTES = {
+  hidden: 'data-window-hidden',
+  locked: 'data-screen-locked',
+  dnd: 'data-presentation-dnd',
+  collapsed: 'data-capsule-collapsed',
+};
+
+export function markUnseen(reason, unseen, root = document.documentElement) {
+  const name = UNSEEN_ATTRIBUTES[reason];
+  if (unseen) root.setAttribute(name, '');
+  else root.removeAttribute(name);
+}
+
+export function useUnseenMark(reason, unseen) {
+  useEffect(() => {
+    markUnseen(reason, unseen);
+    return () => markUnseen(reason, false);
+  }, [reason, unseen]);
+}
 
 export function prefersReducedMotion() {
   try {

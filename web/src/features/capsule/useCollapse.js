@@ -2,6 +2,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { backendApi } from '../../api/backendApi.js';
+import { useUnseenMark } from '../../components/motion.js';
 import { CAPSULE_TIMING as T } from './capsuleTiming.js';
 import { peekMessage } from './capsuleRules.js';
 import { pointerInWindow } from './useCapsuleHover.js';
@@ -23,6 +24,7 @@ export function useCollapse({ timers, pointer, closeDrawers, todayFocusedSec, lo
   const [peekText, setPeekText] = useState('');
   const restoringRef = useRef(false);
   const live = useLatest({ collapsed, peeking, todayFocusedSec, locale });
+  useUnseenMark('collapsed', collapsed);
   const { setHovered, pointerInsideRef, lastAtRef } = pointer;
 
   // The pill docks out, then the window becomes an edge strip.

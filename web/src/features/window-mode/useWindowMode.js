@@ -4,7 +4,7 @@ import { useCallback, useRef, useState } from 'react';
 import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { backendApi } from '../../api/backendApi.js';
 import { errorText } from '../../api/shell.js';
-import { prefersReducedMotion } from '../../components/motion.js';
+import { prefersReducedMotion, useUnseenMark } from '../../components/motion.js';
 
 const EXIT_MS = { capsule: 55, panel: 50 };
 const NOT_OFFERED = /^Command \S+ not found$/;
@@ -23,6 +23,7 @@ export function useWindowMode({ current, commit, load }) {
     setPresentationDndState(Boolean(on));
   }, []);
   const presentationDndNow = useCallback(() => dnd.current, []);
+  useUnseenMark('dnd', presentationDnd);
 
   const switchWindowMode = useCallback(
     async (mode) => {
