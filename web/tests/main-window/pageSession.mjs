@@ -29,11 +29,19 @@ export function usePageSession() {
 
 // The main window's page (or the `view` of another window) against the recording bridge in
 // Asia/Shanghai, its clock paused at `now` and moved on by the test (without `now`, on the real
-// clock); `storage` values are in web storage before the page's scripts run.
+// clock); `storage` values are in web storage before the page's scripts run; `prepare` (page)
+// runs before the page is loaded.
 export async function openPage(
   session,
   fixture,
-  { locale = 'zh-CN', now, viewport = { width: 420, height: 680 }, storage = {}, view = null },
+  {
+    locale = 'zh-CN',
+    now,
+    viewport = { width: 420, height: 680 },
+    storage = {},
+    view = null,
+    prepare = async () => {},
+  },
 ) {
   const context = await session.browser.newContext({ timezoneId: 'Asia/Shanghai', locale, viewport });
   const page = await context.newPage();
@@ -47,6 +55,7 @@ export async function openPage(
     for (const [k, v] of Object.entries(values)) window.localStorage.setItem(k, v);
   }, storage);
   await page.addInitScript(installRecordingBridge, fixture);
+  await prepare(page);
   await page.goto(`${session.origin}/index.html${view ? `?view=${view}` : ''}`);
   return { page, errors, close: () => context.close() };
 }

@@ -6,7 +6,7 @@ import { isShortcutRegistered, useShortcutStatus } from '../../api/useShortcutSt
 import { formatShortcut } from '../../lib/shortcutText.js';
 import { uiText } from '../../i18n/uiText.js';
 import { quickGuideCards } from './quickGuideCards.js';
-import './onboarding.css';
+import './quickGuide.css';
 
 const ICONS = { zap: Zap, timer: Timer, repeat: Repeat, headphones: Headphones, sparkles: Sparkles };
 

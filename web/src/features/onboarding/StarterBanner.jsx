@@ -1,6 +1,8 @@
 // The strip on the today list while a starter task is still open.
 import { Sparkles } from 'lucide-react';
 import { uiText } from '../../i18n/uiText.js';
+// In the first style sheet: the banner is on the first screen, the quick guide's chunk comes later.
+import './starterBanner.css';
 
 export function StarterBanner({ locale, onOpenGuide, onClear }) {
   const t = uiText(locale).onboarding.starter;
