@@ -2,10 +2,12 @@
 // showing the same embedded entry page, with nothing of our shell (no bridge, no user script,
 // no shared web process). Prints "painted <ms>" once every view has painted its page, measured
 // from the start of main().
-// Usage: bare_webview [windows] [--no-commands] [--no-gl]
+// Usage: bare_webview [windows] [--no-commands] [--no-gl] [--page FILE] [--size WxH]
 //   --no-commands: a stand-in bridge that knows no command, so the page shows the face the
 //   shell probe's pages show (its failure screen) instead of its in-browser preview.
 //   --no-gl: the views draw without GL, as the shell's do on a software renderer.
+//   --page FILE: the entry page is FILE (a static page), the other addresses the embedded ones.
+//   --size WxH: the windows' size (460x680 without it).
 #include "shell/asset_server.h"
 #include "shell/builtin_context.h"
 #include "shell/embedded_assets.h"
@@ -18,17 +20,28 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
 
 const auto started = std::chrono::steady_clock::now();
 int waiting = 0;
+std::string static_page;  // the --page file's text, empty without it
+
+std::string read_file(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 void serve(WebKitURISchemeRequest* request, gpointer data) {
   const auto* context = static_cast<const qm::shell::Context*>(data);
   const char* path = webkit_uri_scheme_request_get_path(request);
   auto r = qm::shell::serve_asset(*context, path != nullptr ? path : "/");
+  if (!static_page.empty() && r.content_type.rfind("text/html", 0) == 0) r.body = static_page;
   auto* body = new std::string(std::move(r.body));
   GBytes* bytes = g_bytes_new_with_free_func(
       body->data(), body->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, body);
@@ -96,9 +109,13 @@ int main(int argc, char** argv) {
   }
   const int windows = argc > 1 ? std::atoi(argv[1]) : 1;
   bool no_commands = false, no_gl = false;
+  int width = 460, height = 680;
   for (int i = 2; i < argc; ++i) {
-    no_commands = no_commands || std::string(argv[i]) == "--no-commands";
-    no_gl = no_gl || std::string(argv[i]) == "--no-gl";
+    const std::string arg = argv[i];
+    no_commands = no_commands || arg == "--no-commands";
+    no_gl = no_gl || arg == "--no-gl";
+    if (arg == "--page" && i + 1 < argc) static_page = read_file(argv[++i]);
+    if (arg == "--size" && i + 1 < argc && std::sscanf(argv[++i], "%dx%d", &width, &height) != 2) return 2;
   }
   static const qm::shell::Context context = qm::shell::build_builtin_context(qm::shell::embedded_assets());
   WebKitWebContext* web_context = webkit_web_context_get_default();
@@ -109,7 +126,7 @@ int main(int argc, char** argv) {
   waiting = windows;
   for (int i = 0; i < windows; ++i) {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_default_size(GTK_WINDOW(window), 460, 680);
+    gtk_window_set_default_size(GTK_WINDOW(window), width, height);
     GtkWidget* view = no_commands ? webkit_web_view_new_with_user_content_manager(no_commands_bridge())
                                   : webkit_web_view_new();
     if (no_gl) {

@@ -27,6 +27,7 @@ WindowConfig main_window_config() {
   w.file_drop = false;
   // The application ends by Quit alone, which books the running timers first.
   w.hide_on_close = true;
+  w.snapshot_at_start = true;
   return w;
 }
 

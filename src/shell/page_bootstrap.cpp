@@ -7,9 +7,28 @@ namespace qm::shell {
 namespace {
 // Page script text of a string; bytes that are not UTF-8 become U+FFFD instead of throwing.
 std::string js_literal(const std::string& text) { return json::generic_text(text).value; }
+
+// The logical day of the default rollover hour (4), as the page's own first load asks for it.
+// Events sent after the snapshot was taken are queued for the page like any other, so the page
+// knows when the snapshot it starts on is already old. A failed reply is read by the page when
+// it takes the reply; until then it is no unhandled rejection.
+constexpr const char* kAskDaySnapshot =
+    "  var json = handlers && handlers.quillmereJson;\n"
+    "  if (json) {\n"
+    "    var day = new Date();\n"
+    "    if (day.getHours() < 4) { day.setHours(12, 0, 0, 0); day.setDate(day.getDate() - 1); }\n"
+    "    var two = function (n) { return (n < 10 ? '0' : '') + n; };\n"
+    "    var first = { logicalToday: day.getFullYear() + '-' + two(day.getMonth() + 1) + '-' +\n"
+    "      two(day.getDate()), text: null };\n"
+    "    var ask = { cmd: 'get_snapshot', args: { logicalToday: first.logicalToday } };\n"
+    "    first.reply = json.postMessage(ask)\n"
+    "      .then(function (text) { first.text = text; return text; });\n"
+    "    first.reply.catch(function () {});\n"
+    "    window.__quillmere.firstSnapshot = first;\n"
+    "  }\n";
 }  // namespace
 
-std::string page_bootstrap_script(const std::string& window_label) {
+std::string page_bootstrap_script(const std::string& window_label, bool ask_day_snapshot) {
   // The label goes in as a JSON string, so no label can break out of the literal.
   return "(function () {\n"
          "  if (window.__quillmere) return;\n"
@@ -54,8 +73,8 @@ std::string page_bootstrap_script(const std::string& window_label) {
          "    window.addEventListener('unhandledrejection', function (e) {\n"
          "      report('unhandled rejection', e.reason);\n"
          "    });\n"
-         "  }\n"
-         "})();\n";
+         "  }\n" +
+         std::string(ask_day_snapshot ? kAskDaySnapshot : "") + "})();\n";
 }
 
 std::string event_dispatch_script(const std::string& event, const json::Text& payload) {

@@ -27,6 +27,9 @@ struct WindowConfig {
   bool resizable = true;
   bool file_drop = false;
   bool hide_on_close = false;  // closing it hides it, and the application goes on
+  // The page's start-up script asks for the day snapshot before the page's own script has
+  // loaded, so the page can draw its first frame from it.
+  bool snapshot_at_start = false;
 };
 
 }  // namespace qm::shell

@@ -30,6 +30,7 @@ struct View {
   // itself keeps from resizing never gets smaller than the web view's natural size.
   bool resizable = true;
   bool transparent = false;
+  bool snapshot_at_start = false;
   // Until its page has drawn a frame, a shown window is mapped with a one-pixel shape: mapped,
   // so the page runs its animation frames, and all but empty, so no blank rectangle shows.
   bool drawn = false;

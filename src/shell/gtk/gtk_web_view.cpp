@@ -82,8 +82,9 @@ WebKitSettings* page_settings() {
 
 void install_page_scripts(View& view) {
   webkit_user_content_manager_remove_all_scripts(view.content);
-  for (const std::string& source : {page_bootstrap_script(view.label), surface_script(is_translucent(view)),
-                                    std::string(first_frame_script())}) {
+  for (const std::string& source :
+       {page_bootstrap_script(view.label, view.snapshot_at_start), surface_script(is_translucent(view)),
+        std::string(first_frame_script())}) {
     WebKitUserScript* script =
         webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);

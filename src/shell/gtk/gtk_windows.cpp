@@ -167,6 +167,7 @@ Status GtkWindows::create_on_main(const WindowConfig& config) {
     view->place = config.position;
   }
   view->transparent = config.transparent;
+  view->snapshot_at_start = config.snapshot_at_start;
   const auto& icon = app_->context().default_window_icon;
   if (!icon.empty()) {
     const int n = app_->context().default_window_icon_size;

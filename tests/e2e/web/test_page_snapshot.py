@@ -1,11 +1,12 @@
-"""The pages inside the real window: the main window's day comes from the real store through
-backendApi.getSnapshot, a task stored through the bridge appears after "tasks-updated", a
-title with markup shows as text, and the page's uncaught faults reach the application's log."""
+"""The pages inside the real window: the main window's day comes from the real store, asked for
+by the shell's start-up script before the page's own script runs, a task stored through the
+bridge appears after "tasks-updated", a title with markup shows as text, and the page's uncaught
+faults reach the application's log."""
 import datetime
 import json
 import time
 
-from quillmere_harness import DesktopCase, run_cases
+from quillmere_harness import DesktopCase, run_cases, wait_for
 
 MARKUP_TITLE = "<img src=x onerror=alert(1)>"
 
@@ -33,6 +34,17 @@ class PageOnRealStore(DesktopCase):
         self.wait_for_text("e2e from the real store")
         self.assertEqual(self.d.eval("return document.documentElement.getAttribute('data-runtime');"),
                          "webkitgtk")
+
+    def test_the_start_up_script_asks_for_the_day_before_the_page_runs(self):
+        read = ("const f = window.__quillmere.firstSnapshot;"
+                "return f ? {day: f.logicalToday, text: f.text} : null;")
+        wait_for(lambda: (self.d.eval(read) or {}).get("text") is not None, 15, "the start-up snapshot")
+        first = self.d.eval(read)
+        self.assertEqual(first["day"], logical_today())
+        snapshot = json.loads(first["text"])
+        self.assertEqual(snapshot["logicalToday"], first["day"])
+        self.assertEqual(sorted(snapshot), sorted(["logicalToday", "todayTasks", "rolloverTasks", "upcomingTasks",
+                                                   "todayFocusedSec", "settings", "backupStatus"]))
 
     def test_a_title_with_markup_is_shown_literally(self):
         created = self.d.invoke("create_task", {"input": {"title": MARKUP_TITLE,

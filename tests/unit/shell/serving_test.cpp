@@ -50,8 +50,11 @@ TEST(AssetServer, EntryPageCarriesThePolicyAndEveryResponseItsType) {
 }
 
 TEST(PageBootstrap, LabelsAndPayloadsCannotBreakOutOfTheScript) {
-  const std::string s = page_bootstrap_script("main\"); alert(1); (\"");
+  const std::string s = page_bootstrap_script("main\"); alert(1); (\"", false);
   EXPECT_NE(s.find(R"(windowLabel: "main\"); alert(1); (\"")"), std::string::npos);
+  // Only a window that starts on the day snapshot asks for it from its start-up script.
+  EXPECT_EQ(s.find("get_snapshot"), std::string::npos);
+  EXPECT_NE(page_bootstrap_script("main", true).find("cmd: 'get_snapshot'"), std::string::npos);
   const std::string e =
       event_dispatch_script("tasks-updated", json::generic_text({{"title", "</script>\"x"}}));
   EXPECT_EQ(e, R"(window.__quillmere && window.__quillmere.dispatch("tasks-updated", )"

@@ -1,8 +1,10 @@
 // Native events arrive through window.__quillmere.dispatch(name, payload). Listening is
 // page-local: a table of handlers per event name; nothing is sent to the native side.
 const listeners = new Map();
+let received = 0;
 
 function deliver(name, payload) {
+  received += 1;
   const handlers = listeners.get(name);
   if (!handlers) return;
   for (const handler of [...handlers]) {
@@ -28,6 +30,12 @@ export function installEventDispatcher(target = typeof window === 'undefined' ? 
   bridge.dispatch = deliver;
   for (const { name, payload } of early) deliver(name, payload);
   return true;
+}
+
+// How many events reached the page so far, heard or not: a screen that starts on data fetched
+// before it listened knows from it whether that data may be old.
+export function eventsReceived() {
+  return received;
 }
 
 // Resolves to the function that stops listening, so callers can keep it for unmount.

@@ -2,9 +2,13 @@
 // and a script message handler "quillmere" that records every {cmd, args} it is sent and
 // answers like the native side (a JSON value, or a rejection with the error text).
 
-// Runs in the page before any of its scripts; `fixture` = { snapshot, replies, failures, persistSettings, onboardingSeeded }.
+// Runs in the page before any of its scripts; `fixture` = { snapshot, replies, failures, persistSettings, onboardingSeeded,
+// firstSnapshot }.
 // failures: { [cmd]: [errorText, ...] } — each call of cmd takes the next text and rejects.
 // delays: { [cmd]: ms } — answers of cmd wait that long (on the page's clock).
+// firstSnapshot: { logicalToday, afterMs, failure } — the snapshot the shell's start-up script asks for
+// (window.__quillmere.firstSnapshot), answered at once or afterMs later, or refused with failure.
+// queued: [[event, payload], ...] — events the shell sent before the page's script ran.
 export function installRecordingBridge(fixture) {
   const calls = [];
   const failures = structuredClone(fixture.failures ?? {});
@@ -55,11 +59,27 @@ export function installRecordingBridge(fixture) {
   window.__qmBridge = { calls, state, failures, delays };
   window.__quillmere = {
     windowLabel: 'main',
-    queue: [],
+    queue: structuredClone(fixture.queued ?? []),
     dispatch(name, payload) {
       this.queue.push([name, payload]);
     },
   };
+  const first = fixture.firstSnapshot;
+  if (first) {
+    const logicalToday = first.logicalToday ?? fixture.snapshot.logicalToday;
+    const text = JSON.stringify({ ...state.snapshot, logicalToday });
+    const asked = { logicalToday, text: null };
+    const answer = () => (first.failure ? Promise.reject(first.failure) : Promise.resolve(text));
+    asked.reply = (first.afterMs ? new Promise((ok) => setTimeout(ok, first.afterMs)).then(answer) : answer()).then(
+      (t) => {
+        asked.text = t;
+        return t;
+      },
+    );
+    asked.reply.catch(() => {});
+    if (!first.afterMs && !first.failure) asked.text = text;
+    window.__quillmere.firstSnapshot = asked;
+  }
   window.webkit = {
     messageHandlers: {
       quillmere: {

@@ -2,7 +2,8 @@
 // recording bridge (Wednesday 2026-03-11 10:00 in Asia/Shanghai).
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { openPage, settle, snapshotOf, task, usePageSession } from './pageSession.mjs';
+import { TODAY, openPage, settle, snapshotOf, task, usePageSession } from './pageSession.mjs';
+import { recordedCalls } from './recordingBridge.mjs';
 
 const NOW = new Date('2026-03-11T10:00:00+08:00');
 const session = usePageSession();
@@ -13,11 +14,92 @@ const starterTasks = () => [
   task('s3', { sourceApp: 'onboarding', recurrence: 'daily' }),
 ];
 
+// Notes in the page whether the loading screen was ever in the document.
+function watchForTheLoadingScreen(page) {
+  return page.addInitScript(() => {
+    window.__qmSawLoading = false;
+    new MutationObserver(() => {
+      if (document.querySelector('[data-main-status="loading"]')) window.__qmSawLoading = true;
+    }).observe(document, { childList: true, subtree: true });
+  });
+}
+
+const snapshotCalls = async (page) => (await recordedCalls(page)).filter((c) => c.cmd === 'get_snapshot');
+
+async function panelShown(page) {
+  await page.clock.runFor(20);
+  await page.waitForSelector('[data-face="panel"] [data-task-card]');
+}
+
 describe('the first frame', () => {
+  it('is the panel when the snapshot asked for at the start came in time: no loading screen, no second ask', async () => {
+    const fixture = {
+      snapshot: snapshotOf([task('a')], { opacity: 0.5 }),
+      firstSnapshot: {},
+    };
+    const { page, errors, close } = await openPage(session, fixture, {
+      now: NOW,
+      prepare: watchForTheLoadingScreen,
+    });
+    await panelShown(page);
+    await page.clock.runFor(2_000);
+    assert.equal(await page.evaluate(() => window.__qmSawLoading), false);
+    assert.deepEqual(await snapshotCalls(page), []);
+    assert.equal(
+      await page.evaluate(() => document.documentElement.style.getPropertyValue('--panel-opacity')),
+      '0.5',
+      "the settings' opacity from the first frame on",
+    );
+    assert.deepEqual(errors, []);
+    await close();
+  });
+
+  it('waits for a start-up answer still on its way instead of asking again', async () => {
+    const fixture = {
+      snapshot: snapshotOf([task('a')]),
+      firstSnapshot: { afterMs: 300 },
+    };
+    const { page, errors, close } = await openPage(session, fixture, {
+      now: NOW,
+    });
+    await page.waitForSelector('[data-main-status="loading"]');
+    await page.clock.runFor(300);
+    await panelShown(page);
+    assert.deepEqual(await snapshotCalls(page), []);
+    assert.deepEqual(errors, []);
+    await close();
+  });
+
+  const unusable = [
+    ['a change told before the page listened', { firstSnapshot: {}, queued: [['tasks-updated', null]] }],
+    ['a late answer after such a change', { firstSnapshot: { afterMs: 300 }, queued: [['tasks-updated', null]] }],
+    ['an answer for another day', { firstSnapshot: { logicalToday: '2026-03-10' } }],
+    ['a refused answer', { firstSnapshot: { failure: 'db lock poisoned' } }],
+  ];
+  for (const [what, over] of unusable) {
+    it(`asks for the day again after ${what}`, async () => {
+      const fixture = { snapshot: snapshotOf([task('a')]), ...over };
+      const { page, errors, close } = await openPage(session, fixture, {
+        now: NOW,
+      });
+      await page.clock.runFor(300);
+      await panelShown(page);
+      assert.deepEqual((await snapshotCalls(page))[0], {
+        cmd: 'get_snapshot',
+        args: { logicalToday: TODAY },
+      });
+      assert.deepEqual(errors, []);
+      await close();
+    });
+  }
+
   it("shows the starter banner styled, on one row, before the quick guide's chunk is loaded", async () => {
     const fixture = { snapshot: snapshotOf(starterTasks()) };
     const blockGuide = (page) => page.route(/QuickGuideModal-[^/]*\.(js|css)$/, (route) => route.abort());
-    const { page, close } = await openPage(session, fixture, { now: NOW, prepare: blockGuide });
+    const { page, close } = await openPage(session, fixture, {
+      now: NOW,
+      prepare: blockGuide,
+    });
     await settle(page, '[data-face="panel"] [data-task-card]');
     const banner = await page.evaluate(() => {
       const el = document.querySelector('[data-testid="starter-banner"]');
@@ -35,7 +117,10 @@ describe('the first frame', () => {
   });
 
   it("shows the loading screen in the light theme's colours at once, without a fade from the dark ones", async () => {
-    const fixture = { snapshot: snapshotOf([task('a')]), delays: { get_snapshot: 5_000 } };
+    const fixture = {
+      snapshot: snapshotOf([task('a')]),
+      delays: { get_snapshot: 5_000 },
+    };
     const { page, close } = await openPage(session, fixture, { now: NOW });
     await page.waitForSelector('[data-main-status="loading"]');
     const screen = await page.evaluate(() => {

@@ -1,12 +1,14 @@
 // The main window's one copy of the day snapshot: loading with first-load retries, coalesced
 // reloads, optimistic plans with roll-back.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { backendApi } from '../../api/backendApi.js';
 import { defaultSettingsCopy } from '../../api/defaults.js';
+import { eventsReceived } from '../../api/events.js';
 import { errorText } from '../../api/shell.js';
 import { coalesced } from '../../lib/coalesce.js';
 import { logicalDate } from '../../lib/dates.js';
+import { firstSnapshotAtStart } from './firstSnapshot.js';
 
 export const LOAD_RETRY_DELAYS_MS = [250, 500, 1000, 1500, 2000];
 
@@ -23,10 +25,14 @@ export function applyStyleVariables(settings, root = document.documentElement) {
 export const isUnreadableSettingsError = (message) => /^parse settings: /.test(message ?? '');
 
 export function useDaySnapshot({ showErrorToast }) {
-  const [snapshot, setSnapshot] = useState(null);
+  // The snapshot asked for at the page's start: the first frame's when it came in time, else the
+  // answer the first load waits for instead of asking again.
+  const [start] = useState(firstSnapshotAtStart);
+  const [snapshot, setSnapshot] = useState(start?.snapshot ?? null);
   const [loadError, setLoadError] = useState(null);
-  const held = useRef(null);
-  const loadedOnce = useRef(false);
+  const held = useRef(start?.snapshot ?? null);
+  const loadedOnce = useRef(Boolean(start?.snapshot));
+  const startReply = useRef(start?.reply ?? null);
   const retryCount = useRef(0);
   const retryTimer = useRef(null);
   const loader = useRef(null);
@@ -41,10 +47,12 @@ export function useDaySnapshot({ showErrorToast }) {
     clearTimeout(retryTimer.current);
     retryTimer.current = null;
     const hour = held.current?.settings?.rolloverHour ?? 4;
+    const reply = startReply.current;
+    startReply.current = null;
     // After a first success a failed load only shows the toast; before it, it retries.
     const loaded = await runAction(
       loadedOnce.current ? ON_FAILURE.TOAST : ON_FAILURE.STOP,
-      () => backendApi.getSnapshot(logicalDate(new Date(), hour)),
+      () => reply ?? backendApi.getSnapshot(logicalDate(new Date(), hour)),
       { showError: showErrorToast },
     );
     if (loaded.ok) {
@@ -85,6 +93,14 @@ export function useDaySnapshot({ showErrorToast }) {
     );
     if (saved.ok) retryLoad();
   }, [retryLoad]);
+
+  // What changed after the start's snapshot was taken came as an event before the page listened.
+  useLayoutEffect(() => {
+    if (start?.snapshot) applyStyleVariables(start.snapshot.settings);
+    if (eventsReceived() === 0) return;
+    startReply.current = null;
+    if (start?.snapshot) load();
+  }, [start, load]);
 
   // Loads at start and again when the rollover hour changes, so the day follows the new hour.
   const rolloverHour = snapshot?.settings?.rolloverHour;
