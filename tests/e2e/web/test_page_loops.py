@@ -1,15 +1,20 @@
-"""The main window's endless animations in the real application: they step, stop while nobody
-can see the window (hidden, behind the X server's screen saver) and never play with GTK's
-animations off."""
+"""The main window's endless animations in the real application: the page writes their poses
+when they change (no CSS animation keeps running), holds still while nobody can see the window
+(hidden, behind the X server's screen saver) and plays none with GTK's animations off."""
+import time
 
 from quillmere_harness import Desktop, exe_from_argv, wait_for
 
-# The endless animations running now, each with the easings of its keyframes.
-LOOPS = """
+RUNNING_LOOPS = """
   return document.getAnimations()
     .filter((a) => a.playState === 'running' && a.effect.getComputedTiming().iterations === Infinity)
-    .map((a) => ({name: a.animationName, easings: [...new Set(a.effect.getKeyframes().map((k) => k.easing))]}));
+    .map((a) => a.animationName);
 """
+# The pet's poses: the inline transforms written on its parts.
+PET_POSES = """
+  return [...document.querySelectorAll('[class*="qm-pet-"]')].map((el) => el.style.transform).join(' | ');
+"""
+STILL_SECONDS = 6  # longer than the pet's shortest round: a loop still played would move in it
 
 
 def eq(actual, expected, what):
@@ -27,35 +32,39 @@ def started(exe, **options):
     return d
 
 
-def loops(d):
-    return d.eval(LOOPS)
+def moves(d, what):
+    first = d.eval(PET_POSES)
+    wait_for(lambda: d.eval(PET_POSES) != first, 15, what)
 
 
-def loops_step_and_stop_while_the_window_is_hidden_or_the_screen_saver_on(exe):
+def holds_still(d, what):
+    first = d.eval(PET_POSES)
+    time.sleep(STILL_SECONDS)
+    eq(d.eval(PET_POSES), first, what)
+
+
+def poses_are_written_and_hold_still_while_the_window_is_hidden_or_the_screen_saver_on(exe):
     d = started(exe)
     try:
-        shown = loops(d)
-        if len(shown) < 2:
-            raise AssertionError(f"the pet's loops: {shown!r}")
-        for loop in shown:
-            if not all(e.startswith("steps(") for e in loop["easings"]):
-                raise AssertionError(f"a smooth loop: {loop!r}")
+        wait_for(lambda: d.eval(PET_POSES).strip(" |"), 15, "the pet's poses written")
+        wait_for(lambda: d.eval(RUNNING_LOOPS) == [], 15, "no CSS loop left running")
+        moves(d, "the pet moving")
 
         d.call("window", window="main", action="hide")
         wait_for(lambda: d.eval("return document.documentElement.hasAttribute('data-window-hidden')"), 10,
                  "the hidden page marked")
-        eq(loops(d), [], "loops while hidden")
+        holds_still(d, "the pet while hidden")
         d.call("window", window="main", action="show")
-        wait_for(lambda: len(loops(d)) >= 2, 10, "the loops back once shown")
+        moves(d, "the pet once shown")
 
         d.x("xset", "s", "activate")
         try:
             wait_for(lambda: d.eval("return document.documentElement.hasAttribute('data-screen-locked')"), 15,
                      "the page told of the screen saver")
-            eq(loops(d), [], "loops behind the screen saver")
+            holds_still(d, "the pet behind the screen saver")
         finally:
             d.x("xset", "s", "reset")
-        wait_for(lambda: len(loops(d)) >= 2, 15, "the loops back once the screen saver is off")
+        moves(d, "the pet once the screen saver is off")
     finally:
         d.close()
 
@@ -70,12 +79,14 @@ def with_gtk_animations_off_no_loop_plays(exe):
         d.wait_onboarding_seeded()
         wait_for(lambda: d.eval("return !!document.querySelector('.qm-pet')"), 30, "the pet")
         eq(d.eval("return matchMedia('(prefers-reduced-motion: reduce)').matches"), True, "reduced motion asked")
-        eq(loops(d), [], "loops")
+        eq(d.eval(RUNNING_LOOPS), [], "CSS loops")
+        eq(d.eval(PET_POSES).strip(" |"), "", "poses written")
     finally:
         d.close()
 
 
-CASES = [loops_step_and_stop_while_the_window_is_hidden_or_the_screen_saver_on, with_gtk_animations_off_no_loop_plays]
+CASES = [poses_are_written_and_hold_still_while_the_window_is_hidden_or_the_screen_saver_on,
+         with_gtk_animations_off_no_loop_plays]
 
 if __name__ == "__main__":
     exe, _ = exe_from_argv()

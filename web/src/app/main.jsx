@@ -4,6 +4,7 @@ import '../styles/controls.css';
 import { followWhetherSeen, setDocumentAttributes, suppressContextMenu, swallowReloadKeys } from './boot.js';
 import ViewRouter from './ViewRouter.jsx';
 import { installEventDispatcher } from '../api/events.js';
+import { playLoops } from '../components/loopPlayer.js';
 import '../styles/global.css';
 
 setDocumentAttributes();
@@ -12,6 +13,7 @@ swallowReloadKeys();
 // Before the dispatcher, which hands on what the shell sent before the page was up.
 followWhetherSeen();
 installEventDispatcher();
+playLoops();
 
 createRoot(document.getElementById('root')).render(
   <StrictMode>

@@ -11,6 +11,8 @@ const UNSEEN_ATTRIBUTES = {
   collapsed: 'data-capsule-collapsed',
 };
 
+export const UNSEEN_ATTRIBUTE_NAMES = Object.values(UNSEEN_ATTRIBUTES);
+
 export function markUnseen(reason, unseen, root = document.documentElement) {
   const name = UNSEEN_ATTRIBUTES[reason];
   if (unseen) root.setAttribute(name, '');

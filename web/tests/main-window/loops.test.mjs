@@ -1,5 +1,6 @@
 // The main window's endless animations in headless Chromium against the recording bridge
-// (Wednesday 2026-03-11 10:00 in Asia/Shanghai): they step, and stop while nobody sees them.
+// (Wednesday 2026-03-11 10:00 in Asia/Shanghai): their poses are written on the page's clock,
+// and nothing moves while nobody sees the window.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { openPage, settle, snapshotOf, task, usePageSession } from './pageSession.mjs';
@@ -10,14 +11,36 @@ const session = usePageSession();
 
 const panelShown = (page) => settle(page, '[data-face="panel"] [data-task-card]');
 
-// The endless animations running now, each with the easing of its keyframes.
-const loops = (page) =>
+// The endless CSS animations still running (the player leaves none).
+const runningLoops = (page) =>
   page.evaluate(() =>
     document
       .getAnimations()
       .filter((a) => a.playState === 'running' && a.effect.getComputedTiming().iterations === Infinity)
-      .map((a) => ({ name: a.animationName, easings: [...new Set(a.effect.getKeyframes().map((k) => k.easing))] })),
+      .map((a) => a.animationName),
   );
+
+// The poses written now on the loops' elements (their inline transforms), by class.
+const poses = (page) =>
+  page.evaluate(() =>
+    [...document.querySelectorAll('[class*="qm-pet-"], .qm-spin-slow, .qm-idle-breathe')]
+      .map((el) => `${el.getAttribute('class')}: ${el.style.transform}`)
+      .filter((pose) => !pose.endsWith(': ')),
+  );
+
+// How often the blink's pose changes over `ms` of the page's clock, looked at every 20 ms.
+async function blinkChanges(page, ms) {
+  const read = () => page.evaluate(() => document.querySelector('.qm-pet-blink')?.style.transform ?? '');
+  let last = await read();
+  let changes = 0;
+  for (let t = 0; t < ms; t += 20) {
+    await page.clock.runFor(20);
+    const now = await read();
+    if (now !== last) changes += 1;
+    last = now;
+  }
+  return changes;
+}
 
 function hideThePage(page, hidden) {
   return page.evaluate((h) => {
@@ -33,17 +56,21 @@ describe('endless animations', () => {
     task('next'),
   ];
 
-  it('step between poses, and stop while the window is hidden, behind the lock screen or in presentation mode', async () => {
+  it('are played by poses written when they change, with no CSS animation left running', async () => {
     const { page, errors, close } = await openPage(session, { snapshot: snapshotOf(busyDay()) }, { now: NOW });
     await panelShown(page);
-    const shown = await loops(page);
-    assert.ok(shown.length >= 3, `the pet's loops at least: ${JSON.stringify(shown)}`);
-    for (const loop of shown)
-      assert.ok(
-        loop.easings.every((e) => /^steps\(/.test(e)),
-        JSON.stringify(loop),
-      );
+    await settle(page, () => document.querySelector('.qm-pet-blink')?.style.transform);
+    assert.deepEqual(await runningLoops(page), []);
+    // The blink (4.4 s) shuts and opens once a round: two changes a round, not a frame's worth.
+    assert.equal(await blinkChanges(page, 8_800), 4);
+    assert.deepEqual(errors, []);
+    await close();
+  });
 
+  it('hold still while the window is hidden, behind the lock screen or in presentation mode', async () => {
+    const { page, errors, close } = await openPage(session, { snapshot: snapshotOf(busyDay()) }, { now: NOW });
+    await panelShown(page);
+    await settle(page, () => document.querySelector('.qm-pet-blink')?.style.transform);
     const unseen = [
       ['hidden', () => hideThePage(page, true), () => hideThePage(page, false)],
       [
@@ -60,33 +87,38 @@ describe('endless animations', () => {
     for (const [what, hide, show] of unseen) {
       await hide();
       await page.clock.runFor(20);
-      assert.deepEqual(await loops(page), [], what);
+      assert.equal(await blinkChanges(page, 9_000), 0, what);
+      assert.deepEqual(await runningLoops(page), [], what);
       await show();
-      await page.clock.runFor(20);
-      assert.ok((await loops(page)).length >= 3, `${what} over`);
+      assert.ok((await blinkChanges(page, 4_400)) >= 1, `${what} over`);
     }
     assert.deepEqual(errors, []);
     await close();
   });
 
-  it('stop while the capsule is docked to its strip', async () => {
+  it('hold still while the capsule is docked to its strip', async () => {
     const capsule = snapshotOf([task('next')], { windowMode: 'capsule', capsuleDockEdge: 'right' });
     const storage = { quillmere_capsule_first_hint_v1: '1' };
     const { page, close } = await openPage(session, { snapshot: capsule }, { now: NOW, storage });
     await settle(page, '[data-capsule-face]');
-    assert.ok((await loops(page)).length > 0, 'the idle pill breathes');
+    await settle(page, () => document.querySelector('.qm-pet-blink')?.style.transform);
     await dispatchNative(page, 'capsule-collapsed-changed', true);
-    await page.clock.runFor(20);
-    await page.waitForSelector('[data-capsule-handle]');
-    assert.deepEqual(await loops(page), []);
+    await settle(page, '[data-capsule-handle]');
+    const still = await poses(page);
+    await page.clock.runFor(10_000);
+    assert.deepEqual(await poses(page), still);
+    assert.deepEqual(await runningLoops(page), []);
     await close();
   });
 
-  it('none plays when the system asks for reduced motion', async () => {
+  it('none plays when the system asks for reduced motion, and the poses written go', async () => {
     const { page, close } = await openPage(session, { snapshot: snapshotOf(busyDay()) }, { now: NOW });
     await panelShown(page);
+    await settle(page, () => document.querySelector('.qm-pet-blink')?.style.transform);
     await page.emulateMedia({ reducedMotion: 'reduce' });
-    assert.deepEqual(await loops(page), []);
+    await settle(page, () => !document.querySelector('.qm-pet-blink')?.style.transform);
+    assert.deepEqual(await poses(page), []);
+    assert.deepEqual(await runningLoops(page), []);
     await close();
   });
 });
