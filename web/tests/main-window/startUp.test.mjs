@@ -14,13 +14,29 @@ const starterTasks = () => [
   task('s3', { sourceApp: 'onboarding', recurrence: 'daily' }),
 ];
 
-// Notes in the page whether the loading screen was ever in the document.
-function watchForTheLoadingScreen(page) {
+// Notes in the page whether the loading screen was ever in the document, and what the root
+// carried when the first render put its content in (the moment of the call, before any effect):
+// what the first layout is made with.
+function watchTheStart(page) {
   return page.addInitScript(() => {
     window.__qmSawLoading = false;
+    window.__qmRootAtFirstRender = null;
     new MutationObserver(() => {
       if (document.querySelector('[data-main-status="loading"]')) window.__qmSawLoading = true;
     }).observe(document, { childList: true, subtree: true });
+    for (const name of ['appendChild', 'insertBefore']) {
+      const original = Node.prototype[name];
+      Node.prototype[name] = function (...args) {
+        if (this.id === 'root' && !window.__qmRootAtFirstRender) {
+          const root = document.documentElement;
+          window.__qmRootAtFirstRender = {
+            mode: root.dataset.themeMode ?? null,
+            opacity: root.style.getPropertyValue('--panel-opacity'),
+          };
+        }
+        return original.apply(this, args);
+      };
+    }
   });
 }
 
@@ -39,16 +55,16 @@ describe('the first frame', () => {
     };
     const { page, errors, close } = await openPage(session, fixture, {
       now: NOW,
-      prepare: watchForTheLoadingScreen,
+      prepare: watchTheStart,
     });
     await panelShown(page);
     await page.clock.runFor(2_000);
     assert.equal(await page.evaluate(() => window.__qmSawLoading), false);
     assert.deepEqual(await snapshotCalls(page), []);
-    assert.equal(
-      await page.evaluate(() => document.documentElement.style.getPropertyValue('--panel-opacity')),
-      '0.5',
-      "the settings' opacity from the first frame on",
+    assert.deepEqual(
+      await page.evaluate(() => window.__qmRootAtFirstRender),
+      { mode: 'light', opacity: '0.5' },
+      "the theme and the settings' opacity on the root before the first layout",
     );
     assert.deepEqual(errors, []);
     await close();

@@ -27,7 +27,12 @@ export const isUnreadableSettingsError = (message) => /^parse settings: /.test(m
 export function useDaySnapshot({ showErrorToast }) {
   // The snapshot asked for at the page's start: the first frame's when it came in time, else the
   // answer the first load waits for instead of asking again.
-  const [start] = useState(firstSnapshotAtStart);
+  const [start] = useState(() => {
+    const first = firstSnapshotAtStart();
+    // On the root before the first layout, so the first frame is laid out once.
+    if (first?.snapshot) applyStyleVariables(first.snapshot.settings);
+    return first;
+  });
   const [snapshot, setSnapshot] = useState(start?.snapshot ?? null);
   const [loadError, setLoadError] = useState(null);
   const held = useRef(start?.snapshot ?? null);
@@ -96,7 +101,6 @@ export function useDaySnapshot({ showErrorToast }) {
 
   // What changed after the start's snapshot was taken came as an event before the page listened.
   useLayoutEffect(() => {
-    if (start?.snapshot) applyStyleVariables(start.snapshot.settings);
     if (eventsReceived() === 0) return;
     startReply.current = null;
     if (start?.snapshot) load();
