@@ -3,16 +3,17 @@
 Build with -DQUILLMERE_TEST_HOOK=ON (scripts/build.sh test) and with -DQUILLMERE_BENCH=ON
 (bench/shell/bare_webview), then:
     python3 bench/pages/first_paint_bench.py --build build/test \\
-        --bare build/bench/bench/shell/bare_webview [--runs 5] [--strip DIR]
+        --bare build/bench/bench/shell/bare_webview [--runs 5] [--cold 3] [--strip DIR]
 
 1. The store: the application starts once in a scratch home and adds its three starter tasks;
    its data folder is kept, and the panel it shows is saved as a static page (the document as
    drawn, without scripts, with the style sheets it uses written into it).
 2. The application starts on a copy of that store; the static page shows in a bare WebKitGTK
    window of the same size, drawing without GL as the application's windows do on a software
-   renderer (bench/shell/bare_webview --page). Each kind gets a fresh home and X server, without
-   a window manager, once without and once with a compositing manager (xcompmgr): its first run
-   is the cold start (empty caches), the median of the others the warm one.
+   renderer (bench/shell/bare_webview --page). Each kind gets --cold fresh homes and X servers,
+   without a window manager, without and with a compositing manager (xcompmgr): the first run in
+   each is a cold start (empty caches; the cold figure is their median), the --runs after it warm
+   ones (the warm figure is the median of all of them).
 3. From the process's start, frame_capture.py grabs the window's place on the screen as fast as
    the X server answers and keeps every distinct frame. First paint is the first frame whose task
    list (the cards' box) shows as it does at the end; every frame on the way is listed with its
@@ -162,7 +163,7 @@ def run_static(desktop, bare, page, window):
 
 
 def run_group(kind, compositor, runs, exe, bare, store, page, window, cards):
-    """A fresh home and X server: run 0 cold, the others warm. Returns [(first paint, scenes)]."""
+    """A fresh home and X server: run 0 cold, the `runs` others warm. Returns [(first paint, scenes)]."""
     out = []
     with Desktop(exe, window_manager=False, launch=False) as desktop:
         if compositor:
@@ -188,7 +189,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default="build/test")
     parser.add_argument("--bare", default="build/bench/bench/shell/bare_webview")
-    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--runs", type=int, default=5, help="warm starts after each cold one")
+    parser.add_argument("--cold", type=int, default=3, help="cold starts, each in a fresh home and X server")
     parser.add_argument("--strip", help="folder for the PNG strips of the application's starts")
     parser.add_argument("--compositor", choices=["both", "off", "on"], default="both")
     args = parser.parse_args()
@@ -203,24 +205,27 @@ def main():
         results = {}
         settings = {"both": (False, True), "off": (False,), "on": (True,)}[args.compositor]
         for compositor in settings:
-            for kind in ("app", "static"):
-                results[(kind, compositor)] = run_group(kind, compositor, args.runs, exe, bare, store, page,
-                                                        window, cards)
+            # The kinds take turns, so a change of the machine's load falls on both alike.
+            for _ in range(args.cold):
+                for kind in ("app", "static"):
+                    results.setdefault((kind, compositor), []).append(
+                        run_group(kind, compositor, args.runs, exe, bare, store, page, window, cards))
         print(f"load average at the end: {os.getloadavg()[0]:.2f}")
         print(f"{'':28}{'cold ms':>10}{'warm ms':>10}")
         for compositor in settings:
             label = "composited" if compositor else "plain"
             figures = {}
             for kind in ("app", "static"):
-                runs = results[(kind, compositor)]
-                cold, warm = runs[0][0], statistics.median(r[0] for r in runs[1:] or runs)
+                groups = results[(kind, compositor)]
+                cold = statistics.median(g[0][0] for g in groups)
+                warm = statistics.median(r[0] for g in groups for r in (g[1:] or g))
                 figures[kind] = (cold, warm)
                 print(f"{kind + ' ' + label:28}{cold:10.0f}{warm:10.0f}")
             (ac, aw), (sc, sw) = figures["app"], figures["static"]
             print(f"ratio app/static {label}: cold {ac / sc:.2f}, warm {aw / sw:.2f} (target <= 1.30)")
         for compositor in settings:
             label = "composited" if compositor else "plain"
-            for i, (_, listed) in enumerate(results[("app", compositor)]):
+            for i, (_, listed) in enumerate(results[("app", compositor)][0]):
                 start = "cold" if i == 0 else f"warm {i}"
                 print(f"app {label} {start}, each scene (ms, equal to the last frame, mean colour): "
                       f"{describe(listed)}")
