@@ -124,6 +124,89 @@ function TabRowAndBoard({
   );
 }
 
+// The header and, under it, the click-through and presentation banners.
+function PanelTop({
+  snapshot,
+  locale,
+  text,
+  mirror,
+  now,
+  todayFocusedSec,
+  clickThrough,
+  presentationDnd,
+  modeSwitchOffered,
+  alertActive,
+  aiActivities,
+  activeAiRibbon,
+  dialogs,
+  ops,
+  onOpenSettings,
+  onOpenGuide,
+}) {
+  const settings = snapshot.settings;
+  return (
+    <>
+      <ErrorBoundary where="header" locale={locale}>
+        <PanelHeader
+          snapshot={snapshot}
+          locale={locale}
+          text={text}
+          mirror={mirror}
+          muted={remindersMutedNow(settings, now)}
+          todayFocusedSec={todayFocusedSec}
+          clickThrough={clickThrough}
+          presentationDnd={presentationDnd}
+          modeSwitchOffered={modeSwitchOffered}
+          alertActive={alertActive}
+          aiActivities={aiActivities}
+          activeAiRibbon={activeAiRibbon}
+          onUndoAiActivity={ops.onUndoAiActivity}
+          onSaveSettings={ops.onSaveSettings}
+          onCollapseCapsule={ops.onCollapseCapsule}
+          onTogglePresentationDnd={ops.onTogglePresentationDnd}
+          onQuickCapture={() => dialogs.capture.setOpen(true)}
+          onQuit={() => dialogs.ritual.setOpen(true)}
+          onOpenSettings={onOpenSettings}
+          onOpenQuickGuide={onOpenGuide}
+        />
+      </ErrorBoundary>
+      <ErrorBoundary where="mode-banners" locale={locale}>
+        <ModeBanners
+          text={text}
+          settings={settings}
+          clickThrough={clickThrough}
+          presentationDnd={presentationDnd}
+          onTogglePresentationDnd={ops.onTogglePresentationDnd}
+        />
+      </ErrorBoundary>
+    </>
+  );
+}
+
+// The open tab: today, or one of the others. `todayProps` go to the today tab as they are.
+function TabBody({ activeTab, snapshot, locale, history, otherDayTasks, aiActivities, tasks, ops, ...todayProps }) {
+  return (
+    <div key={activeTab} className="qm-tab-body" data-tab-body={activeTab}>
+      <ErrorBoundary where={activeTab} locale={locale}>
+        {activeTab === 'today' ? (
+          <TodayBody snapshot={snapshot} locale={locale} tasks={tasks} ops={ops} {...todayProps} />
+        ) : (
+          <OtherTab
+            tab={activeTab}
+            snapshot={snapshot}
+            locale={locale}
+            history={history}
+            otherDayTasks={otherDayTasks}
+            aiActivities={aiActivities}
+            tasks={tasks}
+            ops={ops}
+          />
+        )}
+      </ErrorBoundary>
+    </div>
+  );
+}
+
 // `ops` are the main window controller's operations (the on… callbacks).
 export default function MainPanel({
   snapshot,
@@ -171,39 +254,24 @@ export default function MainPanel({
         className="glass-surface qm-panel-card"
         data-settings-open={settingsOpen ? 'true' : undefined}
       >
-        <ErrorBoundary where="header" locale={locale}>
-          <PanelHeader
-            snapshot={snapshot}
-            locale={locale}
-            text={text}
-            mirror={mirror}
-            muted={remindersMutedNow(settings, now)}
-            todayFocusedSec={todayFocusedSec}
-            clickThrough={clickThrough}
-            presentationDnd={presentationDnd}
-            modeSwitchOffered={modeSwitchOffered}
-            alertActive={Boolean(activePeriodicReminder || activeTaskAlert)}
-            aiActivities={aiActivities}
-            activeAiRibbon={activeAiRibbon}
-            onUndoAiActivity={ops.onUndoAiActivity}
-            onSaveSettings={ops.onSaveSettings}
-            onCollapseCapsule={ops.onCollapseCapsule}
-            onTogglePresentationDnd={ops.onTogglePresentationDnd}
-            onQuickCapture={() => dialogs.capture.setOpen(true)}
-            onQuit={() => dialogs.ritual.setOpen(true)}
-            onOpenSettings={() => setSettingsOpen(true)}
-            onOpenQuickGuide={openGuide}
-          />
-        </ErrorBoundary>
-        <ErrorBoundary where="mode-banners" locale={locale}>
-          <ModeBanners
-            text={text}
-            settings={settings}
-            clickThrough={clickThrough}
-            presentationDnd={presentationDnd}
-            onTogglePresentationDnd={ops.onTogglePresentationDnd}
-          />
-        </ErrorBoundary>
+        <PanelTop
+          snapshot={snapshot}
+          locale={locale}
+          text={text}
+          mirror={mirror}
+          now={now}
+          todayFocusedSec={todayFocusedSec}
+          clickThrough={clickThrough}
+          presentationDnd={presentationDnd}
+          modeSwitchOffered={modeSwitchOffered}
+          alertActive={Boolean(activePeriodicReminder || activeTaskAlert)}
+          aiActivities={aiActivities}
+          activeAiRibbon={activeAiRibbon}
+          dialogs={dialogs}
+          ops={ops}
+          onOpenSettings={() => setSettingsOpen(true)}
+          onOpenGuide={openGuide}
+        />
         {settingsOpen ? (
           <ErrorBoundary where="settings" locale={locale}>
             <SettingsSlot
@@ -241,41 +309,28 @@ export default function MainPanel({
             <StarterBanner locale={locale} onOpenGuide={openGuide} onClear={ops.onClearOnboardingTasks} />
           ) : null}
         </ErrorBoundary>
-        <div key={activeTab} className="qm-tab-body" data-tab-body={activeTab}>
-          <ErrorBoundary where={activeTab} locale={locale}>
-            {activeTab === 'today' ? (
-              <TodayBody
-                snapshot={snapshot}
-                locale={locale}
-                text={text}
-                now={now}
-                lists={lists}
-                groups={groups}
-                urgent={activeTaskAlert ? null : urgentTask(lists.pending, settings, now)}
-                highlighted={highlighted}
-                aiHighlightedTaskIds={aiHighlightedTaskIds}
-                recentDeletedTasks={recentDeletedTasks}
-                showFocusStateBadges={mirror.prefs.showFocusStateBadges}
-                today={today}
-                tasks={tasks}
-                ops={ops}
-                onOpenGuide={openGuide}
-                onOpenJourney={() => setActiveTab('trajectory')}
-              />
-            ) : (
-              <OtherTab
-                tab={activeTab}
-                snapshot={snapshot}
-                locale={locale}
-                history={history}
-                otherDayTasks={otherDayTasks}
-                aiActivities={aiActivities}
-                tasks={tasks}
-                ops={ops}
-              />
-            )}
-          </ErrorBoundary>
-        </div>
+        <TabBody
+          activeTab={activeTab}
+          snapshot={snapshot}
+          locale={locale}
+          history={history}
+          otherDayTasks={otherDayTasks}
+          aiActivities={aiActivities}
+          tasks={tasks}
+          ops={ops}
+          text={text}
+          now={now}
+          lists={lists}
+          groups={groups}
+          urgent={activeTaskAlert ? null : urgentTask(lists.pending, settings, now)}
+          highlighted={highlighted}
+          aiHighlightedTaskIds={aiHighlightedTaskIds}
+          recentDeletedTasks={recentDeletedTasks}
+          showFocusStateBadges={mirror.prefs.showFocusStateBadges}
+          today={today}
+          onOpenGuide={openGuide}
+          onOpenJourney={() => setActiveTab('trajectory')}
+        />
         <PanelDialogs
           dialogs={dialogs}
           locale={locale}
