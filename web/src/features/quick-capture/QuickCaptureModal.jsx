@@ -9,6 +9,7 @@ import { parseQuickCapture } from '../../lib/capture.js';
 import { recurrenceLabel } from '../../lib/dates.js';
 import { formatShortcut, isMacPlatform } from '../../lib/shortcutText.js';
 import { captureRecordOf, cycleRecurrence, keepsPriorityOverride, pickPriorityFor } from './captureDialogRules.js';
+import { useSavedInRow } from './useSavedInRow.js';
 import { PriorityButtons } from './PriorityButtons.jsx';
 import './quickCapture.css';
 
@@ -103,6 +104,35 @@ function CaptureControls({
   );
 }
 
+// The line itself, the "+n" of a run of captures, and the shortcut's keycap.
+function CaptureLineRow({ inputRef, text, line, guard, added, shortcut, onType }) {
+  return (
+    <div className="qm-capture-row">
+      <Sparkles size={15} className="qm-capture-spark" />
+      <input
+        ref={inputRef}
+        className="qm-capture-input"
+        value={line}
+        placeholder={text.dialogPlaceholder}
+        aria-label={text.dialogPlaceholder}
+        onChange={(event) => onType(event.target.value)}
+        onCompositionStart={guard.onCompositionStart}
+        onCompositionEnd={guard.onCompositionEnd}
+      />
+      {added > 0 ? (
+        <span className="qm-capture-added" data-capture-added="">
+          <SproutMark size={13} />+{added}
+        </span>
+      ) : null}
+      {shortcut ? (
+        <kbd className="qm-capture-kbd" title={text.shortcutTitle}>
+          {formatShortcut(shortcut)}
+        </kbd>
+      ) : null}
+    </div>
+  );
+}
+
 export default function QuickCaptureModal({
   open,
   exiting = false,
@@ -122,24 +152,18 @@ export default function QuickCaptureModal({
   const [recurrenceOverride, setRecurrenceOverride] = useState(null);
   const [dayChoice, setDayChoice] = useState('today');
   const [focusImmediately, setFocusImmediately] = useState(false);
-  const [added, setAdded] = useState(0);
-  const [bloom, setBloom] = useState(false);
+  const run = useSavedInRow(BLOOM_MS);
+  const { restart: restartRun } = run;
   // A second Enter while the first save is still on its way would create the task twice.
   const saving = useRef(false);
   const parsed = useMemo(() => parseQuickCapture(line, new Date(), rolloverHour, locale), [line, rolloverHour, locale]);
 
   useEffect(() => {
     if (!open) return undefined;
-    setAdded(0);
+    restartRun();
     const timer = setTimeout(() => inputRef.current?.focus(), FOCUS_DELAY_MS);
     return () => clearTimeout(timer);
-  }, [open]);
-
-  useEffect(() => {
-    if (!bloom) return undefined;
-    const timer = setTimeout(() => setBloom(false), BLOOM_MS);
-    return () => clearTimeout(timer);
-  }, [bloom]);
+  }, [open, restartRun]);
 
   if (!open && !exiting) return null;
 
@@ -171,8 +195,7 @@ export default function QuickCaptureModal({
     setPriorityOverride(null);
     setRecurrenceOverride(null);
     if (stay) {
-      setAdded((n) => n + 1);
-      setBloom(true);
+      run.countOne();
       inputRef.current?.focus();
       return;
     }
@@ -212,7 +235,7 @@ export default function QuickCaptureModal({
       onClick={onClose}
     >
       <div
-        className={`glass-surface qm-capture-dialog ${exiting ? 'qm-modal-exit' : 'qm-spring-enter'} ${bloom ? 'qm-card-bloom' : ''}`}
+        className={`glass-surface qm-capture-dialog ${exiting ? 'qm-modal-exit' : 'qm-spring-enter'} ${run.bloom ? 'qm-card-bloom' : ''}`}
         role="dialog"
         aria-modal="true"
         aria-label={text.dialogPlaceholder}
@@ -221,29 +244,15 @@ export default function QuickCaptureModal({
         onClick={(event) => event.stopPropagation()}
         onKeyDown={onKeyDown}
       >
-        <div className="qm-capture-row">
-          <Sparkles size={15} className="qm-capture-spark" />
-          <input
-            ref={inputRef}
-            className="qm-capture-input"
-            value={line}
-            placeholder={text.dialogPlaceholder}
-            aria-label={text.dialogPlaceholder}
-            onChange={(event) => type(event.target.value)}
-            onCompositionStart={guard.onCompositionStart}
-            onCompositionEnd={guard.onCompositionEnd}
-          />
-          {added > 0 ? (
-            <span className="qm-capture-added" data-capture-added="">
-              <SproutMark size={13} />+{added}
-            </span>
-          ) : null}
-          {shortcutLabel && isShortcutRegistered(shortcutStatus, 'quickCapture') ? (
-            <kbd className="qm-capture-kbd" title={text.shortcutTitle}>
-              {formatShortcut(shortcutLabel)}
-            </kbd>
-          ) : null}
-        </div>
+        <CaptureLineRow
+          inputRef={inputRef}
+          text={text}
+          line={line}
+          guard={guard}
+          added={run.savedInRow}
+          shortcut={shortcutLabel && isShortcutRegistered(shortcutStatus, 'quickCapture') ? shortcutLabel : ''}
+          onType={type}
+        />
         <CaptureChips tokens={parsed.tokens} />
         <CaptureControls
           text={text}

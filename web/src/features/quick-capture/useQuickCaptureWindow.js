@@ -13,6 +13,7 @@ import { logicalDate } from '../../lib/dates.js';
 import { isRunningTask } from '../../lib/focusTime.js';
 import { DEFAULT_SHORTCUTS } from '../../lib/shortcutText.js';
 import { keepsPriorityOverride, pickPriorityFor } from './captureDialogRules.js';
+import { useSavedInRow } from './useSavedInRow.js';
 import {
   EMPTY_MANUAL_RANGE,
   captureInputOf,
@@ -145,22 +146,6 @@ function useCaptureLine(config, focusLine) {
   };
 }
 
-// The "+n" of captures saved in a row, and the bloom each one plays.
-function useSavedInRow() {
-  const [savedInRow, setSavedInRow] = useState(0);
-  const [bloom, setBloom] = useState(false);
-  useEffect(() => {
-    if (!bloom) return undefined;
-    const timer = setTimeout(() => setBloom(false), BLOOM_MS);
-    return () => clearTimeout(timer);
-  }, [bloom]);
-  const countOne = () => {
-    setSavedInRow((n) => n + 1);
-    setBloom(true);
-  };
-  return { savedInRow, bloom, countOne, restart: () => setSavedInRow(0) };
-}
-
 // The clipboard's text offered as a note (Tab attaches it), and the note attached.
 function useClipboardNote() {
   const [suggestion, setSuggestion] = useState(null);
@@ -195,7 +180,7 @@ export function useQuickCaptureWindow() {
   const [config, loadSettings] = useCaptureConfig();
   const typed = useCaptureLine(config, focusLine);
   const { line, parsed, range, setNotice } = typed;
-  const run = useSavedInRow();
+  const run = useSavedInRow(BLOOM_MS);
   const [focusAfter, setFocusAfter] = useState(false);
   const [expanded, setExpanded] = useState(false);
   const clip = useClipboardNote();
