@@ -45,6 +45,24 @@ async function focusOnly(taskId, today) {
   await backendApi.toggleFocus(taskId);
 }
 
+// Stores one capture, then focuses it alone when asked: 'duplicate' (the same title again within
+// moments), 'failed', 'focus-refused' (stored, but not focused) or 'saved'.
+async function storeCapture(input, withFocus, today, lastSubmission) {
+  const nowMs = Date.now();
+  const previous = lastSubmission.current;
+  if (isDuplicateSubmission(previous, input.title, nowMs)) return 'duplicate';
+  lastSubmission.current = { title: input.title, at: nowMs };
+  const created = await runAction(ON_FAILURE.STOP, () => backendApi.createTask(input));
+  if (!created.ok) {
+    // nothing was saved, so a retry is no duplicate
+    lastSubmission.current = previous;
+    return 'failed';
+  }
+  if (!withFocus) return 'saved';
+  const focused = await runAction(ON_FAILURE.STOP, () => focusOnly(created.value.id, today));
+  return focused.ok ? 'saved' : 'focus-refused';
+}
+
 // The window's settings: its logical day, rollover hour, language, and the shortcut it names.
 function useCaptureConfig() {
   const [config, setConfig] = useState(initialConfig);
@@ -230,27 +248,13 @@ export function useQuickCaptureWindow() {
       attachedNote: note,
     });
     if (!input) return;
-    const nowMs = Date.now();
-    const previous = lastSubmission.current;
-    if (isDuplicateSubmission(previous, input.title, nowMs)) {
-      setNotice(text.duplicateGuard);
-      return;
+    const outcome = await storeCapture(input, withFocus, config.today, lastSubmission);
+    if (outcome === 'duplicate') setNotice(text.duplicateGuard);
+    if (outcome === 'focus-refused') {
+      reset(stay);
+      setNotice(text.focusSlotsFullNotice);
     }
-    lastSubmission.current = { title: input.title, at: nowMs };
-    const created = await runAction(ON_FAILURE.STOP, () => backendApi.createTask(input));
-    if (!created.ok) {
-      // nothing was saved, so a retry is no duplicate
-      lastSubmission.current = previous;
-      return;
-    }
-    if (withFocus) {
-      const focused = await runAction(ON_FAILURE.STOP, () => focusOnly(created.value.id, config.today));
-      if (!focused.ok) {
-        reset(stay);
-        setNotice(text.focusSlotsFullNotice);
-        return;
-      }
-    }
+    if (outcome !== 'saved') return;
     if (stay) {
       run.countOne();
       reset(true);
