@@ -26,6 +26,10 @@ case $kind in
     # GLib, GTK and WebKit are not built with the sanitizer: they hand memory between threads
     # under futex locks it cannot see, so only what instrumented code does is judged.
     export TSAN_OPTIONS="$common:second_deadlock_stack=1:ignore_noninstrumented_modules=1"
+    # The JavaScript engine in the desktop process (it holds the pages' messages) stops the main
+    # thread with signals to collect garbage: under TSan its handler is reported for changing
+    # errno, or the collector waits forever for the thread to answer. It does not collect here.
+    export JSC_useGC=false
     ;;
 esac
 

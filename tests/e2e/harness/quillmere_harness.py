@@ -29,8 +29,10 @@ NOTIFICATION_DAEMON = "/usr/lib/notification-daemon/notification-daemon"
 
 # A sanitizer run (scripts/test-asan.sh, scripts/test-tsan.sh) sets these for the app (G_SLICE
 # lets GLib allocate with malloc, which the sanitizers see; LD_PRELOAD brings a mend of a
-# library) and its sanitizer reports a fault on standard error in one of these forms.
-SANITIZER_ENV = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS", "G_SLICE", "LD_PRELOAD")
+# library; JSC_useGC keeps the JavaScript engine's signals away from TSan) and its
+# sanitizer reports a fault on standard error in one of these forms.
+SANITIZER_ENV = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS", "G_SLICE", "LD_PRELOAD",
+                 "JSC_useGC")
 SANITIZER_REPORT = re.compile(r"(ERROR|WARNING): (Address|Leak|Thread)Sanitizer|:\d+:\d+: runtime error: ")
 
 
