@@ -64,8 +64,10 @@ function readLoop(animation, win) {
 }
 
 // The pose index at `elapsed` ms of the loop (-1 within its delay) and the ms until the next one.
+// The wait is a whole millisecond at least: a rounding hair before a boundary would otherwise
+// ask for a timer of almost nothing, again and again, on a clock that never gets past it.
 export function poseAt(loop, elapsed) {
-  if (elapsed < loop.delay) return { index: -1, wait: loop.delay - elapsed };
+  if (elapsed < loop.delay) return { index: -1, wait: Math.max(1, loop.delay - elapsed) };
   const share = ((elapsed - loop.delay) % loop.duration) / loop.duration;
   let index = 0;
   while (index + 1 < loop.poses.length && loop.poses[index + 1].at <= share) index += 1;

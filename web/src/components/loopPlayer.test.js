@@ -64,4 +64,12 @@ describe('poseAt', () => {
     const pose = poseAt(loop, elapsed);
     expect({ index: pose.index, wait: Math.round(pose.wait) }).toEqual(expected);
   });
+
+  // A rounding hair short of the delay once asked for a timer of 1e-13 ms, again and again.
+  it.each([
+    ['a hair before the delay ends', 200 - 1e-10],
+    ['a hair before the next pose', 700 - 1e-10],
+  ])('%s still waits a whole millisecond', (_, elapsed) => {
+    expect(poseAt(loop, elapsed).wait).toBeGreaterThanOrEqual(1);
+  });
 });
