@@ -15,9 +15,33 @@ const VIEWPORTS = {
   'capsule-preview': { width: 280, height: 74 },
 };
 
+// The paused clock moves only as far as its timers let it: a page whose timers keep asking for
+// no time at all holds a move (and every later call) forever, so each move and page call has a
+// bound in real time and fails naming what it waited for.
+const PAGE_CALL_LIMIT_MS = 30_000;
+
+function withinLimit(promise, what) {
+  let timer;
+  const limit = new Promise((_, fail) => {
+    timer = setTimeout(
+      () => fail(new Error(`${what} did not return within ${PAGE_CALL_LIMIT_MS} ms`)),
+      PAGE_CALL_LIMIT_MS,
+    );
+  });
+  return Promise.race([promise, limit]).finally(() => clearTimeout(timer));
+}
+
+function boundPageCalls(page) {
+  const runFor = page.clock.runFor.bind(page.clock);
+  page.clock.runFor = (ms) => withinLimit(runFor(ms), `moving the page's clock on by ${ms} ms`);
+  const evaluate = page.evaluate.bind(page);
+  page.evaluate = (fn, arg) => withinLimit(evaluate(fn, arg), `the page call ${String(fn).slice(0, 60)}`);
+}
+
 async function openWindow(view, fixture, { locale = 'zh-CN', now = NOW, viewport = VIEWPORTS[view] } = {}) {
   const context = await session.browser.newContext({ timezoneId: 'Asia/Shanghai', locale, viewport });
   const page = await context.newPage();
+  boundPageCalls(page);
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.clock.install({ time: new Date(now.getTime() - 60_000) });
