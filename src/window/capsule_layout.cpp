@@ -64,10 +64,9 @@ Status lay_out_main_window(shell::App& app, std::uint64_t move_span_ms, shell::S
                            const char* size_error) {
   const std::uint64_t epoch = next_frame_epoch();
   mark_programmatic_move(app, move_span_ms);
-  if (Status sized = app.windows().set_frame(kMainLabel, {.size = size}); !sized) {
-    return err(std::string(size_error) + sized.error());
+  if (Status framed = frame_window(app, kMainLabel, size, place); !framed) {
+    return err(std::string(size_error) + framed.error());
   }
-  (void)move_main_window(app, place);
   refresh_window_frame(app, kMainLabel, epoch, size.width, size.height, place.x, place.y);
   return ok_status();
 }

@@ -25,8 +25,7 @@ shell::WindowConfig floating_panel_config(const std::string& label, const std::s
 void show_placed_panel(shell::App& app, const std::string& label, bool over_fullscreen, double width,
                        double height, LogicalPoint at, bool non_activating) {
   apply_fullscreen_overlay_mode(app, label, over_fullscreen, non_activating);
-  (void)app.windows().set_frame(label, {.size = shell::Size{width, height}});
-  (void)app.windows().set_frame(label, {.position = shell::Position{at.x, at.y}});
+  (void)frame_window(app, label, {width, height}, at);
   if (non_activating) {
     show_non_activating_window(app, label);
   } else {

@@ -24,10 +24,11 @@ std::shared_ptr<MoveSettle> main_window_settle(shell::App& app) {
   return (moves ? moves : fresh)->settle;
 }
 
-bool is_user_move(shell::App& app, const shell::WindowEvent& event, std::uint64_t now) {
+// The window manager's answers to our own requests come in its own time, later than the span
+// we mark; the shell tells them apart.
+bool is_user_move(const shell::WindowEvent& event, std::uint64_t now) {
   if (now == 0 || now <= panel_atomics().programmatic_move_until_ms.load()) return false;
-  const double scale = main_window_scale(app);
-  return !is_program_target({event.position.x / scale, event.position.y / scale});
+  return !event.answers_request;
 }
 
 }  // namespace
@@ -50,7 +51,7 @@ void save_main_window_geometry_now(shell::App& app) {
 void on_main_window_event(shell::App& app, const shell::WindowEvent& event) {
   switch (event.kind) {
     case shell::WindowEventKind::Moved: {
-      if (!is_user_move(app, event, now_ms(app))) return;
+      if (!is_user_move(event, now_ms(app))) return;
       panel_atomics().last_user_move_ms.exchange(now_ms(app));
       panel_atomics().move_debounce_epoch.fetch_add(1);
       main_window_settle(app)->moved(app, [&app] { save_main_window_geometry_now(app); });

@@ -1,25 +1,10 @@
 #include "window/panel_layer.h"
 
 #include <chrono>
-#include <cmath>
 #include <limits>
-#include <mutex>
 
 namespace qm::window {
 namespace {
-
-// The program's own target is within a point of where the window system says it is.
-constexpr double kTargetSlack = 1.0;
-
-struct ProgramTarget {
-  std::mutex mutex;
-  std::optional<LogicalPoint> target;
-};
-
-ProgramTarget& program_target() {
-  static ProgramTarget t;
-  return t;
-}
 
 // Runs at once on the main thread, else queued there; the window calls inside then act at once.
 void on_main_thread(shell::App& app, std::function<void()> task) {
@@ -63,22 +48,12 @@ void mark_programmatic_move(shell::App& app, std::uint64_t span_ms) {
 
 std::uint64_t next_frame_epoch() { return panel_atomics().main_window_frame_epoch.fetch_add(1) + 1; }
 
-void record_main_window_target(LogicalPoint target) {
-  ProgramTarget& t = program_target();
-  std::lock_guard lock(t.mutex);
-  t.target = target;
-}
-
-bool is_program_target(LogicalPoint position) {
-  ProgramTarget& t = program_target();
-  std::lock_guard lock(t.mutex);
-  return t.target && std::abs(t.target->x - position.x) <= kTargetSlack &&
-         std::abs(t.target->y - position.y) <= kTargetSlack;
-}
-
 Status move_main_window(shell::App& app, LogicalPoint target) {
-  record_main_window_target(target);
   return app.windows().set_frame(kMainLabel, {.position = shell::Position{target.x, target.y}});
+}
+
+Status frame_window(shell::App& app, const std::string& label, shell::Size size, LogicalPoint place) {
+  return app.windows().set_frame(label, {.size = size, .position = shell::Position{place.x, place.y}});
 }
 
 void show_non_activating_window(shell::App& app, const std::string& label) {
@@ -109,13 +84,8 @@ void refresh_window_frame(shell::App& app, const std::string& label, std::option
                           double width, double height, double x, double y) {
   on_main_thread(app, [&app, label, epoch, width, height, x, y] {
     if (epoch && panel_atomics().main_window_frame_epoch.load() != *epoch) return;
-    (void)app.windows().set_frame(label, {.size = shell::Size{width, height}});
     mark_programmatic_move(app, kFrameRefreshMoveMs);
-    if (label == kMainLabel) {
-      (void)move_main_window(app, {x, y});
-    } else {
-      (void)app.windows().set_frame(label, {.position = shell::Position{x, y}});
-    }
+    (void)frame_window(app, label, {width, height}, {x, y});
     if (window_visible(app, label))
       (void)app.windows().present(label, shell::WindowPresence::raised_without_focus);
   });

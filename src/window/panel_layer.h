@@ -41,12 +41,11 @@ void mark_programmatic_move(shell::App& app, std::uint64_t span_ms);
 // Increments MAIN_WINDOW_FRAME_EPOCH and returns the new value.
 std::uint64_t next_frame_epoch();
 
-// The program's own latest target for the main window, in logical points: the window system
-// reports moves late, and a late report of our own move must not count as the user's.
-void record_main_window_target(LogicalPoint target);
-bool is_program_target(LogicalPoint position);
-// Moves the main window, recording the target first. The shell's error is returned.
+// Moves the main window. The shell's error is returned.
 Status move_main_window(shell::App& app, LogicalPoint target);
+// Sizes and places a window in one request, so the window manager never applies the place with
+// the old size. The shell's error is returned.
+Status frame_window(shell::App& app, const std::string& label, shell::Size size, LogicalPoint place);
 
 // Shows a panel without taking the keyboard and raises it. Any thread; runs on the main thread.
 void show_non_activating_window(shell::App& app, const std::string& label);
@@ -58,8 +57,8 @@ void show_non_activating_window(shell::App& app, const std::string& label);
 void apply_fullscreen_overlay_mode(shell::App& app, const std::string& label, bool show_over_fullscreen,
                                    bool non_activating);
 
-// Settles a window's frame after a layout: size, then position (marked as the program's),
-// then a raise when visible. With an epoch, a refresh that a newer main-window layout has
+// Settles a window's frame after a layout: size and position in one request (marked as the
+// program's), then a raise when visible. With an epoch, a refresh that a newer main-window layout has
 // overtaken does nothing. Any thread; runs on the main thread.
 void refresh_window_frame(shell::App& app, const std::string& label, std::optional<std::uint64_t> epoch,
                           double width, double height, double x, double y);

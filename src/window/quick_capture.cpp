@@ -65,8 +65,7 @@ Status toggle_quick_capture_window(shell::App& app) {
   }
 
   const LogicalPoint at = quick_capture_position(primary_logical_bounds(windows, label));
-  (void)windows.set_frame(label, {.size = shell::Size{kQuickCaptureWidth, kQuickCaptureHeight}});
-  (void)windows.set_frame(label, {.position = shell::Position{at.x, at.y}});
+  (void)frame_window(app, label, {kQuickCaptureWidth, kQuickCaptureHeight}, at);
   const bool over_fullscreen = show_over_fullscreen(app);
   (void)windows.present(label, shell::WindowPresence::shown);
   (void)windows.present(label, shell::WindowPresence::focused);

@@ -44,7 +44,8 @@ void save_moved_popup(shell::App& app) {
 void install_move_handler(shell::App& app) {
   auto settle = std::make_shared<MoveSettle>();
   app.windows().on_window_event(kReminderPopupLabel, [&app, settle](const shell::WindowEvent& event) {
-    if (event.kind != shell::WindowEventKind::Moved || preview_on_screen(app)) return;
+    if (event.kind != shell::WindowEventKind::Moved || event.answers_request || preview_on_screen(app))
+      return;
     settle->moved(app, [&app] { save_moved_popup(app); });
   });
 }

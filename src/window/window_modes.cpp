@@ -45,13 +45,14 @@ LogicalPoint capsule_position(const Settings& s, const LogicalBounds& b, Capsule
   return place_on_dock_edge(b, s.capsule_dock_edge, p.x, p.y, size.width, size.height);
 }
 
-// The old mode's limits are lifted before the size changes and the new ones set after it, so the
-// window is never held at a size in between: the window system may report such a size late,
-// and the toolkit then keeps it (the panel came back at its minimum size).
-Status size_for_mode(shell::App& app, bool capsule, shell::Size size) {
+// The old mode's limits are lifted before the frame changes and the new ones set after it, so
+// the window is never held at a size in between: the window system may report such a size
+// late, and the toolkit then keeps it (the panel came back at its minimum size). Size and place
+// go as one request.
+Status frame_for_mode(shell::App& app, bool capsule, shell::Size size, LogicalPoint place) {
   shell::WindowHost& w = app.windows();
   (void)w.set_size_rules(kMainLabel, {.resizable = true});
-  Status sized = w.set_frame(kMainLabel, {.size = size});
+  Status sized = frame_window(app, kMainLabel, size, place);
   const shell::SizeRules panel{.resizable = true, .min_size = kPanelMin, .max_size = kPanelMax};
   (void)w.set_size_rules(kMainLabel, capsule ? shell::SizeRules{.resizable = false} : panel);
   return sized;
@@ -96,11 +97,12 @@ Status show_main_window_as(shell::App& app, const Settings& s, bool capsule) {
   const CapsuleSize pill = capsule_dimensions(s.capsule_size);
   const shell::Size size = capsule ? shell::Size{pill.width, pill.height} : panel_size(s);
   const std::uint64_t epoch = next_frame_epoch();
-  if (Status sized = size_for_mode(app, capsule, size); !sized) return err("set_size: " + sized.error());
   const LogicalBounds bounds = primary_logical_bounds(app.windows(), kMainLabel);
   const LogicalPoint place = capsule ? capsule_position(s, bounds, pill) : panel_position(s, bounds, size);
   mark_programmatic_move(app, kModeSwitchMoveMs);
-  (void)move_main_window(app, place);
+  if (Status framed = frame_for_mode(app, capsule, size, place); !framed) {
+    return err("set_size: " + framed.error());
+  }
   (void)app.windows().present(kMainLabel, shell::WindowPresence::shown);
   panel_atomics().capsule_drawer_active.exchange(false);
 
@@ -206,7 +208,6 @@ Result<Settings> reset_panel_size_window(shell::App& app, Database& db) {
   Result<Settings> saved = db.save_settings(std::move(s));
   if (!saved) return saved;
   if (saved->window_mode == kPanel && app.windows().exists(kMainLabel)) {
-    (void)app.windows().set_frame(kMainLabel, {.size = kPanelDefault});
     if (Result<shell::WindowReading> r = app.windows().read(kMainLabel)) {
       const double scale = main_window_scale(app);
       const LogicalBounds bounds = primary_logical_bounds(app.windows(), kMainLabel);
@@ -215,7 +216,7 @@ Result<Settings> reset_panel_size_window(shell::App& app, Database& db) {
                           kPanelDefault.width, kPanelDefault.height);
       // Our own move: the window system reports it late, and it must not count as the user's.
       mark_programmatic_move(app, kLayoutMoveMs);
-      (void)move_main_window(app, place);
+      (void)frame_window(app, kMainLabel, kPanelDefault, place);
     }
   }
   announce_settings(app, *saved);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/asked_frame.h"
 #include "shell/geometry.h"
 #include "shell/ports/window_host.h"
 
@@ -36,7 +37,8 @@ struct View {
   bool drawn = false;
   bool veiled = false;
   bool focus_pending = false;
-  Size size;  // logical, as last asked for
+  Size size;         // logical, as last asked for
+  AskedFrame asked;  // physical
   // Logical: where it goes when shown again; the window manager would place it anew.
   std::optional<Position> place;
   bool hide_on_close = false;

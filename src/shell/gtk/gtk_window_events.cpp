@@ -8,6 +8,7 @@
 // Xlib defines Status as a macro; ours is a type.
 #undef Status
 
+#include <chrono>
 #include <string>
 
 namespace qm::shell::gtk {
@@ -52,14 +53,15 @@ gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer data) {
   const double s = gtk_widget_get_scale_factor(GTK_WIDGET(v->window));
   const Position p{x * s, y * s};
   const Size sz{w * s, h * s};
+  const bool answers = v->asked.report(p, sz, std::chrono::steady_clock::now());
   if (!(p == v->last_position)) {
     v->last_position = p;
     note_place(*v);
-    fire_window_event(*v, {WindowEventKind::Moved, v->label, p, sz});
+    fire_window_event(*v, {WindowEventKind::Moved, v->label, p, sz, false, answers});
   }
   if (!(sz == v->last_size)) {
     v->last_size = sz;
-    fire_window_event(*v, {WindowEventKind::Resized, v->label, p, sz});
+    fire_window_event(*v, {WindowEventKind::Resized, v->label, p, sz, false, answers});
   }
   return FALSE;
 }

@@ -23,7 +23,10 @@ Position believed_place(View& v) {
   if (!gtk_widget_get_mapped(GTK_WIDGET(v.window)) && v.place) return *v.place;
   int x = 0, y = 0;
   gtk_window_get_position(v.window, &x, &y);
-  return {static_cast<double>(x), static_cast<double>(y)};
+  // Until the manager answers a request, the window is where it was asked to go.
+  const double s = gtk_widget_get_scale_factor(GTK_WIDGET(v.window));
+  const Position at = v.asked.position({x * s, y * s});
+  return {at.x / s, at.y / s};
 }
 
 void note_place(View& v) {

@@ -10,8 +10,9 @@ void hide_window(View& v);
 void focus_window(View& v);
 void raise_without_focus(View& v);
 
-// The window's place in logical points: where the window system has it while it is on screen,
-// else where it is shown next (GTK would report the last place asked for, not where it was).
+// The window's place in logical points: while it is on screen, the place asked for until the
+// manager answers, then where the window system has it; else where it is shown next (GTK would
+// report the last place asked for, not where it was).
 Position believed_place(View& v);
 // Its place is the one last asked for, until the window system reports another (a move of the
 // user's, or the manager's answer); main thread only.

@@ -92,8 +92,8 @@ WindowReading read_window(View& v) {
   // The client's origin lies as far from its place as it does from the frame's.
   const Position frame = outer_position_of(v), inner = inner_position_of(v);
   r.inner_position = {r.outer_position.x + inner.x - frame.x, r.outer_position.y + inner.y - frame.y};
-  r.outer_size = outer_size_of(v);
-  r.inner_size = inner_size_of(v);
+  r.outer_size = v.asked.size(outer_size_of(v));
+  r.inner_size = v.asked.size(inner_size_of(v));
   r.visible = gtk_widget_get_visible(GTK_WIDGET(v.window));
   GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(v.window));
   r.mapped = gtk_widget_get_mapped(GTK_WIDGET(v.window)) && gdk != nullptr &&

@@ -12,6 +12,7 @@
 #include "support/language.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace qm::shell::gtk {
 
@@ -33,6 +34,11 @@ void apply_size_limits(GtkWindow* w, std::optional<Size> min, std::optional<Size
     hints |= GDK_HINT_MAX_SIZE;
   }
   gtk_window_set_geometry_hints(w, nullptr, &g, static_cast<GdkWindowHints>(hints));
+  // GTK hands the limits to the window manager only with its own next request; a request sent
+  // before that must not meet the old ones.
+  if (GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(w))) {
+    gdk_window_set_geometry_hints(gdk, &g, static_cast<GdkWindowHints>(hints));
+  }
 }
 
 void apply_size_rules(View& view) {
@@ -47,6 +53,39 @@ void apply_focus_rules(View& view) {
   const bool takes_focus = view.focusable && !view.non_activating;
   gtk_window_set_accept_focus(view.window, takes_focus);
   gtk_window_set_focus_on_map(view.window, takes_focus);
+}
+
+// ---- frames
+
+// Size and place go out as one request: a manager that applied a move with the old size would
+// keep that size's share on screen and put the window elsewhere.
+void request_frame(View& v, const FrameRequest& frame) {
+  auto* widget = GTK_WIDGET(v.window);
+  GdkWindow* gdk = gtk_widget_get_window(widget);
+  const bool mapped = gdk != nullptr && gtk_widget_get_mapped(widget);
+  const double s = gtk_widget_get_scale_factor(widget);
+  if (frame.size) {
+    const int w = static_cast<int>(frame.size->width), h = static_cast<int>(frame.size->height);
+    v.size = *frame.size;
+    apply_size_rules(v);
+    gtk_window_set_default_size(v.window, w, h);
+    gtk_window_resize(v.window, w, h);
+  }
+  if (frame.position) {
+    const int x = static_cast<int>(frame.position->x), y = static_cast<int>(frame.position->y);
+    if (mapped && frame.size) {
+      gdk_window_move_resize(gdk, x, y, static_cast<int>(frame.size->width),
+                             static_cast<int>(frame.size->height));
+    } else {
+      gtk_window_move(v.window, x, y);
+    }
+    v.place = *frame.position;
+  }
+  std::optional<Position> position;
+  std::optional<Size> size;
+  if (frame.position) position = Position{frame.position->x * s, frame.position->y * s};
+  if (frame.size) size = Size{frame.size->width * s, frame.size->height * s};
+  v.asked.ask(position, size, std::chrono::steady_clock::now());
 }
 
 // ---- behaviour
@@ -237,17 +276,7 @@ Status GtkWindows::present(const std::string& label, WindowPresence presence) {
 
 Status GtkWindows::set_frame(const std::string& label, const FrameRequest& frame) {
   return change(label, [frame](View& v) {
-    if (frame.size) {
-      const int w = static_cast<int>(frame.size->width), h = static_cast<int>(frame.size->height);
-      v.size = *frame.size;
-      apply_size_rules(v);
-      gtk_window_set_default_size(v.window, w, h);
-      gtk_window_resize(v.window, w, h);
-    }
-    if (frame.position) {
-      gtk_window_move(v.window, static_cast<int>(frame.position->x), static_cast<int>(frame.position->y));
-      v.place = *frame.position;
-    }
+    request_frame(v, frame);
     return ok_status();
   });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/app.h"
+#include "shell/asked_frame.h"
 #include "shell/platform.h"
 
 #include <nlohmann/json.hpp>
@@ -62,6 +63,18 @@ struct HeadlessWindow {
   // Each size the window was held at, in order: the size asked for within the limits in force
   // (a fixed-size window is held at its size), as a window system would lay it out.
   std::vector<Size> held_sizes;
+  AskedFrame asked;  // physical; used while the window manager answers late
+};
+
+// How the twin's window manager answers the program's frame requests. By default at once and
+// without a report; otherwise as a real one does: later (when the test lets it), in another
+// order, or keeping part of the window on the screen.
+struct WindowManagerModel {
+  bool late = false;     // a request waits for answer_requests()
+  bool reorder = false;  // a waiting request for a place alone overtakes those for a size
+  // A tenth of the window's width and height stays on the screen, at the size the window has
+  // when the request is applied.
+  bool clamp = false;
 };
 
 class HeadlessWindowHost final : public WindowHost {
@@ -84,6 +97,10 @@ class HeadlessWindowHost final : public WindowHost {
   void set_scale_factor(double scale);
   void set_monitor(Monitor monitor);                                // the one screen, physical pixels
   void fail_next(const std::string& operation, std::string error);  // e.g. "create", "set_frame"
+  void set_window_manager(WindowManagerModel model);
+  // The window manager applies the waiting requests and reports each change as a window event.
+  void answer_requests();
+  std::size_t waiting_requests() const;
   // Delivers a window event to the handlers of its label, as the window system would.
   void fire(const WindowEvent& event);
   // The user closes the window through the window manager (Alt+F4, a dock, a window list): the
@@ -93,7 +110,13 @@ class HeadlessWindowHost final : public WindowHost {
   void on_last_window_gone(std::function<void()> handler);
 
  private:
+  struct WaitingRequest {
+    std::string label;
+    FrameRequest frame;  // logical
+  };
   Status fail_if_scripted(const std::string& operation);
+  void apply_request(HeadlessWindow& w, const FrameRequest& frame);
+  void deliver(const WindowEvent& event);
   template <class F>
   Status change(const std::string& label, const char* operation, F&& f);
 
@@ -104,6 +127,8 @@ class HeadlessWindowHost final : public WindowHost {
   std::map<std::string, std::string> scripted_failures_;
   std::function<void()> last_window_gone_;
   double scale_ = 1.0;
+  WindowManagerModel manager_;
+  std::vector<WaitingRequest> waiting_;
   Monitor monitor_{"headless-0", {{0, 0}, {1920, 1080}}, {{0, 0}, {1920, 1050}}, 1.0};
 };
 

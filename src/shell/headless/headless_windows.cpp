@@ -1,6 +1,8 @@
 #include "shell/headless/headless_platform.h"
 
 #include <algorithm>
+#include <chrono>
+#include <utility>
 
 namespace qm::shell::headless {
 
@@ -92,12 +94,73 @@ Status HeadlessWindowHost::present(const std::string& label, WindowPresence pres
 
 Status HeadlessWindowHost::set_frame(const std::string& label, const FrameRequest& frame) {
   return change(label, "set_frame", [&](HeadlessWindow& w) {
-    if (frame.size) {
-      w.size = *frame.size;
-      note_held_size(w);
+    if (!manager_.late) {
+      apply_request(w, frame);
+      return;
     }
-    if (frame.position) w.position = *frame.position;
+    std::optional<Position> position;
+    std::optional<Size> size;
+    if (frame.position) position = Position{frame.position->x * scale_, frame.position->y * scale_};
+    if (frame.size) size = Size{frame.size->width * scale_, frame.size->height * scale_};
+    w.asked.ask(position, size, std::chrono::steady_clock::now());
+    waiting_.push_back({label, frame});
   });
+}
+
+void HeadlessWindowHost::apply_request(HeadlessWindow& w, const FrameRequest& frame) {
+  if (frame.size) {
+    w.size = *frame.size;
+    note_held_size(w);
+  }
+  if (!frame.position) return;
+  Position at = *frame.position;
+  if (manager_.clamp) {
+    const Rect& screen = monitor_.bounds;
+    const double left = screen.position.x / scale_, top = screen.position.y / scale_;
+    const double right = left + screen.size.width / scale_, bottom = top + screen.size.height / scale_;
+    at.x = std::clamp(at.x, left - 0.9 * w.size.width, right - 0.1 * w.size.width);
+    at.y = std::clamp(at.y, top - 0.9 * w.size.height, bottom - 0.1 * w.size.height);
+  }
+  w.position = at;
+}
+
+void HeadlessWindowHost::set_window_manager(WindowManagerModel model) {
+  std::lock_guard lock(mutex_);
+  manager_ = model;
+}
+
+std::size_t HeadlessWindowHost::waiting_requests() const {
+  std::lock_guard lock(mutex_);
+  return waiting_.size();
+}
+
+void HeadlessWindowHost::answer_requests() {
+  std::vector<WindowEvent> reports;
+  {
+    std::lock_guard lock(mutex_);
+    std::vector<WaitingRequest> requests = std::exchange(waiting_, {});
+    // As when places went out at once and sizes later: a place overtakes the sizes before it.
+    if (manager_.reorder) {
+      std::stable_partition(requests.begin(), requests.end(),
+                            [](const WaitingRequest& r) { return r.frame.position && !r.frame.size; });
+    }
+    for (const WaitingRequest& request : requests) {
+      auto it = windows_.find(request.label);
+      if (it == windows_.end()) continue;
+      HeadlessWindow& w = it->second;
+      const Position was_at = w.position;
+      const Size was = w.size;
+      apply_request(w, request.frame);
+      const Position p{w.position.x * scale_, w.position.y * scale_};
+      const Size sz{w.size.width * scale_, w.size.height * scale_};
+      const bool answers = w.asked.report(p, sz, std::chrono::steady_clock::now());
+      if (!(w.position == was_at))
+        reports.push_back({WindowEventKind::Moved, request.label, p, sz, false, answers});
+      if (!(w.size == was))
+        reports.push_back({WindowEventKind::Resized, request.label, p, sz, false, answers});
+    }
+  }
+  for (const WindowEvent& report : reports) deliver(report);
 }
 
 Status HeadlessWindowHost::set_size_rules(const std::string& label, const SizeRules& rules) {
@@ -135,9 +198,9 @@ Result<WindowReading> HeadlessWindowHost::read(const std::string& label) {
   const HeadlessWindow& w = it->second;
   WindowReading r;
   r.scale_factor = scale_;
-  r.outer_position = {w.position.x * scale_, w.position.y * scale_};
+  r.outer_position = w.asked.position({w.position.x * scale_, w.position.y * scale_});
   r.inner_position = r.outer_position;  // undecorated twin: no frame
-  r.inner_size = {w.size.width * scale_, w.size.height * scale_};
+  r.inner_size = w.asked.size({w.size.width * scale_, w.size.height * scale_});
   r.outer_size = r.inner_size;
   r.visible = w.visible;
   r.mapped = w.visible;
@@ -184,21 +247,29 @@ void HeadlessWindowHost::fail_next(const std::string& operation, std::string err
 }
 
 void HeadlessWindowHost::fire(const WindowEvent& event) {
-  std::vector<WindowEventHandler> handlers;
   {
     std::lock_guard lock(mutex_);
     auto it = windows_.find(event.label);
     if (it != windows_.end()) {
+      HeadlessWindow& w = it->second;
       if (event.kind == WindowEventKind::Moved) {
-        it->second.position = {event.position.x / scale_, event.position.y / scale_};
+        w.position = {event.position.x / scale_, event.position.y / scale_};
       } else if (event.kind == WindowEventKind::Resized) {
-        it->second.size = {event.size.width / scale_, event.size.height / scale_};
+        w.size = {event.size.width / scale_, event.size.height / scale_};
       } else if (event.kind == WindowEventKind::Focused) {
-        it->second.focused = true;
+        w.focused = true;
       } else if (event.kind == WindowEventKind::Unfocused) {
-        it->second.focused = false;
+        w.focused = false;
       }
     }
+  }
+  deliver(event);
+}
+
+void HeadlessWindowHost::deliver(const WindowEvent& event) {
+  std::vector<WindowEventHandler> handlers;
+  {
+    std::lock_guard lock(mutex_);
     auto h = handlers_.find(event.label);
     if (h != handlers_.end()) handlers = h->second;
   }

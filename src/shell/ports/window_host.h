@@ -21,6 +21,9 @@ struct WindowEvent {
   // Unfocused only: the keyboard went to a grab (a global shortcut, a menu) while the input
   // focus stayed with this window.
   bool grab = false;
+  // Moved and Resized: the window manager's answer to the program's own request (late, or
+  // changed by the manager), not a change the user made.
+  bool answers_request = false;
 };
 
 using WindowEventHandler = std::function<void(const WindowEvent&)>;
@@ -55,6 +58,7 @@ struct SizeRules {
 };
 
 // A new size and place for a window, in logical points; a field left empty keeps its value.
+// Both go to the window manager as one request.
 struct FrameRequest {
   std::optional<Size> size{};
   std::optional<Position> position{};
@@ -70,7 +74,8 @@ enum class WindowPresence {
 };
 
 // What the window system says of a window now; a window not on screen reports the place it is
-// shown at next.
+// shown at next. While a request of the program waits for the window manager's answer, the
+// frame is the one asked for.
 struct WindowReading {
   double scale_factor = 1.0;
   Position outer_position;  // physical

@@ -8,7 +8,8 @@ from quillmere_harness import Desktop, exe_from_argv, run_cases, wait_for
 
 EXE = exe_from_argv()[0]
 PILL = (1158, 300, 280, 34)
-STRIP_X = 1419
+# The middle of the 14 px strip flush with the right edge.
+STRIP_X = 1433
 
 
 def face(d):

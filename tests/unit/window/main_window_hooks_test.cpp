@@ -52,21 +52,34 @@ TEST_F(MainWindowHooks, ADragIsSavedOnceAfterItsLastMove) {
 }
 
 TEST_F(MainWindowHooks, TheProgramsOwnMovesAreNotTheUsers) {
-  // Within the window of our own move.
+  // Within the span of our own move.
   mark_programmatic_move(app(), kLayoutMoveMs);
   user_moves_to(700, 300);
   EXPECT_EQ(panel_atomics().move_debounce_epoch.load(), 0u);
 
-  // After it, a late report of our own last target (within a point) still is not the user's.
+  // After it, the window manager's late answer to our own request still is not the user's.
   h_.platform->manual_clock().advance(std::chrono::seconds(1));
-  record_main_window_target({700, 300});
-  user_moves_to(700.8, 299.4);
+  shell::WindowEvent answer{shell::WindowEventKind::Moved, kMainLabel, {700, 300}, {280, 34}};
+  answer.answers_request = true;
+  on_main_window_event(app(), answer);
   EXPECT_EQ(panel_atomics().move_debounce_epoch.load(), 0u);
   EXPECT_EQ(panel_atomics().last_user_move_ms.load(), 0u);
 
   user_moves_to(720, 300);
   EXPECT_EQ(panel_atomics().move_debounce_epoch.load(), 1u);
   EXPECT_EQ(panel_atomics().last_user_move_ms.load(), now_ms(app()));
+}
+
+// A keyboard move through the window manager is one step; one back onto the place the program
+// gave the window is the user's too.
+TEST_F(MainWindowHooks, AStepBackOntoTheProgramsPlaceIsSaved) {
+  const shell::Position given = main_window().position;  // (48, 830), the capsule's default
+  for (double y : {given.y - 10, given.y}) {
+    h_.platform->manual_clock().advance(std::chrono::seconds(1));
+    user_moves_to(given.x, y);
+    wait_for_move_saves();
+    EXPECT_EQ(stored().capsule_y, static_cast<std::int32_t>(y));
+  }
 }
 
 TEST_F(MainWindowHooks, FocusLossAndCloseSaveAtOnceFocusGainDoesNot) {

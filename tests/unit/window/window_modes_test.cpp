@@ -129,8 +129,6 @@ TEST_F(WindowModes, ACapsuleNearAnEdgeIsSavedDockedAndMovedThere) {
   EXPECT_EQ(main_window().position, (shell::Position{2, 400}));
   EXPECT_EQ(event_names(), (std::vector<std::string>{"capsule-dock-changed", "settings-updated"}));
   EXPECT_EQ(events().named("capsule-dock-changed")[0].payload, "left");
-  // The snap is the program's move, not the user's.
-  EXPECT_TRUE(is_program_target({2, 400}));
 }
 
 TEST_F(WindowModes, TheTopExtraIsAddedBackAndACollapsedCapsuleSavesNothing) {
@@ -162,7 +160,6 @@ TEST_F(WindowModes, ResetPanelSizeForgetsTheSizeAndMarksItsMoveAsOurs) {
   EXPECT_EQ(reset->panel_width, std::nullopt);
   EXPECT_EQ(main_window().size, (shell::Size{460, 680}));
   EXPECT_EQ(main_window().position, (shell::Position{968, 61}));
-  EXPECT_TRUE(is_program_target({968, 61}));
   EXPECT_GT(panel_atomics().programmatic_move_until_ms.load(), 0u);
   EXPECT_EQ(event_names(), (std::vector<std::string>{"settings-updated"}));
 }
