@@ -15,6 +15,7 @@ void register_shared_states(shell::App& app) {
   app.manage(std::make_shared<window::PresentationDndState>());
   app.manage(std::make_shared<window::TrayMenuState>());
   app.manage(std::make_shared<window::CapsuleLayoutState>());
+  app.manage(std::make_shared<window::CapsuleLiftState>());
   app.manage(std::make_shared<window::CapsuleCollapsedState>());
   app.manage(std::make_shared<window::PassiveEdgePeekState>());
   app.manage(std::make_shared<window::ReminderPopupState>());

@@ -99,8 +99,7 @@ Strip collapsed_strip(const LogicalBounds& b, const std::string& edge, LogicalPo
 Result<bool> collapse(shell::App& app, Database& db, Settings s, bool was_collapsed, const LogicalBounds& b,
                       CapsuleSize pill) {
   if (!was_collapsed) {
-    const double top_extra = read_state(app.states().get<CapsuleLayoutState>());
-    if (auto on_screen = pill_on_screen(app, top_extra)) {
+    if (auto on_screen = pill_on_screen(app, capsule_window_above_pill(app))) {
       const double x = round_to_i32(on_screen->x), y = round_to_i32(on_screen->y);
       if (within_slack(b, x, y)) {
         s.capsule_x = round_to_i32(x);
@@ -129,6 +128,7 @@ Result<bool> collapse(shell::App& app, Database& db, Settings s, bool was_collap
   }
   write_state(app.states().get<CapsuleCollapsedState>(), true);
   write_state(app.states().get<CapsuleLayoutState>(), 0.0);
+  write_state(app.states().get<CapsuleLiftState>(), 0.0);
   const Strip strip = collapsed_strip(b, edge, anchor);
   apply_passive_peek_window_mode(app, false);
   if (Status laid =
@@ -143,6 +143,7 @@ Result<bool> collapse(shell::App& app, Database& db, Settings s, bool was_collap
 Result<bool> restore(shell::App& app, const Settings& s, bool peek, const LogicalBounds& b,
                      CapsuleSize pill) {
   write_state(app.states().get<CapsuleCollapsedState>(), false);
+  write_state(app.states().get<CapsuleLiftState>(), 0.0);  // placed at the pill's own place
   apply_passive_peek_window_mode(app, peek);
   if (peek) apply_fullscreen_overlay_mode(app, kMainLabel, s.capsule_show_over_fullscreen, true);
   const double x = s.capsule_x ? *s.capsule_x : b.left() + 24;
@@ -174,7 +175,7 @@ Result<std::string> set_capsule_layout_window(shell::App& app, Database& db, dou
   const LogicalBounds b = primary_logical_bounds(app.windows(), kMainLabel);
   LogicalPoint anchor{s.capsule_x ? *s.capsule_x : b.left() + 24,
                       s.capsule_y ? *s.capsule_y : b.bottom() - pill.height - 36};
-  if (auto on_screen = pill_on_screen(app, previous_top)) {
+  if (auto on_screen = pill_on_screen(app, capsule_window_above_pill(app))) {
     if (within_slack(b, on_screen->x, on_screen->y)) anchor = *on_screen;
   }
 
@@ -200,6 +201,9 @@ Result<std::string> set_capsule_layout_window(shell::App& app, Database& db, dou
   if (edge == "top") place.y = docked_top;
   if (edge == "right") place.x = std::max(b.right() - pill.width - kSnapInset, b.left() + kSnapInset);
   if (edge == "left") place.x = b.left() + kSnapInset;
+  // A window lifted to make room below the pill keeps the pill's own place, where the pill goes
+  // back when the room closes (it crept up, and was stored so).
+  const double lift = edge == "top" ? 0.0 : std::max(0.0, window_y - place.y);
 
   const bool unchanged = frame_unchanged(app, pill.width, height, place, previous_top, applied_top);
   const bool drawer_open = bottom > 0 && !read_state(app.states().get<PassiveEdgePeekState>());
@@ -214,6 +218,7 @@ Result<std::string> set_capsule_layout_window(shell::App& app, Database& db, dou
     }
   }
   write_state(app.states().get<CapsuleLayoutState>(), applied_top);
+  write_state(app.states().get<CapsuleLiftState>(), lift);
   return direction;
 }
 

@@ -5,6 +5,7 @@
 #include "window/panel_layer.h"
 #include "window/tray_menu.h"
 #include "window/window_modes.h"
+#include "window/window_states.h"
 
 #include <memory>
 
@@ -53,6 +54,8 @@ void on_main_window_event(shell::App& app, const shell::WindowEvent& event) {
     case shell::WindowEventKind::Moved: {
       if (!is_user_move(event, now_ms(app))) return;
       panel_atomics().last_user_move_ms.exchange(now_ms(app));
+      // The pill goes where the user takes it: a lift for room below it is over.
+      write_state(app.states().get<CapsuleLiftState>(), 0.0);
       panel_atomics().move_debounce_epoch.fetch_add(1);
       main_window_settle(app)->moved(app, [&app] { save_main_window_geometry_now(app); });
       return;

@@ -136,6 +136,7 @@ Result<std::string> apply_window_mode(shell::App& app, Database& db, const std::
     if (!read) return std::move(read).take_error();
   }
   write_state(app.states().get<CapsuleLayoutState>(), 0.0);
+  write_state(app.states().get<CapsuleLiftState>(), 0.0);
   write_state(app.states().get<CapsuleCollapsedState>(), false);
   apply_passive_peek_window_mode(app, false);
 
@@ -155,6 +156,11 @@ Status show_main_window_with_defaults(shell::App& app) {
   return show_main_window_as(app, Settings{}, false);
 }
 
+double capsule_window_above_pill(shell::App& app) {
+  return read_state(app.states().get<CapsuleLayoutState>()) +
+         read_state(app.states().get<CapsuleLiftState>());
+}
+
 WindowGeometrySnapshot measure_window_geometry(shell::App& app, const std::string& mode) {
   WindowGeometrySnapshot snap;
   snap.mode = mode;
@@ -164,7 +170,7 @@ WindowGeometrySnapshot measure_window_geometry(shell::App& app, const std::strin
     return snap;
   }
   const double scale = main_window_scale(app);
-  snap.top_extra = capsule ? read_state(app.states().get<CapsuleLayoutState>()) : 0.0;
+  snap.top_extra = capsule ? capsule_window_above_pill(app) : 0.0;
   Result<shell::WindowReading> r = app.windows().read(kMainLabel);
   if (r) {
     snap.x = round_to_i32(r->outer_position.x / scale);

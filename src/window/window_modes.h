@@ -46,6 +46,10 @@ Result<bool> set_click_through_mode(shell::App& app, bool enabled);
 // While peeking the window takes neither the keyboard nor the mouse.
 void apply_passive_peek_window_mode(shell::App& app, bool peek);
 
+// How far the capsule window's top lies above the pill's own place: the room it holds above the
+// pill and any lift for room below it.
+double capsule_window_above_pill(shell::App& app);
+
 // Announces a saved settings record; a failed emit is ignored.
 void announce_settings(shell::App& app, const Settings& stored);
 

@@ -28,6 +28,11 @@ struct ClickThroughState : SmallState<bool> {
 struct CapsuleLayoutState : SmallState<double> {
   CapsuleLayoutState() : SmallState(0.0) {}
 };
+// How far the capsule window sits above the pill's own place beyond that room: lifted to make
+// room below a pill low on the screen. 0 once the user moves the window.
+struct CapsuleLiftState : SmallState<double> {
+  CapsuleLiftState() : SmallState(0.0) {}
+};
 // true while the capsule is collapsed to an edge strip.
 struct CapsuleCollapsedState : SmallState<bool> {
   CapsuleCollapsedState() : SmallState(false) {}

@@ -1,7 +1,11 @@
 #include "window/capsule_layout.h"
 
+#include "window/main_window_hooks.h"
 #include "window/window_modes.h"
 #include "window_fixture.h"
+
+#include <functional>
+#include <thread>
 
 namespace qm::window {
 namespace {
@@ -37,6 +41,55 @@ TEST_F(CapsuleLayout, GrowsUpWhenThereIsRoomElseDown) {
   EXPECT_EQ(main_window().position, (shell::Position{600, 400}));
   EXPECT_EQ(main_window().size, (shell::Size{280, 34}));
   EXPECT_TRUE(main_window().non_activating);
+}
+
+// Near the bottom edge the window moves up to make room below the pill; the pill's own place is
+// what a save stores, and where the pill goes back when the room closes.
+TEST_F(CapsuleLayout, RoomBelowAPillLowOnTheScreenLeavesItsPlaceAsItWas) {
+  struct Case {
+    const char* name;
+    double top, bottom;
+    shell::Rect window;
+  };
+  const Case cases[] = {
+      {"the first-use hint's row", 0, 34, {{48, 824}, {280, 68}}},
+      {"the toolbar and a drawer", 38, 120, {{48, 700}, {280, 192}}},
+  };
+  for (const Case& c : cases) {
+    place_main(48, 830, 280, 34);
+    write_state(app().states().get<CapsuleLayoutState>(), 0.0);
+    ASSERT_TRUE(set_capsule_layout_window(app(), db(), c.top, c.bottom).ok()) << c.name;
+    EXPECT_EQ((shell::Rect{main_window().position, main_window().size}), c.window) << c.name;
+
+    save_current_window_geometry(app(), db(), "capsule");
+    EXPECT_EQ(settings().capsule_y, 830) << c.name;
+    EXPECT_EQ(settings().capsule_dock_edge, "none") << c.name;
+
+    ASSERT_TRUE(set_capsule_layout_window(app(), db(), 0, 0).ok()) << c.name;
+    EXPECT_EQ((shell::Rect{main_window().position, main_window().size}), (shell::Rect{{48, 830}, {280, 34}}))
+        << c.name;
+  }
+}
+
+// The lift is over once the window is placed anew: by the user's hand, or for the pill alone.
+TEST_F(CapsuleLayout, TheLiftEndsWhereTheWindowIsPlacedAnew) {
+  const std::function<void()> placings[] = {
+      [this] {
+        h_.platform->manual_clock().advance(std::chrono::seconds(1));
+        twin().fire({shell::WindowEventKind::Moved, kMainLabel, {600, 300}, {280, 68}});
+      },
+      [this] { ASSERT_TRUE(set_capsule_collapsed_window(app(), db(), false, false).ok()); },
+  };
+  twin().on_window_event(kMainLabel, [this](const shell::WindowEvent& e) { on_main_window_event(app(), e); });
+  for (const auto& place_anew : placings) {
+    place_main(48, 830, 280, 34);
+    ASSERT_TRUE(set_capsule_layout_window(app(), db(), 0, 34).ok());
+    place_anew();
+    const shell::Position at = main_window().position;
+    save_current_window_geometry(app(), db(), "capsule");
+    EXPECT_EQ(settings().capsule_y, static_cast<std::int32_t>(at.y));
+  }
+  while (move_saves_pending(app())) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 TEST_F(CapsuleLayout, ClampsExtrasAndHoldsStillRightAfterAUserMove) {

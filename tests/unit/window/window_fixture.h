@@ -30,6 +30,7 @@ class WindowFixture : public ::testing::Test {
     shell::App& app = *h_.app;
     app.manage(std::make_shared<ClickThroughState>());
     app.manage(std::make_shared<CapsuleLayoutState>());
+    app.manage(std::make_shared<CapsuleLiftState>());
     app.manage(std::make_shared<CapsuleCollapsedState>());
     app.manage(std::make_shared<PassiveEdgePeekState>());
     twin().set_monitor({"screen", {{0, 0}, {1440, 900}}, {{0, 25}, {1440, 875}}, 1.0});
