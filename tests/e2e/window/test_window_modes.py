@@ -46,6 +46,25 @@ def seen_events(d):
     return d.eval("return window.__seen")
 
 
+def user_moves(d, xid, x, y, saved, what):
+    """Moves the window to (x, y) with one step as the user's hand or keyboard would, until the
+    store has `saved` it. A move that overlaps one of the program's own (the page lays the window
+    out when it likes) is taken for the program's: the user's next one, well after it, counts."""
+    frame = d.frame_of(xid)
+    last = [0.0]
+
+    def stored():
+        if saved(settings(d)):
+            return True
+        if time.monotonic() - last[0] > 1.0:
+            # From a point beside it, so that the window moves even when it is there already.
+            d.x("xdotool", "windowmove", frame, str(x), str(y + 1))
+            d.x("xdotool", "windowmove", frame, str(x), str(y))
+            last[0] = time.monotonic()
+        return False
+    wait_for(stored, 20, what)
+
+
 class MainWindow(unittest.TestCase):
 
     @classmethod
@@ -79,9 +98,7 @@ class MainWindow(unittest.TestCase):
         self.assertIn("Client accepts input or input focus: False",
                       self.d.xprop(self.xid, "WM_HINTS"))
         record_events(self.d)
-        time.sleep(0.4)  # past our own move's window, so the next one is the user's
-        self.d.x("xdotool", "windowmove", self.d.frame_of(self.xid), "12", "400")
-        wait_for(lambda: settings(self.d)["capsuleDockEdge"] == "left", 10, "the dock edge")
+        user_moves(self.d, self.xid, 12, 400, lambda s: s["capsuleDockEdge"] == "left", "the dock edge")
         s = settings(self.d)
         self.assertEqual((s["capsuleX"], s["capsuleY"]), (2, 400))
         self.at((2, 400, 280, 34), "the docked capsule")
@@ -116,9 +133,7 @@ class Restart(unittest.TestCase):
             d.wait_page("main")
             d.invoke("set_window_mode", {"mode": "capsule"})
             d.invoke("set_capsule_collapsed", {"collapsed": False})
-            time.sleep(0.4)
-            d.x("xdotool", "windowmove", d.frame_of(xid), "1150", "300")
-            wait_for(lambda: settings(d)["capsuleDockEdge"] == "right", 10, "the right edge")
+            user_moves(d, xid, 1150, 300, lambda s: s["capsuleDockEdge"] == "right", "the right edge")
             task = d.invoke("create_task", {"input": {"title": "timer", "scheduledDate": "2026-03-10"}})
             d.invoke("toggle_focus", {"id": task["value"]["id"]})
             time.sleep(1.2)
@@ -310,9 +325,7 @@ class DoubleScale(unittest.TestCase):
             d.wait_page("main")
             # Physical pixels on the X server, twice the logical points.
             wait_for(lambda: geometry(d, xid) == (2 * 956, 2 * 52, 920, 1360), 10, "the panel")
-            time.sleep(0.4)
-            d.x("xdotool", "windowmove", d.frame_of(xid), "800", "400")
-            wait_for(lambda: settings(d).get("panelX") == 400, 10, "the saved place")
+            user_moves(d, xid, 800, 400, lambda s: s.get("panelX") == 400, "the saved place")
             s = settings(d)
             self.assertEqual((s["panelX"], s["panelY"]), (400, 200))
             self.assertEqual((s["panelWidth"], s["panelHeight"]), (460, 680))
