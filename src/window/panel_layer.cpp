@@ -52,8 +52,11 @@ Status move_main_window(shell::App& app, LogicalPoint target) {
   return app.windows().set_frame(kMainLabel, {.position = shell::Position{target.x, target.y}});
 }
 
-Status frame_window(shell::App& app, const std::string& label, shell::Size size, LogicalPoint place) {
-  return app.windows().set_frame(label, {.size = size, .position = shell::Position{place.x, place.y}});
+Status frame_window(shell::App& app, const std::string& label, shell::Size size, LogicalPoint place,
+                    bool with_page_frame) {
+  return app.windows().set_frame(
+      label,
+      {.size = size, .position = shell::Position{place.x, place.y}, .with_page_frame = with_page_frame});
 }
 
 void show_non_activating_window(shell::App& app, const std::string& label) {

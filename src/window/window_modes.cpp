@@ -52,7 +52,8 @@ LogicalPoint capsule_position(const Settings& s, const LogicalBounds& b, Capsule
 Status frame_for_mode(shell::App& app, bool capsule, shell::Size size, LogicalPoint place) {
   shell::WindowHost& w = app.windows();
   (void)w.set_size_rules(kMainLabel, {.resizable = true});
-  Status sized = frame_window(app, kMainLabel, size, place);
+  // The page changes its face with the mode: the panel-sized window must not show the pill.
+  Status sized = frame_window(app, kMainLabel, size, place, true);
   const shell::SizeRules panel{.resizable = true, .min_size = kPanelMin, .max_size = kPanelMax};
   (void)w.set_size_rules(kMainLabel, capsule ? shell::SizeRules{.resizable = false} : panel);
   return sized;

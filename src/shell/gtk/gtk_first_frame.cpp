@@ -2,6 +2,10 @@
 
 #include "shell/gtk/gtk_windows.h"
 
+#include <X11/extensions/shape.h>
+#include <gdk/gdkx.h>
+#undef Status
+
 #include <string>
 
 namespace qm::shell::gtk {
@@ -35,8 +39,74 @@ constexpr const char* kFirstFrameScript = R"((function () {
     requestAnimationFrame(countFrame);
   };
   window.addEventListener('load', function () { requestAnimationFrame(countFrame); }, { once: true });
+  // After a new size: once the page has it and has changed for it, two frames in which it
+  // changed nothing more (or ten frames on, if it does not change), so that the window shows
+  // with the page's frame for that size.
+  window.__quillmereFrameFor = function (width, height, number) {
+    var changed = false;
+    var changes = new MutationObserver(function () { changed = true; });
+    changes.observe(document.documentElement,
+      { subtree: true, childList: true, attributes: true, characterData: true });
+    var seenChange = false;
+    var quiet = 0;
+    var frames = 0;
+    var look = function () {
+      var sized = Math.abs(window.innerWidth - width) < 1.5 && Math.abs(window.innerHeight - height) < 1.5;
+      if (!sized) return requestAnimationFrame(look);
+      seenChange = seenChange || changed;
+      quiet = changed ? 0 : quiet + 1;
+      changed = false;
+      if ((seenChange && quiet >= 2) || ++frames >= 10) {
+        changes.disconnect();
+        frame.postMessage(number);
+        return;
+      }
+      requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);
+  };
 })();
 )";
+
+// How long a window given a new size waits for its page's frame before it shows anyway.
+constexpr guint kSizeGraceMs = 500;
+
+void shape_to_a_dot(View& view) {
+  // One pixel, not none: with GL compositing WebKit draws no frame for a window showing nothing.
+  const cairo_rectangle_int_t dot{0, 0, 1, 1};
+  cairo_region_t* shape = cairo_region_create_rectangle(&dot);
+  gtk_widget_shape_combine_region(GTK_WIDGET(view.window), shape);
+  cairo_region_destroy(shape);
+}
+
+// The veil of a window on screen goes to the X server at once, before the request for its new
+// size; through GTK a mapped window's new shape waited for a later turn, after the resize.
+void veil_on_screen(View& view, bool on) {
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(view.window));
+  if (gdk == nullptr || !GDK_IS_X11_WINDOW(gdk)) return;
+  Display* display = GDK_WINDOW_XDISPLAY(gdk);
+  if (on) {
+    XRectangle dot{0, 0, 1, 1};
+    XShapeCombineRectangles(display, GDK_WINDOW_XID(gdk), ShapeBounding, 0, 0, &dot, 1, ShapeSet, YXBanded);
+  } else {
+    XShapeCombineMask(display, GDK_WINDOW_XID(gdk), ShapeBounding, 0, 0, None, ShapeSet);
+  }
+}
+
+struct SizeVeil {
+  GtkWindows* owner;
+  std::string label;
+  std::uint64_t number;
+  Size size;
+};
+
+void lift_size_veil(View& view, std::uint64_t number) {
+  if (!view.veiled_for_size || view.size_veil != number) return;
+  view.veiled_for_size = false;
+  if (!view.veiled) veil_on_screen(view, false);
+}
+
+View* still_there(const SizeVeil& veil) { return veil.owner->find(veil.label); }
 
 // How long a shown window waits for its page's first frame before it shows anyway.
 constexpr guint kFirstFrameGraceSeconds = 10;
@@ -64,11 +134,7 @@ const char* first_frame_script() { return kFirstFrameScript; }
 void show_veiled(View& view, bool focus_on_map) {
   auto* widget = GTK_WIDGET(view.window);
   if (!view.veiled) {
-    // One pixel, not none: with GL compositing WebKit draws no frame for a window showing nothing.
-    const cairo_rectangle_int_t dot{0, 0, 1, 1};
-    cairo_region_t* shape = cairo_region_create_rectangle(&dot);
-    gtk_widget_shape_combine_region(widget, shape);
-    cairo_region_destroy(shape);
+    shape_to_a_dot(view);
     view.veiled = true;
     lift_veil_after_grace(view);
   }
@@ -88,6 +154,47 @@ void first_frame_drawn(View& view) {
     gtk_window_present_with_time(view.window, gtk_get_current_event_time());
   }
   view.focus_pending = false;
+}
+
+void veil_until_drawn_at(View& view, Size size) {
+  if (!view.drawn || !gtk_widget_get_mapped(GTK_WIDGET(view.window))) return;
+  if (!view.veiled_for_size && !view.veiled) veil_on_screen(view, true);
+  view.veiled_for_size = true;
+  const std::uint64_t number = ++view.size_veil;
+  // Asked once the current turn is over: a page that changes for the new size on the answer to
+  // its own call has that answer by then.
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT_IDLE,
+      [](gpointer data) -> gboolean {
+        auto* veil = static_cast<SizeVeil*>(data);
+        if (View* v = still_there(*veil); v != nullptr && v->size_veil == veil->number) {
+          const std::string ask =
+              "window.__quillmereFrameFor && window.__quillmereFrameFor(" + std::to_string(veil->size.width) +
+              ", " + std::to_string(veil->size.height) + ", " + std::to_string(veil->number) + ");";
+          webkit_web_view_evaluate_javascript(v->web, ask.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                              nullptr);
+        }
+        return G_SOURCE_REMOVE;
+      },
+      new SizeVeil{view.owner, view.label, number, size},
+      [](gpointer data) { delete static_cast<SizeVeil*>(data); });
+  g_timeout_add_full(
+      G_PRIORITY_DEFAULT, kSizeGraceMs,
+      [](gpointer data) -> gboolean {
+        auto* veil = static_cast<SizeVeil*>(data);
+        if (View* v = still_there(*veil)) lift_size_veil(*v, veil->number);
+        return G_SOURCE_REMOVE;
+      },
+      new SizeVeil{view.owner, view.label, number, size},
+      [](gpointer data) { delete static_cast<SizeVeil*>(data); });
+}
+
+void frame_reported(View& view, JSCValue* message) {
+  if (message == nullptr || !jsc_value_is_number(message)) {
+    first_frame_drawn(view);
+    return;
+  }
+  lift_size_veil(view, static_cast<std::uint64_t>(jsc_value_to_double(message)));
 }
 
 }  // namespace qm::shell::gtk

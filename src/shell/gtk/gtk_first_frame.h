@@ -2,6 +2,8 @@
 
 #include "shell/gtk/gtk_view.h"
 
+#include <jsc/jsc.h>
+
 namespace qm::shell::gtk {
 
 // The page's message handler that tells the shell its first frame is drawn.
@@ -14,5 +16,11 @@ const char* first_frame_script();
 void show_veiled(View& view, bool focus_on_map);
 // The page's first frame is drawn (or it never said so in time): the veil goes.
 void first_frame_drawn(View& view);
+
+// A window on screen given a new size (logical points) wears the veil until its page has drawn
+// a frame at that size, or for a short while at most.
+void veil_until_drawn_at(View& view, Size size);
+// The page's message: null for its first frame, else the number of the size it has drawn for.
+void frame_reported(View& view, JSCValue* message);
 
 }  // namespace qm::shell::gtk

@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,10 @@ struct View {
   // so the page runs its animation frames, and all but empty, so no blank rectangle shows.
   bool drawn = false;
   bool veiled = false;
+  // A new size the program asked for shows with the page's frame for it: until then the window
+  // wears the same veil. The number tells the page's answers to successive sizes apart.
+  bool veiled_for_size = false;
+  std::uint64_t size_veil = 0;
   bool focus_pending = false;
   Size size;         // logical, as last asked for
   AskedFrame asked;  // physical

@@ -63,8 +63,8 @@ void on_web_process_terminated(WebKitWebView* web, WebKitWebProcessTerminationRe
 void watch_first_frame(View& view) {
   webkit_user_content_manager_register_script_message_handler(view.content, kFirstFrameHandler);
   g_signal_connect(view.content, "script-message-received::quillmereFrame",
-                   G_CALLBACK((+[](WebKitUserContentManager*, WebKitJavascriptResult*, gpointer data) {
-                     first_frame_drawn(*static_cast<View*>(data));
+                   G_CALLBACK((+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+                     frame_reported(*static_cast<View*>(data), webkit_javascript_result_get_js_value(result));
                    })),
                    &view);
 }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 namespace qm::shell::gtk {
 
@@ -64,6 +65,15 @@ void request_frame(View& v, const FrameRequest& frame) {
   GdkWindow* gdk = gtk_widget_get_window(widget);
   const bool mapped = gdk != nullptr && gtk_widget_get_mapped(widget);
   const double s = gtk_widget_get_scale_factor(widget);
+  if (frame.size && frame.with_page_frame && mapped) {
+    int w = 0, h = 0;
+    gtk_window_get_size(v.window, &w, &h);
+    const Size now = v.asked.size({w * s, h * s});
+    if (std::abs(now.width - frame.size->width * s) > 1 ||
+        std::abs(now.height - frame.size->height * s) > 1) {
+      veil_until_drawn_at(v, *frame.size);
+    }
+  }
   if (frame.size) {
     const int w = static_cast<int>(frame.size->width), h = static_cast<int>(frame.size->height);
     v.size = *frame.size;

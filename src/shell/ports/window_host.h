@@ -62,6 +62,9 @@ struct SizeRules {
 struct FrameRequest {
   std::optional<Size> size{};
   std::optional<Position> position{};
+  // The page changes for the new size (the main window's mode): a window on screen shows the
+  // new size only with the page's frame for it.
+  bool with_page_frame = false;
 };
 
 enum class WindowPresence {

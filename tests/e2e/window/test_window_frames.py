@@ -1,0 +1,122 @@
+"""What the screen shows while the main window changes size under openbox, with and without a
+compositing manager: the panel appears with its page over the untouched desktop, never as an
+empty panel-sized rectangle holding the old pill. The screen is watched point by point as fast
+as the X server answers (helpers/screen_watch), and photographed at the edges."""
+import os
+import shutil
+import subprocess
+import time
+import unittest
+
+from quillmere_harness import Desktop, exe_from_argv, read_png, run_cases, wait_for
+
+EXE = exe_from_argv()[0]
+WATCH = os.path.join(os.environ.get("QM_E2E_HELPERS", ""), "screen_watch")
+# QM_SCREENSHOTS=<folder> keeps the photographs.
+KEEP = os.environ.get("QM_SCREENSHOTS")
+DESKTOP = "3070c0"
+PANEL_GROUND = (0xf4, 0xf3, 0xef)
+# Inside the panel's place (956, 52, 460, 680) on its bare ground, away from the pill.
+SPOTS = [(962, 560), (1400, 700), (1200, 724)]
+
+
+def rgb(text):
+    return tuple(int(text[i:i + 2], 16) for i in (0, 2, 4))
+
+
+def near(a, b, levels=6):
+    return all(abs(p - q) <= levels for p, q in zip(a, b))
+
+
+class Frames(unittest.TestCase):
+
+    def run_with(self, compositor):
+        with Desktop(EXE, screen="1440x900x24", launch=False) as d:
+            d.x("xsetroot", "-solid", "#" + DESKTOP)
+            if compositor:
+                d.procs.append(subprocess.Popen(["xcompmgr"], env=d.env))
+            d.launch()
+            d.wait_window("main")
+            d.wait_page("main")
+            d.eval("localStorage.setItem('quillmere_capsule_first_hint_v1', '1'); return null")
+            quiet = {**d.invoke("get_settings")["value"], "capsuleAutoHide": False}
+            wait_for(lambda: d.invoke("save_settings", {"settings": quiet})["ok"], 10, "the settings")
+            wait_for(lambda: d.eval("return !!document.getElementById('qm-main-panel-card')"), 20,
+                     "the main panel")
+            name = "composited" if compositor else "plain"
+            for round_ in range(3):
+                self.to_capsule(d)
+                desktop = rgb(self.pixel(d, *SPOTS[0]))
+                seen = self.watch_switch_to_panel(d)
+                for spot, colours in seen.items():
+                    before = [c for c in colours if not near(c, desktop)]
+                    self.assertTrue(before, f"{name} {round_}: the panel never showed at {spot}")
+                    self.assertTrue(near(before[0], PANEL_GROUND),
+                                    f"{name} {round_}: at {spot} the screen showed {before[0]} before the "
+                                    f"panel's ground (all: {colours})")
+            self.photograph(d, name)
+
+    @staticmethod
+    def pixel(d, x, y):
+        out = d.x("import", "-window", "root", "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-")
+        return out.strip().splitlines()[-1].split("#")[1][:6]
+
+    def to_capsule(self, d):
+        d.eval("document.querySelector('[data-collapse]').click(); return null")
+        wait_for(lambda: d.eval("return !!document.querySelector('[data-capsule-face]')"), 10, "the capsule")
+        # The panel's place shows the bare desktop again.
+        wait_for(lambda: all(self.pixel(d, x, y) == self.pixel(d, 200, 200) for x, y in SPOTS), 10,
+                 "the desktop where the panel was")
+
+    def watch_switch_to_panel(self, d):
+        watch = subprocess.Popen([WATCH, *[f"{x},{y}" for x, y in SPOTS]], stdin=subprocess.PIPE,
+                                 stdout=subprocess.PIPE, text=True, env=d.env)
+        try:
+            self.assertEqual(watch.stdout.readline().strip(), "watching")
+            d.eval("const t = document.querySelector('[data-capsule-face] [data-capsule-title]');"
+                   "t.dispatchEvent(new MouseEvent('dblclick', {bubbles: true})); return null")
+            wait_for(lambda: d.eval("return !!document.getElementById('qm-main-panel-card')"), 10,
+                     "the panel's page")
+            wait_for(lambda: near(rgb(self.pixel(d, *SPOTS[0])), PANEL_GROUND), 10, "the panel on the screen")
+        finally:
+            out, _ = watch.communicate("stop\n", timeout=10)
+        seen = {spot: [] for spot in SPOTS}
+        for line in out.splitlines():
+            _, x, y, colour = line.split()
+            seen[(int(x), int(y))].append(rgb(colour))
+        return seen
+
+    def photograph(self, d, name):
+        """The capsule docked at the bottom-left and at the right edge, and the panel after a
+        switch, kept when QM_SCREENSHOTS names a folder; each is checked for the pill."""
+        settings = d.invoke("get_settings")["value"]
+        places = [("bottom-left", 2, 900 - 44, "left"), ("right", 1440 - 280 - 2, 400, "right")]
+        for where, x, y, edge in places:
+            d.invoke("set_window_mode", {"mode": "panel"})
+            d.invoke("save_settings", {"settings": {**settings, "capsuleAutoHide": False, "capsuleX": x,
+                                                    "capsuleY": y, "capsuleDockEdge": edge}})
+            d.invoke("set_window_mode", {"mode": "capsule"})
+            wait_for(lambda: self.pixel(d, x + 140, y + 17) != self.pixel(d, 200, 200), 10,
+                     f"the capsule at {where}")
+            time.sleep(0.5)  # the pill's entrance settles
+            self.keep(d, f"{name}-capsule-{where}.png")
+        d.invoke("set_window_mode", {"mode": "panel"})
+        wait_for(lambda: near(rgb(self.pixel(d, *SPOTS[0])), PANEL_GROUND), 10, "the panel")
+        self.keep(d, f"{name}-panel-after-switch.png")
+
+    def keep(self, d, file_name):
+        path = os.path.join(d.tmp, file_name)
+        subprocess.run(["import", "-window", "root", f"png24:{path}"], env=d.env, check=True, timeout=30)
+        read_png(path)  # a whole screen was written
+        if KEEP:
+            shutil.copyfile(path, os.path.join(KEEP, file_name))
+
+    def test_without_a_compositor(self):
+        self.run_with(compositor=False)
+
+    def test_with_a_compositor(self):
+        self.run_with(compositor=True)
+
+
+if __name__ == "__main__":
+    run_cases()
