@@ -94,16 +94,17 @@ class Screen:
         answer = self.d.invoked()
         self.case.assertEqual(answer, {"ok": True, "value": mode})
 
-    def user_moves(self, x, y, what):
-        """One step to (x, y), as a keyboard move through the manager makes, until it is stored.
-        A step that overlaps a move of the program's own is taken for the program's: the next
-        one, well after it, counts. It starts from beside the place, so the window moves."""
+    def user_moves(self, x, y, what, stored_as=None):
+        """One step to (x, y), as a keyboard move through the manager makes, until the store has
+        it (or `stored_as`, where the capsule snaps). A step that overlaps a move of the
+        program's own is taken for the program's: the next one, well after it, counts. It starts
+        from beside the place, so the window moves."""
         frame = self.d.frame_of(self.xid)
         last = [0.0]
 
         def stored():
             s = self.settings()
-            if (s["capsuleX"], s["capsuleY"]) == (x, y):
+            if (s["capsuleX"], s["capsuleY"]) == (stored_as or (x, y)):
                 return True
             if time.monotonic() - last[0] > 1.0:
                 for to in (y + 1, y):
@@ -114,7 +115,7 @@ class Screen:
             wait_for(stored, 20, what)
         except TimeoutError:
             s = self.settings()
-            self.case.fail(f"{what}: ({x}, {y}) wanted, stored ({s['capsuleX']}, {s['capsuleY']})")
+            self.case.fail(f"{what}: {stored_as or (x, y)} wanted, stored ({s['capsuleX']}, {s['capsuleY']})")
 
     def dock_events(self):
         return [e for e in self.d.eval("return window.__seen") if e[0] == "capsule-dock-changed"]
@@ -189,15 +190,15 @@ class CapsuleAtTheEdges(unittest.TestCase):
         self.assertEqual(s.dock_events(), [])
 
     def step_back(self, s):
-        """A step away from the place the program gave the capsule and a step back onto it:
-        both are the user's, and both are stored."""
+        """The capsule dragged near the left edge snaps onto it, the program's own move; a step
+        away along the edge and a step back onto the snapped place are the user's, and stored."""
         s.store()
-        s.switch("panel")
         s.switch("capsule")
-        x, y = 48, s.height - 34 - 36
-        s.at((x, y, 280, 34), "the capsule at its default place")
-        s.user_moves(x, y - 40, "a step up")
-        s.user_moves(x, y, "a step back onto the program's place")
+        y = s.height // 2
+        s.user_moves(12, y, "a drag near the left edge", stored_as=(2, y))
+        s.at((2, y, 280, 34), "the capsule snapped to the left edge")
+        s.user_moves(2, y - 40, "a step up along the edge")
+        s.user_moves(2, y, "a step back onto the snapped place")
 
 
 if __name__ == "__main__":
