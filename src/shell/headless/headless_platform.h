@@ -70,7 +70,7 @@ struct HeadlessWindow {
 // without a report; otherwise as a real one does: later (when the test lets it), in another
 // order, or keeping part of the window on the screen.
 struct WindowManagerModel {
-  bool late = false;     // a request waits for answer_requests()
+  bool late = false;     // a request (a frame, new limits) waits for answer_requests()
   bool reorder = false;  // a waiting request for a place alone overtakes those for a size
   // A tenth of the window's width and height stays on the screen, at the size the window has
   // when the request is applied.
@@ -112,10 +112,12 @@ class HeadlessWindowHost final : public WindowHost {
  private:
   struct WaitingRequest {
     std::string label;
-    FrameRequest frame;  // logical
+    FrameRequest frame;              // logical
+    std::optional<SizeRules> rules;  // a change of limits waits its turn too
   };
   Status fail_if_scripted(const std::string& operation);
   void apply_request(HeadlessWindow& w, const FrameRequest& frame);
+  void apply_rules(HeadlessWindow& w, const SizeRules& rules);
   void deliver(const WindowEvent& event);
   template <class F>
   Status change(const std::string& label, const char* operation, F&& f);

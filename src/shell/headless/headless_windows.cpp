@@ -103,8 +103,15 @@ Status HeadlessWindowHost::set_frame(const std::string& label, const FrameReques
     if (frame.position) position = Position{frame.position->x * scale_, frame.position->y * scale_};
     if (frame.size) size = Size{frame.size->width * scale_, frame.size->height * scale_};
     w.asked.ask(position, size, std::chrono::steady_clock::now());
-    waiting_.push_back({label, frame});
+    waiting_.push_back({label, frame, std::nullopt});
   });
+}
+
+void HeadlessWindowHost::apply_rules(HeadlessWindow& w, const SizeRules& rules) {
+  w.resizable = rules.resizable;
+  w.min_size = rules.min_size;
+  w.max_size = rules.max_size;
+  note_held_size(w);
 }
 
 void HeadlessWindowHost::apply_request(HeadlessWindow& w, const FrameRequest& frame) {
@@ -150,6 +157,7 @@ void HeadlessWindowHost::answer_requests() {
       HeadlessWindow& w = it->second;
       const Position was_at = w.position;
       const Size was = w.size;
+      if (request.rules) apply_rules(w, *request.rules);
       apply_request(w, request.frame);
       const Position p{w.position.x * scale_, w.position.y * scale_};
       const Size sz{w.size.width * scale_, w.size.height * scale_};
@@ -165,10 +173,11 @@ void HeadlessWindowHost::answer_requests() {
 
 Status HeadlessWindowHost::set_size_rules(const std::string& label, const SizeRules& rules) {
   return change(label, "set_size_rules", [&](HeadlessWindow& w) {
-    w.resizable = rules.resizable;
-    w.min_size = rules.min_size;
-    w.max_size = rules.max_size;
-    note_held_size(w);
+    if (manager_.late) {
+      waiting_.push_back({label, {}, rules});
+      return;
+    }
+    apply_rules(w, rules);
   });
 }
 

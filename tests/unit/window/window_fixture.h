@@ -1,7 +1,9 @@
 #pragma once
 
 // The main window on the headless twin, on a 1440 x 900 screen whose work area is
-// (0, 25, 1440, 875), with a real settings store in a temporary folder.
+// (0, 25, 1440, 875), with a real settings store in a temporary folder. With
+// QM_TWIN_WINDOW_MANAGER=late the twin's window manager answers each request only when the test
+// looks at the window, sizes after places, and keeps a tenth of a window on the screen.
 
 #include "db/database.h"
 #include "shell/headless/headless_platform.h"
@@ -39,6 +41,9 @@ class WindowFixture : public ::testing::Test {
     main.size = {460, 680};
     main.visible = false;
     ASSERT_TRUE(twin().create(main).ok());
+    const char* manager = std::getenv("QM_TWIN_WINDOW_MANAGER");
+    late_manager_ = manager != nullptr && std::string(manager) == "late";
+    if (late_manager_) twin().set_window_manager({.late = true, .reorder = true, .clamp = true});
     reset_atomics();
   }
 
@@ -57,7 +62,11 @@ class WindowFixture : public ::testing::Test {
   Database& db() { return *db_; }
   shell::headless::HeadlessWindowHost& twin() { return h_.platform->window_twin(); }
   shell::headless::RecordingEvents& events() { return h_.platform->event_twin(); }
-  shell::headless::HeadlessWindow main_window() { return *twin().window(kMainLabel); }
+  // The window as the test sees it: a late manager answers what waits first.
+  shell::headless::HeadlessWindow main_window() {
+    if (late_manager_) twin().answer_requests();
+    return *twin().window(kMainLabel);
+  }
 
   Settings settings() {
     Result<Settings> s = db().get_settings();
@@ -71,9 +80,11 @@ class WindowFixture : public ::testing::Test {
     f(s);
     store(s);
   }
+  // The window is there, as the user or the manager left it.
   void place_main(double x, double y, double w, double h) {
-    ASSERT_TRUE(twin().set_frame(kMainLabel, {.position = shell::Position{x, y}}).ok());
-    ASSERT_TRUE(twin().set_frame(kMainLabel, {.size = shell::Size{w, h}}).ok());
+    ASSERT_TRUE(
+        twin().set_frame(kMainLabel, {.size = shell::Size{w, h}, .position = shell::Position{x, y}}).ok());
+    if (late_manager_) twin().answer_requests();
   }
   std::vector<std::string> event_names() {
     std::vector<std::string> out;
@@ -85,6 +96,7 @@ class WindowFixture : public ::testing::Test {
   const fs::path root_ = tmp_.path();
   std::optional<Database> db_;
   shell::headless::HeadlessApp h_;
+  bool late_manager_ = false;
 };
 
 }  // namespace qm::window::testing
