@@ -28,6 +28,11 @@ def near(a, b, levels=6):
     return all(abs(p - q) <= levels for p, q in zip(a, b))
 
 
+def on_the_way(colour, start, end, levels=6):
+    """Each channel between its start and end value: a blend of the two."""
+    return all(min(s, e) - levels <= c <= max(s, e) + levels for c, s, e in zip(colour, start, end))
+
+
 class Frames(unittest.TestCase):
 
     def run_with(self, compositor):
@@ -51,9 +56,11 @@ class Frames(unittest.TestCase):
                 for spot, colours in seen.items():
                     before = [c for c in colours if not near(c, desktop)]
                     self.assertTrue(before, f"{name} {round_}: the panel never showed at {spot}")
-                    self.assertTrue(near(before[0], PANEL_GROUND),
-                                    f"{name} {round_}: at {spot} the screen showed {before[0]} before the "
-                                    f"panel's ground (all: {colours})")
+                    # The page may fade in over the desktop; a black, white or pill-coloured frame
+                    # lies off the way from the one to the other.
+                    odd = [c for c in before if not on_the_way(c, desktop, PANEL_GROUND)]
+                    self.assertEqual(odd, [], f"{name} {round_}: at {spot} the screen showed {odd[:1]} "
+                                     f"before the panel's ground (all: {colours})")
             self.photograph(d, name)
 
     @staticmethod
