@@ -38,6 +38,7 @@ struct RegisteredShortcuts {
   std::optional<std::string> click_through_refusal;
   std::optional<std::string> toggle_mode_refusal;
   bool plugin_ready = false;  // the key grabs could be set up at start
+  bool suspended = false;     // the grabs are let go while the settings screen records a shortcut
 };
 struct ShortcutStateStore : SmallState<RegisteredShortcuts> {
   ShortcutStateStore() : SmallState({}) {}

@@ -44,6 +44,10 @@ std::string join_messages(const std::vector<std::string>& messages) {
   return out;
 }
 
+std::string taken_message(const char* label, const std::string& why) {
+  return std::string(label) + " 快捷键已被系统或其他应用占用 (" + why + ")";
+}
+
 void register_again(shell::Hotkeys& keys, const RegisteredShortcuts& previous) {
   (void)keys.unregister_all();
   for (const Slot& slot : kSlots) {
@@ -110,14 +114,18 @@ Status apply_shortcuts_internal(shell::App& app, const std::string& quick_captur
   std::vector<std::string> failures;
   for (const Slot& slot : kSlots) {
     if (Status registered = keys.register_hotkey(*(wanted.*slot.member)); !registered) {
-      failures.push_back(std::string(slot.label) + " 快捷键已被系统或其他应用占用 (" + registered.error() +
-                         ")");
+      failures.push_back(taken_message(slot.label, registered.error()));
       outcome.*slot.member = std::nullopt;
       outcome.*slot.refusal = failures.back();
     }
   }
   if (rollback && !failures.empty()) {
     register_again(keys, previous);
+    if (previous.suspended) {  // the old set is grabbed again
+      RegisteredShortcuts grabbed = previous;
+      grabbed.suspended = false;
+      write_state(store, grabbed);
+    }
     return err(join_messages(failures));
   }
   write_state(store, outcome);
@@ -182,6 +190,28 @@ ShortcutStatus shortcut_status(shell::App& app) {
     }
   }
   return out;
+}
+
+void suspend_shortcuts(shell::App& app, bool suspended) {
+  std::shared_ptr<ShortcutStateStore> store = app.states().get<ShortcutStateStore>();
+  RegisteredShortcuts current = read_state(store);
+  if (!current.plugin_ready || current.suspended == suspended) return;
+  shell::Hotkeys& keys = app.hotkeys();
+  if (suspended) {
+    (void)keys.unregister_all();
+  } else {
+    // Another program may have taken a chord meanwhile: it is refused as at any registration.
+    for (const Slot& slot : kSlots) {
+      std::optional<shell::Hotkey>& hotkey = current.*slot.member;
+      if (!hotkey) continue;
+      if (Status registered = keys.register_hotkey(*hotkey); !registered) {
+        current.*slot.refusal = taken_message(slot.label, registered.error());
+        hotkey = std::nullopt;
+      }
+    }
+  }
+  current.suspended = suspended;
+  write_state(store, current);
 }
 
 bool is_registered_quick_capture(shell::App& app, std::string_view text) {

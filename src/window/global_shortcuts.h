@@ -45,6 +45,11 @@ const json::Record<ShortcutStatus>& json_record(const ShortcutStatus*);
 
 ShortcutStatus shortcut_status(shell::App& app);
 
+// Lets go of the key grabs while the settings screen records a shortcut, so that the page hears
+// every chord, ours too; false grabs the registered ones again. An update in between grabs its
+// own set. The registered set and its status stay as they are.
+void suspend_shortcuts(shell::App& app, bool suspended);
+
 // Whether the text names the quick-capture shortcut that is registered now.
 bool is_registered_quick_capture(shell::App& app, std::string_view text);
 

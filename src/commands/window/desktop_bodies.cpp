@@ -17,6 +17,11 @@ Result<json::Text> update_shortcuts(shell::App& app, const std::string& quick_ca
   return reply_of(window::update_shortcuts(app, quick_capture, click_through, toggle_mode));
 }
 
+Result<json::Text> suspend_shortcuts(shell::App& app, bool suspended) {
+  window::suspend_shortcuts(app, suspended);
+  return reply_value(nullptr);
+}
+
 Result<json::Text> get_shortcut_status(shell::App& app) { return reply_value(window::shortcut_status(app)); }
 
 Result<json::Text> open_external_url(shell::App& app, const std::string& url) {

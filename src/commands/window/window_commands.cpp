@@ -59,6 +59,7 @@ void add_window_commands(shell::CommandTable& table) {
           {"set_presentation_dnd", param::bind(set_presentation_dnd, param::Boolean{"enabled"})},
           {"update_shortcuts", param::bind(update_shortcuts, param::Text{"quickCapture"},
                                            param::Text{"clickThrough"}, param::Text{"toggleMode"})},
+          {"suspend_shortcuts", param::bind(suspend_shortcuts, param::Boolean{"suspended"})},
           {"get_shortcut_status", param::bind(get_shortcut_status)},
           {"open_external_url", param::bind(open_external_url, param::Text{"url"})},
           {"jump_to_source_window", param::bind(jump_to_source_window, kDbState, param::Text{"id"}),

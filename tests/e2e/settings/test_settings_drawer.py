@@ -68,6 +68,72 @@ class SettingsDrawer(DesktopCase):
         self.assertIn('Open Quick Capture and try typing "Tomorrow 14:00 !must Ship plan"', titles)
         self.assertFalse([t for t in titles if "Space" in t], titles)
 
+    def press(self, keys):
+        self.d.x("xdotool", "key", "--clearmodifiers", keys)
+
+    def click_by_hand(self, selector):
+        """A pointer click on the element: the window takes the keyboard as it does for a user."""
+        where = (f"const e = document.querySelector({json.dumps(selector)}); if (!e) return null;"
+                 "const b = e.getBoundingClientRect(); return [Math.round(b.left + b.width / 2), Math.round(b.top + b.height / 2)]")
+        last = [None]
+
+        def settled():
+            # The drawer slides in: the element is aimed at once it stays where it was last seen.
+            now = self.d.eval(where)
+            seen, last[0] = last[0], now
+            return now if now is not None and now == seen else None
+        centre = wait_for(settled, 10, f"{selector} in place")
+        xid = self.d.windows()["main"]["xid"]
+        at = dict(line.split("=") for line in self.d.x("xdotool", "getwindowgeometry", "--shell", str(xid)).split())
+        self.d.x("xdotool", "mousemove", str(int(at["X"]) + centre[0]), str(int(at["Y"]) + centre[1]), "click", "1")
+        wait_for(lambda: self.d.x("xdotool", "getactivewindow").strip() == str(xid), 10, "the main window active")
+
+    def test_recording_hears_our_own_shortcuts_and_gives_them_back_however_it_ends(self):
+        cap = '.qm-keycap[data-slot="clickThrough"]'
+        recording = f"return !!document.querySelector('{cap}.is-recording')"
+
+        def mode():
+            return self.d.invoke("get_settings")["value"]["windowMode"]
+
+        def record():
+            self.open_drawer_tab("General")
+            self.click_by_hand(cap)
+            wait_for(lambda: self.d.eval(recording), 10, "the key cap recording")
+
+        def alt_m_switches_the_mode():
+            # The page asked for the grabs back as the recording ended; a call answered after it
+            # comes after them.
+            wait_for(lambda: not self.d.eval(recording), 10, "the recording ended")
+            self.assertEqual(mode(), "panel")
+            for expected in ("capsule", "panel"):
+                self.press("alt+m")
+                wait_for(lambda: mode() == expected, 15, f"{expected} after Alt+M")
+            wait_for(lambda: self.d.eval("return !!document.getElementById('qm-main-panel-card')"), 15, "the panel")
+
+        def reload():
+            self.d.eval("setTimeout(() => location.reload(), 0); return 1")
+            wait_for(lambda: self.d.eval("return !document.querySelector('[data-testid=\"settings-drawer\"]')"),
+                     15, "the reload")
+            self.d.wait_page("main")
+            wait_for(lambda: self.d.eval("return !!document.getElementById('qm-main-panel-card')"), 20, "the panel")
+
+        # Alt+M is the mode switch's own chord: the recorder hears it and the desktop refuses it twice.
+        record()
+        self.press("alt+m")
+        wait_for(lambda: "3 个全局快捷键不能重复" in self.d.eval(
+            "return [...document.querySelectorAll('.qm-set-message')].map((e) => e.textContent).join('|')"), 10,
+            "the duplicate refusal")
+        self.assertEqual(self.d.invoke("get_settings")["value"]["shortcutClickThrough"], "Alt+L")
+        alt_m_switches_the_mode()
+        for how, end in (("Escape", lambda: self.press("Escape")),
+                         ("a second click", lambda: self.click_by_hand(cap)),
+                         ("the drawer closing", lambda: click(self.d, ".qm-set-header button")),
+                         ("a reload", reload)):
+            with self.subTest(ended_by=how):
+                record()
+                end()
+                alt_m_switches_the_mode()
+
     def test_regenerated_token_reaches_the_discovery_file(self):
         before = self.discovery()["token"]
         self.open_drawer_tab("AI")

@@ -279,6 +279,66 @@ TEST_F(DesktopShell, RefusedShortcutUpdatesKeepTheOldSet) {
   EXPECT_EQ(settings()["windowMode"], "capsule");
 }
 
+// While the settings screen records a shortcut the grabs are let go, so its chords reach the page.
+TEST_F(DesktopShell, RecordingLetsGoOfTheGrabsUntilItEnds) {
+  ASSERT_TRUE(start_with([](Settings&) {}).ok());
+  auto& keys = h_.platform->hotkey_twin();
+  const std::vector<Hotkey> defaults = {alt("space"), alt("l"), alt("m")};
+  const json all_registered = {{"quickCapture", nullptr}, {"clickThrough", nullptr}, {"toggleMode", nullptr}};
+  for (int twice = 0; twice < 2; ++twice) ok("suspend_shortcuts", {{"suspended", true}});
+  EXPECT_TRUE(keys.registered().empty());
+  keys.press(alt("m"));
+  EXPECT_EQ(settings()["windowMode"], "panel");
+  EXPECT_EQ(ok("get_shortcut_status"), all_registered);
+  EXPECT_EQ(label("quick_capture"), "极速录入 (Alt + Space)");
+
+  for (int twice = 0; twice < 2; ++twice) ok("suspend_shortcuts", {{"suspended", false}});
+  EXPECT_EQ(keys.registered(), defaults);
+  keys.press(alt("m"));
+  EXPECT_EQ(settings()["windowMode"], "capsule");
+}
+
+TEST_F(DesktopShell, AnUpdateWhileRecordingGrabsItsSetAndARefusedOneKeepsThemLetGo) {
+  ASSERT_TRUE(start_with([](Settings&) {}).ok());
+  auto& keys = h_.platform->hotkey_twin();
+  ok("suspend_shortcuts", {{"suspended", true}});
+  EXPECT_EQ(refusal("update_shortcuts",
+                    {{"quickCapture", "Alt+Space"}, {"clickThrough", "Alt+M"}, {"toggleMode", "Alt+M"}}),
+            "3 个全局快捷键不能重复");
+  EXPECT_TRUE(keys.registered().empty());
+  ok("suspend_shortcuts", {{"suspended", false}});
+  EXPECT_EQ(keys.registered(), (std::vector<Hotkey>{alt("space"), alt("l"), alt("m")}));
+
+  ok("suspend_shortcuts", {{"suspended", true}});
+  ok("update_shortcuts",
+     {{"quickCapture", "Alt+Space"}, {"clickThrough", "Alt+KeyK"}, {"toggleMode", "Alt+M"}});
+  const std::vector<Hotkey> updated = {alt("space"), alt("k"), alt("m")};
+  EXPECT_EQ(keys.registered(), updated);
+  ok("suspend_shortcuts", {{"suspended", false}});
+  EXPECT_EQ(keys.registered(), updated);
+
+  // One taken by another program while recording fails and brings the old set back, grabbed.
+  ok("suspend_shortcuts", {{"suspended", true}});
+  keys.take(alt("j"));
+  EXPECT_FALSE(refusal("update_shortcuts",
+                       {{"quickCapture", "Alt+Space"}, {"clickThrough", "Alt+KeyJ"}, {"toggleMode", "Alt+M"}})
+                   .empty());
+  EXPECT_EQ(keys.registered(), updated);
+  ok("suspend_shortcuts", {{"suspended", false}});
+  EXPECT_EQ(keys.registered(), updated);
+}
+
+TEST_F(DesktopShell, AChordTakenWhileRecordingIsNotRegisteredAfterwards) {
+  ASSERT_TRUE(start_with([](Settings&) {}).ok());
+  auto& keys = h_.platform->hotkey_twin();
+  ok("suspend_shortcuts", {{"suspended", true}});
+  keys.take(alt("m"));
+  ok("suspend_shortcuts", {{"suspended", false}});
+  EXPECT_EQ(keys.registered(), (std::vector<Hotkey>{alt("space"), alt("l")}));
+  EXPECT_EQ(ok("get_shortcut_status")["toggleMode"],
+            "切换面板/胶囊 快捷键已被系统或其他应用占用 (shortcut already registered: m)");
+}
+
 TEST_F(DesktopShell, DuplicateStoredShortcutsRegisterNothingAtStart) {
   ASSERT_TRUE(start_with([](Settings& s) { s.shortcut_toggle_mode = "Option+Space"; }).ok());
   EXPECT_TRUE(h_.platform->hotkey_twin().registered().empty());
@@ -329,6 +389,8 @@ TEST(ShortcutSetup, WithoutTheKeyHandlerNothingIsRegisteredOrSaved) {
   EXPECT_EQ(updated.error(), window::kShortcutsUnavailable);
   EXPECT_TRUE(h.platform->hotkey_twin().registered().empty());
   EXPECT_EQ(window::shortcut_status(*h.app).toggle_mode, window::kShortcutsUnavailable);
+  for (bool suspended : {true, false}) window::suspend_shortcuts(*h.app, suspended);
+  EXPECT_TRUE(h.platform->hotkey_twin().registered().empty());
 }
 
 TEST(ShortcutSetup, OneTakenShortcutAtStartLeavesTheOtherTwo) {

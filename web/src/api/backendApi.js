@@ -205,6 +205,11 @@ export const backendApi = {
     })),
     (a, b, c) => previewStore().updateShortcuts(a, b, c),
   ),
+  // Lets go of our shortcuts' key grabs while one is recorded (true), or grabs them again.
+  suspendShortcuts: either(
+    command('suspend_shortcuts', (suspended) => ({ suspended })),
+    () => null,
+  ),
   // Per shortcut: null while it is registered, else the native refusal. The preview registers all.
   getShortcutStatus: either(command('get_shortcut_status'), () => ({
     quickCapture: null,

@@ -138,6 +138,7 @@ describe('settings drawer', () => {
     await page.getByRole('tab', { name: '通用' }).click();
     const cap = page.locator('.qm-keycap[data-slot="quickCapture"]');
     await cap.click();
+    await page.waitForSelector('.qm-keycap.is-recording[data-slot="quickCapture"]');
     assert.equal(await cap.textContent(), '请按下组合键...');
     await page.keyboard.press('Shift+A');
     assert.equal(await cap.textContent(), '请按下组合键...');
@@ -148,9 +149,45 @@ describe('settings drawer', () => {
     await page.waitForSelector('text=已更新快捷键为 Alt + Shift + K');
 
     await page.locator('.qm-keycap[data-slot="toggleMode"]').click();
+    await page.waitForSelector('.qm-keycap.is-recording');
     await page.keyboard.press('Escape');
     assert.equal(await page.locator('.qm-set-message').count(), 0);
     assert.equal((await callsOf(page, 'update_shortcuts')).length, 1);
+    await close();
+  });
+
+  // The desktop grabs our own chords before the page sees them: recording lets go of the grabs
+  // first, and takes them back however it ends.
+  it('records once the desktop let go of our shortcuts, and takes them back however it ends', async () => {
+    const fixture = { snapshot: snapshotWith(), delays: { suspend_shortcuts: 40 } };
+    const { page, errors, close } = await openPage(fixture);
+    const grabs = async () =>
+      (await recordedCalls(page))
+        .filter((c) => c.cmd === 'suspend_shortcuts' || c.cmd === 'update_shortcuts')
+        .map((c) => (c.cmd === 'update_shortcuts' ? 'update' : c.args.suspended ? 'let go' : 'grab'));
+    await openDrawer(page);
+    // A page loaded anew takes back grabs that a page reloaded while recording let go.
+    assert.deepEqual(await grabs(), ['grab']);
+    await page.getByRole('tab', { name: '通用' }).click();
+    const cap = page.locator('.qm-keycap[data-slot="toggleMode"]');
+    const ends = [
+      ['a chord', () => page.keyboard.press('Alt+KeyJ'), ['let go', 'update', 'grab']],
+      ['Escape', () => page.keyboard.press('Escape'), ['let go', 'grab']],
+      ['a second click', () => cap.click(), ['let go', 'grab']],
+      ['the drawer closing', () => page.locator('.qm-set-header button').first().click(), ['let go', 'grab']],
+    ];
+    for (const [how, end, sent] of ends) {
+      await clearCalls(page);
+      await cap.click();
+      assert.equal(await page.locator('.qm-keycap.is-recording').count(), 0, `${how}: not before the grabs are gone`);
+      await page.clock.runFor(40);
+      await page.waitForSelector('.qm-keycap.is-recording');
+      await end();
+      await page.clock.runFor(50);
+      assert.deepEqual(await grabs(), sent, how);
+      assert.equal(await page.locator('.qm-keycap.is-recording').count(), 0, how);
+    }
+    assert.deepEqual(errors, []);
     await close();
   });
 

@@ -1,5 +1,5 @@
 // Records one global shortcut from key presses; while it records, no other part of the page sees keys.
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useState } from 'react';
 import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { backendApi } from '../../api/backendApi.js';
 import { errorText } from '../../api/shell.js';
@@ -21,8 +21,34 @@ export function shortcutsWithSlot(settings, slot, shortcut) {
   return { ...current, [slot]: shortcut };
 }
 
-export function useShortcutRecorder({ settings, text, onSaveSettings }) {
+// The desktop grabs our own chords before the page sees them: a slot records once the grabs are
+// let go, and they are taken back when it ends (a key, Escape, a second click, the drawer closing).
+// The layout effect asks for them back in the same step that ends the recording on the screen.
+function useRecordingWithoutGrabs() {
+  const [asked, setAsked] = useState(null);
   const [recording, setRecording] = useState(null);
+  useLayoutEffect(() => {
+    if (!asked) return undefined;
+    let live = true;
+    runAction(ON_FAILURE.STOP, () => backendApi.suspendShortcuts(true)).then(() => live && setRecording(asked));
+    return () => {
+      live = false;
+      setRecording(null);
+      runAction(ON_FAILURE.STOP, () => backendApi.suspendShortcuts(false));
+    };
+  }, [asked]);
+  return [recording, setAsked];
+}
+
+// A page loaded anew records nothing: grabs a reloaded page let go are taken back.
+export function useShortcutGrabsOnLoad() {
+  useEffect(() => {
+    runAction(ON_FAILURE.STOP, () => backendApi.suspendShortcuts(false));
+  }, []);
+}
+
+export function useShortcutRecorder({ settings, text, onSaveSettings }) {
+  const [recording, setAsked] = useRecordingWithoutGrabs();
   const [message, setMessage] = useState(null);
   const status = useShortcutStatus();
 
@@ -41,33 +67,37 @@ export function useShortcutRecorder({ settings, text, onSaveSettings }) {
     [onSaveSettings],
   );
 
-  useEffect(() => {
+  // Listening from the same step that shows the prompt: a key pressed once it shows is heard.
+  useLayoutEffect(() => {
     if (!recording) return undefined;
     const onKeyDown = (event) => {
       event.preventDefault();
       event.stopPropagation();
       event.stopImmediatePropagation?.();
       if (event.key === 'Escape') {
-        setRecording(null);
+        setAsked(null);
         setMessage(null);
         return;
       }
       const shortcut = shortcutFromKeyEvent(event);
       if (!shortcut) return;
-      setRecording(null);
+      setAsked(null);
       apply(shortcutsWithSlot(settings, recording, shortcut), text.shortcutUpdated(formatShortcut(shortcut)));
     };
     window.addEventListener('keydown', onKeyDown, true);
     return () => window.removeEventListener('keydown', onKeyDown, true);
-  }, [recording, settings, text, apply]);
+  }, [recording, settings, text, apply, setAsked]);
 
-  const toggleRecording = useCallback((slot) => {
-    setMessage(null);
-    setRecording((current) => (current === slot ? null : slot));
-  }, []);
+  const toggleRecording = useCallback(
+    (slot) => {
+      setMessage(null);
+      setAsked((current) => (current === slot ? null : slot));
+    },
+    [setAsked],
+  );
 
   const restoreDefaults = useCallback(() => {
-    setRecording(null);
+    setAsked(null);
     apply(
       {
         quickCapture: DEFAULT_SHORTCUTS.quickCapture,
@@ -76,7 +106,7 @@ export function useShortcutRecorder({ settings, text, onSaveSettings }) {
       },
       text.shortcutResetOk,
     );
-  }, [apply, text]);
+  }, [apply, text, setAsked]);
 
   return { recording, message, status, toggleRecording, restoreDefaults, slotKeys: SLOT_KEYS };
 }

@@ -7,6 +7,7 @@ import { uiText } from '../../i18n/uiText.js';
 import MainPanel from './MainPanel.jsx';
 import { ErrorToast, UndoToast } from '../../features/toasts/Toasts.jsx';
 import { useMainController } from './useMainController.js';
+import { useShortcutGrabsOnLoad } from '../../features/settings/useShortcutRecorder.js';
 import { onboardingOps, useOnboardingSeeding } from '../../features/onboarding/useOnboardingSeeding.js';
 import './mainWindow.css';
 
@@ -60,6 +61,7 @@ function capsuleProps(controller) {
 
 export default function MainWindowApp() {
   const controller = useMainController();
+  useShortcutGrabsOnLoad();
   useOnboardingSeeding(controller.snapshot, controller.locale, controller.ops.onRefresh);
   const text = uiText(controller.locale).app;
   if (!controller.snapshot) {
