@@ -31,7 +31,9 @@ function CaptureChips({ tokens }) {
   );
 }
 
-function CaptureHints({ text }) {
+// The hints, then the added counter and the shortcut's key cap at the right: on the line they
+// left the placeholder too little room in either language.
+function CaptureHints({ text, added, shortcutLabel }) {
   const stayKey = isMacPlatform() ? '⇧↵' : 'Shift+↵';
   return (
     <div className="qm-capture-hints">
@@ -40,6 +42,18 @@ function CaptureHints({ text }) {
         {stayKey} {text.hintStay}
       </span>
       <span>Esc {text.hintClose}</span>
+      <span className="qm-capture-hints-end">
+        {added > 0 ? (
+          <span className="qm-capture-added" data-capture-added="">
+            <SproutMark size={13} />+{added}
+          </span>
+        ) : null}
+        {shortcutLabel ? (
+          <kbd className="qm-capture-kbd" title={text.shortcutTitle}>
+            {formatShortcut(shortcutLabel)}
+          </kbd>
+        ) : null}
+      </span>
     </div>
   );
 }
@@ -104,8 +118,8 @@ function CaptureControls({
   );
 }
 
-// The line itself, the "+n" of a run of captures, and the shortcut's keycap.
-function CaptureLineRow({ inputRef, text, line, guard, added, shortcut, onType }) {
+// The line itself: the "+n" of a run of captures and the shortcut's keycap sit under it.
+function CaptureLineRow({ inputRef, text, line, guard, onType }) {
   return (
     <div className="qm-capture-row">
       <Sparkles size={15} className="qm-capture-spark" />
@@ -119,16 +133,6 @@ function CaptureLineRow({ inputRef, text, line, guard, added, shortcut, onType }
         onCompositionStart={guard.onCompositionStart}
         onCompositionEnd={guard.onCompositionEnd}
       />
-      {added > 0 ? (
-        <span className="qm-capture-added" data-capture-added="">
-          <SproutMark size={13} />+{added}
-        </span>
-      ) : null}
-      {shortcut ? (
-        <kbd className="qm-capture-kbd" title={text.shortcutTitle}>
-          {formatShortcut(shortcut)}
-        </kbd>
-      ) : null}
     </div>
   );
 }
@@ -244,15 +248,7 @@ export default function QuickCaptureModal({
         onClick={(event) => event.stopPropagation()}
         onKeyDown={onKeyDown}
       >
-        <CaptureLineRow
-          inputRef={inputRef}
-          text={text}
-          line={line}
-          guard={guard}
-          added={run.savedInRow}
-          shortcut={shortcutLabel && isShortcutRegistered(shortcutStatus, 'quickCapture') ? shortcutLabel : ''}
-          onType={type}
-        />
+        <CaptureLineRow inputRef={inputRef} text={text} line={line} guard={guard} onType={type} />
         <CaptureChips tokens={parsed.tokens} />
         <CaptureControls
           text={text}
@@ -268,7 +264,11 @@ export default function QuickCaptureModal({
           onToggleFocus={() => setFocusImmediately((on) => !on)}
           onSave={() => save(false)}
         />
-        <CaptureHints text={text} />
+        <CaptureHints
+          text={text}
+          added={run.savedInRow}
+          shortcutLabel={isShortcutRegistered(shortcutStatus, 'quickCapture') ? shortcutLabel : null}
+        />
       </div>
     </div>
   );

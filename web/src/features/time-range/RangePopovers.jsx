@@ -175,11 +175,31 @@ export function TimePopover({
 }
 
 // The 48 half-hour slots in three columns, the chosen one in view.
+// A list that would run past the bottom of the window, or of the pane that scrolls it, opens
+// above its chip when it fits there.
+function useOpensUpward(popoverRef) {
+  const [upward, setUpward] = useState(false);
+  useLayoutEffect(() => {
+    const popover = popoverRef.current;
+    const chip = popover?.parentElement;
+    if (!chip) return;
+    const pane = chip.closest('.qm-scroll')?.getBoundingClientRect();
+    const top = Math.max(0, pane?.top ?? 0);
+    const bottom = Math.min(window.innerHeight, pane?.bottom ?? Infinity);
+    const box = popover.getBoundingClientRect();
+    const gap = box.top - chip.getBoundingClientRect().bottom;
+    if (box.bottom > bottom && chip.getBoundingClientRect().top - gap - box.height >= top) setUpward(true);
+  }, [popoverRef]);
+  return upward;
+}
+
 export function SlotList({ listRef, value, onPick }) {
+  const popoverRef = useRef(null);
+  const upward = useOpensUpward(popoverRef);
   useCenteredSlot(listRef, value);
   usePopoverFocus(true, listRef, '.is-chosen');
   return (
-    <div className="qm-tr-popover qm-tr-slot-popover">
+    <div ref={popoverRef} className={`qm-tr-popover qm-tr-slot-popover${upward ? ' is-upward' : ''}`}>
       <div className="qm-tr-slots is-three" ref={listRef}>
         {HALF_HOUR_SLOTS.map((slot) => (
           <button
