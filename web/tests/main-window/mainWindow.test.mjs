@@ -148,33 +148,67 @@ describe('focus rules', () => {
   });
 });
 
+// A line with every kind of piece, and the task fields it gives.
+const FULL_LINE = '写周报 P1 30m 明天 14:00-16:00';
+const FULL_LINE_TASK = {
+  title: '写周报',
+  priority: 'P1',
+  estimatedMin: 30,
+  startAt: '2026-03-12T06:00:00.000Z',
+  dueAt: '2026-03-12T08:00:00.000Z',
+  scheduledDate: '2026-03-12',
+};
+
 describe('the today tab', () => {
   it('the add line sends create_task with exactly the parsed fields', async () => {
     const { page, close } = await openMainWindow({ snapshot: snapshotOf([]) });
     await waitForPanel(page);
     await clearCalls(page);
-    await page.fill('[data-add-input]', '写周报 P1 30m 明天 14:00-16:00');
+    await page.fill('[data-add-input]', FULL_LINE);
     await page.press('[data-add-input]', 'Enter');
     await page.clock.runFor(50);
     assert.deepEqual(await recordedCalls(page), [
-      {
-        cmd: 'create_task',
-        args: {
-          input: {
-            title: '写周报',
-            priority: 'P1',
-            estimatedMin: 30,
-            startAt: '2026-03-12T06:00:00.000Z',
-            dueAt: '2026-03-12T08:00:00.000Z',
-            scheduledDate: '2026-03-12',
-            recurrence: null,
-          },
-        },
-      },
+      { cmd: 'create_task', args: { input: { ...FULL_LINE_TASK, recurrence: null } } },
       { cmd: 'get_snapshot', args: { logicalToday: TODAY } },
     ]);
     assert.equal(await page.inputValue('[data-add-input]'), '', 'the line is cleared after a successful add');
     await close();
+  });
+
+  // Typed key by key as a hand types: the line is parsed and the time fields are read again on
+  // every key, and what is sent is what the whole text says.
+  it('the add line and its time fields typed key by key send the whole of what was typed', async () => {
+    const cases = [
+      [FULL_LINE, null, FULL_LINE_TASK],
+      [
+        '复盘',
+        ['14:30', '16:05'],
+        { title: '复盘', startAt: '2026-03-11T06:30:00.000Z', dueAt: '2026-03-11T08:05:00.000Z' },
+      ],
+    ];
+    for (const [line, times, sent] of cases) {
+      const { page, errors, close } = await openMainWindow({ snapshot: snapshotOf([]) });
+      await waitForPanel(page);
+      if (times) {
+        await page.getByRole('button', { name: '起止' }).click();
+        for (const [field, typed] of [
+          ['开始', times[0]],
+          ['结束', times[1]],
+        ]) {
+          await page.getByRole('textbox', { name: field, exact: true }).click();
+          await page.keyboard.type(typed, { delay: 15 });
+        }
+      }
+      await page.click('[data-add-input]');
+      await clearCalls(page);
+      await page.keyboard.type(line, { delay: 15 });
+      await page.keyboard.press('Enter');
+      await page.clock.runFor(50);
+      const [create] = (await recordedCalls(page)).filter((c) => c.cmd === 'create_task');
+      for (const [key, value] of Object.entries(sent)) assert.equal(create?.args.input[key], value, `${line}: ${key}`);
+      assert.deepEqual(errors, []);
+      await close();
+    }
   });
 
   it('a picked priority and repeat win over the text; a failed add keeps the text', async () => {

@@ -30,6 +30,17 @@ describe('ambient sound', () => {
   });
 });
 
+describe('task card', () => {
+  it('a completion flashes, folds and then completes the task', async () => {
+    const { page, errors, close } = await openPanel({ snapshot: snapshotOf([task('a', { title: 'Write report' })]) });
+    await page.click('[data-complete="a"]');
+    await page.waitForFunction(() => window.__qmBridge.calls.some((c) => c.cmd === 'toggle_complete'));
+    await page.waitForSelector('[data-toast="complete"]');
+    assert.deepEqual(errors, []);
+    await close();
+  });
+});
+
 describe('quitting', () => {
   it('while a sound plays, the first click pauses the running timer and quits', async () => {
     const running = task('r', { isFocused: true, focusStartedAt: new Date(Date.now() - 60_000).toISOString() });
