@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace qm::shell::gtk {
 
@@ -23,13 +24,15 @@ struct PendingReply {
   bool as_text;
 };
 
+// A long answer with a few characters beyond Latin-1 (a dash in a note) would otherwise be held,
+// copied to the page and parsed there in two bytes a character. Made where the answer was
+// written, so a worker's long answer is not scanned again on the UI thread.
+void use_smaller_form(std::string& text) {
+  if (std::optional<std::string> ascii = json::smaller_ascii_form(text)) text = std::move(*ascii);
+}
+
 JSCValue* reply_value(const PendingReply& pending, const std::string& text) {
-  if (pending.as_text) {
-    // A long answer with a few characters beyond Latin-1 (a dash in a note) would otherwise be
-    // held, copied to the page and parsed there in two bytes a character.
-    const std::optional<std::string> ascii = json::smaller_ascii_form(text);
-    return jsc_value_new_string(pending.js, ascii ? ascii->c_str() : text.c_str());
-  }
+  if (pending.as_text) return jsc_value_new_string(pending.js, text.c_str());
   JSCValue* value = jsc_value_new_from_json(pending.js, text.c_str());
   return value != nullptr ? value : jsc_value_new_null(pending.js);
 }
@@ -87,6 +90,7 @@ gboolean handle_call(JSCValue* message, WebKitScriptMessageReply* reply, gpointe
   GtkMainThread* main = &view->owner->main();
   // The reply's text goes to the page as it was written: a success is JSON, a failure the text.
   app->deliver(call->command, std::move(call->args), view->label, [pending, main](bool ok, std::string text) {
+    if (ok && pending.as_text) use_smaller_form(text);
     if (main->is_main_thread()) {
       send_reply(pending, ok, text);
     } else {
