@@ -56,7 +56,7 @@ gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer data) {
   const bool answers = v->asked.report(p, sz, std::chrono::steady_clock::now());
   if (!(p == v->last_position)) {
     v->last_position = p;
-    note_place(*v);
+    note_place(*v, p);
     fire_window_event(*v, {WindowEventKind::Moved, v->label, p, sz, false, answers});
   }
   if (!(sz == v->last_size)) {

@@ -19,18 +19,16 @@ void back_to_its_place(View& v) {
 
 }  // namespace
 
-Position believed_place(View& v) {
+Position believed_place(View& v, Position reported) {
   if (!gtk_widget_get_mapped(GTK_WIDGET(v.window)) && v.place) return *v.place;
-  int x = 0, y = 0;
-  gtk_window_get_position(v.window, &x, &y);
   // Until the manager answers a request, the window is where it was asked to go.
   const double s = gtk_widget_get_scale_factor(GTK_WIDGET(v.window));
-  const Position at = v.asked.position({x * s, y * s});
+  const Position at = v.asked.position(reported);
   return {at.x / s, at.y / s};
 }
 
-void note_place(View& v) {
-  if (gtk_widget_get_mapped(GTK_WIDGET(v.window))) v.place = believed_place(v);
+void note_place(View& v, Position reported) {
+  if (gtk_widget_get_mapped(GTK_WIDGET(v.window))) v.place = believed_place(v, reported);
 }
 
 void show_window(View& v) {

@@ -87,10 +87,10 @@ std::optional<Monitor> monitor_of(View& v) {
 WindowReading read_window(View& v) {
   WindowReading r;
   r.scale_factor = static_cast<double>(gtk_widget_get_scale_factor(GTK_WIDGET(v.window)));
-  const Position place = believed_place(v);
+  const Position frame = outer_position_of(v), inner = inner_position_of(v);
+  const Position place = believed_place(v, frame);
   r.outer_position = {place.x * r.scale_factor, place.y * r.scale_factor};
   // The client's origin lies as far from its place as it does from the frame's.
-  const Position frame = outer_position_of(v), inner = inner_position_of(v);
   r.inner_position = {r.outer_position.x + inner.x - frame.x, r.outer_position.y + inner.y - frame.y};
   r.outer_size = v.asked.size(outer_size_of(v));
   r.inner_size = v.asked.size(inner_size_of(v));
