@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,14 @@ struct Rect {
   Size size;
   bool operator==(const Rect&) const = default;
 };
+
+// The window system works in whole pixels: a request on a scaled screen may come back rounded.
+inline bool within_a_pixel(Position a, Position b) {
+  return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1;
+}
+inline bool within_a_pixel(Size a, Size b) {
+  return std::abs(a.width - b.width) <= 1 && std::abs(a.height - b.height) <= 1;
+}
 
 // One screen: its whole area and the part not taken by panels and docks, in physical pixels.
 struct Monitor {

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 
 namespace qm::shell::gtk {
 
@@ -69,8 +68,7 @@ void request_frame(View& v, const FrameRequest& frame) {
     int w = 0, h = 0;
     gtk_window_get_size(v.window, &w, &h);
     const Size now = v.asked.size({w * s, h * s});
-    if (std::abs(now.width - frame.size->width * s) > 1 ||
-        std::abs(now.height - frame.size->height * s) > 1) {
+    if (!within_a_pixel(now, {frame.size->width * s, frame.size->height * s})) {
       veil_until_drawn_at(v, *frame.size);
     }
   }
