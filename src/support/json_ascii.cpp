@@ -1,38 +1,20 @@
 #include "support/json_ascii.h"
 
+#include "support/json_plain_bytes.h"
+#include "support/json_writer.h"
 #include "support/utf8.h"
 
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <optional>
 
 namespace qm::json {
 namespace {
-
-constexpr char kHex[] = "0123456789abcdef";
-
-bool eight_ascii_bytes(const char* bytes) {
-  std::uint64_t w;
-  std::memcpy(&w, bytes, sizeof w);
-  return (w & 0x8080808080808080u) == 0;
-}
 
 // The position of the first byte at or above 0x80 from `i` on, or the size.
 std::size_t next_high_byte(std::string_view text, std::size_t i) {
   while (i + 8 <= text.size() && eight_ascii_bytes(text.data() + i)) i += 8;
   while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
   return i;
-}
-
-void append_unit(std::string& out, std::uint32_t unit) {
-  const char escape[6] = {'\\',
-                          'u',
-                          kHex[(unit >> 12) & 0xF],
-                          kHex[(unit >> 8) & 0xF],
-                          kHex[(unit >> 4) & 0xF],
-                          kHex[unit & 0xF]};
-  out.append(escape, sizeof escape);
 }
 
 }  // namespace
@@ -50,10 +32,10 @@ std::string ascii_form(std::string_view json) {
     std::uint32_t c = utf8::decode(json, i);
     if (c >= 0x10000) {
       c -= 0x10000;
-      append_unit(out, 0xD800 + (c >> 10));
-      append_unit(out, 0xDC00 + (c & 0x3FF));
+      append_unicode_escape(out, 0xD800 + (c >> 10));
+      append_unicode_escape(out, 0xDC00 + (c & 0x3FF));
     } else {
-      append_unit(out, c);
+      append_unicode_escape(out, c);
     }
   }
   return out;

@@ -43,13 +43,21 @@ void append_escape(std::string& out, unsigned char c) {
       out.append("\\r");
       break;
     default:
-      out.append("\\u00");
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 0xF]);
+      append_unicode_escape(out, c);
   }
 }
 
 }  // namespace
+
+void append_unicode_escape(std::string& out, std::uint32_t unit) {
+  const char escape[6] = {'\\',
+                          'u',
+                          kHex[(unit >> 12) & 0xF],
+                          kHex[(unit >> 8) & 0xF],
+                          kHex[(unit >> 4) & 0xF],
+                          kHex[unit & 0xF]};
+  out.append(escape, sizeof escape);
+}
 
 void append_quoted(std::string& out, std::string_view text) {
   out.push_back('"');

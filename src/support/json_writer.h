@@ -20,6 +20,8 @@ enum class KeyOrder { Declared, Sorted };
 // as UTF-8. Bytes that are not valid UTF-8 become U+FFFD instead of failing.
 std::string quote_string(std::string_view text);
 void append_quoted(std::string& out, std::string_view text);
+// A UTF-16 code unit as \uXXXX, in lower-case hex.
+void append_unicode_escape(std::string& out, std::uint32_t unit);
 
 // Writes JSON text token by token; keys come out in the order the caller writes them.
 // Indented: two blanks per level, one blank after each colon, empty containers as [] and {}.
