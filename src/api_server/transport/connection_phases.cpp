@@ -243,7 +243,7 @@ void ConnectionPhases::start_sending(std::uint64_t key, LoopConnection& c, HttpR
   reading_heads_.erase(key);
   c.phase = ConnectionPhase::sending;
   c.reply = std::move(reply);
-  c.waiting = tally_->waiting->hold(c.reply);
+  c.waiting = WaitingReplies::Hold();
   c.sent = 0;
   c.drain_after_reply = drain_after_reply;
   c.deadline = now + context_->connection_limits.answer_deadline;
@@ -264,6 +264,8 @@ void ConnectionPhases::send_reply(std::uint64_t key, LoopConnection& c) {
     return;
   }
   if (progressed) c.idle_limit = LoopClock::now() + context_->connection_limits.write_timeout;
+  // Only an answer the peer has not taken whole waits in memory for it, as a worker's does.
+  if (!c.waiting) c.waiting = tally_->waiting->hold(c.reply);
   epoll_.set_interest(key, c, EPOLLOUT);
   timers_.arm(key, c);
 }

@@ -24,6 +24,7 @@ class WaitingReplies : public std::enable_shared_from_this<WaitingReplies> {
     Hold(const Hold&) = delete;
     Hold& operator=(const Hold&) = delete;
     ~Hold() { release(); }
+    explicit operator bool() const { return owner_ != nullptr; }
 
    private:
     friend class WaitingReplies;
