@@ -5,13 +5,14 @@ import { followWhetherSeen, setDocumentAttributes, suppressContextMenu, swallowR
 import ViewRouter from './ViewRouter.jsx';
 import { installEventDispatcher } from '../api/events.js';
 import { playLoops } from '../components/loopPlayer.js';
-import { applyAppearance, readAppearancePrefs } from '../features/appearance/appearance.js';
+import { subscribeAppearance } from '../features/appearance/appearance.js';
 import '../styles/global.css';
 
 setDocumentAttributes();
-// The theme on the root before the first render: the loading screen is in the theme's colours
-// with no fade from the default dark ones, and the first frame is styled and laid out once.
-applyAppearance(readAppearancePrefs());
+// The theme on the root before the first render, then its later changes: the loading screen is
+// in the theme's colours with no fade from the default dark ones, and the first frame is styled
+// and laid out once.
+subscribeAppearance(() => {});
 suppressContextMenu();
 swallowReloadKeys();
 // Before the dispatcher, which hands on what the shell sent before the page was up.

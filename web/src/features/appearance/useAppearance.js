@@ -7,6 +7,18 @@ export function useAppearance() {
     const prefs = readAppearancePrefs();
     return { prefs, isDark: resolveTheme(prefs).isDark };
   });
-  useEffect(() => subscribeAppearance((prefs, theme) => setState({ prefs, isDark: theme.isDark })), []);
+  // The subscription reads the preferences again at once: the same ones keep the state, so the
+  // window does not render a second time right after its first.
+  useEffect(
+    () =>
+      subscribeAppearance((prefs, theme) =>
+        setState((prev) =>
+          prev.isDark === theme.isDark && JSON.stringify(prev.prefs) === JSON.stringify(prefs)
+            ? prev
+            : { prefs, isDark: theme.isDark },
+        ),
+      ),
+    [],
+  );
   return state;
 }
