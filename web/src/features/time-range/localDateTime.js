@@ -102,7 +102,7 @@ export function weekdayShort(dateText, locale) {
   const date = parseDate(dateText);
   if (!date) return '';
   const day = new Date(date.y, date.m - 1, date.d, 12).getDay();
-  return uiText(locale).timeRange.weekdayNames[day];
+  return uiText(locale).panel.weekdays[day];
 }
 
 // texts: { today, tomorrow, dayAfter } in the caller's language.

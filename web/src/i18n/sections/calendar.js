@@ -1,5 +1,5 @@
 // Texts of the calendar tab.
-const MONTHS_EN = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
+import { MONTHS_EN } from './dates.js';
 
 export default {
   zh: {

@@ -1,5 +1,8 @@
 // Texts of the date rules: recurrences, weekdays (indexed by weekday number, 0 = Sunday) and
 // nearby days, as the labels and the capture line's day prefixes show them.
+// The months as English titles name them.
+export const MONTHS_EN = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
+
 export default {
   zh: {
     recurrence: { daily: '每日', weekdays: '工作日', weekly: '每周' },

@@ -1,5 +1,5 @@
 // Texts of the time range picker and the time slot picker.
-const MONTHS_EN = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
+import { MONTHS_EN } from './dates.js';
 
 export default {
   zh: {
@@ -35,7 +35,6 @@ export default {
     end: '结束',
     nowBtn: '此刻',
     monthTitle: (year, month) => `${year}年${month}月`,
-    weekdayNames: ['周日', '周一', '周二', '周三', '周四', '周五', '周六'],
   },
   en: {
     rangeLabel: 'Range',
@@ -70,6 +69,5 @@ export default {
     end: 'End',
     nowBtn: 'Now',
     monthTitle: (year, month) => `${MONTHS_EN[month - 1]} ${year}`,
-    weekdayNames: ['Sun', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat'],
   },
 };
