@@ -102,11 +102,12 @@ export function playLoops(win = window) {
     if (unseen()) return;
     const now = win.performance.now();
     let wait = Infinity;
-    for (const loop of [...loops.values()].flatMap((byName) => [...byName.values()])) {
-      if (!stillAsked(loop)) {
-        drop(loop);
-        continue;
-      }
+    // Every style read before the first write: a read after a write has the page restyled anew,
+    // once a loop, on the very wakes where several loops step together.
+    const all = [...loops.values()].flatMap((byName) => [...byName.values()]);
+    const asked = all.filter(stillAsked);
+    all.filter((loop) => !asked.includes(loop)).forEach(drop);
+    for (const loop of asked) {
       const pose = poseAt(loop, now - loop.origin);
       if (pose.index !== loop.shown) {
         loop.shown = pose.index;
