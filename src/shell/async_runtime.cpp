@@ -95,4 +95,16 @@ bool AsyncRuntime::pause_for(std::chrono::nanoseconds span) {
   return !stop_changed_.wait_for(lock, span, [this] { return stopping_; });
 }
 
+bool AsyncRuntime::pause_until(const std::function<bool()>& woken) {
+  std::unique_lock lock(stop_mutex_);
+  stop_changed_.wait(lock, [&] { return stopping_ || woken(); });
+  return !stopping_;
+}
+
+void AsyncRuntime::wake_pauses() {
+  // Taken and released so that a pause between reading its condition and sleeping is not missed.
+  { std::lock_guard lock(stop_mutex_); }
+  stop_changed_.notify_all();
+}
+
 }  // namespace qm::shell

@@ -67,6 +67,11 @@ class AsyncRuntime {
   // Waits for the span, or less when the runtime shuts down meanwhile: false then (at once
   // when it is shutting down already).
   bool pause_for(std::chrono::nanoseconds span);
+  // Waits, without a deadline, until `woken` holds (read under the runtime's lock, after each
+  // wake_pauses) or the runtime shuts down: false then.
+  bool pause_until(const std::function<bool()>& woken);
+  // Has every pause look at its condition again; call once the condition has been made true.
+  void wake_pauses();
 
   // Runs the job on the blocking pool and waits for it. A job that throws, or that the pool
   // drops at shut-down, ends without a result: the error is a description of what happened.

@@ -14,9 +14,8 @@ using std::chrono::duration_cast;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-std::int64_t whole_seconds_slept(const ScreenSample& from, const ScreenSample& to) {
-  const milliseconds suspended = (to.boot - from.boot) - (to.monotonic - from.monotonic);
-  return duration_cast<seconds>(suspended).count();
+milliseconds time_slept(const ScreenSample& from, const ScreenSample& to) {
+  return (to.boot - from.boot) - (to.monotonic - from.monotonic);
 }
 
 void pause_and_hold(shell::App& app, DbState& db, Instant at, std::vector<std::string>& held) {
@@ -52,10 +51,21 @@ std::chrono::milliseconds read_clock(clockid_t id) {
   return duration_cast<milliseconds>(seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec));
 }
 
+// Looks at the screen when the platform says it may have changed (a lock, an unlock, the
+// display's power, a wake from sleep) and sleeps otherwise.
 class SystemScreenTicks final : public ScreenTicks {
  public:
   SystemScreenTicks(shell::ScreenProbe& probe, shell::AsyncRuntime& runtime)
-      : probe_(probe), runtime_(runtime) {}
+      : probe_(probe), runtime_(runtime) {
+    probe_.watch([this] {
+      told_ = true;
+      runtime_.wake_pauses();
+    });
+  }
+  ~SystemScreenTicks() override { probe_.watch({}); }
+  SystemScreenTicks(const SystemScreenTicks&) = delete;
+  SystemScreenTicks& operator=(const SystemScreenTicks&) = delete;
+
   ScreenSample sample() override {
     ScreenSample s;
     s.wall = system_clock().now();
@@ -66,11 +76,14 @@ class SystemScreenTicks final : public ScreenTicks {
     s.locked = state && (state->locked || state->display_asleep);
     return s;
   }
-  bool wait() override { return runtime_.pause_for(seconds(2)); }
+  bool wait() override {
+    return runtime_.pause_until([this] { return told_.exchange(false); });
+  }
 
  private:
   shell::ScreenProbe& probe_;
   shell::AsyncRuntime& runtime_;
+  std::atomic<bool> told_{false};
 };
 
 }  // namespace
@@ -79,16 +92,19 @@ ScreenTracker::ScreenTracker(const ScreenSample& first) : last_(first), locked_(
 
 ScreenStep ScreenTracker::next(const ScreenSample& sample) {
   ScreenStep step;
-  const bool gap = whole_seconds_slept(last_, sample) >= kSleepGapSeconds;
+  const milliseconds slept = time_slept(last_, sample);
+  const bool gap = duration_cast<seconds>(slept).count() >= kSleepGapSeconds;
+  // After a sleep the pause goes back by the time slept, on today's wall clock: what was awake
+  // since the last look is booked, however long ago that look was.
+  const Instant after_sleep = sample.wall - slept;
   if (locked_) {
     if (!sample.locked) step.action = ScreenAction::ResumeHeld;
   } else if (sample.locked) {
     step.action = ScreenAction::PauseAndHold;
-    // After a sleep the pause goes back to the last tick before it, on today's wall clock.
-    step.at = gap ? sample.wall - (sample.boot - last_.boot) : sample.wall;
+    step.at = gap ? after_sleep : sample.wall;
   } else if (gap) {
     step.action = ScreenAction::PauseThenResume;
-    step.at = sample.wall - (sample.boot - last_.boot);
+    step.at = after_sleep;
   }
   locked_ = sample.locked;
   last_ = sample;
@@ -98,6 +114,8 @@ ScreenStep ScreenTracker::next(const ScreenSample& sample) {
 void run_screen_state_monitor(shell::App& app, const std::atomic<bool>& stop, std::mutex& tick_gate,
                               const std::shared_ptr<DbState>& db, ScreenTicks& ticks) {
   std::optional<ScreenTracker> tracker;
+  // The first look waits for the platform to know the screen's state.
+  if (!ticks.wait()) return;
   {
     std::lock_guard gate(tick_gate);
     if (stop.load()) return;

@@ -61,12 +61,13 @@ class ScreenTracker {
 };
 
 // Where the monitor's samples and waits come from; the real one reads the clocks and the
-// platform's screen probe and pauses on the application's runtime.
+// platform's screen probe and pauses on the application's runtime until the probe tells.
 class ScreenTicks {
  public:
   virtual ~ScreenTicks() = default;
   virtual ScreenSample sample() = 0;
-  // False when the monitor is to end (the application shuts down).
+  // Until there is something to look at (the first time: until the state is known). False
+  // when the monitor is to end (the application shuts down).
   virtual bool wait() = 0;
 };
 
@@ -88,8 +89,8 @@ struct ScreenMonitorStopState {
 void run_screen_state_monitor(shell::App& app, const std::atomic<bool>& stop, std::mutex& tick_gate,
                               const std::shared_ptr<DbState>& db, ScreenTicks& ticks);
 
-// Starts the monitor on the runtime, polling every 2 s, and returns at once; the runtime
-// joins it before the application goes.
+// Starts the monitor on the runtime, looking whenever the platform tells of a change, and
+// returns at once; the runtime joins it before the application goes.
 void spawn_screen_state_monitor(shell::App& app, const ScreenMonitorStopState& stop,
                                 std::shared_ptr<DbState> db);
 

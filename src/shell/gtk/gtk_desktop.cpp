@@ -1,24 +1,14 @@
 #include "shell/gtk/gtk_plugins.h"
 
-#include <X11/Xlib.h>
-#include <X11/extensions/dpms.h>
-#include <X11/extensions/scrnsaver.h>
-#include <gdk/gdkx.h>
-#include <gio/gio.h>
-// Xlib defines Status as a macro; ours is a type.
-#undef Status
-
 #include <chrono>
 #include <future>
 #include <memory>
 #include <optional>
-#include <unistd.h>
 
 namespace qm::shell::gtk {
 namespace {
 
 constexpr auto kClipboardTimeout = std::chrono::seconds(2);
-constexpr int kBusTimeoutMs = 500;
 
 using TextPromise = std::promise<std::string>;
 
@@ -46,86 +36,6 @@ void on_clipboard_utf8(GtkClipboard* clipboard, GtkSelectionData* data, gpointer
     return;
   }
   gtk_clipboard_request_text(clipboard, on_clipboard_text, holder);
-}
-
-GVariant* call_login1(GDBusConnection* bus, const char* path, const char* interface, const char* method,
-                      GVariant* args, const char* reply_type) {
-  GError* error = nullptr;
-  GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.login1", path, interface, method, args,
-                                                G_VARIANT_TYPE(reply_type), G_DBUS_CALL_FLAGS_NO_AUTO_START,
-                                                kBusTimeoutMs, nullptr, &error);
-  g_clear_error(&error);
-  return reply;
-}
-
-// This process's login session object, none when logind does not know it.
-std::optional<std::string> session_path(GDBusConnection* bus) {
-  GVariant* reply = nullptr;
-  if (const char* id = g_getenv("XDG_SESSION_ID"); id != nullptr && *id != '\0') {
-    reply = call_login1(bus, "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "GetSession",
-                        g_variant_new("(s)", id), "(o)");
-  }
-  if (reply == nullptr) {
-    reply = call_login1(bus, "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "GetSessionByPID",
-                        g_variant_new("(u)", static_cast<guint32>(getpid())), "(o)");
-  }
-  if (reply == nullptr) return std::nullopt;
-  const char* path = nullptr;
-  g_variant_get(reply, "(&o)", &path);
-  std::string out = path;
-  g_variant_unref(reply);
-  return out;
-}
-
-std::optional<bool> bool_property(GVariant* properties, const char* name) {
-  GVariant* value = g_variant_lookup_value(properties, name, G_VARIANT_TYPE_BOOLEAN);
-  if (value == nullptr) return std::nullopt;
-  const bool out = g_variant_get_boolean(value) != FALSE;
-  g_variant_unref(value);
-  return out;
-}
-
-// Locked while logind hints the lock, or while the session is not the active one on its seat;
-// none when logind has no session for us (no system bus, no logind, a session it does not know).
-std::optional<bool> session_locked() {
-  GError* error = nullptr;
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, &error);
-  g_clear_error(&error);
-  if (bus == nullptr) return std::nullopt;
-  std::optional<bool> locked;
-  if (std::optional<std::string> path = session_path(bus)) {
-    locked = false;
-    GVariant* reply = call_login1(bus, path->c_str(), "org.freedesktop.DBus.Properties", "GetAll",
-                                  g_variant_new("(s)", "org.freedesktop.login1.Session"), "(a{sv})");
-    if (reply != nullptr) {
-      GVariant* properties = g_variant_get_child_value(reply, 0);
-      locked = bool_property(properties, "LockedHint").value_or(false) ||
-               !bool_property(properties, "Active").value_or(true);
-      g_variant_unref(properties);
-      g_variant_unref(reply);
-    }
-  }
-  g_object_unref(bus);
-  return locked;
-}
-
-// The session's screen saver on the session bus; none when no screen saver service answers.
-std::optional<bool> screen_saver_active() {
-  GError* error = nullptr;
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-  g_clear_error(&error);
-  if (bus == nullptr) return std::nullopt;
-  GVariant* reply =
-      g_dbus_connection_call_sync(bus, "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
-                                  "org.freedesktop.ScreenSaver", "GetActive", nullptr, G_VARIANT_TYPE("(b)"),
-                                  G_DBUS_CALL_FLAGS_NO_AUTO_START, kBusTimeoutMs, nullptr, &error);
-  g_clear_error(&error);
-  g_object_unref(bus);
-  if (reply == nullptr) return std::nullopt;
-  gboolean active = FALSE;
-  g_variant_get(reply, "(b)", &active);
-  g_variant_unref(reply);
-  return active != FALSE;
 }
 
 }  // namespace
@@ -157,52 +67,5 @@ Result<std::string> GtkClipboardReader::read_text() {
 XdgUrlOpener::XdgUrlOpener(ProcessRunner& processes) : processes_(processes) {}
 
 Status XdgUrlOpener::open_url(const std::string& url) { return processes_.spawn_detached({"xdg-open", url}); }
-
-LogindScreenProbe::LogindScreenProbe() = default;
-
-LogindScreenProbe::~LogindScreenProbe() {
-  if (display_ != nullptr) XCloseDisplay(static_cast<Display*>(display_));
-}
-
-void* LogindScreenProbe::display() {
-  if (!display_tried_) {
-    display_tried_ = true;
-    display_ = XOpenDisplay(nullptr);
-  }
-  return display_;
-}
-
-bool LogindScreenProbe::x_screen_saver_on() {
-  auto* d = static_cast<Display*>(display());
-  int event_base = 0, error_base = 0;
-  if (d == nullptr || !XScreenSaverQueryExtension(d, &event_base, &error_base)) return false;
-  XScreenSaverInfo info{};
-  if (XScreenSaverQueryInfo(d, DefaultRootWindow(d), &info) == 0) return false;
-  return info.state == ScreenSaverOn;
-}
-
-bool LogindScreenProbe::display_asleep() {
-  auto* d = static_cast<Display*>(display());
-  if (d == nullptr) return false;
-  int event_base = 0, error_base = 0;
-  if (!DPMSQueryExtension(d, &event_base, &error_base)) return false;
-  CARD16 level = 0;
-  BOOL enabled = False;
-  if (!DPMSInfo(d, &level, &enabled) || !enabled) return false;
-  return level != DPMSModeOn;
-}
-
-Result<ScreenState> LogindScreenProbe::probe() {
-  std::lock_guard lock(mutex_);
-  ScreenState state;
-  state.display_asleep = display_asleep();
-  // An asleep display counts as locked whatever the session says. Without a logind session the
-  // session's screen saver tells, and without a screen saver service the X server's own.
-  if (state.display_asleep) return state;
-  std::optional<bool> locked = session_locked();
-  if (!locked) locked = screen_saver_active();
-  state.locked = locked ? *locked : x_screen_saver_on();
-  return state;
-}
 
 }  // namespace qm::shell::gtk

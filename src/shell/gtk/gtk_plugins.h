@@ -14,7 +14,9 @@
 
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -139,20 +141,28 @@ class XdgUrlOpener final : public UrlOpener {
 // The session's lock from logind (LockedHint, and Active for a session switched away from) on
 // the system bus, and the display's power state from DPMS. When logind has no session for us, the
 // session's screen saver (org.freedesktop.ScreenSaver) tells, and without one the X server's
-// screen saver. No answer from any of them counts as unlocked.
+// screen saver. No answer from any of them counts as unlocked. Each is followed from its signals
+// on the main loop (logind's, the screen saver's, the X screen saver's notify events, a wake from
+// sleep): nothing is polled. Made and destroyed on the main thread.
 class LogindScreenProbe final : public ScreenProbe {
  public:
   LogindScreenProbe();
   ~LogindScreenProbe() override;
   Result<ScreenState> probe() override;
+  void watch(std::function<void()> changed) override;
+
+  class Sources;  // the buses, the X connection and the clock, on the main thread
+  // From the sources: the state as they now say, once each has answered (`known`); `woke` when
+  // the computer woke from sleep or the clock was set.
+  void publish(const ScreenState& state, bool known, bool woke);
 
  private:
-  void* display();  // a private X connection, opened once, used by the probing thread only
-  bool display_asleep();
-  bool x_screen_saver_on();
   std::mutex mutex_;
-  void* display_ = nullptr;
-  bool display_tried_ = false;
+  ScreenState state_;
+  bool known_ = false;
+  std::mutex telling_;  // held while the watcher is told
+  std::function<void()> changed_;
+  std::unique_ptr<Sources> sources_;
 };
 
 // Other programs' windows through the window manager (EWMH), on the main thread.

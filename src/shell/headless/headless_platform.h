@@ -287,14 +287,20 @@ class RecordingUrlOpener final : public UrlOpener {
   std::optional<std::string> error_;
 };
 
+// The screen's state as the test sets it; each set tells the watcher, as the platform's signals do.
 class ScriptedScreenProbe final : public ScreenProbe {
  public:
   Result<ScreenState> probe() override;
+  void watch(std::function<void()> changed) override;
   void set(Result<ScreenState> state);
+  int looks() const;  // how many times the state was read
 
  private:
   mutable std::mutex mutex_;
   Result<ScreenState> state_ = ScreenState{};
+  int looks_ = 0;
+  std::mutex telling_;  // held while the watcher is told, so that a new watch waits for it
+  std::function<void()> changed_;
 };
 
 // Other programs' windows, set by the test; records what was activated.

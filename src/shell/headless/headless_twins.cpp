@@ -344,12 +344,29 @@ std::vector<std::uint64_t> FakeForeignWindows::activated() const {
 
 Result<ScreenState> ScriptedScreenProbe::probe() {
   std::lock_guard lock(mutex_);
+  ++looks_;
   return state_;
 }
 
-void ScriptedScreenProbe::set(Result<ScreenState> state) {
+int ScriptedScreenProbe::looks() const {
   std::lock_guard lock(mutex_);
-  state_ = std::move(state);
+  return looks_;
+}
+
+void ScriptedScreenProbe::watch(std::function<void()> changed) {
+  std::lock_guard telling(telling_);
+  changed_ = std::move(changed);
+  // Known from the start, as a platform's is once its first answers are in.
+  if (changed_) changed_();
+}
+
+void ScriptedScreenProbe::set(Result<ScreenState> state) {
+  {
+    std::lock_guard lock(mutex_);
+    state_ = std::move(state);
+  }
+  std::lock_guard telling(telling_);
+  if (changed_) changed_();
 }
 
 // ---- processes

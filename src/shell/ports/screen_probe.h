@@ -2,6 +2,8 @@
 
 #include "support/result.h"
 
+#include <functional>
+
 namespace qm::shell {
 
 struct ScreenState {
@@ -13,8 +15,12 @@ struct ScreenState {
 class ScreenProbe {
  public:
   virtual ~ScreenProbe() = default;
-  // Any thread; cheap enough to poll every few seconds.
+  // Any thread; the state as last told by the platform, read without asking anyone.
   virtual Result<ScreenState> probe() = 0;
+  // Has `changed` called (from any thread) once the state is first known, then whenever it may
+  // have changed or the computer woke from sleep; an empty function stops the calls, and none is
+  // under way once this returns. One watcher at a time.
+  virtual void watch(std::function<void()> changed) = 0;
 };
 
 }  // namespace qm::shell

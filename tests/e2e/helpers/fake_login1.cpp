@@ -1,7 +1,9 @@
 // A stand-in for the login manager on a private bus: one session whose LockedHint and Active
-// the test sets by writing "lock", "unlock", "inactive" or "active" lines on standard input.
-// With the argument "screensaver" it stands in for the session's screen saver instead, on the
-// session bus, whose GetActive answers the lock. Prints "ready" once it owns its name.
+// the test sets by writing "lock", "unlock", "inactive" or "active" lines on standard input,
+// each told with PropertiesChanged as logind tells it ("lock" and "unlock" also send the
+// session's Lock and Unlock requests first). With the argument "screensaver" it stands in for
+// the session's screen saver instead, on the session bus, whose GetActive answers the lock and
+// whose ActiveChanged tells each change. Prints "ready" once it owns its name.
 #include <gio/gio.h>
 
 #include <cstdio>
@@ -29,8 +31,33 @@ const char* kIntrospection = R"(<node>
 struct State {
   bool locked = false;
   bool active = true;
+  bool screen_saver = false;
   GDBusConnection* bus = nullptr;
 };
+
+void emit(State& state, const char* path, const char* interface, const char* name, GVariant* args) {
+  g_dbus_connection_emit_signal(state.bus, nullptr, path, interface, name, args, nullptr);
+}
+
+void tell_change(State& state, const std::string& command) {
+  if (state.screen_saver) {
+    emit(state, "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver", "ActiveChanged",
+         g_variant_new("(b)", state.locked));
+  } else {
+    if (command == "lock" || command == "unlock")
+      emit(state, kSessionPath, "org.freedesktop.login1.Session", command == "lock" ? "Lock" : "Unlock",
+           nullptr);
+    GVariantBuilder changed;
+    g_variant_builder_init(&changed, G_VARIANT_TYPE("a{sv}"));
+    const bool lock_hint = command == "lock" || command == "unlock";
+    g_variant_builder_add(&changed, "{sv}", lock_hint ? "LockedHint" : "Active",
+                          g_variant_new_boolean(lock_hint ? state.locked : state.active));
+    const gchar* none[] = {nullptr};
+    emit(state, kSessionPath, "org.freedesktop.DBus.Properties", "PropertiesChanged",
+         g_variant_new("(sa{sv}^as)", "org.freedesktop.login1.Session", &changed, none));
+  }
+  g_dbus_connection_flush_sync(state.bus, nullptr, nullptr);
+}
 
 void on_manager_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
                      GDBusMethodInvocation* invocation, gpointer) {
@@ -59,6 +86,7 @@ gboolean on_input(GIOChannel* channel, GIOCondition, gpointer data) {
   if (command == "unlock") state->locked = false;
   if (command == "inactive") state->active = false;
   if (command == "active") state->active = true;
+  tell_change(*state, command);
   std::printf("ok %s\n", command.c_str());
   std::fflush(stdout);
   return TRUE;
@@ -82,6 +110,7 @@ bool own_name(GDBusConnection* bus, const char* name) {
 int main(int argc, char** argv) {
   const bool screen_saver = argc > 1 && std::strcmp(argv[1], "screensaver") == 0;
   State state;
+  state.screen_saver = screen_saver;
   GError* error = nullptr;
   state.bus = g_bus_get_sync(screen_saver ? G_BUS_TYPE_SESSION : G_BUS_TYPE_SYSTEM, nullptr, &error);
   if (state.bus == nullptr) {

@@ -106,15 +106,34 @@ TEST(AsyncRuntime, ItsEndCutsPausesShortAndWaitsForEveryTaskItRan) {
     ASSERT_TRUE(rt.start_long_task(pause_an_hour));
     ASSERT_TRUE(rt.spawn_blocking(pause_an_hour));
     ASSERT_TRUE(rt.spawn(pause_an_hour));
+    ASSERT_TRUE(rt.start_long_task([&] {
+      if (!rt.pause_until([] { return false; })) ++cut_short;
+      ++done;
+    }));
     while (!started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  EXPECT_EQ(done, 3);
-  EXPECT_EQ(cut_short, 3);
+  EXPECT_EQ(done, 4);
+  EXPECT_EQ(cut_short, 4);
 }
 
 TEST(AsyncRuntime, APauseRunsItsTimeWhileTheRuntimeLasts) {
   AsyncRuntime rt(1, 1);
   EXPECT_TRUE(rt.pause_for(std::chrono::milliseconds(1)));
+}
+
+// A pause without a deadline ends when its condition is made true and the pauses are woken,
+// however the two race with the pause going to sleep.
+TEST(AsyncRuntime, APauseUntilWokenEndsOnItsCondition) {
+  AsyncRuntime rt(1, 1);
+  for (int round = 0; round < 200; ++round) {
+    std::atomic<bool> woken{false};
+    std::thread waker([&] {
+      woken = true;
+      rt.wake_pauses();
+    });
+    EXPECT_TRUE(rt.pause_until([&] { return woken.load(); }));
+    waker.join();
+  }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 namespace qm::window {
 namespace {
@@ -44,19 +46,22 @@ TEST(ScreenTracker, ActsByTheTable) {
       {"unlock resumes", at(0, true), at(2, false), ScreenAction::ResumeHeld, 0},
       {"lock pauses now", at(0, false), at(2, true), ScreenAction::PauseAndHold, 2},
       {"nothing changes", at(0, false), at(2, false), ScreenAction::None, 0},
-      {"lock found after sleep pauses at the last tick", at(0, false), at(602, true, 600),
-       ScreenAction::PauseAndHold, 0},
+      // The pause goes back by the time slept: the 2 s awake around the sleep are booked.
+      {"lock found after sleep pauses as the sleep began", at(0, false), at(602, true, 600),
+       ScreenAction::PauseAndHold, 2},
       {"sleep without lock leaves the gap out", at(0, false), at(602, false, 600),
-       ScreenAction::PauseThenResume, 0},
+       ScreenAction::PauseThenResume, 2},
+      {"a look long before the sleep books the hour awake", at(0, false), at(4200, false, 600),
+       ScreenAction::PauseThenResume, 3600},
       {"15.9 s asleep is no gap", at(0, false), at(17.9, false, 15.9), ScreenAction::None, 0},
-      {"16.0 s asleep is a gap", at(0, false), at(18, false, 16), ScreenAction::PauseThenResume, 0},
+      {"16.0 s asleep is a gap", at(0, false), at(18, false, 16), ScreenAction::PauseThenResume, 2},
       {"a locked screen after sleep stays locked", at(0, true), at(602, true, 600), ScreenAction::None, 0},
       {"the thread held up without sleep is no gap", at(0, false), at(40, false), ScreenAction::None, 0},
       // The wall clock stepped an hour ahead while nothing slept: not sleep.
       {"a clock step is not sleep", at(0, false), at(3602, false, 0, 2), ScreenAction::None, 0},
-      // Stepped ahead during a sleep: the pause goes back by the time that really passed.
+      // Stepped ahead during a sleep: the pause goes back by the time slept only.
       {"a clock step during sleep", at(0, false), at(3602, false, 100, 2), ScreenAction::PauseThenResume,
-       3500},
+       3502},
   };
   for (const auto& c : cases) {
     ScreenTracker tracker(c.first);
@@ -197,11 +202,11 @@ TEST_F(ScreenMonitor, ATimerStoppedBehindTheLockIsNotRestarted) {
 
 TEST_F(ScreenMonitor, SleepWithoutALockLeavesTheSleepOutOfTheTimer) {
   const std::string id = running_task("deep work");
-  // Ticks every 2 s up to 4 s, then ten minutes asleep.
+  // Looks at 0, 2 and 4 s, then ten minutes asleep and 2 s awake before the next look.
   play({at(0, false), at(2, false), at(4, false), at(606, false, 600)});
   EXPECT_EQ(task_events(), 1u);
   Task t = task(id);
-  EXPECT_EQ(t.actual_sec, 4);
+  EXPECT_EQ(t.actual_sec, 6);
   ASSERT_TRUE(t.focus_started_at.has_value());
   EXPECT_EQ(*t.focus_started_at, "2026-03-10T09:10:06+00:00");
 }
@@ -239,6 +244,27 @@ TEST_F(ScreenMonitor, ThePagesHearEachChangeOfTheLockAndNothingElse) {
       heard.push_back(e.payload.get<bool>());
     EXPECT_EQ(heard, c.heard) << c.name;
   }
+}
+
+// The monitor started as the application starts it looks once the probe tells of a change.
+TEST_F(ScreenMonitor, TheStartedMonitorFollowsWhatTheProbeTells) {
+  shell::headless::ScriptedScreenProbe& probe = h_.platform->screen_twin();
+  const auto heard = [&] { return h_.platform->event_twin().named(kScreenLockChanged).size(); };
+  const auto wait_until = [](const std::function<bool()>& done) {
+    for (int i = 0; i < 20000 && !done(); ++i) std::this_thread::sleep_for(1ms);
+    return done();
+  };
+  ScreenMonitorStopState stop;
+  spawn_screen_state_monitor(*h_.app, stop, db_);
+  ASSERT_TRUE(wait_until([&] { return probe.looks() >= 1; })) << "the first look";
+  probe.set(shell::ScreenState{.locked = true});
+  ASSERT_TRUE(wait_until([&] { return heard() == 1; })) << "the lock heard";
+  probe.set(shell::ScreenState{.display_asleep = true});
+  probe.set(shell::ScreenState{});
+  ASSERT_TRUE(wait_until([&] { return heard() == 2; })) << "the unlock heard";
+  const auto events = h_.platform->event_twin().named(kScreenLockChanged);
+  EXPECT_TRUE(events[0].payload.get<bool>());
+  EXPECT_FALSE(events[1].payload.get<bool>());
 }
 
 TEST_F(ScreenMonitor, AStopSetBeforeStartRunsNoTick) {
