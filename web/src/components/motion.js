@@ -12,6 +12,8 @@ const UNSEEN_ATTRIBUTES = {
 };
 
 export const UNSEEN_ATTRIBUTE_NAMES = Object.values(UNSEEN_ATTRIBUTES);
+// The window itself unseen: hidden, or behind the lock screen.
+export const WINDOW_UNSEEN_ATTRIBUTE_NAMES = [UNSEEN_ATTRIBUTES.hidden, UNSEEN_ATTRIBUTES.locked];
 
 export function markUnseen(reason, unseen, root = document.documentElement) {
   const name = UNSEEN_ATTRIBUTES[reason];

@@ -1,8 +1,10 @@
-// Polls the agent sessions every 5 s while the squad is enabled, inside the shell only.
+// Polls the agent sessions every 5 s while the squad is enabled and the window can be seen (at
+// once when it is seen again), inside the shell only.
 import { useEffect, useState } from 'react';
 import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { listAiSquadSessions } from '../../api/aiSquad.js';
 import { isInsideShell } from '../../api/shell.js';
+import { useWindowSeen } from '../../components/useWindowSeen.js';
 
 const POLL_MS = 5000;
 
@@ -10,11 +12,13 @@ export function useAiSquadSessions(prefs) {
   const [sessions, setSessions] = useState([]);
   const enabled = Boolean(prefs.aiSquadEnabled) && isInsideShell();
   const quiet = prefs.aiSquadQuietFilter !== false;
+  const seen = useWindowSeen();
   useEffect(() => {
     if (!enabled) {
       setSessions([]);
       return undefined;
     }
+    if (!seen) return undefined;
     let mounted = true;
     // A failed poll keeps the last list; answers after unmount are dropped.
     const poll = () =>
@@ -27,6 +31,6 @@ export function useAiSquadSessions(prefs) {
       mounted = false;
       clearInterval(id);
     };
-  }, [enabled, quiet]);
+  }, [enabled, quiet, seen]);
   return sessions;
 }

@@ -4,6 +4,7 @@ import { useCallback, useEffect, useState } from 'react';
 import { CAPSULE_TIMING as T } from './capsuleTiming.js';
 import { autoCarouselTarget, carouselStep, currentTaskOf, isRunning } from './capsuleRules.js';
 import { useLatest } from '../../components/useTimers.js';
+import { useWindowSeen } from '../../components/useWindowSeen.js';
 
 export function useFocusSelection(slots, onToggleFocus) {
   const [selectedId, setSelectedId] = useState(null);
@@ -51,9 +52,11 @@ export function useFocusSelection(slots, onToggleFocus) {
 }
 
 // enabled: the preference; paused: anything that holds the pill (hover, a drawer, an alert...).
+// Nothing turns while the window cannot be seen.
 export function useAutoCarousel(selection, { enabled, paused }) {
   const { live, setDirection, select, count } = selection;
-  const runs = enabled && count > 1 && !paused;
+  const seen = useWindowSeen();
+  const runs = enabled && count > 1 && !paused && seen;
   useEffect(() => {
     if (!runs) return undefined;
     const id = setInterval(() => {

@@ -1,11 +1,13 @@
-// The instant today's focused time is computed at: now whenever the lists change, and once a
-// minute while a timer runs.
+// The instant today's focused time is computed at: now whenever the lists change or the window
+// is seen again, and once a minute while a timer runs and the window can be seen.
 import { useEffect, useMemo, useState } from 'react';
+import { useWindowSeen } from '../../components/useWindowSeen.js';
 import { isRunningTask } from '../../lib/focusTime.js';
 
 const TICK_MS = 60_000;
 
 export function useRunningClock(snapshot) {
+  const seen = useWindowSeen();
   const [clock, setClock] = useState(() => new Date());
   const todayTasks = snapshot?.todayTasks;
   const rolloverTasks = snapshot?.rolloverTasks;
@@ -15,9 +17,9 @@ export function useRunningClock(snapshot) {
   );
   useEffect(() => {
     setClock(new Date());
-    if (!anyRunning) return undefined;
+    if (!anyRunning || !seen) return undefined;
     const timer = setInterval(() => setClock(new Date()), TICK_MS);
     return () => clearInterval(timer);
-  }, [anyRunning, todayTasks, rolloverTasks]);
+  }, [anyRunning, todayTasks, rolloverTasks, seen]);
   return clock;
 }

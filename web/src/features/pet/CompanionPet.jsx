@@ -1,5 +1,6 @@
 // The clickable pet: its tooltip follows petting, and a short bubble answers each click.
 import { useEffect, useRef, useState } from 'react';
+import { useWindowSeen } from '../../components/useWindowSeen.js';
 import { focusMilestone, petLine, petTimePhase, petTooltip } from './petRules.js';
 import { StillPet } from './StillPet.jsx';
 
@@ -21,13 +22,15 @@ export function CompanionPet({
   const [phase, setPhase] = useState(() => petTimePhase(new Date()));
   const timer = useRef(null);
 
+  // The time of day's phase follows while the window can be seen, and at once when it is again.
+  const seen = useWindowSeen();
   useEffect(() => {
+    if (!seen) return undefined;
+    setPhase(petTimePhase(new Date()));
     const id = setInterval(() => setPhase(petTimePhase(new Date())), PHASE_REFRESH_MS);
-    return () => {
-      clearInterval(id);
-      clearTimeout(timer.current);
-    };
-  }, []);
+    return () => clearInterval(id);
+  }, [seen]);
+  useEffect(() => () => clearTimeout(timer.current), []);
 
   const milestone = focusMilestone(focusedSec);
   const shownMood = petted ? 'petted' : mood;

@@ -3,6 +3,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { backendApi } from '../../api/backendApi.js';
+import { useWindowSeen } from '../../components/useWindowSeen.js';
 import { uiText } from '../../i18n/uiText.js';
 import { dropExpired, loadRecentDeleted, saveRecentDeleted, withDeletedEntry, withoutEntry } from './recentDeleted.js';
 
@@ -27,13 +28,18 @@ export function useRecentlyDeleted({ load, locale, showUndoToast }) {
   );
   const forget = useCallback((id) => store(withoutEntry(held.current, id)), [store]);
 
+  // Swept while the window can be seen, and at once when it is again.
+  const seen = useWindowSeen();
   useEffect(() => {
-    const timer = setInterval(() => {
+    if (!seen) return undefined;
+    const sweep = () => {
       const kept = dropExpired(held.current);
       if (kept) store(kept);
-    }, SWEEP_MS);
+    };
+    sweep();
+    const timer = setInterval(sweep, SWEEP_MS);
     return () => clearInterval(timer);
-  }, [store]);
+  }, [store, seen]);
 
   const restore = useCallback(
     (id) =>
