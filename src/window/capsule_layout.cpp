@@ -61,10 +61,10 @@ bool frame_unchanged(shell::App& app, double width, double height, LogicalPoint 
 
 // Sizes and moves the main window as one layout of the program's own.
 Status lay_out_main_window(shell::App& app, std::uint64_t move_span_ms, shell::Size size, LogicalPoint place,
-                           const char* size_error) {
+                           const char* size_error, shell::NewSizeShows shows = shell::NewSizeShows::at_once) {
   const std::uint64_t epoch = next_frame_epoch();
   mark_programmatic_move(app, move_span_ms);
-  if (Status framed = frame_window(app, kMainLabel, size, place); !framed) {
+  if (Status framed = frame_window(app, kMainLabel, size, place, shows); !framed) {
     return err(std::string(size_error) + framed.error());
   }
   refresh_window_frame(app, kMainLabel, epoch, size.width, size.height, place.x, place.y);
@@ -211,8 +211,11 @@ Result<std::string> set_capsule_layout_window(shell::App& app, Database& db, dou
     apply_fullscreen_overlay_mode(app, kMainLabel, s.capsule_show_over_fullscreen, !drawer_open);
   }
   if (!unchanged) {
+    // The pill stays where it is while the room around it opens or closes: the screen keeps
+    // its old look there until the page has drawn the new layout.
     if (Status laid =
-            lay_out_main_window(app, kLayoutMoveMs, {pill.width, height}, place, "set_capsule_layout size: ");
+            lay_out_main_window(app, kLayoutMoveMs, {pill.width, height}, place,
+                                "set_capsule_layout size: ", shell::NewSizeShows::page_frame_over_old_look);
         !laid) {
       return std::move(laid).take_error();
     }

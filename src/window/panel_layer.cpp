@@ -53,10 +53,9 @@ Status move_main_window(shell::App& app, LogicalPoint target) {
 }
 
 Status frame_window(shell::App& app, const std::string& label, shell::Size size, LogicalPoint place,
-                    bool with_page_frame) {
+                    shell::NewSizeShows shows) {
   return app.windows().set_frame(
-      label,
-      {.size = size, .position = shell::Position{place.x, place.y}, .with_page_frame = with_page_frame});
+      label, {.size = size, .position = shell::Position{place.x, place.y}, .new_size_shows = shows});
 }
 
 void show_non_activating_window(shell::App& app, const std::string& label) {

@@ -44,10 +44,10 @@ std::uint64_t next_frame_epoch();
 // Moves the main window. The shell's error is returned.
 Status move_main_window(shell::App& app, LogicalPoint target);
 // Sizes and places a window in one request, so the window manager never applies the place with
-// the old size; with a new page face, the new size shows only with the page's frame for it.
-// The shell's error is returned.
+// the old size; `shows` says what the window shows of the new size until its page has drawn
+// for it. The shell's error is returned.
 Status frame_window(shell::App& app, const std::string& label, shell::Size size, LogicalPoint place,
-                    bool with_page_frame = false);
+                    shell::NewSizeShows shows = shell::NewSizeShows::at_once);
 
 // Shows a panel without taking the keyboard and raises it. Any thread; runs on the main thread.
 void show_non_activating_window(shell::App& app, const std::string& label);

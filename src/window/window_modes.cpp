@@ -53,7 +53,7 @@ Status frame_for_mode(shell::App& app, bool capsule, shell::Size size, LogicalPo
   shell::WindowHost& w = app.windows();
   (void)w.set_size_rules(kMainLabel, {.resizable = true});
   // The page changes its face with the mode: the panel-sized window must not show the pill.
-  Status sized = frame_window(app, kMainLabel, size, place, true);
+  Status sized = frame_window(app, kMainLabel, size, place, shell::NewSizeShows::page_frame_veiled);
   const shell::SizeRules panel{.resizable = true, .min_size = kPanelMin, .max_size = kPanelMax};
   (void)w.set_size_rules(kMainLabel, capsule ? shell::SizeRules{.resizable = false} : panel);
   return sized;

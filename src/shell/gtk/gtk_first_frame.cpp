@@ -1,5 +1,6 @@
 #include "shell/gtk/gtk_first_frame.h"
 
+#include "shell/gtk/gtk_old_look.h"
 #include "shell/gtk/gtk_windows.h"
 
 #include <X11/extensions/shape.h>
@@ -39,10 +40,10 @@ constexpr const char* kFirstFrameScript = R"((function () {
     requestAnimationFrame(countFrame);
   };
   window.addEventListener('load', function () { requestAnimationFrame(countFrame); }, { once: true });
-  // After a new size: once the page has it and has changed for it, two frames in which it
-  // changed nothing more (or ten frames on, if it does not change), so that the window shows
-  // with the page's frame for that size.
-  window.__quillmereFrameFor = function (width, height, number) {
+  // After a new size: once the page has it (and has changed for it, when it changes its face),
+  // two frames in which it changed nothing more (or ten frames on, if it does not change), so
+  // that the window shows with the page's frame for that size.
+  window.__quillmereFrameFor = function (width, height, number, faceChanges) {
     var changed = false;
     var changes = new MutationObserver(function () { changed = true; });
     changes.observe(document.documentElement,
@@ -56,7 +57,7 @@ constexpr const char* kFirstFrameScript = R"((function () {
       seenChange = seenChange || changed;
       quiet = changed ? 0 : quiet + 1;
       changed = false;
-      if ((seenChange && quiet >= 2) || ++frames >= 10) {
+      if (((seenChange || !faceChanges) && quiet >= 2) || ++frames >= 10) {
         changes.disconnect();
         frame.postMessage(number);
         return;
@@ -98,10 +99,14 @@ struct SizeVeil {
   std::string label;
   std::uint64_t number;
   Size size;
+  bool face_changes;
 };
 
+// The page has drawn for the latest new size: the window shows it.
 void lift_size_veil(View& view, std::uint64_t number) {
-  if (!view.veiled_for_size || view.size_veil != number) return;
+  if (view.size_veil != number) return;
+  end_old_look(view);
+  if (!view.veiled_for_size) return;
   view.veiled_for_size = false;
   if (!view.veiled) veil_on_screen(view, false);
 }
@@ -156,10 +161,10 @@ void first_frame_drawn(View& view) {
   view.focus_pending = false;
 }
 
-void veil_until_drawn_at(View& view, Size size) {
-  if (!view.drawn || !gtk_widget_get_mapped(GTK_WIDGET(view.window))) return;
-  if (!view.veiled_for_size && !view.veiled) veil_on_screen(view, true);
-  view.veiled_for_size = true;
+namespace {
+
+// Asks the page to say when it has drawn for the size, and gives up waiting after a while.
+void wait_for_frame_at(View& view, Size size, bool face_changes) {
   const std::uint64_t number = ++view.size_veil;
   // Asked once the current turn is over: a page that changes for the new size on the answer to
   // its own call has that answer by then.
@@ -168,15 +173,16 @@ void veil_until_drawn_at(View& view, Size size) {
       [](gpointer data) -> gboolean {
         auto* veil = static_cast<SizeVeil*>(data);
         if (View* v = still_there(*veil); v != nullptr && v->size_veil == veil->number) {
-          const std::string ask =
-              "window.__quillmereFrameFor && window.__quillmereFrameFor(" + std::to_string(veil->size.width) +
-              ", " + std::to_string(veil->size.height) + ", " + std::to_string(veil->number) + ");";
+          const std::string ask = "window.__quillmereFrameFor && window.__quillmereFrameFor(" +
+                                  std::to_string(veil->size.width) + ", " +
+                                  std::to_string(veil->size.height) + ", " + std::to_string(veil->number) +
+                                  ", " + (veil->face_changes ? "true" : "false") + ");";
           webkit_web_view_evaluate_javascript(v->web, ask.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
                                               nullptr);
         }
         return G_SOURCE_REMOVE;
       },
-      new SizeVeil{view.owner, view.label, number, size},
+      new SizeVeil{view.owner, view.label, number, size, face_changes},
       [](gpointer data) { delete static_cast<SizeVeil*>(data); });
   g_timeout_add_full(
       G_PRIORITY_DEFAULT, kSizeGraceMs,
@@ -185,8 +191,25 @@ void veil_until_drawn_at(View& view, Size size) {
         if (View* v = still_there(*veil)) lift_size_veil(*v, veil->number);
         return G_SOURCE_REMOVE;
       },
-      new SizeVeil{view.owner, view.label, number, size},
+      new SizeVeil{view.owner, view.label, number, size, face_changes},
       [](gpointer data) { delete static_cast<SizeVeil*>(data); });
+}
+
+bool shows_its_page(View& view) { return view.drawn && gtk_widget_get_mapped(GTK_WIDGET(view.window)); }
+
+}  // namespace
+
+void veil_until_drawn_at(View& view, Size size) {
+  if (!shows_its_page(view)) return;
+  if (!view.veiled_for_size && !view.veiled) veil_on_screen(view, true);
+  view.veiled_for_size = true;
+  wait_for_frame_at(view, size, true);
+}
+
+void keep_old_look_until_drawn_at(View& view, Size size, Rect frame, bool bottom_stays) {
+  if (!shows_its_page(view)) return;
+  keep_old_look(view, frame, bottom_stays);
+  wait_for_frame_at(view, size, false);
 }
 
 void frame_reported(View& view, JSCValue* message) {

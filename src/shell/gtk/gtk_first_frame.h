@@ -20,6 +20,9 @@ void first_frame_drawn(View& view);
 // A window on screen given a new size (logical points) wears the veil until its page has drawn
 // a frame at that size, or for a short while at most.
 void veil_until_drawn_at(View& view, Size size);
+// Or it keeps the screen's old look at its new frame (physical root coordinates) until then:
+// for a page that lays out part of itself anew.
+void keep_old_look_until_drawn_at(View& view, Size size, Rect frame, bool bottom_stays);
 // The page's message: null for its first frame, else the number of the size it has drawn for.
 void frame_reported(View& view, JSCValue* message);
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qm::shell::gtk {
@@ -40,6 +41,10 @@ struct View {
   // A new size the program asked for shows with the page's frame for it: until then the window
   // wears the same veil. The number tells the page's answers to successive sizes apart.
   bool veiled_for_size = false;
+  // Or it keeps the screen's old look there (its painting held, its old pixels in place by
+  // their X gravities, kept here to be given back).
+  bool held_for_size = false;
+  std::pair<int, int> gravities_before_hold{};
   std::uint64_t size_veil = 0;
   bool focus_pending = false;
   Size size;         // logical, as last asked for

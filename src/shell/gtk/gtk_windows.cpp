@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 namespace qm::shell::gtk {
 
@@ -57,6 +58,24 @@ void apply_focus_rules(View& view) {
 
 // ---- frames
 
+// Called before the request, while the window still has its old frame (physical pixels).
+void show_new_size_with_page_frame(View& v, const FrameRequest& frame, double s) {
+  int w = 0, h = 0, x = 0, y = 0;
+  gtk_window_get_size(v.window, &w, &h);
+  gtk_window_get_position(v.window, &x, &y);
+  const Size now = v.asked.size({w * s, h * s});
+  const Size next{frame.size->width * s, frame.size->height * s};
+  if (within_a_pixel(now, next)) return;
+  if (frame.new_size_shows == NewSizeShows::page_frame_veiled) {
+    veil_until_drawn_at(v, *frame.size);
+    return;
+  }
+  const Position at = v.asked.position({x * s, y * s});
+  const Position to = frame.position ? Position{frame.position->x * s, frame.position->y * s} : at;
+  const bool bottom_stays = std::abs(at.y + now.height - (to.y + next.height)) <= 1;
+  keep_old_look_until_drawn_at(v, *frame.size, Rect{to, next}, bottom_stays);
+}
+
 // Size and place go out as one request: a manager that applied a move with the old size would
 // keep that size's share on screen and put the window elsewhere.
 void request_frame(View& v, const FrameRequest& frame) {
@@ -64,13 +83,8 @@ void request_frame(View& v, const FrameRequest& frame) {
   GdkWindow* gdk = gtk_widget_get_window(widget);
   const bool mapped = gdk != nullptr && gtk_widget_get_mapped(widget);
   const double s = gtk_widget_get_scale_factor(widget);
-  if (frame.size && frame.with_page_frame && mapped) {
-    int w = 0, h = 0;
-    gtk_window_get_size(v.window, &w, &h);
-    const Size now = v.asked.size({w * s, h * s});
-    if (!within_a_pixel(now, {frame.size->width * s, frame.size->height * s})) {
-      veil_until_drawn_at(v, *frame.size);
-    }
+  if (frame.size && mapped && frame.new_size_shows != NewSizeShows::at_once) {
+    show_new_size_with_page_frame(v, frame, s);
   }
   if (frame.size) {
     const int w = static_cast<int>(frame.size->width), h = static_cast<int>(frame.size->height);

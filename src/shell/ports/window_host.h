@@ -57,14 +57,23 @@ struct SizeRules {
   std::optional<Size> max_size{};  // logical
 };
 
+// What a window on screen shows of a new size before its page has drawn for it.
+enum class NewSizeShows {
+  // Whatever the window system shows at once.
+  at_once,
+  // Nothing: the page changes its whole face for it (the main window's mode).
+  page_frame_veiled,
+  // What the screen showed there before, the window's old pixels kept in place: the page lays
+  // out part of itself anew (the capsule's room above and below the pill).
+  page_frame_over_old_look,
+};
+
 // A new size and place for a window, in logical points; a field left empty keeps its value.
 // Both go to the window manager as one request.
 struct FrameRequest {
   std::optional<Size> size{};
   std::optional<Position> position{};
-  // The page changes for the new size (the main window's mode): a window on screen shows the
-  // new size only with the page's frame for it.
-  bool with_page_frame = false;
+  NewSizeShows new_size_shows = NewSizeShows::at_once;
 };
 
 enum class WindowPresence {

@@ -1,7 +1,8 @@
 """What the screen shows while the main window changes size under openbox, with and without a
 compositing manager: the panel appears with its page over the untouched desktop, never as an
-empty panel-sized rectangle holding the old pill. The screen is watched point by point as fast
-as the X server answers (helpers/screen_watch), and photographed at the edges."""
+empty panel-sized rectangle holding the old pill; the capsule's hover toolbar opens and closes
+with the pill standing where it is. The screen is watched point by point as fast as the X server
+answers (helpers/screen_watch), and photographed at the edges."""
 import os
 import shutil
 import subprocess
@@ -33,17 +34,42 @@ def on_the_way(colour, start, end, levels=6):
     return all(min(s, e) - levels <= c <= max(s, e) + levels for c, s, e in zip(colour, start, end))
 
 
+def pixel(d, x, y):
+    out = d.x("import", "-window", "root", "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-")
+    return out.strip().splitlines()[-1].split("#")[1][:6].lower()
+
+
+def watch_screen(case, d, spots, act):
+    """The colours each spot showed, in order, from just before act() until it returns."""
+    watch = subprocess.Popen([WATCH, *[f"{x},{y}" for x, y in spots]], stdin=subprocess.PIPE,
+                             stdout=subprocess.PIPE, text=True, env=d.env)
+    try:
+        case.assertEqual(watch.stdout.readline().strip(), "watching")
+        act()
+    finally:
+        out, _ = watch.communicate("stop\n", timeout=10)
+    seen = {spot: [] for spot in spots}
+    for line in out.splitlines():
+        _, x, y, colour = line.split()
+        seen[(int(x), int(y))].append(rgb(colour))
+    return seen
+
+
+def start_on_a_desktop(d, compositor):
+    d.x("xsetroot", "-solid", "#" + DESKTOP)
+    if compositor:
+        d.procs.append(subprocess.Popen(["xcompmgr"], env=d.env))
+    d.launch()
+    d.wait_window("main")
+    d.wait_page("main")
+    d.eval("localStorage.setItem('quillmere_capsule_first_hint_v1', '1'); return null")
+
+
 class Frames(unittest.TestCase):
 
     def run_with(self, compositor):
         with Desktop(EXE, screen="1440x900x24", launch=False) as d:
-            d.x("xsetroot", "-solid", "#" + DESKTOP)
-            if compositor:
-                d.procs.append(subprocess.Popen(["xcompmgr"], env=d.env))
-            d.launch()
-            d.wait_window("main")
-            d.wait_page("main")
-            d.eval("localStorage.setItem('quillmere_capsule_first_hint_v1', '1'); return null")
+            start_on_a_desktop(d, compositor)
             quiet = {**d.invoke("get_settings")["value"], "capsuleAutoHide": False}
             wait_for(lambda: d.invoke("save_settings", {"settings": quiet})["ok"], 10, "the settings")
             wait_for(lambda: d.eval("return !!document.getElementById('qm-main-panel-card')"), 20,
@@ -65,8 +91,7 @@ class Frames(unittest.TestCase):
 
     @staticmethod
     def pixel(d, x, y):
-        out = d.x("import", "-window", "root", "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-")
-        return out.strip().splitlines()[-1].split("#")[1][:6]
+        return pixel(d, x, y)
 
     def to_capsule(self, d):
         d.eval("document.querySelector('[data-collapse]').click(); return null")
@@ -76,22 +101,13 @@ class Frames(unittest.TestCase):
                  "the desktop where the panel was")
 
     def watch_switch_to_panel(self, d):
-        watch = subprocess.Popen([WATCH, *[f"{x},{y}" for x, y in SPOTS]], stdin=subprocess.PIPE,
-                                 stdout=subprocess.PIPE, text=True, env=d.env)
-        try:
-            self.assertEqual(watch.stdout.readline().strip(), "watching")
+        def switch():
             d.eval("const t = document.querySelector('[data-capsule-face] [data-capsule-title]');"
                    "t.dispatchEvent(new MouseEvent('dblclick', {bubbles: true})); return null")
             wait_for(lambda: d.eval("return !!document.getElementById('qm-main-panel-card')"), 10,
                      "the panel's page")
-            wait_for(lambda: near(rgb(self.pixel(d, *SPOTS[0])), PANEL_GROUND), 10, "the panel on the screen")
-        finally:
-            out, _ = watch.communicate("stop\n", timeout=10)
-        seen = {spot: [] for spot in SPOTS}
-        for line in out.splitlines():
-            _, x, y, colour = line.split()
-            seen[(int(x), int(y))].append(rgb(colour))
-        return seen
+            wait_for(lambda: near(rgb(pixel(d, *SPOTS[0])), PANEL_GROUND), 10, "the panel on the screen")
+        return watch_screen(self, d, SPOTS, switch)
 
     def photograph(self, d, name):
         """The capsule docked at the bottom-left and at the right edge, and the panel after a
@@ -111,18 +127,109 @@ class Frames(unittest.TestCase):
         wait_for(lambda: near(rgb(self.pixel(d, *SPOTS[0])), PANEL_GROUND), 10, "the panel")
         self.keep(d, f"{name}-panel-after-switch.png")
 
-    def keep(self, d, file_name):
-        path = os.path.join(d.tmp, file_name)
-        subprocess.run(["import", "-window", "root", f"png24:{path}"], env=d.env, check=True, timeout=30)
-        read_png(path)  # a whole screen was written
-        if KEEP:
-            shutil.copyfile(path, os.path.join(KEEP, file_name))
+    @staticmethod
+    def keep(d, file_name):
+        keep_screen(d, file_name)
 
     def test_without_a_compositor(self):
         self.run_with(compositor=False)
 
     def test_with_a_compositor(self):
         self.run_with(compositor=True)
+
+
+# The capsule floating mid-screen: its toolbar opens above it (the window grows 38 px upward) and
+# GTK's tooltips, shown below the pointer, stay off the watched spots.
+PILL = (600, 400, 280, 34)
+# The pill's own ground along its top, clear of its text and its icon, and of the tooltips GTK shows
+# below the pointer.
+PILL_SPOTS = [(612, 403), (652, 403)]
+# The toolbar's room above the pill, clear of the toolbar itself.
+ROOM_SPOTS = [(606, 370), (874, 388)]
+BLACK, WHITE = (0, 0, 0), (0xff, 0xff, 0xff)
+
+
+class ToolbarFrames(unittest.TestCase):
+    """The hover toolbar grows the capsule's window upward and shrinks it again. Without a
+    compositor each spot goes straight from the old look to the new one: the pill's ground stays
+    the pill's (its hover shade on the way), the room above shows the desktop until the page's
+    toolbar is there, then only the toolbar's ground. With xcompmgr, which may paint the window
+    manager's own steps in between (openbox gives the new size where the window stands before it
+    moves it), no spot of the pill ever shows the empty window's black or white."""
+
+    def run_with(self, compositor):
+        with Desktop(EXE, screen="1440x900x24", launch=False) as d:
+            start_on_a_desktop(d, compositor)
+            x, y, width, height = PILL
+            floating = {**d.invoke("get_settings")["value"], "capsuleAutoHide": False, "capsuleX": x,
+                        "capsuleY": y, "capsuleDockEdge": "none"}
+            wait_for(lambda: d.invoke("save_settings", {"settings": floating})["ok"], 10, "the settings")
+            away = ("1000", "700")
+            d.x("xdotool", "mousemove", *away)
+            d.invoke("set_window_mode", {"mode": "capsule"})
+            wait_for(lambda: d.eval("const f = document.querySelector('[data-capsule-face]');"
+                                    "return f && f.dataset.capsuleFace") == "idle", 10, "the idle pill")
+            # A compositor paints the desktop its own way.
+            self.desktop = pixel(d, 200, 200)
+            wait_for(lambda: pixel(d, *ROOM_SPOTS[0]) == self.desktop != pixel(d, *PILL_SPOTS[0]),
+                     10, "the pill alone on the desktop")
+            time.sleep(0.5)  # the pill's entrance settles
+            name = "composited" if compositor else "plain"
+            for round_ in range(3):
+                opened = self.watch_toolbar(d, (str(x + width // 2), str(y + height - 6)), True)
+                self.check(opened, compositor, True, f"{name} {round_} opening")
+                if round_ == 0 and KEEP:
+                    keep_screen(d, f"{name}-capsule-toolbar-open.png")
+                closed = self.watch_toolbar(d, away, False)
+                self.check(closed, compositor, False, f"{name} {round_} closing")
+
+    def watch_toolbar(self, d, pointer, shown):
+        def hover():
+            d.x("xdotool", "mousemove", *pointer)
+            wait_for(lambda: d.eval("return !!document.querySelector('[data-capsule-toolbar]')") == shown,
+                     10, f"the toolbar {'shown' if shown else 'gone'} in the page")
+            wait_for(lambda: (pixel(d, *ROOM_SPOTS[0]) == self.desktop) != shown, 10,
+                     f"the toolbar's room {'on' if shown else 'off'} the screen")
+            time.sleep(0.2)  # a late frame would show now
+        return watch_screen(self, d, PILL_SPOTS + ROOM_SPOTS, hover)
+
+    def check(self, seen, compositor, opening, what):
+        for spot in PILL_SPOTS:
+            colours = seen[spot]
+            self.assertTrue(colours, f"{what}: nothing seen at {spot}")
+            first, last = colours[0], colours[-1]
+            if compositor:
+                empty = [c for c in colours if near(c, BLACK) or near(c, WHITE)]
+                self.assertEqual(empty, [], f"{what}: the pill's ground at {spot} showed {empty[:1]} "
+                                 f"(all: {colours})")
+            else:
+                odd = [c for c in colours if not on_the_way(c, first, last)]
+                self.assertEqual(odd, [], f"{what}: the pill's ground at {spot} showed {odd[:1]} "
+                                 f"(all: {colours})")
+        if compositor:
+            return
+        desktop = rgb(self.desktop)
+        for spot in ROOM_SPOTS:
+            colours = seen[spot]
+            room = colours[-1] if opening else colours[0]
+            self.assertFalse(near(room, desktop), f"{what}: the toolbar's room never showed at {spot}")
+            odd = [c for c in colours if not near(c, desktop) and not near(c, room)]
+            self.assertEqual(odd, [], f"{what}: the toolbar's room at {spot} showed {odd[:1]} besides the "
+                             f"desktop and its own ground (all: {colours})")
+
+    def test_without_a_compositor(self):
+        self.run_with(compositor=False)
+
+    def test_with_a_compositor(self):
+        self.run_with(compositor=True)
+
+
+def keep_screen(d, file_name):
+    path = os.path.join(d.tmp, file_name)
+    subprocess.run(["import", "-window", "root", f"png24:{path}"], env=d.env, check=True, timeout=30)
+    read_png(path)  # a whole screen was written
+    if KEEP:
+        shutil.copyfile(path, os.path.join(KEEP, file_name))
 
 
 if __name__ == "__main__":

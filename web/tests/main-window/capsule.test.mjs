@@ -176,6 +176,30 @@ describe('layout requests', () => {
     await close();
   });
 
+  it('the toolbar comes with its room answered and goes with the room closed', async () => {
+    const answerMs = 60;
+    const { page, close } = await openCapsule({
+      snapshot: capsuleSnapshot([running('a')]),
+      delays: { set_capsule_layout: answerMs },
+    });
+    const toolbars = () => page.locator('[data-capsule-toolbar]').count();
+    await tick(page, answerMs);
+    await clearCalls(page);
+    await hoverPill(page);
+    assert.deepEqual(await layoutCalls(page), [{ width: 280, topExtra: 38, bottomExtra: 0 }]);
+    assert.equal(await toolbars(), 0, 'no toolbar before the window has its room');
+    await tick(page, answerMs);
+    assert.equal(await toolbars(), 1);
+    await clearCalls(page);
+    await page.mouse.move(400, 280);
+    await tick(page, 240);
+    assert.deepEqual(await layoutCalls(page), [{ width: 280, topExtra: 0, bottomExtra: 0 }]);
+    assert.equal(await toolbars(), 1, 'the toolbar stays while its room is still there');
+    await tick(page, answerMs);
+    assert.equal(await toolbars(), 0);
+    await close();
+  });
+
   it('no request while docking out or collapsed; the collapse is sent 130 ms after it starts', async () => {
     const { page, close } = await openCapsule({ snapshot: capsuleSnapshot([running('a')]) });
     await hoverPill(page);

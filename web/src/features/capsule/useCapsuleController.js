@@ -97,7 +97,8 @@ export function useCapsuleController(props, rootRef) {
   });
 
   const candidates = currentTask ? quickSwitchCandidates(slots, currentTask.id, props.todayPendingTasks) : [];
-  const layoutDir = useCapsuleLayout(
+  const toolbarWanted = hovered && !celebration && !activeTaskAlert && idle.drawer !== 'capture' && !subtasks.open;
+  const { layoutDir, toolbarDrawn: toolbarShown } = useCapsuleLayout(
     {
       collapsed,
       dockingOut: collapse.dockingOut,
@@ -122,9 +123,9 @@ export function useCapsuleController(props, rootRef) {
     },
     size.width,
     relayout,
+    toolbarWanted,
   );
 
-  const toolbarShown = hovered && !celebration && !activeTaskAlert && idle.drawer !== 'capture' && !subtasks.open;
   const face = capsuleFace({
     collapsed,
     taskAlert: activeTaskAlert,

@@ -5,10 +5,15 @@ import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { backendApi } from '../../api/backendApi.js';
 import { capsuleLayoutRequest } from './capsuleRules.js';
 
+const askedFor = (top, bottom, width) => `${top}/${bottom}/${width}`;
+
 // inputs: what capsuleLayoutRequest reads but the current task's steps; relayout: a counter
-// that asks again unchanged.
-export function useCapsuleLayout(inputs, width, relayout) {
+// that asks again unchanged. toolbarDrawn: whether the toolbar is drawn, which follows the room
+// the window has: it shows once the room for it is answered and stays until the room is gone,
+// so no frame shows it without its room or the room without it.
+export function useCapsuleLayout(inputs, width, relayout, toolbarWanted) {
   const [layoutDir, setLayoutDir] = useState('top');
+  const [answered, setAnswered] = useState({ asked: null, toolbar: false });
   const steps = inputs.currentTask?.subtasks ?? [];
   const request = capsuleLayoutRequest({
     ...inputs,
@@ -21,11 +26,15 @@ export function useCapsuleLayout(inputs, width, relayout) {
     if (top === null) return undefined;
     let current = true;
     runAction(ON_FAILURE.STOP, () => backendApi.setCapsuleLayout(top, bottom, width)).then(({ ok, value }) => {
-      if (ok && current) setLayoutDir(value === 'bottom' ? 'bottom' : 'top');
+      if (!current) return;
+      if (ok) setLayoutDir(value === 'bottom' ? 'bottom' : 'top');
+      setAnswered({ asked: askedFor(top, bottom, width), toolbar: top > 0 });
     });
     return () => {
       current = false;
     };
   }, [top, bottom, width, relayout]);
-  return layoutDir;
+  const pending = top !== null && answered.asked !== askedFor(top, bottom, width);
+  const toolbarDrawn = top === null ? toolbarWanted : answered.toolbar && (toolbarWanted || pending);
+  return { layoutDir, toolbarDrawn };
 }

@@ -1,0 +1,74 @@
+#include "shell/gtk/gtk_old_look.h"
+
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+#undef Status
+
+namespace qm::shell::gtk {
+namespace {
+
+// The window's X background becomes a copy of what the screen shows at its new frame now. The
+// window manager applies a new frame in steps (the new size where the window stands, then the
+// move); every area those steps expose is painted by the X server from this copy at once,
+// before any client draws, and GTK paints nothing over it until the page is ready.
+void ground_on_screen_copy(Display* display, Window window, int depth, Rect frame) {
+  const int width = static_cast<int>(frame.size.width), height = static_cast<int>(frame.size.height);
+  const Window root = DefaultRootWindow(display);
+  XWindowAttributes screen{};
+  // A translucent window's depth is not the screen's: its new area is clear, which shows the
+  // screen below as it was.
+  if (width <= 0 || height <= 0 || !XGetWindowAttributes(display, root, &screen) || screen.depth != depth) {
+    XSetWindowBackgroundPixmap(display, window, None);
+    return;
+  }
+  const Pixmap copy = XCreatePixmap(display, window, static_cast<unsigned>(width),
+                                    static_cast<unsigned>(height), static_cast<unsigned>(depth));
+  XGCValues values{};
+  values.subwindow_mode = IncludeInferiors;
+  GC gc = XCreateGC(display, copy, GCSubwindowMode, &values);
+  XCopyArea(display, root, copy, gc, static_cast<int>(frame.position.x), static_cast<int>(frame.position.y),
+            static_cast<unsigned>(width), static_cast<unsigned>(height), 0, 0);
+  XFreeGC(display, gc);
+  XSetWindowBackgroundPixmap(display, window, copy);
+  XFreePixmap(display, copy);  // the window holds it
+}
+
+}  // namespace
+
+void keep_old_look(View& view, Rect frame, bool bottom_stays) {
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(view.window));
+  if (gdk == nullptr || !GDK_IS_X11_WINDOW(gdk)) return;
+  Display* display = GDK_WINDOW_XDISPLAY(gdk);
+  const Window window = GDK_WINDOW_XID(gdk);
+  XWindowAttributes own{};
+  if (!XGetWindowAttributes(display, window, &own)) return;
+  ground_on_screen_copy(display, window, own.depth, frame);
+  // The old pixels keep their place on screen: against the bottom edge when that one stays, and
+  // the same when the manager resizes its frame around the window.
+  XSetWindowAttributes keep{};
+  keep.bit_gravity = bottom_stays ? SouthWestGravity : NorthWestGravity;
+  keep.win_gravity = keep.bit_gravity;
+  XChangeWindowAttributes(display, window, CWBitGravity | CWWinGravity, &keep);
+  if (!view.held_for_size) {
+    view.held_for_size = true;
+    view.gravities_before_hold = {own.bit_gravity, own.win_gravity};
+    gdk_window_freeze_updates(gdk);
+  }
+}
+
+void end_old_look(View& view) {
+  if (!view.held_for_size) return;
+  view.held_for_size = false;
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(view.window));
+  if (gdk == nullptr || !GDK_IS_X11_WINDOW(gdk)) return;
+  gdk_window_thaw_updates(gdk);
+  Display* display = GDK_WINDOW_XDISPLAY(gdk);
+  // GDK makes its windows without a background.
+  XSetWindowAttributes plain{};
+  plain.background_pixmap = None;
+  plain.bit_gravity = view.gravities_before_hold.first;
+  plain.win_gravity = view.gravities_before_hold.second;
+  XChangeWindowAttributes(display, GDK_WINDOW_XID(gdk), CWBackPixmap | CWBitGravity | CWWinGravity, &plain);
+}
+
+}  // namespace qm::shell::gtk
