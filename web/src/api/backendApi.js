@@ -2,14 +2,21 @@
 // preview store in a plain browser. Screens never branch on where they run.
 import { logicalDate } from '../lib/dates.js';
 import { blobToBase64, downloadBlob, readBrowserClipboard } from './browserFiles.js';
-import { createPreviewStore, previewIntegrationInfo, randomHexToken } from './previewStore.js';
 import { invokeCommand, isInsideShell } from './shell.js';
 
+// The preview store answers in a plain browser only: the shell's pages never load its chunk.
+const loadPreview = () => import('./previewStore.js');
 let preview = null;
 function previewStore() {
-  preview ??= createPreviewStore();
+  preview ??= loadPreview().then((module) => module.createPreviewStore());
   return preview;
 }
+
+// A preview answer made from the store.
+const withStore =
+  (use) =>
+  (...args) =>
+    previewStore().then((store) => use(store, ...args));
 
 // Picks the native command or the preview answer afresh on every call.
 function either(native, browser) {
@@ -21,8 +28,7 @@ const command =
   (...args) =>
     invokeCommand(name, argsOf(...args));
 
-function exportInBrowser(format, d) {
-  const store = previewStore();
+function exportInBrowser(store, format, d) {
   const text =
     format === 'md'
       ? `# Quillmere (${d})\n`
@@ -52,35 +58,35 @@ export function withLowerCaseScheme(url) {
 export const backendApi = {
   getSnapshot: either(
     command('get_snapshot', (logicalToday) => ({ logicalToday })),
-    (d) => previewStore().getSnapshot(d),
+    withStore((store, d) => store.getSnapshot(d)),
   ),
   getHistoryTasks: either(
     (days = 30) => invokeCommand('list_recent_tasks', { days }).catch(() => []),
-    () => previewStore().listTasks(),
+    withStore((store) => store.listTasks()),
   ),
   createTask: either(
     command('create_task', (input) => ({ input })),
-    (input) => previewStore().createTask(input),
+    withStore((store, input) => store.createTask(input)),
   ),
   updateTask: either(
     command('update_task', (input) => ({ input })),
-    (input) => previewStore().updateTask(input),
+    withStore((store, input) => store.updateTask(input)),
   ),
   toggleComplete: either(
     command('toggle_complete', (id) => ({ id })),
-    (id) => previewStore().toggleComplete(id),
+    withStore((store, id) => store.toggleComplete(id)),
   ),
   setTaskCompleted: either(
     command('set_task_completed', (id, completed) => ({ id, completed })),
-    (id, completed) => previewStore().setTaskCompleted(id, completed),
+    withStore((store, id, completed) => store.setTaskCompleted(id, completed)),
   ),
   toggleFocus: either(
     command('toggle_focus', (id) => ({ id })),
-    (id) => previewStore().toggleFocus(id),
+    withStore((store, id) => store.toggleFocus(id)),
   ),
   stopFocus: either(
     command('stop_focus', (id) => ({ id })),
-    (id) => previewStore().stopFocus(id),
+    withStore((store, id) => store.stopFocus(id)),
   ),
   setFocusState: either(
     command('set_focus_state', (id, focusState, attentionMessage) => ({
@@ -88,71 +94,77 @@ export const backendApi = {
       focusState,
       attentionMessage: attentionMessage ?? null,
     })),
-    (id, focusState, attentionMessage) => previewStore().setFocusState(id, focusState, attentionMessage),
+    withStore((store, id, focusState, attentionMessage) => store.setFocusState(id, focusState, attentionMessage)),
   ),
   softDeleteTask: either(
     command('soft_delete_task', (id) => ({ id })),
-    (id) => previewStore().softDeleteTask(id),
+    withStore((store, id) => store.softDeleteTask(id)),
   ),
   restoreTask: either(
     command('restore_task', (id) => ({ id })),
-    (id) => previewStore().restoreTask(id),
+    withStore((store, id) => store.restoreTask(id)),
   ),
   deferTask: either(
     command('defer_task', (id, mode, logicalToday) => ({ id, mode, logicalToday })),
-    (id, mode, d) => previewStore().deferTask(id, mode, d),
+    withStore((store, id, mode, d) => store.deferTask(id, mode, d)),
   ),
   rolloverTasks: either(
     command('rollover_tasks', (action, ids, logicalToday) => ({ action, ids, logicalToday })),
-    (action, ids, d) => previewStore().rolloverTasks(action, ids, d),
+    withStore((store, action, ids, d) => store.rolloverTasks(action, ids, d)),
   ),
   reorderTasks: either(
     command('reorder_tasks', (orderedIds) => ({ orderedIds })),
-    (ids) => previewStore().reorderTasks(ids),
+    withStore((store, ids) => store.reorderTasks(ids)),
   ),
   addSubtask: either(
     command('add_subtask', (taskId, title) => ({ taskId, title })),
-    (taskId, title) => previewStore().addSubtask(taskId, title),
+    withStore((store, taskId, title) => store.addSubtask(taskId, title)),
   ),
   toggleSubtask: either(
     async (subtaskId) => {
       await invokeCommand('toggle_subtask', { subtaskId });
     },
-    (subtaskId) => {
-      previewStore().toggleSubtask(subtaskId);
-    },
+    withStore((store, subtaskId) => {
+      store.toggleSubtask(subtaskId);
+    }),
   ),
   deleteSubtask: either(
     command('delete_subtask', (subtaskId) => ({ subtaskId })),
-    (id) => previewStore().deleteSubtask(id),
+    withStore((store, id) => store.deleteSubtask(id)),
   ),
   reorderSubtasks: either(
     command('reorder_subtasks', (taskId, orderedIds) => ({ taskId, orderedIds })),
-    (taskId, ids) => previewStore().reorderSubtasks(taskId, ids),
+    withStore((store, taskId, ids) => store.reorderSubtasks(taskId, ids)),
   ),
   saveSettings: either(
     command('save_settings', (settings) => ({ settings })),
-    (s) => previewStore().saveSettings(s),
+    withStore((store, s) => store.saveSettings(s)),
   ),
-  getAiIntegrationInfo: either(command('get_ai_integration_info'), () =>
-    previewIntegrationInfo(previewStore().readSettings()),
+  getAiIntegrationInfo: either(
+    command('get_ai_integration_info'),
+    withStore(async (store) => (await loadPreview()).previewIntegrationInfo(store.readSettings())),
   ),
-  regenerateAiApiToken: either(command('regenerate_ai_api_token'), () =>
-    previewIntegrationInfo(previewStore().patchSettings({ aiApiToken: randomHexToken() })),
+  regenerateAiApiToken: either(
+    command('regenerate_ai_api_token'),
+    withStore(async (store) => {
+      const { previewIntegrationInfo, randomHexToken } = await loadPreview();
+      return previewIntegrationInfo(store.patchSettings({ aiApiToken: randomHexToken() }));
+    }),
   ),
   setWindowMode: either(
     command('set_window_mode', (mode) => ({ mode })),
-    (mode) => {
-      previewStore().patchSettings({ windowMode: mode });
+    withStore((store, mode) => {
+      store.patchSettings({ windowMode: mode });
       return mode;
-    },
+    }),
   ),
   setClickThrough: either(
     command('set_click_through', (enabled) => ({ enabled })),
     (enabled) => enabled,
   ),
-  resetPanelSize: either(command('reset_panel_size'), () =>
-    previewStore().patchSettings({ panelWidth: null, panelHeight: null }),
+  resetPanelSize: either(
+    command('reset_panel_size'),
+    withStore((store) => store.patchSettings({ panelWidth: null, panelHeight: null })),
   ),
   setCapsuleLayout: either(
     async (topExtra, bottomExtra, width) => {
@@ -203,7 +215,7 @@ export const backendApi = {
       clickThrough,
       toggleMode,
     })),
-    (a, b, c) => previewStore().updateShortcuts(a, b, c),
+    withStore((store, a, b, c) => store.updateShortcuts(a, b, c)),
   ),
   // Lets go of our shortcuts' key grabs while one is recorded (true), or grabs them again.
   suspendShortcuts: either(
@@ -242,7 +254,7 @@ export const backendApi = {
   ),
   exportToFile: either(
     command('export_to_file', (format, logicalToday) => ({ format, logicalToday })),
-    (format, d) => exportInBrowser(format, d),
+    withStore(exportInBrowser),
   ),
   importFromFile: either(command('import_from_file'), () => 0),
   saveShareImage: either(

@@ -3,6 +3,8 @@ import { createRoot } from 'react-dom/client';
 import '../styles/controls.css';
 import { followWhetherSeen, setDocumentAttributes, suppressContextMenu, swallowReloadKeys } from './boot.js';
 import ViewRouter from './ViewRouter.jsx';
+import { screenKeyOf, viewFromSearch } from './screens.js';
+import { faceAtStart } from '../screens/main/faces.js';
 import { installEventDispatcher } from '../api/events.js';
 import { playLoops } from '../components/loopPlayer.js';
 import { subscribeAppearance } from '../features/appearance/appearance.js';
@@ -20,8 +22,13 @@ followWhetherSeen();
 installEventDispatcher();
 playLoops();
 
-createRoot(document.getElementById('root')).render(
-  <StrictMode>
-    <ViewRouter />
-  </StrictMode>,
-);
+const root = createRoot(document.getElementById('root'));
+const render = () =>
+  root.render(
+    <StrictMode>
+      <ViewRouter />
+    </StrictMode>,
+  );
+// The main window's first frame is the face its start-up snapshot asks for, so its chunk comes first.
+if (screenKeyOf(viewFromSearch(window.location.search)) === 'main') faceAtStart().then(render);
+else render();

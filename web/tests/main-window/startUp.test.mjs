@@ -154,3 +154,34 @@ describe('the first frame', () => {
     await close();
   });
 });
+
+describe("the faces' scripts", () => {
+  const chunkOf = { panel: /\/MainPanel-[^/]*\.js$/, capsule: /\/CapsuleView-[^/]*\.js$/ };
+  for (const [face, other] of [
+    ['panel', 'capsule'],
+    ['capsule', 'panel'],
+  ]) {
+    it(`a ${face} start draws the ${face} first without the ${other}'s chunk, which comes once the page is idle`, async () => {
+      const asked = [];
+      const requested = (which) => asked.some((url) => chunkOf[which].test(url));
+      const fixture = { snapshot: snapshotOf([task('a')], { windowMode: face }), firstSnapshot: {} };
+      const { page, errors, close } = await openPage(session, fixture, {
+        now: NOW,
+        prepare: async (p) => {
+          p.on('request', (request) => asked.push(request.url()));
+          await watchTheStart(p);
+        },
+      });
+      await settle(page, `[data-face="${face}"]`);
+      assert.equal(await page.evaluate(() => window.__qmSawLoading), false);
+      assert.deepEqual([requested(face), requested(other)], [true, false]);
+      for (let i = 0; i < 100 && !requested(other); i += 1) {
+        await page.clock.runFor(100);
+        await page.waitForTimeout(10);
+      }
+      assert.equal(requested(other), true, `the ${other}'s chunk once the page is idle`);
+      assert.deepEqual(errors, []);
+      await close();
+    });
+  }
+});

@@ -9,7 +9,9 @@ import { prefersReducedMotion, useUnseenMark } from '../../components/motion.js'
 const EXIT_MS = { capsule: 55, panel: 50 };
 const NOT_OFFERED = /^Command \S+ not found$/;
 
-export function useWindowMode({ current, commit, load }) {
+// `prepareMode(mode)` readies what the new mode draws (a promise): the switch waits for it, so
+// the window is never resized for a face the page cannot draw yet.
+export function useWindowMode({ current, commit, load, prepareMode }) {
   const [modeTransition, setModeTransition] = useState(null);
   // False once the shell answered that it offers no mode switch: the mode controls then hide.
   const [modeSwitchOffered, setModeSwitchOffered] = useState(true);
@@ -30,10 +32,12 @@ export function useWindowMode({ current, commit, load }) {
       if (switching.current) return;
       switching.current = true;
       const switched = await runAction(ON_FAILURE.STOP, async () => {
+        const ready = Promise.resolve(prepareMode?.(mode)).catch(() => {});
         if (!prefersReducedMotion()) {
           setModeTransition(mode === 'capsule' ? 'to-capsule' : 'to-panel');
           await new Promise((resolve) => setTimeout(resolve, EXIT_MS[mode] ?? 50));
         }
+        await ready;
         await backendApi.setWindowMode(mode);
         const snap = current();
         if (snap) commit({ ...snap, settings: { ...snap.settings, windowMode: mode } });
@@ -44,7 +48,7 @@ export function useWindowMode({ current, commit, load }) {
       setModeTransition(null);
       switching.current = false;
     },
-    [commit, current, load],
+    [commit, current, load, prepareMode],
   );
 
   const togglePresentationDnd = useCallback(() => {

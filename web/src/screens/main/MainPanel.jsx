@@ -11,7 +11,7 @@ import { useTaskActions } from '../../features/tasks/useTaskActions.js';
 import { StarterBanner } from '../../features/onboarding/StarterBanner.jsx';
 import { hasPendingOnboardingTask } from '../../features/onboarding/seeding.js';
 import { FocusBoard, FocusBoardToggle } from '../../features/focus/FocusBoard.jsx';
-import { PANEL_SCREENS, preloadPanelChunks } from './lazyScreens.js';
+import { PANEL_SCREENS, preloadChunks } from './lazyScreens.js';
 import { ModeBanners, StatusBanners } from './PanelBanners.jsx';
 import { PanelDialogs, usePanelDialogs } from './PanelDialogs.jsx';
 import { PanelHeader } from './PanelHeader.jsx';
@@ -245,7 +245,7 @@ export default function MainPanel({
     [aiHighlightedTaskIds, today.landing],
   );
 
-  useEffect(() => preloadPanelChunks(), []);
+  useEffect(() => preloadChunks(), []);
 
   return (
     <div className="qm-panel-frame">

@@ -1,14 +1,22 @@
 // The main window: loading and failure screens, the face chosen by the window mode, the toasts.
 import { RotateCcw, TriangleAlert } from 'lucide-react';
 import { ErrorBoundary } from '../../components/ErrorBoundary.jsx';
-import CapsuleView from '../../features/capsule/CapsuleView.jsx';
 import { isUnreadableSettingsError } from '../../features/day-snapshot/useDaySnapshot.js';
 import { uiText } from '../../i18n/uiText.js';
-import MainPanel from './MainPanel.jsx';
+import { faceOf, useFace } from './faces.js';
 import { ErrorToast, UndoToast } from '../../features/toasts/Toasts.jsx';
 import { useMainController } from './useMainController.js';
 import { useShortcutGrabsOnLoad } from '../../features/settings/useShortcutRecorder.js';
 import { onboardingOps, useOnboardingSeeding } from '../../features/onboarding/useOnboardingSeeding.js';
+// Both faces' styles are in the first style sheet, in the order they had as one chunk: the face
+// drawn first is styled in its first frame, and the other one is when the mode changes.
+import '../../features/pet/pet.css';
+import '../../features/capsule/capsule.css';
+import '../../features/onboarding/starterBanner.css';
+import '../../features/focus/focusBoard.css';
+import '../../features/ambient-sound/ambient.css';
+import '../../features/time-range/timeRange.css';
+import '../../features/tasks/tasks.css';
 import './mainWindow.css';
 
 function LoadingScreen({ text, error, onRetry, onRestoreDefaults }) {
@@ -64,29 +72,31 @@ export default function MainWindowApp() {
   useShortcutGrabsOnLoad();
   useOnboardingSeeding(controller.snapshot, controller.locale, controller.ops.onRefresh);
   const text = uiText(controller.locale).app;
-  if (!controller.snapshot) {
+  const face = faceOf(controller.snapshot);
+  const { Face, error: faceError, retry: retryFace } = useFace(face);
+  if (!controller.snapshot || !Face) {
     return (
       <LoadingScreen
         text={text}
-        error={controller.loadError}
-        onRetry={controller.retryLoad}
+        error={controller.loadError ?? faceError}
+        onRetry={controller.snapshot ? retryFace : controller.retryLoad}
         onRestoreDefaults={controller.restoreDefaultSettings}
       />
     );
   }
 
-  const capsule = controller.snapshot.settings?.windowMode === 'capsule';
+  const capsule = face === 'capsule';
   const transitionClass = controller.modeTransition ? `qm-mode-exit-${controller.modeTransition}` : '';
   return (
     <div className={`qm-main-root ${transitionClass}`} data-face={capsule ? 'capsule' : 'panel'}>
       {capsule ? (
         <ErrorBoundary where="capsule" locale={controller.locale}>
-          <CapsuleView {...capsuleProps(controller)} />
+          <Face {...capsuleProps(controller)} />
         </ErrorBoundary>
       ) : (
         <>
           <ErrorBoundary where="panel" locale={controller.locale}>
-            <MainPanel
+            <Face
               snapshot={controller.snapshot}
               todayFocusedSec={controller.todayFocusedSec}
               locale={controller.locale}

@@ -13,8 +13,9 @@ const LOADERS = {
 
 export const PANEL_SCREENS = Object.fromEntries(Object.entries(LOADERS).map(([name, load]) => [name, lazy(load)]));
 
-// Returns the cancel function for an effect's cleanup.
-export function preloadPanelChunks(win = window, loaders = LOADERS) {
+// Loads the chunks once the page is idle (the panel's by default); returns the cancel function
+// for an effect's cleanup.
+export function preloadChunks(win = window, loaders = LOADERS) {
   const loadAll = () => Object.values(loaders).forEach((load) => load().catch(() => {}));
   if (typeof win.requestIdleCallback === 'function') {
     const id = win.requestIdleCallback(loadAll, { timeout: 1200 });

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { preloadPanelChunks } from './lazyScreens.js';
+import { preloadChunks } from './lazyScreens.js';
 import { calendarTasks, journeyTasks, withOtherDayTask, withoutHistoryTasks } from './panelTasks.js';
 
 const t = (id, source, over = {}) => ({ id, source, scheduledDate: '2026-03-11', ...over });
@@ -64,7 +64,7 @@ describe('idle preloading of the panel chunks', () => {
   it('loads every chunk in an idle callback with a 1200 ms time-out, and cancels it', () => {
     const win = { requestIdleCallback: vi.fn(() => 7), cancelIdleCallback: vi.fn() };
     const chunks = loaders();
-    const cancel = preloadPanelChunks(win, chunks);
+    const cancel = preloadChunks(win, chunks);
     expect(win.requestIdleCallback).toHaveBeenCalledWith(expect.any(Function), { timeout: 1200 });
     expect(chunks.A).not.toHaveBeenCalled();
     win.requestIdleCallback.mock.calls[0][0]();
@@ -79,13 +79,13 @@ describe('idle preloading of the panel chunks', () => {
     try {
       const win = { setTimeout: (f, ms) => setTimeout(f, ms), clearTimeout: (id) => clearTimeout(id) };
       const first = loaders();
-      preloadPanelChunks(win, first);
+      preloadChunks(win, first);
       vi.advanceTimersByTime(649);
       expect(first.A).not.toHaveBeenCalled();
       vi.advanceTimersByTime(1);
       expect(first.A).toHaveBeenCalledOnce();
       const second = loaders();
-      preloadPanelChunks(win, second)();
+      preloadChunks(win, second)();
       vi.advanceTimersByTime(1000);
       expect(second.A).not.toHaveBeenCalled();
     } finally {

@@ -18,6 +18,7 @@ import { useReminders } from '../../features/reminders/useReminders.js';
 import { useToasts } from '../../features/toasts/useToasts.js';
 import { useWindowMode } from '../../features/window-mode/useWindowMode.js';
 import { todayFocusedSeconds } from '../../lib/focusTime.js';
+import { loadFace } from './faces.js';
 import { useNativeEvents } from './useNativeEvents.js';
 
 export { LOAD_RETRY_DELAYS_MS } from '../../features/day-snapshot/useDaySnapshot.js';
@@ -29,7 +30,7 @@ export function useMainController() {
   const day = useDaySnapshot({ showErrorToast });
   const { snapshot, current, commit, load, runPlan } = day;
   const locale = resolveLocale(snapshot?.settings?.language);
-  const win = useWindowMode({ current, commit, load });
+  const win = useWindowMode({ current, commit, load, prepareMode: loadFace });
   const { presentationDndNow } = win;
   const soundAllowed = useCallback(
     () => Boolean(current()?.settings?.soundEnabled) && !presentationDndNow(),
