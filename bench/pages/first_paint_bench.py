@@ -38,7 +38,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e", "harness"))
 from frame_capture import FrameGrabber, FrameRecorder, equal_share, mean_colour, scenes, write_png  # noqa: E402
-from quillmere_harness import Desktop, wait_for  # noqa: E402
+from quillmere_harness import Desktop, HookError, wait_for  # noqa: E402
 
 APP_ID = "com.quillmere.desktop"
 SETTLE_SECONDS = 2.0  # after the page says it is drawn, so the last frame is the settled panel
@@ -73,7 +73,13 @@ STATIC_PAGE = """
 
 
 def panel_drawn(d):
-    return d.eval("return !!document.querySelector('[data-face=\"panel\"] [data-task-card]')")
+    try:
+        return d.eval("return !!document.querySelector('[data-face=\"panel\"] [data-task-card]')")
+    except HookError as e:
+        # The hook may answer before the main window is made.
+        if "window not found" in str(e):
+            return False
+        raise
 
 
 def prepare_store(exe, workdir):

@@ -184,4 +184,41 @@ describe("the faces' scripts", () => {
       await close();
     });
   }
+
+  it("a switch whose face's chunk is still on its way asks the shell only once it came, and shows no loading screen", async () => {
+    let release;
+    const held = new Promise((resolve) => (release = resolve));
+    // The reload after the switch stays on its way: this bridge's store keeps its mode.
+    const fixture = {
+      snapshot: snapshotOf([task('a')], { windowMode: 'capsule' }),
+      firstSnapshot: {},
+      delays: { get_snapshot: 600_000 },
+    };
+    const { page, errors, close } = await openPage(session, fixture, {
+      now: NOW,
+      storage: { quillmere_capsule_first_hint_v1: '1' },
+      prepare: async (p) => {
+        await p.route(chunkOf.panel, async (route) => {
+          await held;
+          await route.continue();
+        });
+        await watchTheStart(p);
+      },
+    });
+    await settle(page, '[data-capsule-title]');
+    await page.dblclick('[data-capsule-title]');
+    await page.clock.runFor(1_000);
+    const modeCalls = async () => (await recordedCalls(page)).filter((c) => c.cmd === 'set_window_mode');
+    assert.deepEqual(await modeCalls(), []);
+    assert.equal(await page.locator('[data-face="capsule"]').count(), 1);
+    release();
+    await settle(page, '[data-face="panel"] [data-task-card]');
+    assert.deepEqual(
+      (await modeCalls()).map((c) => c.args),
+      [{ mode: 'panel' }],
+    );
+    assert.equal(await page.evaluate(() => window.__qmSawLoading), false);
+    assert.deepEqual(errors, []);
+    await close();
+  });
 });
