@@ -129,6 +129,18 @@ void apply_panel_behaviour(View& v, const PanelBehaviour& behaviour) {
   gtk_window_set_keep_above(v.window, TRUE);
 }
 
+// WebKit checks the web process's memory by reading its whole memory map (/proc/self/smaps,
+// some 25 ms of CPU); every 30 s, its default, that is half of what a hidden window costs. Checked
+// every 5 minutes instead; the system running low on memory is watched apart from this check.
+WebKitWebContext* new_web_context() {
+  WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_poll_interval(memory, 300);
+  auto* context =
+      WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", memory, nullptr));
+  webkit_memory_pressure_settings_free(memory);
+  return context;
+}
+
 }  // namespace
 
 GtkWindows::GtkWindows(GtkMainThread& main) : main_(main) {}
@@ -137,7 +149,7 @@ GtkWindows::~GtkWindows() = default;  // windows live until the process ends
 
 void GtkWindows::attach(App& app) {
   app_ = &app;
-  web_context_ = webkit_web_context_new();
+  web_context_ = new_web_context();
   webkit_web_context_set_cache_model(web_context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   register_app_scheme(web_context_, app.context());
   // navigator.language would otherwise need a generated C locale; the pages, the tray and the
