@@ -1,6 +1,7 @@
 #include "desktop_loader.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
 #include <system_error>
@@ -18,9 +19,17 @@ std::filesystem::path module_path() {
   return exe.parent_path() / kModuleFile;
 }
 
+// WebKit's own allocator gives freed memory back from a scavenger thread in every process, which
+// wakes about ten times a second for a second after anything is freed: a shown window whose pet
+// moves every second keeps both processes' scavengers awake for good, 40 % of the idle window's
+// wake-ups. The system allocator has no such thread. Set before WebKit loads, and inherited by
+// the web processes it starts; a value the user chose stays.
+void use_the_system_allocator_in_webkit() { setenv("Malloc", "1", 0); }
+
 }  // namespace
 
 int run_desktop_module() {
+  use_the_system_allocator_in_webkit();
   const std::filesystem::path path = module_path();
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) {

@@ -9,7 +9,8 @@ tasks, the pet in its default mode). Each case is set up, left to settle, then m
 and every process it started (WebKit's web and network processes). A wake-up is a thread being
 put on a CPU (the third field of /proc/<pid>/task/<tid>/schedstat).
   panel    the panel shown, idle
-  capsule  the capsule shown, idle
+  capsule  the capsule shown, idle, once its first-use hint has gone by itself (the hint shows
+           once in a home's life; its going lays the window out anew, which is no idle cost)
   hidden   the window hidden (as from the tray)
   locked   the panel shown behind an active screen saver (the X server's, which the application
            reads as the lock when the session has none)
@@ -29,6 +30,7 @@ from quillmere_harness import Desktop, descendants, process_name, wait_for  # no
 TARGETS = {"panel": (2.0, 30), "capsule": (2.0, 30), "reduced": (2.0, 30), "hidden": (0.3, 5),
            "locked": (0.3, 5)}
 SETTLE_SECONDS = 5
+FIRST_HINT_KEY = "quillmere_capsule_first_hint_v1"
 
 
 def thread_runs(pid):
@@ -111,6 +113,8 @@ def run_case(exe, case, seconds):
     try:
         if case == "capsule":
             set_mode(d, "capsule")
+            wait_for(lambda: d.eval(f"return localStorage.getItem('{FIRST_HINT_KEY}') === '1'"), 30,
+                     "the capsule's first-use hint gone")
         elif case == "hidden":
             d.call("window", window="main", action="hide")
             d.wait_window("main", visible=False)

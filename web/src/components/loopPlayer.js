@@ -5,6 +5,11 @@
 // times the wake-ups of the same change written by script. Nothing is written while the window
 // is unseen (the root's marks, motion.js), and a loop that smooth easing or a pseudo-element
 // keeps out of reach stays a CSS animation.
+//
+// The loops share their ticks: rounds that start within a few milliseconds of each other count
+// from one start, and a tick writes every change due within the next few milliseconds, of all
+// loops at once, so changes that fall close together go out in one write and one repaint instead
+// of one each.
 import { UNSEEN_ATTRIBUTE_NAMES } from './motion.js';
 
 const NOT_PROPERTIES = new Set(['offset', 'computedOffset', 'easing', 'composite']);
@@ -75,6 +80,10 @@ export function poseAt(loop, elapsed) {
   return { index, wait: Math.max(1, (nextAt - share) * loop.duration) };
 }
 
+// How far ahead a tick looks: a change due that soon is written with the ones due now. Far below
+// what a 24 px drawing shows, and well below the shortest pose the style sheets hold (~190 ms).
+export const GATHER_MS = 50;
+
 export function playLoops(win = window) {
   const doc = win.document;
   const root = doc.documentElement;
@@ -101,22 +110,34 @@ export function playLoops(win = window) {
     timer = null;
     if (unseen()) return;
     const now = win.performance.now();
-    let wait = Infinity;
+    const at = now + GATHER_MS;
+    let next = Infinity;
     // Every style read before the first write: a read after a write has the page restyled anew,
     // once a loop, on the very wakes where several loops step together.
     const all = [...loops.values()].flatMap((byName) => [...byName.values()]);
     const asked = all.filter(stillAsked);
     all.filter((loop) => !asked.includes(loop)).forEach(drop);
     for (const loop of asked) {
-      const pose = poseAt(loop, now - loop.origin);
+      const pose = poseAt(loop, at - loop.origin);
       if (pose.index !== loop.shown) {
         loop.shown = pose.index;
         if (pose.index < 0) clear(loop);
         else loop.poses[pose.index].values.forEach(([p, v]) => loop.el.style.setProperty(p, v));
       }
-      wait = Math.min(wait, pose.wait);
+      next = Math.min(next, at + pose.wait);
     }
-    if (wait < Infinity) timer = win.setTimeout(tick, wait);
+    // The first change after what this tick gathered: at least a gathering's length away, so the
+    // wait is never short, and it is written on time.
+    if (next < Infinity) timer = win.setTimeout(tick, next - now);
+  }
+
+  // Parts of one drawing start their rounds a frame or two apart: counted from one start, the
+  // rounds that meet (a 3.2 s float and a 6.4 s twitch) change in the very same tick.
+  function sharedOrigin(origin) {
+    for (const byName of loops.values()) {
+      for (const other of byName.values()) if (Math.abs(other.origin - origin) <= GATHER_MS) return other.origin;
+    }
+    return origin;
   }
 
   function adopt(animation) {
@@ -126,7 +147,7 @@ export function playLoops(win = window) {
     const byName = loops.get(loop.el) ?? new Map();
     const before = byName.get(loop.name);
     if (before) clear(before);
-    loop.origin = win.performance.now() - loop.since;
+    loop.origin = sharedOrigin(win.performance.now() - loop.since);
     loop.shown = null;
     byName.set(loop.name, loop);
     loops.set(loop.el, byName);

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { poseAt, poseStarts } from './loopPlayer.js';
+import { playLoops, poseAt, poseStarts } from './loopPlayer.js';
 
 const frame = (computedOffset, easing, values) => ({ offset: computedOffset, computedOffset, easing, ...values });
 
@@ -71,5 +71,122 @@ describe('poseAt', () => {
     ['a hair before the next pose', 700 - 1e-10],
   ])('%s still waits a whole millisecond', (_, elapsed) => {
     expect(poseAt(loop, elapsed).wait).toBeGreaterThanOrEqual(1);
+  });
+});
+
+// A page of stepped loops on a clock the test moves: each loop holds its keyframes' values
+// (steps(1)), a loop started tells the player as the engine's animationstart does, and every
+// style write is logged with the clock's time.
+function fakePage() {
+  let now = 0;
+  let timers = [];
+  const writes = [];
+  const animations = [];
+  const started = [];
+  const page = {
+    performance: { now: () => now },
+    setTimeout: (fn, ms) => {
+      const timer = { at: now + ms, fn };
+      timers.push(timer);
+      return timer;
+    },
+    MutationObserver: class {
+      observe() {}
+    },
+    getComputedStyle: (el) => ({
+      animationName: el.asked,
+      getPropertyValue: () => {
+        const a = animations.find((x) => x.effect.target === el);
+        const share = (a.currentTime - a.delay) / a.duration;
+        return a.keyframes.filter((k) => k.computedOffset <= share).at(-1).transform;
+      },
+    }),
+    document: {
+      documentElement: { hasAttribute: () => false },
+      addEventListener: (type, fn) => type === 'animationstart' && started.push(fn),
+      getAnimations: () => animations.filter((a) => a.playState === 'running'),
+    },
+  };
+  globalThis.clearTimeout = (timer) => {
+    timers = timers.filter((t) => t !== timer);
+  };
+  const el = (name) => ({
+    name,
+    asked: name,
+    isConnected: true,
+    style: {
+      setProperty: (_, value) => writes.push([Math.round(now), name, value]),
+      removeProperty: () => {},
+    },
+  });
+  return {
+    page,
+    writes,
+    // A loop of `duration` ms with a change at `change` (a share of the round), started now.
+    start(name, duration, change, delay = 0) {
+      const keyframes = [0, change, 1].map((at, i) => ({
+        offset: at,
+        computedOffset: at,
+        easing: 'steps(1)',
+        transform: i === 1 ? 'up' : 'none',
+      }));
+      animations.push({
+        animationName: name,
+        playState: 'running',
+        currentTime: 0,
+        duration,
+        delay,
+        keyframes,
+        pause() {},
+        cancel() {
+          this.playState = 'idle';
+        },
+        effect: {
+          target: el(name),
+          getKeyframes: () => keyframes,
+          getComputedTiming: () => ({ iterations: Infinity, duration, delay }),
+        },
+      });
+      started.forEach((fn) => fn());
+    },
+    runFor(ms) {
+      const end = now + ms;
+      for (;;) {
+        const due = timers.filter((t) => t.at <= end).sort((a, b) => a.at - b.at)[0];
+        if (!due) break;
+        timers = timers.filter((t) => t !== due);
+        now = Math.max(now, due.at);
+        due.fn();
+      }
+      now = end;
+    },
+  };
+}
+
+describe('playLoops', () => {
+  const moments = (writes) => [...new Set(writes.map(([at]) => at))];
+
+  it('counts rounds that start a few milliseconds apart from one start: their changes go out together', () => {
+    const f = fakePage();
+    f.start('float', 1000, 0.5);
+    playLoops(f.page);
+    f.runFor(20);
+    f.start('twitch', 2000, 0.25);
+    f.writes.length = 0;
+    f.runFor(4000);
+    // float changes at 500, 1000, 1500...; twitch at 500 and 2000 of its rounds: always with one.
+    expect(moments(f.writes)).toEqual([500, 1000, 1500, 2000, 2500, 3000, 3500, 4000]);
+  });
+
+  it('writes a change due a few milliseconds after another in the same tick, never late', () => {
+    const f = fakePage();
+    f.start('a', 1000, 0.5);
+    f.start('b', 1000, 0.5, 5);
+    f.start('c', 1000, 0.3);
+    playLoops(f.page);
+    f.writes.length = 0;
+    f.runFor(2000);
+    expect(moments(f.writes)).toEqual([300, 500, 1000, 1300, 1500, 2000]);
+    expect(f.writes.filter(([, name]) => name === 'b').map(([at]) => at)).toEqual([500, 1000, 1500, 2000]);
   });
 });

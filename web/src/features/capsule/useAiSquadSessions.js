@@ -20,10 +20,13 @@ export function useAiSquadSessions(prefs) {
     }
     if (!seen) return undefined;
     let mounted = true;
-    // A failed poll keeps the last list; answers after unmount are dropped.
+    // A failed poll keeps the last list; answers after unmount are dropped. An answer equal to
+    // the last keeps the list the capsule has, so a quiet poll renders nothing anew.
     const poll = () =>
       runAction(ON_FAILURE.STOP, () => listAiSquadSessions(quiet)).then(({ ok, value }) => {
-        if (ok && mounted) setSessions(Array.isArray(value?.sessions) ? value.sessions : []);
+        if (!ok || !mounted) return;
+        const next = Array.isArray(value?.sessions) ? value.sessions : [];
+        setSessions((last) => (JSON.stringify(last) === JSON.stringify(next) ? last : next));
       });
     poll();
     const id = setInterval(poll, POLL_MS);
