@@ -21,12 +21,17 @@ export function useAiSquadSessions(prefs) {
     if (!seen) return undefined;
     let mounted = true;
     // A failed poll keeps the last list; answers after unmount are dropped. An answer equal to
-    // the last keeps the list the capsule has, so a quiet poll renders nothing anew.
+    // the last one sets nothing: even a state update that changes nothing has the capsule
+    // rendered again, and its garbage collected, every 5 s.
+    let shown = null;
     const poll = () =>
       runAction(ON_FAILURE.STOP, () => listAiSquadSessions(quiet)).then(({ ok, value }) => {
         if (!ok || !mounted) return;
         const next = Array.isArray(value?.sessions) ? value.sessions : [];
-        setSessions((last) => (JSON.stringify(last) === JSON.stringify(next) ? last : next));
+        const text = JSON.stringify(next);
+        if (text === shown) return;
+        shown = text;
+        setSessions(next);
       });
     poll();
     const id = setInterval(poll, POLL_MS);
