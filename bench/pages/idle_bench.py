@@ -15,6 +15,8 @@ put on a CPU (the third field of /proc/<pid>/task/<tid>/schedstat).
   locked   the panel shown behind an active screen saver (the X server's, which the application
            reads as the lock when the session has none)
   reduced  the panel shown with GTK's animations off (gtk-enable-animations=false)
+With --per-thread the threads that wake most are listed by process and thread name (a thread
+without a name of its own carries its process's).
 Targets: shown <= 2 % and <= 30 wake-ups/s; hidden or locked <= 0.3 % and <= 5 wake-ups/s.
 Prints a table; exits 0 whatever the figures are.
 """
@@ -34,7 +36,7 @@ FIRST_HINT_KEY = "quillmere_capsule_first_hint_v1"
 
 
 def thread_runs(pid):
-    """Times each live thread of the process was put on a CPU, by thread id."""
+    """Each live thread of the process, by thread id: its name and the times it was put on a CPU."""
     runs = {}
     try:
         tids = os.listdir(f"/proc/{pid}/task")
@@ -42,8 +44,10 @@ def thread_runs(pid):
         return runs
     for tid in tids:
         try:
+            with open(f"/proc/{pid}/task/{tid}/comm") as f:
+                name = f.read().strip()
             with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
-                runs[tid] = int(f.read().split()[2])
+                runs[tid] = (name, int(f.read().split()[2]))
         except (OSError, ValueError, IndexError):
             continue
     return runs
@@ -66,23 +70,30 @@ def sample(root):
 
 
 def measure(root, seconds):
-    """CPU % of one core and wake-ups/s over `seconds`, in total and per process name. A thread
-    that ends inside the window is not counted; one that starts inside it counts whole."""
+    """CPU % of one core and wake-ups/s over `seconds`, in total and per process name, and wake-ups/s
+    per process and thread name. A thread that ends inside the window is not counted; one that
+    starts inside it counts whole."""
     before = sample(root)
     started = time.monotonic()
     time.sleep(seconds)
     after = sample(root)
     elapsed = time.monotonic() - started
     per_name = {}
+    per_thread = {}
     for pid, (name, cpu, runs) in after.items():
         _, cpu0, runs0 = before.get(pid, (name, 0, {}))
-        woken = sum(n - runs0.get(tid, 0) for tid, n in runs.items())
+        woken = 0
+        for tid, (thread, n) in runs.items():
+            r = n - runs0.get(tid, (thread, 0))[1]
+            per_thread[(name, thread)] = per_thread.get((name, thread), 0) + r
+            woken += r
         c, r = per_name.get(name, (0, 0))
         per_name[name] = (c + cpu - cpu0, r + woken)
     total_cpu = sum(c for c, _ in per_name.values())
     total_runs = sum(r for _, r in per_name.values())
     share = {n: (c / elapsed / 1e7, r / elapsed) for n, (c, r) in per_name.items()}
-    return total_cpu / elapsed / 1e7, total_runs / elapsed, share
+    threads = {k: r / elapsed for k, r in per_thread.items()}
+    return total_cpu / elapsed / 1e7, total_runs / elapsed, share, threads
 
 
 def start_app(exe, reduced=False):
@@ -134,25 +145,30 @@ def main():
     parser.add_argument("--seconds", type=float, default=60)
     parser.add_argument("--only", default="panel,capsule,hidden,locked,reduced")
     parser.add_argument("--per-process", action="store_true", help="also print each process's share")
+    parser.add_argument("--per-thread", action="store_true",
+                        help="also print the threads that wake most (by process and thread name)")
     args = parser.parse_args()
     exe = os.path.join(args.build, "quillmere")
     cases = [c for c in args.only.split(",") if c]
     print(f"load average at the start: {os.getloadavg()[0]:.2f}")
     rows = []
     for case in cases:
-        cpu, wakeups, share = run_case(exe, case, args.seconds)
-        rows.append((case, cpu, wakeups, share))
+        cpu, wakeups, share, threads = run_case(exe, case, args.seconds)
+        rows.append((case, cpu, wakeups, share, threads))
         print(f"  {case}: {cpu:.2f} % of a core, {wakeups:.1f} wake-ups/s", file=sys.stderr)
     print(f"load average at the end: {os.getloadavg()[0]:.2f}")
     print(f"over {args.seconds:.0f} s each, all the application's processes")
     print(f"{'case':10}{'CPU %':>8}{'wake-ups/s':>12}{'target':>18}{'met':>6}")
-    for case, cpu, wakeups, share in rows:
+    for case, cpu, wakeups, share, threads in rows:
         cpu_max, wake_max = TARGETS[case]
         met = "yes" if cpu <= cpu_max and wakeups <= wake_max else "no"
         print(f"{case:10}{cpu:8.2f}{wakeups:12.1f}{f'<= {cpu_max} %, <= {wake_max}/s':>18}{met:>6}")
         if args.per_process:
             for name, (c, r) in sorted(share.items(), key=lambda kv: -kv[1][0]):
                 print(f"    {name:24}{c:8.2f}{r:12.1f}")
+        if args.per_thread:
+            for (name, thread), r in sorted(threads.items(), key=lambda kv: -kv[1])[:8]:
+                print(f"    {name + ' / ' + thread:32}{r:12.1f}")
     return 0
 
 
