@@ -1,13 +1,6 @@
 // The main window: loading and failure screens, the face chosen by the window mode, the toasts.
 import { RotateCcw, TriangleAlert } from 'lucide-react';
 import { ErrorBoundary } from '../../components/ErrorBoundary.jsx';
-import { isUnreadableSettingsError } from '../../features/day-snapshot/useDaySnapshot.js';
-import { uiText } from '../../i18n/uiText.js';
-import { faceOf, useFace } from './faces.js';
-import { ErrorToast, UndoToast } from '../../features/toasts/Toasts.jsx';
-import { useMainController } from './useMainController.js';
-import { useShortcutGrabsOnLoad } from '../../features/settings/useShortcutRecorder.js';
-import { onboardingOps, useOnboardingSeeding } from '../../features/onboarding/useOnboardingSeeding.js';
 // Both faces' styles are in the first style sheet, in the order they had as one chunk: the face
 // drawn first is styled in its first frame, and the other one is when the mode changes.
 import '../../features/pet/pet.css';
@@ -17,6 +10,13 @@ import '../../features/focus/focusBoard.css';
 import '../../features/ambient-sound/ambient.css';
 import '../../features/time-range/timeRange.css';
 import '../../features/tasks/tasks.css';
+import { isUnreadableSettingsError } from '../../features/day-snapshot/useDaySnapshot.js';
+import { uiText } from '../../i18n/uiText.js';
+import { faceOf, useFace } from './faces.js';
+import { ErrorToast, UndoToast } from '../../features/toasts/Toasts.jsx';
+import { useMainController } from './useMainController.js';
+import { useShortcutGrabsOnLoad } from '../../features/settings/useShortcutRecorder.js';
+import { onboardingOps, useOnboardingSeeding } from '../../features/onboarding/useOnboardingSeeding.js';
 import './mainWindow.css';
 
 function LoadingScreen({ text, error, onRetry, onRestoreDefaults }) {
