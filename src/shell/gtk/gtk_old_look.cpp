@@ -43,15 +43,15 @@ void keep_old_look(View& view, Rect frame, bool bottom_stays) {
   XWindowAttributes own{};
   if (!XGetWindowAttributes(display, window, &own)) return;
   ground_on_screen_copy(display, window, own.depth, frame);
-  // The old pixels keep their place on screen: against the bottom edge when that one stays, and
-  // the same when the manager resizes its frame around the window.
+  // The old pixels keep their place on screen: against the bottom edge when that one stays. The
+  // window stays at the top of the manager's frame: the frame's first step, the new size where
+  // the window stands, then shows the pill where it was, not the frame's empty ground.
   XSetWindowAttributes keep{};
   keep.bit_gravity = bottom_stays ? SouthWestGravity : NorthWestGravity;
-  keep.win_gravity = keep.bit_gravity;
-  XChangeWindowAttributes(display, window, CWBitGravity | CWWinGravity, &keep);
+  XChangeWindowAttributes(display, window, CWBitGravity, &keep);
   if (!view.held_for_size) {
     view.held_for_size = true;
-    view.gravities_before_hold = {own.bit_gravity, own.win_gravity};
+    view.bit_gravity_before_hold = own.bit_gravity;
     gdk_window_freeze_updates(gdk);
   }
 }
@@ -66,9 +66,8 @@ void end_old_look(View& view) {
   // GDK makes its windows without a background.
   XSetWindowAttributes plain{};
   plain.background_pixmap = None;
-  plain.bit_gravity = view.gravities_before_hold.first;
-  plain.win_gravity = view.gravities_before_hold.second;
-  XChangeWindowAttributes(display, GDK_WINDOW_XID(gdk), CWBackPixmap | CWBitGravity | CWWinGravity, &plain);
+  plain.bit_gravity = view.bit_gravity_before_hold;
+  XChangeWindowAttributes(display, GDK_WINDOW_XID(gdk), CWBackPixmap | CWBitGravity, &plain);
 }
 
 }  // namespace qm::shell::gtk

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace qm::shell::gtk {
@@ -42,9 +41,9 @@ struct View {
   // wears the same veil. The number tells the page's answers to successive sizes apart.
   bool veiled_for_size = false;
   // Or it keeps the screen's old look there (its painting held, its old pixels in place by
-  // their X gravities, kept here to be given back).
+  // their X bit gravity, kept here to be given back).
   bool held_for_size = false;
-  std::pair<int, int> gravities_before_hold{};
+  int bit_gravity_before_hold = 0;
   std::uint64_t size_veil = 0;
   bool focus_pending = false;
   Size size;         // logical, as last asked for

@@ -39,19 +39,38 @@ def pixel(d, x, y):
     return out.strip().splitlines()[-1].split("#")[1][:6].lower()
 
 
-def watch_screen(case, d, spots, act):
-    """The colours each spot showed, in order, from just before act() until it returns."""
-    watch = subprocess.Popen([WATCH, *[f"{x},{y}" for x, y in spots]], stdin=subprocess.PIPE,
-                             stdout=subprocess.PIPE, text=True, env=d.env)
+def watch_screen(case, d, spots, act, frame_of=None):
+    """The colours each spot showed, in order, from just before act() until it returns. With
+    frame_of (a window), only those seen while the window and the manager's frame around it
+    had their first or their last geometry: the manager changes a frame in steps (the new size
+    where the window stands, then the move), and a point read between two of them shows a step,
+    not a frame the program drew."""
+    watch = subprocess.Popen([WATCH, *(["--frame-of", str(frame_of)] if frame_of else []),
+                              *[f"{x},{y}" for x, y in spots]],
+                             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=d.env)
+    lines = []
     try:
-        case.assertEqual(watch.stdout.readline().strip(), "watching")
+        while (line := watch.stdout.readline().strip()) != "watching":
+            case.assertTrue(line, "the screen watch ended")
+            lines.append(line)
         act()
     finally:
         out, _ = watch.communicate("stop\n", timeout=10)
+    lines += out.splitlines()
+    geometries = {}
+    samples = []
+    for line in lines:
+        fields = line.split()
+        if fields[0] == "frame":
+            geometries[fields[1]] = fields[2:]
+        else:
+            samples.append(((int(fields[1]), int(fields[2])), rgb(fields[3]), fields[4]))
+    ends = {samples[0][2], samples[-1][2]} if samples else set()
+    settled = {n for n, g in geometries.items() if geometries.get(n) in (geometries.get(e) for e in ends)}
     seen = {spot: [] for spot in spots}
-    for line in out.splitlines():
-        _, x, y, colour = line.split()
-        seen[(int(x), int(y))].append(rgb(colour))
+    for spot, colour, n in samples:
+        if not frame_of or n in settled:
+            seen[spot].append(colour)
     return seen
 
 
@@ -153,9 +172,10 @@ class ToolbarFrames(unittest.TestCase):
     """The hover toolbar grows the capsule's window upward and shrinks it again. Without a
     compositor each spot goes straight from the old look to the new one: the pill's ground stays
     the pill's (its hover shade on the way), the room above shows the desktop until the page's
-    toolbar is there, then only the toolbar's ground. With xcompmgr, which may paint the window
-    manager's own steps in between (openbox gives the new size where the window stands before it
-    moves it), no spot of the pill ever shows the empty window's black or white."""
+    toolbar is there, then only the toolbar's ground. The window manager's own steps in between
+    (openbox gives the new size where the window stands before it moves it) are left out; xcompmgr
+    paints them a moment later, so there no spot of the pill may show the empty window's black or
+    white."""
 
     def run_with(self, compositor):
         with Desktop(EXE, screen="1440x900x24", launch=False) as d:
@@ -191,7 +211,7 @@ class ToolbarFrames(unittest.TestCase):
             wait_for(lambda: (pixel(d, *ROOM_SPOTS[0]) == self.desktop) != shown, 10,
                      f"the toolbar's room {'on' if shown else 'off'} the screen")
             time.sleep(0.2)  # a late frame would show now
-        return watch_screen(self, d, PILL_SPOTS + ROOM_SPOTS, hover)
+        return watch_screen(self, d, PILL_SPOTS + ROOM_SPOTS, hover, frame_of=d.windows()["main"]["xid"])
 
     def check(self, seen, compositor, opening, what):
         for spot in PILL_SPOTS:
