@@ -23,7 +23,8 @@ std::filesystem::path module_path() {
 // wakes about ten times a second for a second after anything is freed: a shown window whose pet
 // moves every second keeps both processes' scavengers awake for good, 40 % of the idle window's
 // wake-ups. The system allocator has no such thread. Set before WebKit loads, and inherited by
-// the web processes it starts; a value the user chose stays.
+// the web processes it starts; a value the user chose stays. The programs we start ourselves
+// do not inherit it (see the process runner).
 void use_the_system_allocator_in_webkit() { setenv("Malloc", "1", 0); }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <string_view>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -19,6 +20,19 @@ std::vector<char*> c_argv(const std::vector<std::string>& argv) {
   std::vector<char*> out;
   out.reserve(argv.size() + 1);
   for (const auto& a : argv) out.push_back(const_cast<char*>(a.c_str()));
+  out.push_back(nullptr);
+  return out;
+}
+
+// The loader sets this for WebKit's own processes only: a browser or mail program we open
+// through xdg-open must keep its engine's allocator and the protection it brings.
+constexpr std::string_view kOurAllocatorSetting = "Malloc=1";
+
+std::vector<char*> child_environment() {
+  std::vector<char*> out;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (*e != kOurAllocatorSetting) out.push_back(*e);
+  }
   out.push_back(nullptr);
   return out;
 }
@@ -75,7 +89,8 @@ Result<ProcessOutput> PosixProcessRunner::run(const std::vector<std::string>& ar
   posix_spawn_file_actions_adddup2(&actions, errp.fd[1], 2);
   pid_t pid = 0;
   auto args = c_argv(argv);
-  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  auto env = child_environment();
+  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return err(std::strerror(rc));
   out.close_end(1);
@@ -97,7 +112,8 @@ Status PosixProcessRunner::spawn_detached(const std::vector<std::string>& argv) 
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   pid_t pid = 0;
   auto args = c_argv(argv);
-  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  auto env = child_environment();
+  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return err(std::strerror(rc));
   // Reap it whenever it ends, so no zombie stays behind.

@@ -137,5 +137,18 @@ TEST(PosixProcessRunner, RunsArgumentVectorsAndReportsExitAndOutput) {
   EXPECT_TRUE(p.spawn_detached({"true"}));
 }
 
+// The allocator setting the loader makes for WebKit stays out of the programs we open;
+// a value the user chose passes on.
+TEST(PosixProcessRunner, ChildrenDoNotInheritOurWebKitAllocatorSetting) {
+  PosixProcessRunner p;
+  for (const char* value : {"1", "user-choice"}) {
+    setenv("Malloc", value, 1);
+    Result<ProcessOutput> seen = p.run({"sh", "-c", "printf %s \"${Malloc-unset}\""});
+    ASSERT_TRUE(seen) << seen.error();
+    EXPECT_EQ(seen->stdout_text, std::string(value) == "1" ? "unset" : value);
+  }
+  unsetenv("Malloc");
+}
+
 }  // namespace
 }  // namespace qm::shell
