@@ -102,13 +102,26 @@ struct SizeVeil {
   bool face_changes;
 };
 
-// The page has drawn for the latest new size: the window shows it.
+void lift_first_veil(View& view) {
+  view.veiled = false;
+  gtk_widget_shape_combine_region(GTK_WIDGET(view.window), nullptr);
+  if (view.focus_pending && gtk_widget_get_visible(GTK_WIDGET(view.window))) {
+    gtk_window_present_with_time(view.window, gtk_get_current_event_time());
+  }
+  view.focus_pending = false;
+}
+
+// The page has drawn for the latest new size: the window shows it, once it has its first frame.
 void lift_size_veil(View& view, std::uint64_t number) {
   if (view.size_veil != number) return;
   end_old_look(view);
   if (!view.veiled_for_size) return;
   view.veiled_for_size = false;
-  if (!view.veiled) veil_on_screen(view, false);
+  if (!view.veiled) {
+    veil_on_screen(view, false);
+  } else if (view.drawn) {
+    lift_first_veil(view);
+  }
 }
 
 View* still_there(const SizeVeil& veil) { return veil.owner->find(veil.label); }
@@ -152,13 +165,8 @@ void show_veiled(View& view, bool focus_on_map) {
 void first_frame_drawn(View& view) {
   if (view.drawn) return;
   view.drawn = true;
-  if (!view.veiled) return;
-  view.veiled = false;
-  gtk_widget_shape_combine_region(GTK_WIDGET(view.window), nullptr);
-  if (view.focus_pending && gtk_widget_get_visible(GTK_WIDGET(view.window))) {
-    gtk_window_present_with_time(view.window, gtk_get_current_event_time());
-  }
-  view.focus_pending = false;
+  // A size asked for meanwhile keeps the veil until the page has drawn at it too.
+  if (view.veiled && !view.veiled_for_size) lift_first_veil(view);
 }
 
 namespace {
@@ -197,9 +205,19 @@ void wait_for_frame_at(View& view, Size size, bool face_changes) {
 
 bool shows_its_page(View& view) { return view.drawn && gtk_widget_get_mapped(GTK_WIDGET(view.window)); }
 
+// A window not yet showing its page shows its first frame at the size it ends up with: the
+// page's first frame may be for the size before (the capsule's first-use hint asks for a row).
+bool first_frame_waits_for_size(View& view, Size size, bool face_changes) {
+  if (!view.veiled) return false;
+  view.veiled_for_size = true;
+  wait_for_frame_at(view, size, face_changes);
+  return true;
+}
+
 }  // namespace
 
 void veil_until_drawn_at(View& view, Size size) {
+  if (first_frame_waits_for_size(view, size, true)) return;
   if (!shows_its_page(view)) return;
   if (!view.veiled_for_size && !view.veiled) veil_on_screen(view, true);
   view.veiled_for_size = true;
@@ -207,6 +225,7 @@ void veil_until_drawn_at(View& view, Size size) {
 }
 
 void keep_old_look_until_drawn_at(View& view, Size size, Rect frame, bool bottom_stays) {
+  if (first_frame_waits_for_size(view, size, false)) return;
   if (!shows_its_page(view)) return;
   keep_old_look(view, frame, bottom_stays);
   wait_for_frame_at(view, size, false);
