@@ -1,8 +1,8 @@
 """What the screen shows while the main window changes size under openbox, with and without a
 compositing manager: the panel appears with its page over the untouched desktop, never as an
-empty panel-sized rectangle holding the old pill; the capsule's hover toolbar opens and closes
-with the pill standing where it is. The screen is watched point by point as fast as the X server
-answers (helpers/screen_watch), and photographed at the edges."""
+empty panel-sized rectangle holding the old pill; the capsule's hover toolbar and its drawer
+open and close with the pill standing where it is. The screen is watched point by point as fast
+as the X server answers (helpers/screen_watch), and photographed at the edges."""
 import os
 import shutil
 import subprocess
@@ -84,7 +84,17 @@ def start_on_a_desktop(d, compositor):
     d.eval("localStorage.setItem('quillmere_capsule_first_hint_v1', '1'); return null")
 
 
-class Frames(unittest.TestCase):
+class BothModes:
+    """Each case runs without and with a compositing manager."""
+
+    def test_without_a_compositor(self):
+        self.run_with(compositor=False)
+
+    def test_with_a_compositor(self):
+        self.run_with(compositor=True)
+
+
+class Frames(BothModes, unittest.TestCase):
 
     def run_with(self, compositor):
         with Desktop(EXE, screen="1440x900x24", launch=False) as d:
@@ -150,16 +160,11 @@ class Frames(unittest.TestCase):
     def keep(d, file_name):
         keep_screen(d, file_name)
 
-    def test_without_a_compositor(self):
-        self.run_with(compositor=False)
-
-    def test_with_a_compositor(self):
-        self.run_with(compositor=True)
-
 
 # The capsule floating mid-screen: its toolbar opens above it (the window grows 38 px upward) and
 # GTK's tooltips, shown below the pointer, stay off the watched spots.
 PILL = (600, 400, 280, 34)
+AWAY = ("1000", "700")
 # The pill's own ground along its top, clear of its text and its icon, and of the tooltips GTK shows
 # below the pointer.
 PILL_SPOTS = [(612, 403), (652, 403)]
@@ -168,7 +173,33 @@ ROOM_SPOTS = [(606, 370), (874, 388)]
 BLACK, WHITE = (0, 0, 0), (0xff, 0xff, 0xff)
 
 
-class ToolbarFrames(unittest.TestCase):
+def float_the_idle_pill(d, compositor):
+    """The idle pill alone at PILL, the pointer away; returns the desktop's colour (a compositor
+    paints it its own way)."""
+    start_on_a_desktop(d, compositor)
+    x, y, _, _ = PILL
+    floating = {**d.invoke("get_settings")["value"], "capsuleAutoHide": False, "capsuleX": x,
+                "capsuleY": y, "capsuleDockEdge": "none"}
+    wait_for(lambda: d.invoke("save_settings", {"settings": floating})["ok"], 10, "the settings")
+    d.x("xdotool", "mousemove", *AWAY)
+    d.invoke("set_window_mode", {"mode": "capsule"})
+    wait_for(lambda: d.eval("const f = document.querySelector('[data-capsule-face]');"
+                            "return f && f.dataset.capsuleFace") == "idle", 10, "the idle pill")
+    desktop = pixel(d, 200, 200)
+    wait_for(lambda: pixel(d, *ROOM_SPOTS[0]) == desktop != pixel(d, *PILL_SPOTS[0]),
+             10, "the pill alone on the desktop")
+    time.sleep(0.5)  # the pill's entrance settles
+    return desktop
+
+
+def wait_toolbar(d, desktop, shown):
+    wait_for(lambda: d.eval("return !!document.querySelector('[data-capsule-toolbar]')") == shown,
+             10, f"the toolbar {'shown' if shown else 'gone'} in the page")
+    wait_for(lambda: (pixel(d, *ROOM_SPOTS[0]) == desktop) != shown, 10,
+             f"the toolbar's room {'on' if shown else 'off'} the screen")
+
+
+class ToolbarFrames(BothModes, unittest.TestCase):
     """The hover toolbar grows the capsule's window upward and shrinks it again. Without a
     compositor each spot goes straight from the old look to the new one: the pill's ground stays
     the pill's (its hover shade on the way), the room above shows the desktop until the page's
@@ -179,37 +210,21 @@ class ToolbarFrames(unittest.TestCase):
 
     def run_with(self, compositor):
         with Desktop(EXE, screen="1440x900x24", launch=False) as d:
-            start_on_a_desktop(d, compositor)
+            self.desktop = float_the_idle_pill(d, compositor)
             x, y, width, height = PILL
-            floating = {**d.invoke("get_settings")["value"], "capsuleAutoHide": False, "capsuleX": x,
-                        "capsuleY": y, "capsuleDockEdge": "none"}
-            wait_for(lambda: d.invoke("save_settings", {"settings": floating})["ok"], 10, "the settings")
-            away = ("1000", "700")
-            d.x("xdotool", "mousemove", *away)
-            d.invoke("set_window_mode", {"mode": "capsule"})
-            wait_for(lambda: d.eval("const f = document.querySelector('[data-capsule-face]');"
-                                    "return f && f.dataset.capsuleFace") == "idle", 10, "the idle pill")
-            # A compositor paints the desktop its own way.
-            self.desktop = pixel(d, 200, 200)
-            wait_for(lambda: pixel(d, *ROOM_SPOTS[0]) == self.desktop != pixel(d, *PILL_SPOTS[0]),
-                     10, "the pill alone on the desktop")
-            time.sleep(0.5)  # the pill's entrance settles
             name = "composited" if compositor else "plain"
             for round_ in range(3):
                 opened = self.watch_toolbar(d, (str(x + width // 2), str(y + height - 6)), True)
                 self.check(opened, compositor, True, f"{name} {round_} opening")
                 if round_ == 0 and KEEP:
                     keep_screen(d, f"{name}-capsule-toolbar-open.png")
-                closed = self.watch_toolbar(d, away, False)
+                closed = self.watch_toolbar(d, AWAY, False)
                 self.check(closed, compositor, False, f"{name} {round_} closing")
 
     def watch_toolbar(self, d, pointer, shown):
         def hover():
             d.x("xdotool", "mousemove", *pointer)
-            wait_for(lambda: d.eval("return !!document.querySelector('[data-capsule-toolbar]')") == shown,
-                     10, f"the toolbar {'shown' if shown else 'gone'} in the page")
-            wait_for(lambda: (pixel(d, *ROOM_SPOTS[0]) == self.desktop) != shown, 10,
-                     f"the toolbar's room {'on' if shown else 'off'} the screen")
+            wait_toolbar(d, self.desktop, shown)
             time.sleep(0.2)  # a late frame would show now
         return watch_screen(self, d, PILL_SPOTS + ROOM_SPOTS, hover, frame_of=d.windows()["main"]["xid"])
 
@@ -237,11 +252,72 @@ class ToolbarFrames(unittest.TestCase):
             self.assertEqual(odd, [], f"{what}: the toolbar's room at {spot} showed {odd[:1]} besides the "
                              f"desktop and its own ground (all: {colours})")
 
-    def test_without_a_compositor(self):
-        self.run_with(compositor=False)
 
-    def test_with_a_compositor(self):
-        self.run_with(compositor=True)
+# The idle pill's title, where a click opens and closes its pick drawer (the three starter tasks:
+# the window grows 172 px downward), and spots on the drawer's ground clear of its rows and of
+# the title's tooltip below the pointer.
+TITLE = ("640", "417")
+DRAWER_SPOTS = [(604, 540), (700, 590), (860, 590)]
+
+
+class DrawerFrames(BothModes, unittest.TestCase):
+    """The idle pill's pick drawer grows the capsule's window downward and shrinks it again, with
+    the toolbar open. The pill's ground stays the pill's. On closing, each spot of the drawer goes
+    straight from the drawer's ground to the desktop, never through the empty window's ground;
+    on opening it never shows black (the drawer's entrance over the page's own ground is the
+    page's frame)."""
+
+    def run_with(self, compositor):
+        with Desktop(EXE, screen="1440x900x24", launch=False) as d:
+            desktop = float_the_idle_pill(d, compositor)
+            name = "composited" if compositor else "plain"
+            for round_ in range(3):
+                d.x("xdotool", "mousemove", *TITLE)
+                wait_toolbar(d, desktop, True)
+                opened = self.watch_drawer(d, desktop, True)
+                if round_ == 0 and KEEP:
+                    keep_screen(d, f"{name}-capsule-drawer-open.png")
+                closed = self.watch_drawer(d, desktop, False)
+                self.check(opened, compositor, f"{name} {round_} opening")
+                self.check(closed, compositor, f"{name} {round_} closing")
+                self.check_closing(closed, desktop, f"{name} {round_} closing")
+                d.x("xdotool", "mousemove", *AWAY)
+                wait_toolbar(d, desktop, False)
+
+    def watch_drawer(self, d, desktop, shown):
+        def click():
+            d.x("xdotool", "click", "1")
+            wait_for(lambda: d.eval("return !!document.querySelector('[data-capsule-drawer]')") == shown, 10,
+                     f"the drawer {'shown' if shown else 'gone'} in the page")
+            wait_for(lambda: (pixel(d, *DRAWER_SPOTS[0]) == desktop) != shown, 10,
+                     f"the drawer {'on' if shown else 'off'} the screen")
+            time.sleep(0.4)  # the drawer's entrance ends; a late frame would show now
+        return watch_screen(self, d, PILL_SPOTS + DRAWER_SPOTS, click, frame_of=d.windows()["main"]["xid"])
+
+    def check(self, seen, compositor, what):
+        for spot in PILL_SPOTS + DRAWER_SPOTS:
+            self.assertTrue(seen[spot], f"{what}: nothing seen at {spot}")
+            black = [c for c in seen[spot] if near(c, BLACK)]
+            self.assertEqual(black, [], f"{what}: {spot} showed black (all: {seen[spot]})")
+        for spot in PILL_SPOTS:
+            colours = seen[spot]
+            if compositor:
+                odd = [c for c in colours if near(c, WHITE)]
+            else:
+                odd = [c for c in colours if not on_the_way(c, colours[0], colours[-1])]
+            self.assertEqual(odd, [], f"{what}: the pill's ground at {spot} showed {odd[:1]} "
+                             f"(all: {colours})")
+
+    def check_closing(self, seen, desktop, what):
+        for spot in DRAWER_SPOTS:
+            colours = seen[spot]
+            ground, last = colours[0], colours[-1]
+            self.assertFalse(near(ground, rgb(desktop)), f"{what}: the drawer never showed at {spot}")
+            self.assertTrue(near(last, rgb(desktop)), f"{what}: the drawer stayed at {spot}")
+            # The drawer's ground is nearly white: the empty window's white lies a few levels off.
+            odd = [c for c in colours if not near(c, ground, 3) and not near(c, last, 3)]
+            self.assertEqual(odd, [], f"{what}: at {spot} the screen showed {odd[:1]} between the drawer "
+                             f"and the desktop (all: {colours})")
 
 
 def keep_screen(d, file_name):

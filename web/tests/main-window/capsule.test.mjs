@@ -200,6 +200,53 @@ describe('layout requests', () => {
     await close();
   });
 
+  it('a drawer that closes, or gives way to a shorter one, stays until its room is answered closed', async () => {
+    const answerMs = 200;
+    const openPick = (page) => page.click('[data-capsule-title]');
+    const idleDay = [task('a'), task('b'), task('c')];
+    for (const [what, tasks, open, act, before, after] of [
+      [
+        'the pick drawer closed',
+        idleDay,
+        openPick,
+        '[data-capsule-drawer="pick"] .qm-capsule-drawer-head button',
+        'pick',
+        null,
+      ],
+      [
+        'the pick drawer giving way to capture',
+        idleDay,
+        openPick,
+        '[data-capsule-drawer="pick"] .qm-capsule-drawer-foot button',
+        'pick',
+        'capture',
+      ],
+      ['the focus list left by the pointer', [running('a'), focused('b')], hoverPill, null, 'focus-list', null],
+    ]) {
+      const { page, errors, close } = await openCapsule({
+        snapshot: capsuleSnapshot(tasks),
+        delays: { set_capsule_layout: answerMs },
+      });
+      const drawers = () => page.$$eval('[data-capsule-drawer]', (all) => all.map((d) => d.dataset.capsuleDrawer));
+      await tick(page, answerMs);
+      await open(page);
+      // The page's work for a timer runs once the clock has moved: the room is asked for, then answered.
+      await tick(page, 250);
+      await tick(page, answerMs);
+      assert.deepEqual(await drawers(), [before], `${what}: open`);
+      await clearCalls(page);
+      if (act) await page.click(act);
+      else await page.mouse.move(400, 280);
+      for (let waited = 0; waited < 300 && (await layoutCalls(page)).length === 0; waited += 20) await tick(page, 20);
+      assert.equal((await layoutCalls(page)).length, 1, `${what}: the smaller room is asked for`);
+      assert.deepEqual(await drawers(), [before], `${what}: drawn while the room is still there`);
+      await tick(page, answerMs);
+      assert.deepEqual(await drawers(), after ? [after] : [], `${what}: once the room is answered`);
+      assert.deepEqual(errors, []);
+      await close();
+    }
+  });
+
   it('no request while docking out or collapsed; the collapse is sent 130 ms after it starts', async () => {
     const { page, close } = await openCapsule({ snapshot: capsuleSnapshot([running('a')]) });
     await hoverPill(page);

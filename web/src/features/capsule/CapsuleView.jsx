@@ -154,15 +154,17 @@ function toolbarFor(capsule, props, day) {
   );
 }
 
-// The one drawer under the pill, if any: the peek bubble, or the face's open drawer.
+// The one drawer under the pill, if any: capsule.drawer names it (the peek bubble, or the
+// face's drawer; one that closed stays a moment, while the window still has its room).
 function drawerFor(capsule, props, day) {
   const { locale } = props;
   const task = capsule.currentTask;
-  if (capsule.collapse.peeking && !props.activeTaskAlert && !props.activePeriodicReminder && !capsule.celebration)
-    return <PeekBubble text={capsule.collapse.peekText} locale={locale} />;
-  if (capsule.face === 'focused') {
-    if (capsule.quickSwitch.open)
-      return (
+  const { idle } = capsule;
+  switch (capsule.drawer) {
+    case 'peek':
+      return <PeekBubble text={capsule.collapse.peekText} locale={locale} />;
+    case 'quick-switch':
+      return task ? (
         <QuickSwitch
           current={task}
           candidates={capsule.candidates}
@@ -173,9 +175,9 @@ function drawerFor(capsule, props, day) {
           onClose={capsule.quickSwitch.close}
           onExpand={capsule.expandToPanel}
         />
-      );
-    if (capsule.focusListShown)
-      return (
+      ) : null;
+    case 'focus-list':
+      return task ? (
         <FocusList
           tasks={capsule.slots}
           currentId={task.id}
@@ -186,9 +188,9 @@ function drawerFor(capsule, props, day) {
           onStopFocus={props.onStopFocus}
           onJumpToSource={props.onJumpToSource}
         />
-      );
-    if (capsule.subtasks.open)
-      return (
+      ) : null;
+    case 'subtasks':
+      return task ? (
         <SubtasksPopover
           task={task}
           locale={locale}
@@ -200,10 +202,8 @@ function drawerFor(capsule, props, day) {
           onClose={capsule.subtasks.close}
           onFinishTask={() => capsule.completeTask(task)}
         />
-      );
-  } else if (capsule.face === 'idle') {
-    const { idle } = capsule;
-    if (idle.drawer === 'pick')
+      ) : null;
+    case 'pick':
       return (
         <PickDrawer
           tasks={day.ordered}
@@ -217,7 +217,7 @@ function drawerFor(capsule, props, day) {
           }}
         />
       );
-    if (idle.drawer === 'capture')
+    case 'capture':
       return (
         <CaptureDrawer
           locale={locale}
@@ -229,8 +229,9 @@ function drawerFor(capsule, props, day) {
           onComposingChange={idle.setComposing}
         />
       );
+    default:
+      return null;
   }
-  return null;
 }
 
 export default function CapsuleView(props) {

@@ -75,6 +75,19 @@ export function capsuleFace({ collapsed, taskAlert, periodic, celebration, curre
   return 'focused';
 }
 
+// The drawer under the pill the state asks for, if any: the peek bubble, or the face's open one.
+export function capsuleDrawer({ face, peeking, taskAlert, periodic, celebration, ...open }) {
+  if (peeking && !taskAlert && !periodic && !celebration) return 'peek';
+  if (face === 'focused') {
+    if (open.quickSwitchOpen) return 'quick-switch';
+    if (open.focusListShown) return 'focus-list';
+    if (open.subtasksOpen) return 'subtasks';
+  } else if (face === 'idle' && (open.idleDrawer === 'pick' || open.idleDrawer === 'capture')) {
+    return open.idleDrawer;
+  }
+  return null;
+}
+
 // Quick-switch candidates: the other focus slots, then today's other pending tasks.
 export function quickSwitchCandidates(slots, currentId, todayPending) {
   const shown = new Set(slots.map((t) => t.id));

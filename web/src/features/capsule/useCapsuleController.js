@@ -5,7 +5,7 @@ import { useMemo } from 'react';
 import { ON_FAILURE, runAction } from '../../api/actions.js';
 import { backendApi } from '../../api/backendApi.js';
 import { useAppearance } from '../appearance/useAppearance.js';
-import { capsuleFace, capsuleSizeOf, focusSlots, quickSwitchCandidates } from './capsuleRules.js';
+import { capsuleDrawer, capsuleFace, capsuleSizeOf, focusSlots, quickSwitchCandidates } from './capsuleRules.js';
 import { useAlertRestore, useAutoHide, useEdgePeek } from './useAutoHide.js';
 import { useCloseDrawers, useIdleDrawers, useQuickSwitch } from './useCapsuleDrawers.js';
 import { useHoverIntent, usePointerState } from './useCapsuleHover.js';
@@ -97,8 +97,28 @@ export function useCapsuleController(props, rootRef) {
   });
 
   const candidates = currentTask ? quickSwitchCandidates(slots, currentTask.id, props.todayPendingTasks) : [];
-  const toolbarWanted = hovered && !celebration && !activeTaskAlert && idle.drawer !== 'capture' && !subtasks.open;
-  const { layoutDir, toolbarDrawn: toolbarShown } = useCapsuleLayout(
+  const face = capsuleFace({
+    collapsed,
+    taskAlert: activeTaskAlert,
+    periodic: activePeriodicReminder,
+    celebration,
+    currentTask,
+  });
+  const wanted = {
+    toolbar: hovered && !celebration && !activeTaskAlert && idle.drawer !== 'capture' && !subtasks.open,
+    drawer: capsuleDrawer({
+      face,
+      peeking,
+      taskAlert: activeTaskAlert,
+      periodic: activePeriodicReminder,
+      celebration,
+      quickSwitchOpen: quickSwitch.open,
+      focusListShown,
+      subtasksOpen: subtasks.open,
+      idleDrawer: idle.drawer,
+    }),
+  };
+  const { layoutDir, toolbarDrawn, drawerDrawn } = useCapsuleLayout(
     {
       collapsed,
       dockingOut: collapse.dockingOut,
@@ -123,16 +143,8 @@ export function useCapsuleController(props, rootRef) {
     },
     size.width,
     relayout,
-    toolbarWanted,
+    wanted,
   );
-
-  const face = capsuleFace({
-    collapsed,
-    taskAlert: activeTaskAlert,
-    periodic: activePeriodicReminder,
-    celebration,
-    currentTask,
-  });
 
   return {
     size,
@@ -147,7 +159,8 @@ export function useCapsuleController(props, rootRef) {
     docked,
     layoutDir,
     hovered,
-    toolbarShown,
+    toolbarShown: toolbarDrawn,
+    drawer: drawerDrawn,
     focusListShown,
     hintVisible: hint.visible,
     rootEvents,

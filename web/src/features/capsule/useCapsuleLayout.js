@@ -8,12 +8,15 @@ import { capsuleLayoutRequest } from './capsuleRules.js';
 const askedFor = (top, bottom, width) => `${top}/${bottom}/${width}`;
 
 // inputs: what capsuleLayoutRequest reads but the current task's steps; relayout: a counter
-// that asks again unchanged. toolbarDrawn: whether the toolbar is drawn, which follows the room
-// the window has: it shows once the room for it is answered and stays until the room is gone,
-// so no frame shows it without its room or the room without it.
-export function useCapsuleLayout(inputs, width, relayout, toolbarWanted) {
+// that asks again unchanged; wanted: the toolbar and the drawer (a capsuleDrawer name or null)
+// the state asks for. What is drawn follows the room the window has: the toolbar shows once
+// the room for it is answered and stays until the room is gone; a drawer that closes, or gives
+// way to a shorter one, stays until the window has given up its room. So no frame shows either
+// without its room or the room without it.
+export function useCapsuleLayout(inputs, width, relayout, wanted) {
   const [layoutDir, setLayoutDir] = useState('top');
-  const [answered, setAnswered] = useState({ asked: null, toolbar: false });
+  const [answered, setAnswered] = useState({ asked: null, toolbar: false, bottom: 0 });
+  const [drawerKept, setDrawerKept] = useState(wanted.drawer);
   const steps = inputs.currentTask?.subtasks ?? [];
   const request = capsuleLayoutRequest({
     ...inputs,
@@ -28,13 +31,15 @@ export function useCapsuleLayout(inputs, width, relayout, toolbarWanted) {
     runAction(ON_FAILURE.STOP, () => backendApi.setCapsuleLayout(top, bottom, width)).then(({ ok, value }) => {
       if (!current) return;
       if (ok) setLayoutDir(value === 'bottom' ? 'bottom' : 'top');
-      setAnswered({ asked: askedFor(top, bottom, width), toolbar: top > 0 });
+      setAnswered({ asked: askedFor(top, bottom, width), toolbar: top > 0, bottom });
     });
     return () => {
       current = false;
     };
   }, [top, bottom, width, relayout]);
   const pending = top !== null && answered.asked !== askedFor(top, bottom, width);
-  const toolbarDrawn = top === null ? toolbarWanted : answered.toolbar && (toolbarWanted || pending);
-  return { layoutDir, toolbarDrawn };
+  const toolbarDrawn = top === null ? wanted.toolbar : answered.toolbar && (wanted.toolbar || pending);
+  const shrinking = pending && bottom < answered.bottom;
+  if (!shrinking && drawerKept !== wanted.drawer) setDrawerKept(wanted.drawer);
+  return { layoutDir, toolbarDrawn, drawerDrawn: shrinking ? drawerKept : wanted.drawer };
 }
