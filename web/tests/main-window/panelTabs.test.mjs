@@ -21,6 +21,17 @@ async function openPanel(fixture, { locale = 'zh-CN' } = {}) {
   return { ...opened, chunks };
 }
 
+// How far the sliding background is from the active tab's box (evaluated in the page).
+function indicatorOffset() {
+  const r = (el) => el.getBoundingClientRect();
+  const indicator = r(document.querySelector('.qm-tab-indicator'));
+  const active = r(document.querySelector('.qm-tab.is-active'));
+  return {
+    dx: Math.abs(Math.round(indicator.left - active.left)),
+    dw: Math.abs(Math.round(indicator.width - active.width)),
+  };
+}
+
 const historyCalls = async (page) => (await recordedCalls(page)).filter((c) => c.cmd === 'list_recent_tasks');
 describe('the tab row', () => {
   it('switches between today, calendar and journey, asking for 30 days of history on each switch', async () => {
@@ -66,22 +77,56 @@ describe('the tab row', () => {
 
   it('the sliding background follows the active tab', async () => {
     const { page, close } = await openPanel({ snapshot: snapshotOf([task('a')]) }, { locale: 'en' });
-    const box = () =>
-      page.evaluate(() => {
-        const r = (el) => el.getBoundingClientRect();
-        const indicator = r(document.querySelector('.qm-tab-indicator'));
-        const active = r(document.querySelector('.qm-tab.is-active'));
-        return {
-          dx: Math.abs(Math.round(indicator.left - active.left)),
-          dw: Math.abs(Math.round(indicator.width - active.width)),
-        };
-      });
+    const box = () => page.evaluate(indicatorOffset);
     for (const name of ['Calendar', 'Journey', 'Today']) {
       await page.getByRole('tab', { name, exact: true }).click();
       await page.clock.runFor(250);
       await page.waitForTimeout(250);
       assert.deepEqual(await box(), { dx: 0, dw: 0 }, name);
     }
+    await close();
+  });
+
+  it('the sliding background is in place in the first frame, and after a language change in the drawer', async () => {
+    // In place means not sliding there from a guessed start either. On the real clock: the check
+    // rides on the page's frames. An observer made once the row is in the document reports after
+    // the page's own, just before the frame that first shows the row is painted, so it reads what
+    // that frame shows.
+    const recordFirstFrame = () => {
+      const seen = new MutationObserver(() => {
+        if (!document.querySelector('.qm-tab-indicator')) return;
+        seen.disconnect();
+        const probe = new ResizeObserver(() => {
+          probe.disconnect();
+          window.__firstFrame = window.__indicatorOffset();
+        });
+        probe.observe(document.documentElement);
+      });
+      seen.observe(document, { childList: true, subtree: true });
+    };
+    const { page, errors, close } = await openPage(
+      session,
+      { snapshot: snapshotOf([task('a')]), persistSettings: true },
+      {
+        prepare: (p) =>
+          p.addInitScript({ content: `window.__indicatorOffset = ${indicatorOffset}; (${recordFirstFrame})();` }),
+      },
+    );
+    await page.waitForFunction(() => window.__firstFrame);
+    assert.deepEqual(await page.evaluate(() => window.__firstFrame), { dx: 0, dw: 0 });
+
+    // The row is hidden while the language changes, so its tabs are measured when it comes back.
+    await page.getByRole('button', { name: '设置', exact: true }).click();
+    await page.getByRole('tab', { name: '通用' }).click();
+    await page.getByRole('button', { name: 'English', exact: true }).click();
+    await page.getByRole('tab', { name: 'General' }).waitFor();
+    await page.getByRole('button', { name: 'Back to tasks' }).click();
+    await page.getByRole('tab', { name: 'Today', exact: true }).waitFor();
+    await page.waitForFunction(() => {
+      const { dx, dw } = window.__indicatorOffset();
+      return dx === 0 && dw === 0;
+    });
+    assert.deepEqual(errors, []);
     await close();
   });
 

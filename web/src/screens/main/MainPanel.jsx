@@ -81,26 +81,13 @@ function SettingsSlot({ snapshot, locale, ops, onClose, onOpenQuickGuide }) {
 }
 
 // The tab row with the focus board's toggle, and the board under it while open.
-function TabRowAndBoard({
-  text,
-  locale,
-  activeTab,
-  settingsOpen,
-  settings,
-  focusedMinutes,
-  completed,
-  onSelect,
-  onSaveSettings,
-  onRestore,
-}) {
+function TabRowAndBoard({ text, activeTab, settings, focusedMinutes, completed, onSelect, onSaveSettings, onRestore }) {
   const [boardOpen, setBoardOpen] = useState(false);
   return (
     <>
       <PanelTabs
         text={text}
-        locale={locale}
         active={activeTab}
-        settingsOpen={settingsOpen}
         sortMode={settings.sortMode}
         onSelect={onSelect}
         onToggleSort={() =>
@@ -286,9 +273,7 @@ export default function MainPanel({
         <ErrorBoundary where="tab-row" locale={locale}>
           <TabRowAndBoard
             text={text}
-            locale={locale}
             activeTab={activeTab}
-            settingsOpen={settingsOpen}
             settings={settings}
             focusedMinutes={Math.max(0, Math.round(todayFocusedSec / 60))}
             completed={lists.completed}

@@ -1,38 +1,46 @@
 // The tab row: Today / Calendar / Journey with a sliding background, the sort toggle and the
 // focus board toggle.
 import { ArrowDownUp, Calendar, Compass, ListTodo } from 'lucide-react';
-import { useLayoutEffect, useRef, useState } from 'react';
+import { useLayoutEffect, useRef } from 'react';
 
 export const PANEL_TABS = ['today', 'calendar', 'trajectory'];
 
 const TAB_ICONS = { today: ListTodo, calendar: Calendar, trajectory: Compass };
-const START_INDICATOR = { left: 2, width: 54 };
 
 function tabLabel(text, tab) {
   if (tab === 'today') return text.tabToday;
   return tab === 'calendar' ? text.tabCalendar : text.tabJourney;
 }
 
-export function PanelTabs({ text, locale, active, settingsOpen, sortMode, onSelect, onToggleSort, children }) {
-  const buttons = useRef({});
-  const [indicator, setIndicator] = useState(START_INDICATOR);
-
-  // While the settings drawer hides the row the buttons measure zero, so wait for it to close.
+// Puts the sliding background under the active tab once the row has been laid out, and again
+// whenever a tab's size changes (language, the settings drawer giving the row back). Observed
+// sizes arrive after the browser's own layout and before it paints, so the first frame has the
+// background in place without the first commit forcing the page's first (and largest) layout.
+function useTabIndicator(buttons, active) {
+  const indicator = useRef(null);
   useLayoutEffect(() => {
-    if (settingsOpen) return;
-    const button = buttons.current[active];
-    if (!button) return;
-    setIndicator({ left: button.offsetLeft, width: button.offsetWidth });
-  }, [active, locale, settingsOpen]);
+    const place = () => {
+      const button = buttons.current[active];
+      // While the settings drawer hides the row the tabs measure zero: keep the last place.
+      if (!button?.offsetWidth || !indicator.current) return;
+      indicator.current.style.left = `${button.offsetLeft}px`;
+      indicator.current.style.width = `${button.offsetWidth}px`;
+    };
+    const observer = new ResizeObserver(place);
+    for (const tab of PANEL_TABS) if (buttons.current[tab]) observer.observe(buttons.current[tab]);
+    return () => observer.disconnect();
+  }, [buttons, active]);
+  return indicator;
+}
+
+export function PanelTabs({ text, active, sortMode, onSelect, onToggleSort, children }) {
+  const buttons = useRef({});
+  const indicator = useTabIndicator(buttons, active);
 
   return (
     <div className="qm-tab-row">
       <div className="qm-tabs" role="tablist">
-        <span
-          className="qm-tab-indicator"
-          aria-hidden="true"
-          style={{ left: `${indicator.left}px`, width: `${indicator.width}px` }}
-        />
+        <span ref={indicator} className="qm-tab-indicator" aria-hidden="true" />
         {PANEL_TABS.map((tab) => {
           const Icon = TAB_ICONS[tab];
           return (
