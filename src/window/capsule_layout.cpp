@@ -131,8 +131,10 @@ Result<bool> collapse(shell::App& app, Database& db, Settings s, bool was_collap
   write_state(app.states().get<CapsuleLiftState>(), 0.0);
   const Strip strip = collapsed_strip(b, edge, anchor);
   apply_passive_peek_window_mode(app, false);
-  if (Status laid =
-          lay_out_main_window(app, kModeSwitchMoveMs, strip.size, strip.place, "set collapsed size: ");
+  // The page changes its whole face for the strip (and back for the pill): the window shows
+  // the new frame only with the page's frame for it.
+  if (Status laid = lay_out_main_window(app, kModeSwitchMoveMs, strip.size, strip.place,
+                                        "set collapsed size: ", shell::NewSizeShows::page_frame_veiled);
       !laid) {
     return std::move(laid).take_error();
   }
@@ -152,7 +154,7 @@ Result<bool> restore(shell::App& app, const Settings& s, bool peek, const Logica
   const LogicalPoint place =
       place_on_dock_edge(b, s.capsule_dock_edge, x, y, pill.width, pill.height + extra);
   if (Status laid = lay_out_main_window(app, kModeSwitchMoveMs, {pill.width, pill.height + extra}, place,
-                                        "restore capsule size: ");
+                                        "restore capsule size: ", shell::NewSizeShows::page_frame_veiled);
       !laid) {
     return std::move(laid).take_error();
   }

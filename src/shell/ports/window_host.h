@@ -61,7 +61,8 @@ struct SizeRules {
 enum class NewSizeShows {
   // Whatever the window system shows at once.
   at_once,
-  // Nothing: the page changes its whole face for it (the main window's mode).
+  // Nothing: the page changes its whole face for it (the main window's mode, the capsule's
+  // edge strip).
   page_frame_veiled,
   // What the screen showed there before, the window's old pixels kept in place: the page lays
   // out part of itself anew (the capsule's room above and below the pill).

@@ -3,8 +3,10 @@ compositing manager: the panel appears with its page over the untouched desktop,
 empty panel-sized rectangle holding the old pill; the capsule's hover toolbar and its drawer
 open and close with the pill standing where it is. The screen is watched point by point as fast
 as the X server answers (helpers/screen_watch), and photographed at the edges."""
+import contextlib
 import os
 import shutil
+import signal
 import subprocess
 import time
 import unittest
@@ -318,6 +320,107 @@ class DrawerFrames(BothModes, unittest.TestCase):
             odd = [c for c in colours if not near(c, ground, 3) and not near(c, last, 3)]
             self.assertEqual(odd, [], f"{what}: at {spot} the screen showed {odd[:1]} between the drawer "
                              f"and the desktop (all: {colours})")
+
+
+# The capsule docked at the left edge: collapsed, it is a strip 14 px wide reaching below the
+# pill's window (0, 400, 14, 96). Spots on the strip below the pill's window, and on the pill's
+# ground along its top, clear of the pointer's tooltips.
+DOCKED = (2, 400)
+STRIP_SPOTS = [(3, 488), (7, 485)]
+DOCKED_PILL_SPOTS = [(40, 404), (90, 404)]
+
+
+class CollapseFrames(BothModes, unittest.TestCase):
+    """The toolbar's collapse button turns the docked pill into its edge strip; a pointer moving
+    over the strip brings the pill back. The page changes its whole face each way, so the new
+    frame shows only with the page's frame for it: the strip never shows the black of a window
+    area nobody has drawn yet, and the pill's place never shows black, nor an empty white bar
+    (with the handle, or the toolbar, and no pill) before the pill."""
+
+    def run_with(self, compositor):
+        with Desktop(EXE, screen="1440x900x24", launch=False) as d:
+            start_on_a_desktop(d, compositor)
+            x, y = DOCKED
+            docked = {**d.invoke("get_settings")["value"], "capsuleAutoHide": False, "capsuleX": x,
+                      "capsuleY": y, "capsuleDockEdge": "left"}
+            wait_for(lambda: d.invoke("save_settings", {"settings": docked})["ok"], 10, "the settings")
+            d.x("xdotool", "mousemove", *AWAY)
+            d.invoke("set_window_mode", {"mode": "capsule"})
+            desktop = pixel(d, 200, 200)
+            wait_for(lambda: pixel(d, *DOCKED_PILL_SPOTS[0]) != desktop, 10, "the pill on the desktop")
+            time.sleep(0.5)  # the pill's entrance settles
+            name = "composited" if compositor else "plain"
+            manager = next(p for p in d.procs if p.args[0] == "openbox")
+            # The last round with the manager stopped for a moment from the request on.
+            for round_, stalled in enumerate([None, None, None, manager]):
+                collapsed = self.watch(d, STRIP_SPOTS, lambda: self.collapse(d, desktop, stalled))
+                for spot, colours in collapsed.items():
+                    self.check_strip(colours, f"{name} {round_} collapsing: the strip at {spot}")
+                if round_ == 0 and KEEP:
+                    keep_screen(d, f"{name}-capsule-collapsed.png")
+                restored = self.watch(d, DOCKED_PILL_SPOTS + STRIP_SPOTS[:1],
+                                      lambda: self.restore(d, desktop, stalled))
+                for spot in DOCKED_PILL_SPOTS:
+                    colours = restored[spot]
+                    self.assertTrue(colours, f"nothing seen at {spot}")
+                    odd = [c for c in colours if near(c, BLACK) or near(c, WHITE, 2)]
+                    self.assertEqual(odd, [], f"{name} {round_} restoring: the pill's place at {spot} showed "
+                                     f"{odd[:1]} (all: {colours})")
+                self.check_strip(restored[STRIP_SPOTS[0]], f"{name} {round_} restoring: the strip at "
+                               f"{STRIP_SPOTS[0]}")
+
+    def watch(self, d, spots, act):
+        return watch_screen(self, d, spots, act)
+
+    @staticmethod
+    def collapse(d, desktop, stalled):
+        d.x("xdotool", "mousemove", "140", "417")
+        wait_for(lambda: d.eval("return !!document.querySelector('[data-capsule-dock]')"), 10, "the toolbar")
+        main = d.windows()["main"]
+        bx, by = d.eval("const r = document.querySelector('[data-capsule-dock]').getBoundingClientRect();"
+                        "return [r.x + r.width / 2, r.y + r.height / 2]")
+        d.x("xdotool", "mousemove", str(round(main["x"] + bx)), str(round(main["y"] + by)))
+        # The collapse goes out when the pill has docked out, 130 ms after the click.
+        with manager_stopped(stalled, 0.2):
+            d.x("xdotool", "click", "1")
+        wait_for(lambda: d.eval("return !!document.querySelector('[data-capsule-handle]')"), 10,
+                 "the handle in the page")
+        wait_for(lambda: pixel(d, *STRIP_SPOTS[1]) != desktop, 10, "the strip on the screen")
+        time.sleep(0.3)  # the handle's entrance ends; a late frame would show now
+        d.x("xdotool", "mousemove", *AWAY)
+
+    @staticmethod
+    def restore(d, desktop, stalled):
+        # A pointer that rests where the strip appears brings nothing back; one moving over it does.
+        with manager_stopped(stalled, 0.1):
+            d.x("xdotool", "mousemove", "6", "430", "sleep", "0.05", "mousemove", "7", "440")
+        wait_for(lambda: d.eval("return !document.querySelector('[data-capsule-handle]')"), 10,
+                 "the pill in the page")
+        wait_for(lambda: pixel(d, *DOCKED_PILL_SPOTS[0]) != desktop, 10, "the pill on the screen")
+        time.sleep(0.4)  # the pill's spring ends; a late frame would show now
+        d.x("xdotool", "mousemove", *AWAY)
+        wait_for(lambda: d.eval("return !document.querySelector('[data-capsule-toolbar]')"), 10,
+                 "the toolbar gone")
+
+    def check_strip(self, colours, what):
+        # The handle's entrance starts from the page's own white ground.
+        self.assertTrue(colours, f"{what}: nothing seen")
+        self.assertEqual([c for c in colours if near(c, BLACK)], [], f"{what} showed black (all: {colours})")
+
+
+@contextlib.contextmanager
+def manager_stopped(manager, seconds):
+    """The window manager (when given) stopped from the start of the block until `seconds`
+    after its end."""
+    if manager is None:
+        yield
+        return
+    os.kill(manager.pid, signal.SIGSTOP)
+    try:
+        yield
+        time.sleep(seconds)
+    finally:
+        os.kill(manager.pid, signal.SIGCONT)
 
 
 def keep_screen(d, file_name):

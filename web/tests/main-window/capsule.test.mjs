@@ -263,6 +263,37 @@ describe('layout requests', () => {
     await close();
   });
 
+  it('collapse and restore: the face follows the frame the native side answers', async () => {
+    const answerMs = 200;
+    const { page, errors, close } = await openCapsule({
+      snapshot: capsuleSnapshot([running('a')]),
+      delays: { set_capsule_layout: answerMs, set_capsule_collapsed: answerMs },
+    });
+    const toolbars = () => page.locator('[data-capsule-toolbar]').count();
+    const handles = () => page.locator('[data-capsule-handle]').count();
+    await tick(page, answerMs);
+    await hoverPill(page);
+    await tick(page, answerMs);
+    assert.equal(await toolbars(), 1);
+    await page.click('[data-capsule-dock]');
+    await tick(page, 140);
+    assert.deepEqual(await callsOf(page, 'set_capsule_collapsed'), [{ collapsed: true, passivePeek: false }]);
+    assert.equal(await handles(), 0, 'the handle waits for the strip');
+    await tick(page, answerMs);
+    assert.equal(await handles(), 1);
+    await page.click('[data-capsule-handle]');
+    await tick(page, answerMs);
+    await tick(page, 50);
+    await tick(page, 150);
+    assert.equal(await handles(), 0, 'restored');
+    assert.deepEqual((await layoutCalls(page)).at(-1), { width: 280, topExtra: 38, bottomExtra: 0 });
+    assert.equal(await toolbars(), 0, 'no toolbar in the room of the pill alone');
+    await tick(page, answerMs);
+    assert.equal(await toolbars(), 1);
+    assert.deepEqual(errors, []);
+    await close();
+  });
+
   it('no request while a drag runs, nor during the 360 ms after it', async () => {
     const { page, close } = await openCapsule({ snapshot: capsuleSnapshot([running('a')]) });
     await hoverPill(page);

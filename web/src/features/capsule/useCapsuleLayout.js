@@ -6,6 +6,7 @@ import { backendApi } from '../../api/backendApi.js';
 import { capsuleLayoutRequest } from './capsuleRules.js';
 
 const askedFor = (top, bottom, width) => `${top}/${bottom}/${width}`;
+const NONE_ANSWERED = { asked: null, toolbar: false, bottom: 0 };
 
 // inputs: what capsuleLayoutRequest reads but the current task's steps; relayout: a counter
 // that asks again unchanged; wanted: the toolbar and the drawer (a capsuleDrawer name or null)
@@ -15,7 +16,7 @@ const askedFor = (top, bottom, width) => `${top}/${bottom}/${width}`;
 // without its room or the room without it.
 export function useCapsuleLayout(inputs, width, relayout, wanted) {
   const [layoutDir, setLayoutDir] = useState('top');
-  const [answered, setAnswered] = useState({ asked: null, toolbar: false, bottom: 0 });
+  const [answered, setAnswered] = useState(NONE_ANSWERED);
   const [drawerKept, setDrawerKept] = useState(wanted.drawer);
   const steps = inputs.currentTask?.subtasks ?? [];
   const request = capsuleLayoutRequest({
@@ -23,6 +24,8 @@ export function useCapsuleLayout(inputs, width, relayout, wanted) {
     subtaskCount: steps.length,
     allSubtasksDone: steps.length > 0 && steps.every((s) => s.completed),
   });
+  // The strip's frame, and the pill's alone after a restore, replace whatever room was answered.
+  if (inputs.collapsed && answered !== NONE_ANSWERED) setAnswered(NONE_ANSWERED);
   const top = request?.topExtra ?? null;
   const bottom = request?.bottomExtra ?? null;
   useEffect(() => {

@@ -27,7 +27,8 @@ export function useCollapse({ timers, pointer, closeDrawers, todayFocusedSec, lo
   useUnseenMark('collapsed', collapsed);
   const { setHovered, pointerInsideRef, lastAtRef } = pointer;
 
-  // The pill docks out, then the window becomes an edge strip.
+  // The pill docks out, then the window becomes an edge strip. The handle is drawn once the
+  // native side has the strip's frame, which it shows with the page's frame for it.
   const startCollapse = useCallback(() => {
     timers.clear('autoHide');
     timers.clear('peekEnd');
@@ -37,10 +38,10 @@ export function useCollapse({ timers, pointer, closeDrawers, todayFocusedSec, lo
     setDockingOut(true);
     timers.set(
       'collapse',
-      () => {
+      async () => {
+        await runAction(ON_FAILURE.STOP, () => backendApi.setCapsuleCollapsed(true));
         setDockingOut(false);
         setCollapsed(true);
-        runAction(ON_FAILURE.STOP, () => backendApi.setCapsuleCollapsed(true));
       },
       T.dockOutMs,
     );
