@@ -273,22 +273,26 @@ class DrawerFrames(BothModes, unittest.TestCase):
         with Desktop(EXE, screen="1440x900x24", launch=False) as d:
             desktop = float_the_idle_pill(d, compositor)
             name = "composited" if compositor else "plain"
-            for round_ in range(3):
+            manager = next(p for p in d.procs if p.args[0] == "openbox")
+            # The last round with the manager stopped for a moment from the click on.
+            for round_, stalled in enumerate([None, None, None, manager]):
                 d.x("xdotool", "mousemove", *TITLE)
                 wait_toolbar(d, desktop, True)
-                opened = self.watch_drawer(d, desktop, True)
+                opened = self.watch_drawer(d, desktop, True, stalled)
                 if round_ == 0 and KEEP:
                     keep_screen(d, f"{name}-capsule-drawer-open.png")
-                closed = self.watch_drawer(d, desktop, False)
+                closed = self.watch_drawer(d, desktop, False, stalled)
                 self.check(opened, compositor, f"{name} {round_} opening")
                 self.check(closed, compositor, f"{name} {round_} closing")
                 self.check_closing(closed, desktop, f"{name} {round_} closing")
                 d.x("xdotool", "mousemove", *AWAY)
                 wait_toolbar(d, desktop, False)
 
-    def watch_drawer(self, d, desktop, shown):
+    def watch_drawer(self, d, desktop, shown, stalled):
         def click():
-            d.x("xdotool", "click", "1")
+            # A click on the title acts once no second click has come: 210 ms.
+            with manager_stopped(stalled, 0.3):
+                d.x("xdotool", "click", "1")
             wait_for(lambda: d.eval("return !!document.querySelector('[data-capsule-drawer]')") == shown, 10,
                      f"the drawer {'shown' if shown else 'gone'} in the page")
             wait_for(lambda: (pixel(d, *DRAWER_SPOTS[0]) == desktop) != shown, 10,
