@@ -224,10 +224,10 @@ void veil_until_drawn_at(View& view, Size size) {
   wait_for_frame_at(view, size, true);
 }
 
-void keep_old_look_until_drawn_at(View& view, Size size, Rect frame, bool bottom_stays) {
+void keep_old_look_until_drawn_at(View& view, Size size, Rect frame, OldPixelsStay old_pixels) {
   if (first_frame_waits_for_size(view, size, false)) return;
   if (!shows_its_page(view)) return;
-  keep_old_look(view, frame, bottom_stays);
+  keep_old_look(view, frame, old_pixels);
   wait_for_frame_at(view, size, false);
 }
 

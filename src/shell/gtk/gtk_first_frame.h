@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/gtk/gtk_old_look.h"
 #include "shell/gtk/gtk_view.h"
 
 #include <jsc/jsc.h>
@@ -22,7 +23,7 @@ void first_frame_drawn(View& view);
 void veil_until_drawn_at(View& view, Size size);
 // Or it keeps the screen's old look at its new frame (physical root coordinates) until then:
 // for a page that lays out part of itself anew.
-void keep_old_look_until_drawn_at(View& view, Size size, Rect frame, bool bottom_stays);
+void keep_old_look_until_drawn_at(View& view, Size size, Rect frame, OldPixelsStay old_pixels);
 // The page's message: null for its first frame, else the number of the size it has drawn for.
 void frame_reported(View& view, JSCValue* message);
 

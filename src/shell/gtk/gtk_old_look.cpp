@@ -33,9 +33,21 @@ void ground_on_screen_copy(Display* display, Window window, int depth, Rect fram
   XFreePixmap(display, copy);  // the window holds it
 }
 
+int bit_gravity_for(OldPixelsStay old_pixels) {
+  switch (old_pixels) {
+    case OldPixelsStay::at_top:
+      return NorthWestGravity;
+    case OldPixelsStay::at_bottom:
+      return SouthWestGravity;
+    case OldPixelsStay::nowhere:
+      return ForgetGravity;
+  }
+  return NorthWestGravity;
+}
+
 }  // namespace
 
-void keep_old_look(View& view, Rect frame, bool bottom_stays) {
+void keep_old_look(View& view, Rect frame, OldPixelsStay old_pixels) {
   GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(view.window));
   if (gdk == nullptr || !GDK_IS_X11_WINDOW(gdk)) return;
   Display* display = GDK_WINDOW_XDISPLAY(gdk);
@@ -43,11 +55,11 @@ void keep_old_look(View& view, Rect frame, bool bottom_stays) {
   XWindowAttributes own{};
   if (!XGetWindowAttributes(display, window, &own)) return;
   ground_on_screen_copy(display, window, own.depth, frame);
-  // The old pixels keep their place on screen: against the bottom edge when that one stays. The
-  // window stays at the top of the manager's frame: the frame's first step, the new size where
-  // the window stands, then shows the pill where it was, not the frame's empty ground.
+  // The old pixels keep their place on screen: against the edge that stays. The window stays at
+  // the top of the manager's frame: the frame's first step, the new size where the window stands,
+  // then shows the pill where it was, not the frame's empty ground.
   XSetWindowAttributes keep{};
-  keep.bit_gravity = bottom_stays ? SouthWestGravity : NorthWestGravity;
+  keep.bit_gravity = bit_gravity_for(old_pixels);
   XChangeWindowAttributes(display, window, CWBitGravity, &keep);
   if (!view.held_for_size) {
     view.held_for_size = true;

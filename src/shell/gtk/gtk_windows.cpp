@@ -58,6 +58,13 @@ void apply_focus_rules(View& view) {
 
 // ---- frames
 
+// A window that moves and shrinks keeps its top: the pill stands there in both looks.
+OldPixelsStay old_pixels_stay(double top, Size now, double next_top, Size next) {
+  if (std::abs(top + now.height - (next_top + next.height)) <= 1) return OldPixelsStay::at_bottom;
+  if (std::abs(top - next_top) <= 1 || next.height <= now.height) return OldPixelsStay::at_top;
+  return OldPixelsStay::nowhere;
+}
+
 // Called before the request, while the window still has its old frame (physical pixels).
 void show_new_size_with_page_frame(View& v, const FrameRequest& frame, double s) {
   int w = 0, h = 0, x = 0, y = 0;
@@ -72,8 +79,7 @@ void show_new_size_with_page_frame(View& v, const FrameRequest& frame, double s)
   }
   const Position at = v.asked.position({x * s, y * s});
   const Position to = frame.position ? Position{frame.position->x * s, frame.position->y * s} : at;
-  const bool bottom_stays = std::abs(at.y + now.height - (to.y + next.height)) <= 1;
-  keep_old_look_until_drawn_at(v, *frame.size, Rect{to, next}, bottom_stays);
+  keep_old_look_until_drawn_at(v, *frame.size, Rect{to, next}, old_pixels_stay(at.y, now, to.y, next));
 }
 
 // Size and place go out as one request: a manager that applied a move with the old size would

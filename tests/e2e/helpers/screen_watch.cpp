@@ -1,5 +1,6 @@
 // Watches what the screen shows at a few points, as fast as the X server answers, and prints
-// each change: "<milliseconds since start> <x> <y> <rrggbb> <frame>". With --frame-of <window>
+// each change: "<milliseconds since start> <x> <y> <rrggbb> <frame> <sweep>", the points read in
+// the order given, once per sweep (numbered from 0). With --frame-of <window>
 // it also follows that window and the window manager's frame around it, and prints each new
 // geometry as "frame <n> <frame x> <frame y> <width> <height> <window x> <window y> <width>
 // <height>" before the first point seen in it; <frame> is that n (0 without --frame-of). The
@@ -99,7 +100,7 @@ int main(int argc, char** argv) {
   const Window root = DefaultRootWindow(d);
   const auto start = std::chrono::steady_clock::now();
   bool watching = false;
-  while (!input_pending()) {
+  for (long sweep = 0; !input_pending(); ++sweep) {
     for (Point& p : points) {
       XImage* image = XGetImage(d, root, p.x, p.y, 1, 1, AllPlanes, ZPixmap);
       take_queued_events(d, frames);
@@ -112,7 +113,8 @@ int main(int argc, char** argv) {
       const auto ms =
           std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
               .count();
-      std::printf("%lld %d %d %06lx %d\n", static_cast<long long>(ms), p.x, p.y, pixel, frames.number);
+      std::printf("%lld %d %d %06lx %d %ld\n", static_cast<long long>(ms), p.x, p.y, pixel, frames.number,
+                  sweep);
     }
     if (!watching) {
       watching = true;

@@ -47,6 +47,12 @@ def watch_screen(case, d, spots, act, frame_of=None):
     had their first or their last geometry: the manager changes a frame in steps (the new size
     where the window stands, then the move), and a point read between two of them shows a step,
     not a frame the program drew."""
+    return seen_in(watch_samples(case, d, spots, act, frame_of))
+
+
+def watch_samples(case, d, spots, act, frame_of=None):
+    """As watch_screen, each change in the order read: (spot, colour, whether the program drew
+    that frame, sweep). The spots are read in the order given, once per sweep."""
     watch = subprocess.Popen([WATCH, *(["--frame-of", str(frame_of)] if frame_of else []),
                               *[f"{x},{y}" for x, y in spots]],
                              stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=d.env)
@@ -66,12 +72,18 @@ def watch_screen(case, d, spots, act, frame_of=None):
         if fields[0] == "frame":
             geometries[fields[1]] = fields[2:]
         else:
-            samples.append(((int(fields[1]), int(fields[2])), rgb(fields[3]), fields[4]))
+            samples.append(((int(fields[1]), int(fields[2])), rgb(fields[3]), fields[4], int(fields[5])))
     ends = {samples[0][2], samples[-1][2]} if samples else set()
     settled = {n for n, g in geometries.items() if geometries.get(n) in (geometries.get(e) for e in ends)}
-    seen = {spot: [] for spot in spots}
-    for spot, colour, n in samples:
-        if not frame_of or n in settled:
+    return [(spot, colour, not frame_of or n in settled, sweep) for spot, colour, n, sweep in samples]
+
+
+def seen_in(samples):
+    """The colours each spot showed in frames the program drew (every spot's first is seen)."""
+    seen = {}
+    for spot, colour, drawn, _ in samples:
+        seen.setdefault(spot, [])
+        if drawn:
             seen[spot].append(colour)
     return seen
 
@@ -194,6 +206,22 @@ def float_the_idle_pill(d, compositor):
     return desktop
 
 
+def dock_the_pill_left(d, compositor, place, pill_spot):
+    """The idle pill docked at the left edge at `place`, the pointer away; returns the desktop's
+    colour."""
+    start_on_a_desktop(d, compositor)
+    x, y = place
+    docked = {**d.invoke("get_settings")["value"], "capsuleAutoHide": False, "capsuleX": x,
+              "capsuleY": y, "capsuleDockEdge": "left"}
+    wait_for(lambda: d.invoke("save_settings", {"settings": docked})["ok"], 10, "the settings")
+    d.x("xdotool", "mousemove", *AWAY)
+    d.invoke("set_window_mode", {"mode": "capsule"})
+    desktop = pixel(d, 200, 200)
+    wait_for(lambda: pixel(d, *pill_spot) != desktop, 10, "the pill on the desktop")
+    time.sleep(0.5)  # the pill's entrance settles
+    return desktop
+
+
 def wait_toolbar(d, desktop, shown):
     wait_for(lambda: d.eval("return !!document.querySelector('[data-capsule-toolbar]')") == shown,
              10, f"the toolbar {'shown' if shown else 'gone'} in the page")
@@ -284,21 +312,14 @@ class DrawerFrames(BothModes, unittest.TestCase):
                 closed = self.watch_drawer(d, desktop, False, stalled)
                 self.check(opened, compositor, f"{name} {round_} opening")
                 self.check(closed, compositor, f"{name} {round_} closing")
-                self.check_closing(closed, desktop, f"{name} {round_} closing")
+                check_drawer_closing(self, closed, DRAWER_SPOTS, desktop, f"{name} {round_} closing")
                 d.x("xdotool", "mousemove", *AWAY)
                 wait_toolbar(d, desktop, False)
 
     def watch_drawer(self, d, desktop, shown, stalled):
-        def click():
-            # A click on the title acts once no second click has come: 210 ms.
-            with manager_stopped(stalled, 0.3):
-                d.x("xdotool", "click", "1")
-            wait_for(lambda: d.eval("return !!document.querySelector('[data-capsule-drawer]')") == shown, 10,
-                     f"the drawer {'shown' if shown else 'gone'} in the page")
-            wait_for(lambda: (pixel(d, *DRAWER_SPOTS[0]) == desktop) != shown, 10,
-                     f"the drawer {'on' if shown else 'off'} the screen")
-            time.sleep(0.4)  # the drawer's entrance ends; a late frame would show now
-        return watch_screen(self, d, PILL_SPOTS + DRAWER_SPOTS, click, frame_of=d.windows()["main"]["xid"])
+        return watch_screen(self, d, PILL_SPOTS + DRAWER_SPOTS,
+                            lambda: click_the_title(d, desktop, shown, stalled, DRAWER_SPOTS[0]),
+                            frame_of=d.windows()["main"]["xid"])
 
     def check(self, seen, compositor, what):
         for spot in PILL_SPOTS + DRAWER_SPOTS:
@@ -314,16 +335,123 @@ class DrawerFrames(BothModes, unittest.TestCase):
             self.assertEqual(odd, [], f"{what}: the pill's ground at {spot} showed {odd[:1]} "
                              f"(all: {colours})")
 
-    def check_closing(self, seen, desktop, what):
-        for spot in DRAWER_SPOTS:
-            colours = seen[spot]
-            ground, last = colours[0], colours[-1]
-            self.assertFalse(near(ground, rgb(desktop)), f"{what}: the drawer never showed at {spot}")
-            self.assertTrue(near(last, rgb(desktop)), f"{what}: the drawer stayed at {spot}")
-            # The drawer's ground is nearly white: the empty window's white lies a few levels off.
-            odd = [c for c in colours if not near(c, ground, 3) and not near(c, last, 3)]
-            self.assertEqual(odd, [], f"{what}: at {spot} the screen showed {odd[:1]} between the drawer "
-                             f"and the desktop (all: {colours})")
+
+def click_the_title(d, desktop, shown, stalled, drawer_spot):
+    """Opens or closes the pill's drawer with a click on its title, the window manager (when given)
+    stopped for a moment from the click on; returns once the drawer has settled."""
+    # A click on the title acts once no second click has come: 210 ms.
+    with manager_stopped(stalled, 0.3):
+        d.x("xdotool", "click", "1")
+    wait_for(lambda: d.eval("return !!document.querySelector('[data-capsule-drawer]')") == shown, 10,
+             f"the drawer {'shown' if shown else 'gone'} in the page")
+    wait_for(lambda: (pixel(d, *drawer_spot) == desktop) != shown, 10,
+             f"the drawer {'on' if shown else 'off'} the screen")
+    time.sleep(0.4)  # the drawer's entrance ends; a late frame would show now
+
+
+def check_drawer_closing(case, seen, spots, desktop, what):
+    """Each spot of a closing drawer goes straight from the drawer's ground to the desktop."""
+    for spot in spots:
+        colours = seen[spot]
+        ground, last = colours[0], colours[-1]
+        case.assertFalse(near(ground, rgb(desktop)), f"{what}: the drawer never showed at {spot}")
+        case.assertTrue(near(last, rgb(desktop)), f"{what}: the drawer stayed at {spot}")
+        # The drawer's ground is nearly white: the empty window's white lies a few levels off.
+        odd = [c for c in colours if not near(c, ground, 3) and not near(c, last, 3)]
+        case.assertEqual(odd, [], f"{what}: at {spot} the screen showed {odd[:1]} between the drawer "
+                         f"and the desktop (all: {colours})")
+
+
+# The capsule docked low at the left edge (its pill at 856-890): its pick drawer has no room below
+# the pill, so the window grows and moves up at once, the pill 170 px higher and the drawer over
+# the pill's place. Spots on the pill's rosy left ground (its right end is the drawer's colour),
+# along its bottom when docked and its top when lifted, so clear of the title's tooltip (above the
+# pointer there, below it here); and on the drawer's ground above the pill's place, between rows
+# and below the tooltip.
+LOW = (2, 856)
+LOW_TITLE = ("42", "873")
+LIFTED_TITLE = ("42", "703")
+LOW_PILL_SPOTS = [(10, 886), (100, 886)]
+LIFTED_PILL_SPOTS = [(10, 689), (100, 689)]
+LOW_DRAWER_SPOTS = [(200, 787), (260, 787)]
+# The toolbar's row above the docked pill, beside the toolbar.
+LOW_TOOLBAR_SPOT = (14, 830)
+
+
+def drawn_sweeps(samples):
+    """What every spot showed at the end of each sweep read in a frame the program drew. A
+    colour read in one of the manager's steps counts once a drawn frame still shows it."""
+    state = {}
+    for i, (spot, colour, drawn, sweep) in enumerate(samples):
+        state[spot] = colour
+        if drawn and (i + 1 == len(samples) or samples[i + 1][3] != sweep):
+            yield state
+
+
+def shown_in(samples):
+    """The colours each spot showed in frames the program drew, in order."""
+    seen = {}
+    for state in drawn_sweeps(samples):
+        for spot, colour in state.items():
+            if not seen.setdefault(spot, []) or seen[spot][-1] != colour:
+                seen[spot].append(colour)
+    return seen
+
+
+def seen_twice(samples, now, was):
+    """The sweeps, in frames the program drew, in which a spot of the new place `now` showed
+    something new while one of the old place `was` still showed its old look: the pill in both
+    places. `now` must be read before `was` in each sweep: one paint of both never looks so."""
+    first = {spot: colour for spot, colour, _, sweep in samples if sweep == 0}
+    return [dict(state) for state in drawn_sweeps(samples)
+            if any(state[s] != first[s] for s in now) and any(state[s] == first[s] for s in was)]
+
+
+class LowDrawerFrames(BothModes, unittest.TestCase):
+    """The pick drawer of a pill docked low opens with the window lifted for it, and closes with
+    the window back in its place. The pill stands in one place at a time: its new place shows
+    nothing new while its old place still shows it, in both directions. No spot shows black, and
+    on closing the drawer's spots go straight from its ground to the desktop."""
+
+    def run_with(self, compositor):
+        with Desktop(EXE, screen="1440x900x24", launch=False) as d:
+            desktop = dock_the_pill_left(d, compositor, LOW, LOW_PILL_SPOTS[0])
+            name = "composited" if compositor else "plain"
+            manager = next(p for p in d.procs if p.args[0] == "openbox")
+            # The last round with the manager stopped for a moment from the click on.
+            for round_, stalled in enumerate([None, None, None, manager]):
+                self.point_at(d, desktop, LOW_TITLE)
+                opened = self.watch_drawer(d, desktop, True, stalled, LIFTED_PILL_SPOTS + LOW_PILL_SPOTS)
+                if round_ == 0 and KEEP:
+                    keep_screen(d, f"{name}-capsule-low-drawer-open.png")
+                self.point_at(d, desktop, LIFTED_TITLE)
+                closed = self.watch_drawer(d, desktop, False, stalled, LOW_PILL_SPOTS + LIFTED_PILL_SPOTS)
+                what = f"{name} {round_}"
+                twice = seen_twice(opened, LIFTED_PILL_SPOTS, LOW_PILL_SPOTS)
+                self.assertEqual(twice, [], f"{what} opening: the pill lifted while still docked: {twice[:1]}")
+                twice = seen_twice(closed, LOW_PILL_SPOTS, LIFTED_PILL_SPOTS)
+                self.assertEqual(twice, [], f"{what} closing: the pill docked while still lifted: {twice[:1]}")
+                for phase, samples in (("opening", opened), ("closing", closed)):
+                    for spot, colours in shown_in(samples).items():
+                        black = [c for c in colours if near(c, BLACK)]
+                        self.assertEqual(black, [], f"{what} {phase}: {spot} showed black (all: {colours})")
+                check_drawer_closing(self, shown_in(closed), LOW_DRAWER_SPOTS, desktop, f"{what} closing")
+                d.x("xdotool", "mousemove", *AWAY)
+                wait_for(lambda: pixel(d, *LOW_TOOLBAR_SPOT) == desktop, 10, "the toolbar gone")
+
+    @staticmethod
+    def point_at(d, desktop, title):
+        d.x("xdotool", "mousemove", *title)
+        wait_for(lambda: d.eval("return !!document.querySelector('[data-capsule-toolbar]')"), 10, "the toolbar")
+        wait_for(lambda: pixel(d, *LOW_TOOLBAR_SPOT) != desktop or pixel(d, *LIFTED_PILL_SPOTS[0]) != desktop,
+                 10, "the toolbar on the screen")
+        time.sleep(0.5)  # the hover shades settle
+
+    def watch_drawer(self, d, desktop, shown, stalled, pill_spots):
+        # The toolbar's spot: when the pointer has left the pill, the toolbar goes too, a frame on.
+        return watch_samples(self, d, pill_spots + LOW_DRAWER_SPOTS + [LOW_TOOLBAR_SPOT],
+                             lambda: click_the_title(d, desktop, shown, stalled, LOW_DRAWER_SPOTS[0]),
+                             frame_of=d.windows()["main"]["xid"])
 
 
 # The capsule docked at the left edge: collapsed, it is a strip 14 px wide reaching below the
@@ -343,16 +471,7 @@ class CollapseFrames(BothModes, unittest.TestCase):
 
     def run_with(self, compositor):
         with Desktop(EXE, screen="1440x900x24", launch=False) as d:
-            start_on_a_desktop(d, compositor)
-            x, y = DOCKED
-            docked = {**d.invoke("get_settings")["value"], "capsuleAutoHide": False, "capsuleX": x,
-                      "capsuleY": y, "capsuleDockEdge": "left"}
-            wait_for(lambda: d.invoke("save_settings", {"settings": docked})["ok"], 10, "the settings")
-            d.x("xdotool", "mousemove", *AWAY)
-            d.invoke("set_window_mode", {"mode": "capsule"})
-            desktop = pixel(d, 200, 200)
-            wait_for(lambda: pixel(d, *DOCKED_PILL_SPOTS[0]) != desktop, 10, "the pill on the desktop")
-            time.sleep(0.5)  # the pill's entrance settles
+            desktop = dock_the_pill_left(d, compositor, DOCKED, DOCKED_PILL_SPOTS[0])
             name = "composited" if compositor else "plain"
             manager = next(p for p in d.procs if p.args[0] == "openbox")
             # The last round with the manager stopped for a moment from the request on.
