@@ -13,7 +13,7 @@ import time
 import unittest
 
 from quillmere_harness import Desktop, exe_from_argv, run_cases, wait_for
-from test_window_frames import keep_screen, near, on_the_way, pixel, rgb, watch_screen
+from test_window_frames import BothModes, keep_screen, mode_name, near, on_the_way, pixel, rgb, watch_screen
 
 EXE = exe_from_argv()[0]
 DESKTOP = "3070c0"
@@ -38,7 +38,7 @@ def size_limits(d, xid):
     return None
 
 
-class CapsuleStart(unittest.TestCase):
+class CapsuleStart(BothModes, unittest.TestCase):
 
     def run_with(self, compositor):
         with Desktop(EXE, screen="1440x900x24", launch=False) as d:
@@ -53,7 +53,7 @@ class CapsuleStart(unittest.TestCase):
             wait_for(lambda: d.invoke("save_settings", {"settings": settings})["ok"], 10, "the settings")
             d.invoke("set_window_mode", {"mode": "capsule"})
             wait_for(lambda: d.eval(ROOM.format(hint="true")), 20, "the capsule with its first-use hint")
-            name = "composited" if compositor else "plain"
+            name = mode_name(compositor)
             for hint, stopped in STARTS:
                 self.leave_hint(d, hint)
                 self.assertEqual(d.stop(), 0)
@@ -111,12 +111,6 @@ class CapsuleStart(unittest.TestCase):
             # another place in the capsule, lies off the way from the one to the other.
             odd = [c for c in colours if not on_the_way(c, first, last)]
             self.assertEqual(odd, [], f"{what}: at {spot} the screen showed {odd[:1]} (all: {colours})")
-
-    def test_without_a_compositor(self):
-        self.run_with(compositor=False)
-
-    def test_with_a_compositor(self):
-        self.run_with(compositor=True)
 
 
 if __name__ == "__main__":

@@ -98,6 +98,17 @@ def start_on_a_desktop(d, compositor):
     d.eval("localStorage.setItem('quillmere_capsule_first_hint_v1', '1'); return null")
 
 
+def mode_name(compositor):
+    return "composited" if compositor else "plain"
+
+
+def rounds_stalling_the_last(d):
+    """Four numbered rounds, each with the window manager to stop for a moment or None: the
+    manager in the last one only."""
+    manager = next(p for p in d.procs if p.args[0] == "openbox")
+    return enumerate([None, None, None, manager])
+
+
 class BothModes:
     """Each case runs without and with a compositing manager."""
 
@@ -117,7 +128,7 @@ class Frames(BothModes, unittest.TestCase):
             wait_for(lambda: d.invoke("save_settings", {"settings": quiet})["ok"], 10, "the settings")
             wait_for(lambda: d.eval("return !!document.getElementById('qm-main-panel-card')"), 20,
                      "the main panel")
-            name = "composited" if compositor else "plain"
+            name = mode_name(compositor)
             for round_ in range(3):
                 self.to_capsule(d)
                 desktop = rgb(self.pixel(d, *SPOTS[0]))
@@ -242,7 +253,7 @@ class ToolbarFrames(BothModes, unittest.TestCase):
         with Desktop(EXE, screen="1440x900x24", launch=False) as d:
             self.desktop = float_the_idle_pill(d, compositor)
             x, y, width, height = PILL
-            name = "composited" if compositor else "plain"
+            name = mode_name(compositor)
             for round_ in range(3):
                 opened = self.watch_toolbar(d, (str(x + width // 2), str(y + height - 6)), True)
                 self.check(opened, compositor, True, f"{name} {round_} opening")
@@ -300,10 +311,9 @@ class DrawerFrames(BothModes, unittest.TestCase):
     def run_with(self, compositor):
         with Desktop(EXE, screen="1440x900x24", launch=False) as d:
             desktop = float_the_idle_pill(d, compositor)
-            name = "composited" if compositor else "plain"
-            manager = next(p for p in d.procs if p.args[0] == "openbox")
+            name = mode_name(compositor)
             # The last round with the manager stopped for a moment from the click on.
-            for round_, stalled in enumerate([None, None, None, manager]):
+            for round_, stalled in rounds_stalling_the_last(d):
                 d.x("xdotool", "mousemove", *TITLE)
                 wait_toolbar(d, desktop, True)
                 opened = self.watch_drawer(d, desktop, True, stalled)
@@ -416,10 +426,9 @@ class LowDrawerFrames(BothModes, unittest.TestCase):
     def run_with(self, compositor):
         with Desktop(EXE, screen="1440x900x24", launch=False) as d:
             desktop = dock_the_pill_left(d, compositor, LOW, LOW_PILL_SPOTS[0])
-            name = "composited" if compositor else "plain"
-            manager = next(p for p in d.procs if p.args[0] == "openbox")
+            name = mode_name(compositor)
             # The last round with the manager stopped for a moment from the click on.
-            for round_, stalled in enumerate([None, None, None, manager]):
+            for round_, stalled in rounds_stalling_the_last(d):
                 self.point_at(d, desktop, LOW_TITLE)
                 opened = self.watch_drawer(d, desktop, True, stalled, LIFTED_PILL_SPOTS + LOW_PILL_SPOTS)
                 if round_ == 0 and KEEP:
@@ -472,10 +481,9 @@ class CollapseFrames(BothModes, unittest.TestCase):
     def run_with(self, compositor):
         with Desktop(EXE, screen="1440x900x24", launch=False) as d:
             desktop = dock_the_pill_left(d, compositor, DOCKED, DOCKED_PILL_SPOTS[0])
-            name = "composited" if compositor else "plain"
-            manager = next(p for p in d.procs if p.args[0] == "openbox")
+            name = mode_name(compositor)
             # The last round with the manager stopped for a moment from the request on.
-            for round_, stalled in enumerate([None, None, None, manager]):
+            for round_, stalled in rounds_stalling_the_last(d):
                 collapsed = self.watch(d, STRIP_SPOTS, lambda: self.collapse(d, desktop, stalled))
                 for spot, colours in collapsed.items():
                     self.check_strip(colours, f"{name} {round_} collapsing: the strip at {spot}")
